@@ -1,0 +1,17 @@
+#include "foundation/dialogs.h"
+
+namespace vorak {
+
+namespace {
+Dialogs g_defaultDialogs;
+Dialogs* g_dialogs = nullptr;
+}  // namespace
+
+void Dialogs::message(const QString&, const QString&, DialogKind) {}
+bool Dialogs::yesNo(const QString&, const QString&) { return false; }
+std::optional<QString> Dialogs::input(const QString&, const QString&, const QString&, bool) { return std::nullopt; }
+
+Dialogs& Dialogs::instance() { return g_dialogs ? *g_dialogs : g_defaultDialogs; }
+void Dialogs::setInstance(Dialogs* dialogs) { g_dialogs = dialogs; }
+
+}  // namespace vorak

@@ -1,0 +1,26 @@
+#pragma once
+// Modal-dialog seam. Logic code asks the user through Dialogs::instance(); the widget
+// implementation lives in ui/forms and is installed by the program at start. Tests
+// install a scripted implementation. Without one installed, every question is answered
+// with its default (message: nothing, yes/no: No, input: cancelled).
+#include <QString>
+#include <optional>
+
+namespace vorak {
+
+enum class DialogKind { Information, Warning, Error, Confirmation };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void message(const QString& caption, const QString& text, DialogKind kind = DialogKind::Information);
+    virtual bool yesNo(const QString& caption, const QString& text);
+    // One-line input; masked hides the typed characters (passwords). nullopt = cancelled.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
+                                         bool masked = false);
+
+    static Dialogs& instance();
+    static void setInstance(Dialogs* dialogs);  // not owned; nullptr restores the default
+};
+
+}  // namespace vorak
