@@ -1,0 +1,161 @@
+#pragma once
+// Database connection over QSqlDatabase.
+//
+//   TZConnection& db = DB();
+//   db.SetProtocol("sqlite-3"); db.SetDatabase("/path/vorak.db");
+//   db.Connect();                                   // throws EDatabaseError
+//   {
+//       TransactionGuard tx(db);                    // joins an open transaction
+//       db.ExecSQL("UPDATE lager SET Menge=Menge+:d WHERE ID=:id", {{"d", 5}, {"id", 7}});
+//       tx.Commit();                                // leaving without Commit rolls back
+//   }
+//   int id = db.AddStatementListener([](const QString& sql, StatementKind) { ... });
+//
+// Protocol → Qt driver: "sqlite*" QSQLITE, "mysql*"/"mariadb*" QMYSQL, "postgresql*" QPSQL,
+// "firebird*"/"interbase*" QIBASE, "FreeTDS*"/"mssql"/"sybase*" QODBC (FreeTDS string).
+// Every statement the layer executes is passed (text only, never the bound values) to the
+// statement listeners before it runs.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace vorak {
+
+class TZConnection;
+
+// The database family a connection talks to; decides quoting and SQL forms.
+enum class SqlFamily { SQLite, MySQL, PostgreSQL, Firebird, MSSQL, Sybase };
+
+enum class StatementKind { Statement, Transaction };
+
+using StatementListener = std::function<void(const QString& sql, StatementKind kind)>;
+
+// Named values for ExecSQL: {"Name", value} pairs matching ":Name" in the text.
+using NamedValues = std::vector<std::pair<QString, QVariant>>;
+
+class TZConnection {
+public:
+    explicit TZConnection(const QString& name = {});
+    ~TZConnection();
+    TZConnection(const TZConnection&) = delete;
+    TZConnection& operator=(const TZConnection&) = delete;
+
+    // Properties (take effect at the next Connect).
+    QString Name() const { return name_; }
+    QString Protocol() const { return protocol_; }
+    void SetProtocol(const QString& p) { protocol_ = p; }
+    QString Database() const { return database_; }
+    void SetDatabase(const QString& d) { database_ = d; }
+    QString HostName() const { return host_; }
+    void SetHostName(const QString& h) { host_ = h; }
+    int Port() const { return port_; }
+    void SetPort(int p) { port_ = p; }
+    QString User() const { return user_; }
+    void SetUser(const QString& u) { user_ = u; }
+    QString Password() const { return password_; }
+    void SetPassword(const QString& p) { password_ = p; }
+    QString ClientCodepage() const { return codepage_; }
+    void SetClientCodepage(const QString& c) { codepage_ = c; }
+    QString LibraryLocation() const { return libraryLocation_; }
+    void SetLibraryLocation(const QString& l) { libraryLocation_ = l; }
+    bool AutoEncodeStrings() const { return autoEncode_; }
+    void SetAutoEncodeStrings(bool b) { autoEncode_ = b; }
+    bool LoginPrompt() const { return loginPrompt_; }
+    void SetLoginPrompt(bool b) { loginPrompt_ = b; }
+    // Extra "key=value" driver properties.
+    QStringList& Properties() { return properties_; }
+    // Outside SQLite files: trusted_schema off, defensive mode, no extensions.
+    bool Untrusted() const { return untrusted_; }
+    void SetUntrusted(bool b) { untrusted_ = b; }
+    // Type index of a user-defined protocol (set by CheckProtocoll); -1 = from the protocol.
+    int UserTypeIndex() const { return userType_; }
+    void SetUserTypeIndex(int t) { userType_ = t; }
+
+    // Events. BeforeConnect runs first in Connect; OnLogin when LoginPrompt is set
+    // (may change user/password; return false to cancel the connect).
+    std::function<void(TZConnection&)> BeforeConnect;
+    std::function<void(TZConnection&)> AfterConnect;
+    std::function<void(TZConnection&)> AfterDisconnect;
+    std::function<bool(TZConnection&, QString& user, QString& password)> OnLogin;
+
+    void Connect();  // throws EDatabaseError
+    void Disconnect();
+    bool Connected() const;
+
+    // Qt driver name for a protocol; throws EDatabaseError naming an unknown protocol.
+    static QString DriverFor(const QString& protocol);
+    // ODBC connect string for the FreeTDS family.
+    QString FreeTDSConnectString() const;
+    SqlFamily Family() const;   // from the protocol (and the user type index)
+    int TypeIndex() const;      // database type index: user type, else the protocol's
+    QString QuoteIdent(const QString& name) const;  // identifier quoted for the family
+
+    // Transactions. StartTransaction throws when one is already open.
+    void StartTransaction();
+    void BeginExclusive();  // SQLite "BEGIN EXCLUSIVE TRANSACTION"; else StartTransaction
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+    // Runs fn; a failure inside a PostgreSQL transaction is rolled back to a savepoint so
+    // the transaction stays usable. Returns false (and swallows the error) on failure.
+    bool TrySavepoint(const std::function<void()>& fn);
+
+    // Runs a statement without result set; values are bound. Returns rows affected.
+    int ExecSQL(const QString& sql, const NamedValues& values = {});
+
+    // Statement hook.
+    int AddStatementListener(StatementListener l);
+    void RemoveStatementListener(int id);
+    void NotifyStatement(const QString& sql, StatementKind kind = StatementKind::Statement);
+
+    QSqlDatabase& Handle() { return db_; }
+    QString LastDriverError() const;
+
+private:
+    void ApplyUntrusted();
+    void ApplyCodepage();
+
+    QString name_;
+    QString protocol_ = QStringLiteral("sqlite-3");
+    QString database_, host_, user_, password_, codepage_, libraryLocation_;
+    int port_ = 0;
+    int userType_ = -1;
+    bool autoEncode_ = true;
+    bool loginPrompt_ = false;
+    bool untrusted_ = false;
+    bool inTransaction_ = false;
+    QStringList properties_;
+    QSqlDatabase db_;
+    int nextListener_ = 1;
+    std::vector<std::pair<int, StatementListener>> listeners_;
+};
+
+// Rolls back on scope exit unless committed; joins (does nothing) when a transaction is
+// already open on the connection.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(TZConnection& c, bool exclusive = false);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+    void Commit();
+    bool Owns() const { return owns_; }
+
+private:
+    TZConnection& c_;
+    bool owns_ = false;
+    bool done_ = false;
+};
+
+// The main database connection and the in-memory export connection (":memory:").
+TZConnection& DB();
+TZConnection& DBExp();
+
+// True when the shared library can be loaded (it is unloaded again).
+bool CanLoadLibrary(const QString& name);
+
+}  // namespace vorak

@@ -1,0 +1,59 @@
+#pragma once
+// Table model over a data source for QTableView: visible fields in Index order, headers
+// from DisplayLabel, text through OnGetText, edits through OnSetText (AutoEdit enters
+// Edit; moving to another row posts). The current record follows the selection model and
+// the other way round.
+//
+//   TDBGridModel m; m.SetDataSource(&ds); view->setModel(&m);
+//   m.AttachSelectionModel(view->selectionModel());
+//   connect(&m, &TDBGridModel::centreRowRequested, ...);
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <vector>
+
+#include "ui/datasource.h"
+
+namespace vorak {
+
+class TDBGridModel : public QAbstractTableModel, private TDataSourceClient {
+    Q_OBJECT
+public:
+    explicit TDBGridModel(QObject* parent = nullptr);
+    ~TDBGridModel() override;
+
+    void SetDataSource(TDataSource* ds);
+    TDataSource* DataSource() const { return source_; }
+    TField* ColumnField(int column) const;
+    int ColumnOf(const TField* f) const;
+    int DisplayWidthPx(int column, int charWidth) const;  // DisplayWidth in pixels
+    void AttachSelectionModel(QItemSelectionModel* sel);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool r) { readOnly_ = r; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void currentRowChanged(int row);
+    void centreRowRequested(int row);
+
+private:
+    void SourceEvent(TDataEvent event, TField* field, int row) override;
+    void RebuildColumns();
+    void SyncSelection();
+    void OnSelectionCurrentChanged(const QModelIndex& current);
+
+    TDataSource* source_ = nullptr;
+    std::vector<TField*> columns_;
+    int rows_ = 0;
+    bool readOnly_ = false;
+    bool syncing_ = false;
+    QPointer<QItemSelectionModel> sel_;
+};
+
+}  // namespace vorak
