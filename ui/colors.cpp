@@ -71,7 +71,7 @@ TColor ColorToRGB(TColor c) {
 }
 
 QColor ToQColor(TColor c) {
-    if (c == clDefault || c == clNone) return {};
+    if (c == clDefault) return {};
     const TColor rgb = ColorToRGB(c);
     return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
 }

@@ -9,13 +9,12 @@
 #include <functional>
 #include <vector>
 
-namespace vorak {
+#include "foundation/uErrMessages.h"  // TColor
 
-using TColor = std::uint32_t;
+namespace vorak {
 
 inline constexpr TColor clSystemColor = 0x80000000u;
 inline constexpr TColor clDefault = 0x20000000u;
-inline constexpr TColor clNone = 0x1FFFFFFFu;
 inline constexpr TColor clMenu = clSystemColor | 4;
 inline constexpr TColor clWindow = clSystemColor | 5;
 inline constexpr TColor clMenuText = clSystemColor | 7;
@@ -46,7 +45,7 @@ TColor ColorToRGB(TColor c);
 using SystemColorResolver = std::function<TColor(TColor)>;
 void SetSystemColorResolver(SystemColorResolver resolver);  // empty restores the palette
 
-QColor ToQColor(TColor c);  // clDefault and clNone give an invalid QColor
+QColor ToQColor(TColor c);  // clDefault gives an invalid QColor
 TColor FromQColor(const QColor& c);
 
 // Perceived brightness 0..255 (system colours resolved first).
