@@ -47,4 +47,10 @@ QString FirebirdTableExistsSQL();  // "SELECT 1 FROM rdb$relations WHERE rdb$rel
 // MySQL raises vorak::Exception when the last line is not ");".
 bool ChgCreateLines(QStringList& lines, const QString& table, int dbType, const TableProbe& probe);
 
+class TZQuery;
+// The same on a query holding the neutral definition as its SQL: the text is rewritten in
+// place and the existence test runs on the query itself. The caller executes the SQL
+// (ExecQuerySQL) only when the result is true.
+bool ChgQueryCreateSQL(TZQuery& q, const QString& table, int dbType);
+
 }  // namespace vorak
