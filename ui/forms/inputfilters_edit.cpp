@@ -1,0 +1,149 @@
+#include "ui/forms/inputfilters_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "ui/inputfilters.h"
+
+namespace vorak {
+
+QChar LocaleDecimalSeparator() {
+    const QString p = QLocale().decimalPoint();
+    return p.isEmpty() ? QLatin1Char('.') : p.at(0);
+}
+
+QChar LocaleTimeSeparator() {
+    const QString f = QLocale().timeFormat(QLocale::ShortFormat);
+    for (QChar c : f)
+        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace()) return c;
+    return QLatin1Char(':');
+}
+
+QChar TypedCharacter(const QKeyEvent& e) {
+    if (e.matches(QKeySequence::Paste)) return QChar(22);
+    switch (e.key()) {
+    case Qt::Key_Backspace: return QChar(8);
+    case Qt::Key_Tab: return QChar(9);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    default: break;
+    }
+    if ((e.modifiers() & Qt::ControlModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+        return QChar(e.key() - Qt::Key_A + 1);
+    const QString t = e.text();
+    if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0).unicode() == 127) return QChar();
+    return t.at(0);
+}
+
+namespace {
+
+KeyContext ContextOf(const QLineEdit* edit) {
+    KeyContext ctx;
+    ctx.text = edit->text();
+    if (edit->hasSelectedText()) {
+        ctx.selStart = edit->selectionStart();
+        ctx.selLength = int(edit->selectedText().size());
+    } else {
+        ctx.selStart = edit->cursorPosition();
+    }
+    ctx.decimalSeparator = LocaleDecimalSeparator();
+    ctx.timeSeparator = LocaleTimeSeparator();
+    return ctx;
+}
+
+// Applies a decision: dropped keys are consumed, a replaced character is inserted here.
+bool Apply(QLineEdit* edit, QChar typed, const std::optional<QChar>& decision) {
+    if (!decision) return true;
+    if (*decision == typed) return false;
+    edit->insert(QString(*decision));
+    return true;
+}
+
+using KeyRule = std::optional<QChar> (*)(const KeyContext&, QChar);
+
+bool FilterKey(QLineEdit* edit, QKeyEvent* e, KeyRule rule, bool convertPaste) {
+    if (!edit || !e) return false;
+    const QChar typed = TypedCharacter(*e);
+    if (typed.isNull()) return false;  // navigation and function keys type nothing
+    if (typed.unicode() == 22 && convertPaste) {
+        if (QClipboard* cb = QGuiApplication::clipboard()) {
+            const QString text = cb->text();
+            const QString converted = ConvertPasteText(text, LocaleDecimalSeparator());
+            if (converted != text) cb->setText(converted);
+        }
+        return false;  // the edit pastes as usual
+    }
+    return Apply(edit, typed, rule(ContextOf(edit), typed));
+}
+
+QLineEdit* AsEdit(QObject* o) { return qobject_cast<QLineEdit*>(o); }
+
+}  // namespace
+
+bool edFloatKeyPress(QLineEdit* edit, QKeyEvent* e) { return FilterKey(edit, e, &FilterFloatKey, true); }
+bool edIntKeyPress(QLineEdit* edit, QKeyEvent* e) { return FilterKey(edit, e, &FilterIntKey, false); }
+bool edFloatTimeKeyPress(QLineEdit* edit, QKeyEvent* e) { return FilterKey(edit, e, &FilterFloatTimeKey, false); }
+
+bool edCalcKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    QLineEdit* edit = AsEdit(sender);
+    if (!edit) return false;
+    const QString result = CalcNumberEntry(edit->text(), LocaleDecimalSeparator());
+    if (result != edit->text()) {
+        // typed-in replacement, so data-aware edits take the value as user input
+        edit->selectAll();
+        edit->insert(result);
+    }
+    key = 0;
+    return true;
+}
+
+bool edFloatKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+    return edCalcKeyDown(sender, key, shift);
+}
+
+bool edIntKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    QLineEdit* edit = AsEdit(sender);
+    if (!edit) return false;
+    edCalcKeyDown(sender, key, shift);
+    const QString rounded = RoundNumberEntry(edit->text(), LocaleDecimalSeparator());
+    if (rounded != edit->text()) {
+        edit->selectAll();
+        edit->insert(rounded);
+    }
+    key = 0;
+    return true;
+}
+
+NumberKeyFilter::NumberKeyFilter(NumberEdit kind, QObject* parent) : QObject(parent), kind_(kind) {}
+
+bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* e = static_cast<QKeyEvent*>(event);
+    QLineEdit* edit = AsEdit(watched);
+    if (!edit) return false;
+    int key = e->key();
+    switch (kind_) {
+    case NumberEdit::Float:
+        if (edFloatKeyDown(edit, key, e->modifiers())) return true;
+        return edFloatKeyPress(edit, e);
+    case NumberEdit::Integer:
+        if (edIntKeyDown(edit, key, e->modifiers())) return true;
+        return edIntKeyPress(edit, e);
+    case NumberEdit::Effort:
+        return edFloatTimeKeyPress(edit, e);
+    }
+    return false;
+}
+
+void InstallNumberKeys(QLineEdit* edit, NumberEdit kind) {
+    if (!edit) return;
+    edit->installEventFilter(new NumberKeyFilter(kind, edit));
+}
+
+}  // namespace vorak
