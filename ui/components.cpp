@@ -1,0 +1,100 @@
+#include "ui/components.h"
+
+#include <QHash>
+#include <QVariant>
+#include <map>
+
+namespace vorak {
+
+namespace {
+constexpr const char* kTag = "Tag";
+constexpr const char* kShowHint = "ShowHint";
+
+// The registry lives as a hidden child of the window, so it ends with the window.
+class TComponentRegistry : public QObject {
+public:
+    explicit TComponentRegistry(QObject* form) : QObject(form) { setObjectName(QString()); }
+    std::vector<QPointer<QObject>> items;
+    QHash<QString, TNotifyEvent> handlers;
+};
+
+TComponentRegistry* registryOf(const QObject* form, bool create) {
+    if (!form) return nullptr;
+    for (QObject* c : form->children())
+        if (auto* r = dynamic_cast<TComponentRegistry*>(c)) return r;
+    return create ? new TComponentRegistry(const_cast<QObject*>(form)) : nullptr;
+}
+
+std::map<int, TDataAccessFactory>& factories() {
+    static std::map<int, TDataAccessFactory> f;
+    return f;
+}
+}  // namespace
+
+int Tag(const QObject* obj) { return obj ? obj->property(kTag).toInt() : 0; }
+void SetTag(QObject* obj, int tag) {
+    if (obj) obj->setProperty(kTag, tag);
+}
+bool ShowHint(const QObject* obj) { return obj && obj->property(kShowHint).toBool(); }
+void SetShowHint(QObject* obj, bool on) {
+    if (obj) obj->setProperty(kShowHint, on);
+}
+
+void RegisterComponent(QObject* form, QObject* obj) {
+    if (!form || !obj) return;
+    auto* r = registryOf(form, true);
+    for (const auto& p : r->items)
+        if (p == obj) return;
+    r->items.emplace_back(obj);
+}
+
+std::vector<QObject*> OwnedComponents(const QObject* form) {
+    std::vector<QObject*> out;
+    if (auto* r = registryOf(form, false))
+        for (const auto& p : r->items)
+            if (p) out.push_back(p.data());
+    return out;
+}
+
+QObject* FindComponent(const QObject* form, const QString& name) {
+    if (auto* r = registryOf(form, false))
+        for (const auto& p : r->items)
+            if (p && p->objectName() == name) return p.data();
+    return nullptr;
+}
+
+void RegisterHandler(QObject* form, const QString& name, TNotifyEvent handler) {
+    if (auto* r = registryOf(form, true)) r->handlers.insert(name, std::move(handler));
+}
+
+bool HasHandler(const QObject* form, const QString& name) {
+    auto* r = registryOf(form, false);
+    return r && r->handlers.contains(name);
+}
+
+bool CallHandler(const QObject* form, const QString& name, QObject* sender) {
+    auto* r = registryOf(form, false);
+    if (!r) return false;
+    auto it = r->handlers.constFind(name);
+    if (it == r->handlers.constEnd() || !*it) return false;
+    TNotifyEvent h = *it;  // the handler may register others
+    h(sender);
+    return true;
+}
+
+int AddDataAccessFactory(TDataAccessFactory factory) {
+    static int next = 0;
+    factories().emplace(++next, std::move(factory));
+    return next;
+}
+
+void RemoveDataAccessFactory(int id) { factories().erase(id); }
+
+std::unique_ptr<TDataAccess> DataAccess(QObject* obj) {
+    if (!obj) return nullptr;
+    for (auto& [id, f] : factories())
+        if (auto a = f(obj)) return a;
+    return nullptr;
+}
+
+}  // namespace vorak

@@ -1,0 +1,89 @@
+#pragma once
+// Component model shared by every window.
+//
+// A window keeps a registry of its components in creation order: widgets, menu actions,
+// popup menus, datasets, persistent fields, file-dialog descriptors and timers. A
+// component is found by its exact objectName; the window's own objectName is its name.
+// Translation, the table file, the read-only rules and the generic handlers walk this
+// registry, so "owned components in component order" always means it.
+//
+// Tag is an int property (default 0), ShowHint a bool property (default false); a
+// component's hint is its toolTip. Click handlers for components that other subsystems
+// implement (detail toggles, terminal, calculator) are registered by name per window.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vorak {
+
+int Tag(const QObject* obj);
+void SetTag(QObject* obj, int tag);
+bool ShowHint(const QObject* obj);
+void SetShowHint(QObject* obj, bool on);
+
+// Appends obj to form's registry (once). obj keeps its own parent.
+void RegisterComponent(QObject* form, QObject* obj);
+// The registered components still alive, in registration order.
+std::vector<QObject*> OwnedComponents(const QObject* form);
+QObject* FindComponent(const QObject* form, const QString& name);
+template <class T>
+T* FindComponentAs(const QObject* form, const QString& name) {
+    return qobject_cast<T*>(FindComponent(form, name));
+}
+
+// Creates a component, names it, registers it with form and returns it.
+template <class T, class... Args>
+T* MakeComponent(QObject* form, const QString& name, Args&&... args) {
+    T* obj = new T(std::forward<Args>(args)...);
+    obj->setObjectName(name);
+    RegisterComponent(form, obj);
+    return obj;
+}
+
+// Handlers registered by component name; CallHandler returns false when none exists.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+void RegisterHandler(QObject* form, const QString& name, TNotifyEvent handler);
+bool HasHandler(const QObject* form, const QString& name);
+bool CallHandler(const QObject* form, const QString& name, QObject* sender);
+
+// Access to datasets and persistent fields for the generic window code. The dataset
+// layer registers a factory that recognises its own objects; tests register fakes.
+class TDataAccess {
+public:
+    enum class Kind { Query, MemDataset, Field };
+    virtual ~TDataAccess() = default;
+    virtual Kind kind() const = 0;
+
+    // Kind::Field: the persistent field itself.
+    virtual QString fieldName() const { return {}; }
+    virtual QString displayLabel() const { return {}; }
+    virtual void setDisplayLabel(const QString&) {}
+
+    // Datasets (Query and MemDataset): fields in field-list order.
+    virtual bool isOpen() const { return false; }
+    virtual QStringList fieldNames() const { return {}; }
+    virtual QStringList fieldDefNames() const { return fieldNames(); }
+    virtual QString fieldLabel(int) const { return {}; }
+    virtual void setFieldLabel(int, const QString&) {}
+    virtual int displayWidth(int) const { return 0; }
+    virtual void setDisplayWidth(int, int) {}
+    virtual bool fieldVisible(int) const { return true; }
+    virtual void setFieldVisible(int, bool) {}
+    // Moves field i to position pos; the other fields shift as in a field list.
+    virtual void moveField(int, int) {}
+    virtual QString sortedFields() const { return {}; }
+    virtual void setSortedFields(const QString&) {}
+    virtual int sortType() const { return 0; }
+    virtual void setSortType(int) {}
+};
+using TDataAccessFactory = std::function<std::unique_ptr<TDataAccess>(QObject*)>;
+// Factories are asked in registration order; the first non-null answer counts.
+// The returned id removes the factory again.
+int AddDataAccessFactory(TDataAccessFactory factory);
+void RemoveDataAccessFactory(int id);
+std::unique_ptr<TDataAccess> DataAccess(QObject* obj);
+
+}  // namespace vorak
