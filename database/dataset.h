@@ -304,6 +304,9 @@ public:
     QVariant RowValue(int row, const TField* field) const;
     QString RowDisplayText(int row, TField* field);
     int CurrentRow() const { return cur_; }  // view index, -1 none
+    int ViewRowCount() const { return int(view_.size()); }  // rows a grid shows (with a new row)
+    bool IsNewRow(int row) const;            // the unposted row of Insert
+    void GotoRow(int row) { MoveTo(row, true); }  // 0-based view row, with scroll events
 
     // Internal: value access used by TField.
     QVariant CurrentValue(const TField* f) const;
@@ -321,24 +324,34 @@ protected:
                               const std::vector<bool>& changed, std::vector<QVariant>& reread);
     virtual void InternalDelete(int storeRow);
     virtual TZConnection* TransactionConnection() { return nullptr; }
+    virtual bool KeepsRowsOnClose() const { return false; }
+    virtual void InternalRefresh() { InternalOpen(); }
 
     TField* DefineField(const QString& name, TFieldKind kind, int size, const QString& origin = {});
     void ClearFieldDefs(bool keepCalculated);
     ColumnStore& Store() { return *store_; }
+    static int ColumnOf(const TField* f) { return f->column_; }
+    void StorePut(int column, int storeRow, const QVariant& canonical);
+    QVariant RowValueAt(int storeRow, const TField* f) const { return StoreValue(storeRow, f); }
     int StoreRowOf(int viewRow) const;
     void BuildView();  // filter + sort from the store
     void MasterChanged();
+    void BeginFieldDefs();
+    void EndFieldDefs();
+    void ResetStore();
 
     bool readOnly_ = false;
 
 private:
     friend class TField;
-    struct Impl;
+    friend class TFilterExpr;
+    friend struct CalcContext;
     void SetState(TDataSetState s);
     void MoveTo(int viewRow, bool events);
     void EnsureCalc(int storeRow) const;
     void LeaveRowIfEditing();
     void Fire(const Handler& h);
+    friend class TMemDataset;
     void ApplySortToView();
     bool RowMatchesFilter(int storeRow);
     QVariant StoreValue(int storeRow, const TField* f) const;
@@ -355,7 +368,10 @@ private:
     std::vector<bool> changed_;
     mutable std::vector<char> calcValid_;
     mutable bool inCalc_ = false;
-    int calcRow_ = -1;
+    bool appendPending_ = false;
+    bool masterRefreshing_ = false;
+    mutable int ctxRow_ = -1;  // store row read by fields during calc/filter/display (-2 buffer)
+    std::vector<bool> fieldSeen_;
     int disableCount_ = 0;
     bool pendingChange_ = false;
     std::vector<TDataLink*> links_;
@@ -382,6 +398,8 @@ protected:
     void InternalPost(bool inserting, const std::vector<QVariant>& buffer, const std::vector<bool>& changed,
                       std::vector<QVariant>& reread) override;
     void InternalDelete(int storeRow) override;
+    bool KeepsRowsOnClose() const override { return true; }
+    void InternalRefresh() override {}
 
 private:
     struct Def { QString name; TFieldKind kind; int size; };
@@ -418,6 +436,7 @@ struct ParsedSQL {
     QString positional;
     QStringList names;       // one per "?" (a repeated name appears each time)
     QStringList uniqueNames; // first-seen order
+    QList<int> positions;    // index of each "?" in positional
 };
 ParsedSQL ParseSQLParams(const QString& sql);
 
@@ -445,9 +464,11 @@ struct WriteStatement {
     QStringList columns;    // column per "?" in order
     bool returnsId = false; // result set carries the new ID
 };
-WriteStatement BuildInsertSQL(SqlFamily fam, const QString& table, const QStringList& columns);
-WriteStatement BuildUpdateSQL(SqlFamily fam, const QString& table, const QStringList& columns);
-WriteStatement BuildDeleteSQL(SqlFamily fam, const QString& table);
+WriteStatement BuildInsertSQL(SqlFamily fam, const QString& table, const QStringList& columns,
+                              const QString& key = QStringLiteral("ID"));
+WriteStatement BuildUpdateSQL(SqlFamily fam, const QString& table, const QStringList& columns,
+                              const QString& key = QStringLiteral("ID"));
+WriteStatement BuildDeleteSQL(SqlFamily fam, const QString& table, const QString& key = QStringLiteral("ID"));
 QString QuoteIdentFor(SqlFamily fam, const QString& name);
 QString TableNameFor(SqlFamily fam, const QString& table);  // lower case PG, upper case Firebird
 

@@ -1,19 +1,19 @@
 #pragma once
 // Errors of the database layer. Everything that fails in a connection, query or dataset
-// is thrown as EDatabaseError with a readable message (the driver's text included).
+// is thrown as EDatabaseError with a readable message (the driver's text included, bound
+// values never).
 #include <QString>
-#include <stdexcept>
+#include <source_location>
+
+#include "foundation/uErrMessages.h"
 
 namespace vorak {
 
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public Exception {
 public:
-    explicit EDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& Message() const { return message_; }
-
-private:
-    QString message_;
+    explicit EDatabaseError(const QString& message, std::source_location where = std::source_location::current())
+        : Exception(message, where) {}
+    QString Message() const { return message(); }
 };
 
 }  // namespace vorak

@@ -1,24 +1,25 @@
 #include "database/dblog.h"
 
+#include "foundation/uErrMessages.h"
+
 namespace vorak::dblog {
 namespace {
 Sink& sink() {
     static Sink s;
     return s;
 }
-int& mode() {
-    static int m = 0;
-    return m;
-}
 }  // namespace
 
 void SetSink(Sink s) { sink() = std::move(s); }
 
 void Write(const QString& text, int kind, int colour) {
-    if (sink()) sink()(text, kind, colour);
+    if (sink())
+        sink()(text, kind, colour);
+    else
+        WriteLog(text, kind, TColor(colour));
 }
 
-int DebugMode() { return mode(); }
-void SetDebugMode(int m) { mode() = m; }
+int DebugMode() { return LogLevel; }
+void SetDebugMode(int m) { LogLevel = m; }
 
 }  // namespace vorak::dblog

@@ -1,0 +1,358 @@
+#include "database/connection.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <atomic>
+#include <dlfcn.h>
+
+#include "database/dataset.h"
+#include "database/dberror.h"
+
+namespace vorak {
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+bool startsWithCI(const QString& s, const char* prefix) {
+    return s.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+// Code page names go into a SET statement: only plain names are accepted.
+QString checkedCodepage(const QString& cp) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!re.match(cp).hasMatch()) throw EDatabaseError(QStringLiteral("Invalid client code page: ") + cp);
+    return cp;
+}
+
+using sqlite3_db_config_fn = int (*)(void*, int, ...);
+
+}  // namespace
+
+TZConnection::TZConnection(const QString& name)
+    : name_(name.isEmpty() ? QStringLiteral("conn") : name) {}
+
+TZConnection::~TZConnection() {
+    const QString cn = db_.connectionName();
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(cn);
+    }
+}
+
+QString TZConnection::DriverFor(const QString& protocol) {
+    const QString p = protocol.trimmed();
+    if (startsWithCI(p, "sqlite")) return QStringLiteral("QSQLITE");
+    if (startsWithCI(p, "mysql") || startsWithCI(p, "mariadb")) return QStringLiteral("QMYSQL");
+    if (startsWithCI(p, "postgresql")) return QStringLiteral("QPSQL");
+    if (startsWithCI(p, "firebird") || startsWithCI(p, "interbase")) return QStringLiteral("QIBASE");
+    if (startsWithCI(p, "freetds") || p.compare(QLatin1String("mssql"), Qt::CaseInsensitive) == 0 ||
+        startsWithCI(p, "sybase"))
+        return QStringLiteral("QODBC");
+    throw EDatabaseError(QStringLiteral("Unknown database protocol: ") + protocol);
+}
+
+SqlFamily TZConnection::Family() const {
+    switch (TypeIndex()) {
+        case 1: return SqlFamily::MySQL;
+        case 2: return SqlFamily::Firebird;
+        case 3: return SqlFamily::PostgreSQL;
+        case 4: case 5: return SqlFamily::MSSQL;
+        case 6: case 7: return SqlFamily::Sybase;
+        default: return SqlFamily::SQLite;
+    }
+}
+
+int TZConnection::TypeIndex() const {
+    if (userType_ >= 0) return userType_;
+    const QString p = protocol_.trimmed();
+    if (startsWithCI(p, "mysql") || startsWithCI(p, "mariadb")) return 1;
+    if (startsWithCI(p, "firebird") || startsWithCI(p, "interbase")) return 2;
+    if (startsWithCI(p, "postgresql")) return 3;
+    if (startsWithCI(p, "sybase")) return 6;
+    if (startsWithCI(p, "freetds") || p.compare(QLatin1String("mssql"), Qt::CaseInsensitive) == 0) return 5;
+    return 0;
+}
+
+QString TZConnection::QuoteIdent(const QString& name) const { return QuoteIdentFor(Family(), name); }
+
+QString TZConnection::FreeTDSConnectString() const {
+    const bool sybase = Family() == SqlFamily::Sybase && TypeIndex() == 6;
+    QStringList parts;
+    parts << QStringLiteral("Driver=FreeTDS") << QStringLiteral("Server=") + host_
+          << QStringLiteral("Port=") + QString::number(port_ > 0 ? port_ : 1433)
+          << QStringLiteral("Database=") + database_ << QStringLiteral("UID=") + user_
+          << QStringLiteral("PWD=") + password_ << QStringLiteral("ClientCharset=UTF-8")
+          << QStringLiteral("TDS_Version=") + (sybase ? QStringLiteral("5.0") : QStringLiteral("7.4"));
+    return parts.join(QLatin1Char(';'));
+}
+
+bool TZConnection::Connected() const { return db_.isValid() && db_.isOpen(); }
+
+void TZConnection::Connect() {
+    if (Connected()) return;
+    if (BeforeConnect) BeforeConnect(*this);
+    if (loginPrompt_ && OnLogin) {
+        if (!OnLogin(*this, user_, password_)) throw EDatabaseError(QStringLiteral("Login cancelled"));
+    }
+    const QString driver = DriverFor(protocol_);
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw EDatabaseError(QStringLiteral("Database driver %1 for protocol %2 is not available").arg(driver, protocol_));
+    if (db_.isValid()) {
+        const QString old = db_.connectionName();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(old);
+    }
+    const QString cn = QStringLiteral("vorak_%1_%2").arg(name_).arg(++connectionCounter);
+    db_ = QSqlDatabase::addDatabase(driver, cn);
+    QStringList options = properties_;
+    const SqlFamily fam = Family();
+    if (driver == QLatin1String("QODBC")) {
+        db_.setDatabaseName(FreeTDSConnectString());
+    } else {
+        db_.setDatabaseName(database_);
+        if (!host_.trimmed().isEmpty() && driver != QLatin1String("QSQLITE")) db_.setHostName(host_);
+        if (port_ > 0) db_.setPort(port_);
+        db_.setUserName(user_);
+        db_.setPassword(password_);
+    }
+    if (fam == SqlFamily::Firebird && !codepage_.isEmpty())
+        options << QStringLiteral("ISC_DPB_LC_CTYPE=") + checkedCodepage(codepage_);
+    if (driver == QLatin1String("QSQLITE") && untrusted_) options << QStringLiteral("QSQLITE_NO_USE_EXTENDED_RESULT_CODES");
+    db_.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db_.open()) {
+        const QString err = db_.lastError().text();
+        const QString where = driver == QLatin1String("QSQLITE") ? database_ : host_ + QLatin1Char(':') + database_;
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(cn);
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(where, err));
+    }
+    inTransaction_ = false;
+    try {
+        if (driver == QLatin1String("QSQLITE") && untrusted_) ApplyUntrusted();
+        ApplyCodepage();
+    } catch (...) {
+        db_.close();
+        throw;
+    }
+    if (AfterConnect) AfterConnect(*this);
+}
+
+void TZConnection::ApplyUntrusted() {
+    ExecSQL(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    const QVariant h = db_.driver()->handle();
+    void* handle = nullptr;
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) handle = *static_cast<void* const*>(h.data());
+    if (!handle) throw EDatabaseError(QStringLiteral("Cannot reach the SQLite handle for defensive mode"));
+    void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    auto fn = lib ? reinterpret_cast<sqlite3_db_config_fn>(dlsym(lib, "sqlite3_db_config")) : nullptr;
+    if (!fn) {
+        if (lib) dlclose(lib);
+        throw EDatabaseError(QStringLiteral("Cannot switch SQLite to defensive mode"));
+    }
+    int out = 0;
+    const int SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION = 1005, SQLITE_DBCONFIG_DEFENSIVE = 1010,
+              SQLITE_DBCONFIG_TRUSTED_SCHEMA = 1017;
+    fn(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, &out);
+    fn(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &out);
+    fn(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &out);
+    dlclose(lib);
+}
+
+void TZConnection::ApplyCodepage() {
+    if (codepage_.isEmpty()) return;
+    switch (Family()) {
+        case SqlFamily::MySQL: {
+            QString cs = checkedCodepage(codepage_);
+            // utf8 spellings mean the full UTF-8 set
+            if (cs.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0 ||
+                cs.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+                cs = QStringLiteral("utf8mb4");
+            ExecSQL(QStringLiteral("SET NAMES ") + cs);
+            break;
+        }
+        case SqlFamily::PostgreSQL: {
+            QString cs = checkedCodepage(codepage_);
+            if (cs.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) cs = QStringLiteral("UTF8");
+            ExecSQL(QStringLiteral("SET client_encoding TO '%1'").arg(cs));
+            break;
+        }
+        default: break;
+    }
+}
+
+void TZConnection::Disconnect() {
+    if (!db_.isValid()) return;
+    if (db_.isOpen()) {
+        if (inTransaction_) {
+            NotifyStatement(QStringLiteral("ROLLBACK"), StatementKind::Transaction);
+            db_.rollback();
+        }
+        db_.close();
+        inTransaction_ = false;
+        if (AfterDisconnect) AfterDisconnect(*this);
+    }
+}
+
+QString TZConnection::LastDriverError() const { return db_.isValid() ? db_.lastError().text() : QString(); }
+
+void TZConnection::StartTransaction() {
+    if (!Connected()) throw EDatabaseError(QStringLiteral("Not connected"));
+    if (inTransaction_) throw EDatabaseError(QStringLiteral("A transaction is already open"));
+    NotifyStatement(QStringLiteral("BEGIN"), StatementKind::Transaction);
+    if (!db_.transaction())
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + db_.lastError().text());
+    inTransaction_ = true;
+}
+
+void TZConnection::BeginExclusive() {
+    if (Family() != SqlFamily::SQLite) {
+        StartTransaction();
+        return;
+    }
+    if (!Connected()) throw EDatabaseError(QStringLiteral("Not connected"));
+    if (inTransaction_) throw EDatabaseError(QStringLiteral("A transaction is already open"));
+    const QString sql = QStringLiteral("BEGIN EXCLUSIVE TRANSACTION");
+    NotifyStatement(sql, StatementKind::Transaction);
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + q.lastError().text());
+    inTransaction_ = true;
+}
+
+void TZConnection::Commit() {
+    if (!inTransaction_) throw EDatabaseError(QStringLiteral("No transaction is open"));
+    NotifyStatement(QStringLiteral("COMMIT"), StatementKind::Transaction);
+    if (!db_.commit()) {
+        const QString err = db_.lastError().text();
+        // a failed commit leaves the transaction open on some servers: end it
+        db_.rollback();
+        inTransaction_ = false;
+        throw EDatabaseError(QStringLiteral("Commit failed: ") + err);
+    }
+    inTransaction_ = false;
+}
+
+void TZConnection::Rollback() {
+    if (!inTransaction_) return;
+    NotifyStatement(QStringLiteral("ROLLBACK"), StatementKind::Transaction);
+    inTransaction_ = false;
+    if (!db_.rollback()) throw EDatabaseError(QStringLiteral("Rollback failed: ") + db_.lastError().text());
+}
+
+bool TZConnection::TrySavepoint(const std::function<void()>& fn) {
+    const bool sp = inTransaction_ && Family() == SqlFamily::PostgreSQL;
+    if (sp) ExecSQL(QStringLiteral("SAVEPOINT vorak_try"));
+    try {
+        fn();
+    } catch (const EDatabaseError&) {
+        if (sp) ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT vorak_try"));
+        return false;
+    }
+    if (sp) ExecSQL(QStringLiteral("RELEASE SAVEPOINT vorak_try"));
+    return true;
+}
+
+int TZConnection::ExecSQL(const QString& sql, const NamedValues& values) {
+    if (!Connected()) throw EDatabaseError(QStringLiteral("Not connected"));
+    const ParsedSQL p = ParseSQLParams(sql);
+    QSqlQuery q(db_);
+    bool ok;
+    NotifyStatement(sql);
+    auto valueOf = [&](const QString& name) -> QVariant {
+        for (const auto& [n, v] : values)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+        throw EDatabaseError(QStringLiteral("No value for parameter ") + name);
+    };
+    if (p.names.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (Family() == SqlFamily::PostgreSQL && sql.trimmed().startsWith(QLatin1String("DO"), Qt::CaseInsensitive)) {
+        // a DO block cannot be prepared: values go in formatted by the driver
+        QString text;
+        int n = 0;
+        const QString& pos = p.positional;
+        for (int i = 0; i < pos.size(); ++i) {
+            if (pos.at(i) == QChar(0xFFFC)) {
+                QSqlField f(QStringLiteral("v"), valueOf(p.names.at(n++)).metaType());
+                f.setValue(valueOf(p.names.at(n - 1)));
+                text += db_.driver()->formatValue(f);
+            } else {
+                text += pos.at(i);
+            }
+        }
+        ok = q.exec(text);
+    } else {
+        QString pos = p.positional;
+        pos.replace(QChar(0xFFFC), QLatin1Char('?'));
+        if (!q.prepare(pos)) throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
+        for (const QString& n : p.names) q.addBindValue(valueOf(n));
+        ok = q.exec();
+    }
+    if (!ok) throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
+    return q.numRowsAffected();
+}
+
+int TZConnection::AddStatementListener(StatementListener l) {
+    const int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(l));
+    return id;
+}
+
+void TZConnection::RemoveStatementListener(int id) {
+    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+}
+
+void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
+    const auto copy = listeners_;
+    for (const auto& [id, l] : copy)
+        if (l) l(sql, kind);
+}
+
+TransactionGuard::TransactionGuard(TZConnection& c, bool exclusive) : c_(c) {
+    if (!c_.InTransaction()) {
+        exclusive ? c_.BeginExclusive() : c_.StartTransaction();
+        owns_ = true;
+    }
+}
+
+TransactionGuard::~TransactionGuard() {
+    if (owns_ && !done_ && c_.InTransaction()) {
+        try {
+            c_.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TransactionGuard::Commit() {
+    if (owns_ && !done_) c_.Commit();
+    done_ = true;
+}
+
+TZConnection& DB() {
+    static TZConnection* db = new TZConnection(QStringLiteral("DB"));
+    return *db;
+}
+
+TZConnection& DBExp() {
+    static TZConnection* db = [] {
+        auto* c = new TZConnection(QStringLiteral("DBExp"));
+        c->SetProtocol(QStringLiteral("sqlite-3"));
+        c->SetDatabase(QStringLiteral(":memory:"));
+        return c;
+    }();
+    return *db;
+}
+
+bool CanLoadLibrary(const QString& name) {
+    if (name.isEmpty()) return false;
+    void* h = dlopen(name.toUtf8().constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!h) return false;
+    dlclose(h);
+    return true;
+}
+
+}  // namespace vorak

@@ -1,0 +1,670 @@
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+#include "database/columnstore.h"
+#include "database/dataset.h"
+#include "database/dberror.h"
+
+namespace vorak {
+
+namespace {
+bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+}  // namespace
+
+ParsedSQL ParseSQLParams(const QString& sql) {
+    ParsedSQL r;
+    const int n = int(sql.size());
+    r.positional.reserve(n);
+    int i = 0;
+    auto copyUntil = [&](int end) {
+        r.positional += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j + 1, n));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(j < 0 ? n : j);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            copyUntil(j < 0 ? n : j + 2);
+        } else if (c == QLatin1Char('$') && (i == 0 || !identChar(sql.at(i - 1)))) {
+            // dollar-quoted body: $tag$ ... $tag$
+            int j = i + 1;
+            while (j < n && identChar(sql.at(j)) && !(j == i + 1 && sql.at(j).isDigit())) ++j;
+            if (j < n && sql.at(j) == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j - i + 1);
+                int end = sql.indexOf(tag, j + 1);
+                copyUntil(end < 0 ? n : end + int(tag.size()));
+            } else {
+                copyUntil(i + 1);
+            }
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                int j = i;
+                while (j < n && sql.at(j) == QLatin1Char(':')) ++j;
+                copyUntil(j);
+            } else if (i + 1 < n && (identStart(sql.at(i + 1)) || sql.at(i + 1).isDigit())) {
+                int j = i + 1;
+                while (j < n && identChar(sql.at(j))) ++j;
+                const QString name = sql.mid(i + 1, j - i - 1);
+                r.positions << int(r.positional.size());
+                r.positional += QLatin1Char('?');
+                r.names << name;
+                bool seen = false;
+                for (const QString& u : r.uniqueNames) seen |= u.compare(name, Qt::CaseInsensitive) == 0;
+                if (!seen) r.uniqueNames << name;
+                i = j;
+            } else {
+                copyUntil(i + 1);
+            }
+        } else {
+            copyUntil(i + 1);
+        }
+    }
+    return r;
+}
+
+void TSQLStrings::SetText(const QString& t) {
+    lines_ = t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+    for (QString& l : lines_)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    ++version_;
+}
+
+// ---------------------------------------------------------------- write statements
+
+QString QuoteIdentFor(SqlFamily fam, const QString& name) {
+    switch (fam) {
+        case SqlFamily::SQLite: case SqlFamily::MySQL: {
+            QString n = name;
+            n.replace(QLatin1Char('`'), QLatin1String("``"));
+            return QLatin1Char('`') + n + QLatin1Char('`');
+        }
+        default: {
+            QString n = name;
+            n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            return QLatin1Char('"') + n + QLatin1Char('"');
+        }
+    }
+}
+
+QString TableNameFor(SqlFamily fam, const QString& table) {
+    if (fam == SqlFamily::PostgreSQL) return table.toLower();
+    if (fam == SqlFamily::Firebird) return table.toUpper();
+    return table;
+}
+
+WriteStatement BuildInsertSQL(SqlFamily fam, const QString& table, const QStringList& columns, const QString& key) {
+    WriteStatement w;
+    const QString t = QuoteIdentFor(fam, TableNameFor(fam, table));
+    if (columns.isEmpty()) {
+        w.sql = fam == SqlFamily::MySQL ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(t)
+                                        : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t);
+    } else {
+        QStringList cols, marks;
+        for (const QString& c : columns) {
+            cols << QuoteIdentFor(fam, c);
+            marks << QStringLiteral("?");
+        }
+        w.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    w.columns = columns;
+    switch (fam) {
+        case SqlFamily::PostgreSQL: case SqlFamily::Firebird:
+            w.sql += QStringLiteral(" RETURNING ") + QuoteIdentFor(fam, key);
+            w.returnsId = true;
+            break;
+        case SqlFamily::MSSQL: case SqlFamily::Sybase:
+            w.sql += QStringLiteral("; SELECT SCOPE_IDENTITY()");
+            w.returnsId = true;
+            break;
+        default: break;
+    }
+    return w;
+}
+
+WriteStatement BuildUpdateSQL(SqlFamily fam, const QString& table, const QStringList& columns, const QString& key) {
+    WriteStatement w;
+    QStringList sets;
+    for (const QString& c : columns) sets << QuoteIdentFor(fam, c) + QStringLiteral("=?");
+    w.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                .arg(QuoteIdentFor(fam, TableNameFor(fam, table)), sets.join(QStringLiteral(", ")), QuoteIdentFor(fam, key));
+    w.columns = columns;
+    w.columns << key;
+    return w;
+}
+
+WriteStatement BuildDeleteSQL(SqlFamily fam, const QString& table, const QString& key) {
+    WriteStatement w;
+    w.sql = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QuoteIdentFor(fam, TableNameFor(fam, table)), QuoteIdentFor(fam, key));
+    w.columns << key;
+    return w;
+}
+
+// ---------------------------------------------------------------- column declarations
+
+TFieldKind TZQuery::KindFromDeclaration(const QString& declRaw, int* size) {
+    const QString decl = declRaw.trimmed().toUpper();
+    int sz = 0;
+    const int open = decl.indexOf(QLatin1Char('('));
+    if (open > 0) sz = decl.mid(open + 1, decl.indexOf(QLatin1Char(')'), open) - open - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    const QString base = (open > 0 ? decl.left(open) : decl).trimmed();
+    if (size) *size = 0;
+    auto has = [&](const char* s) { return base.contains(QLatin1String(s)); };
+    auto is = [&](const char* s) { return base == QLatin1String(s); };
+    if (has("CHAR") || has("CHARACTER") || has("STRING") || is("UNIQUEIDENTIFIER")) {
+        if (has("TEXT")) return TFieldKind::Memo;
+        if (size) *size = sz;
+        return TFieldKind::String;
+    }
+    if (has("TEXT") || has("CLOB") || is("MEMO") || is("NTEXT")) return TFieldKind::Memo;
+    if (has("BLOB") || has("BYTEA") || has("BINARY") || is("IMAGE")) return TFieldKind::Blob;
+    if (is("BIGINT") || is("INT8") || is("LARGEINT")) return TFieldKind::Largeint;
+    if (is("SMALLINT") || is("INT2") || is("TINYINT")) return open > 0 && sz == 1 ? TFieldKind::Boolean : TFieldKind::Smallint;
+    if (has("INT")) return TFieldKind::Integer;
+    if (has("BOOL") || is("BIT")) return TFieldKind::Boolean;
+    if (is("DATE")) return TFieldKind::Date;
+    if (base.startsWith(QLatin1String("TIMESTAMP")) || base.startsWith(QLatin1String("DATETIME"))) return TFieldKind::DateTime;
+    if (base.startsWith(QLatin1String("TIME"))) return TFieldKind::Time;
+    if (has("DOUBLE") || has("FLOAT") || has("REAL") || has("NUMERIC") || has("DECIMAL") || has("MONEY"))
+        return TFieldKind::Float;
+    if (base.isEmpty()) return TFieldKind::String;
+    return TFieldKind::String;
+}
+
+namespace {
+std::map<QString, QList<TZQuery::ColumnInfo>>& columnCache() {
+    static std::map<QString, QList<TZQuery::ColumnInfo>> c;
+    return c;
+}
+
+TFieldKind kindFromMeta(const QSqlField& f, int* size) {
+    *size = 0;
+    switch (f.metaType().id()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort: return TFieldKind::Integer;
+        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong: return TFieldKind::Largeint;
+        case QMetaType::Double: case QMetaType::Float: return TFieldKind::Float;
+        case QMetaType::Bool: return TFieldKind::Boolean;
+        case QMetaType::QDate: return TFieldKind::Date;
+        case QMetaType::QTime: return TFieldKind::Time;
+        case QMetaType::QDateTime: return TFieldKind::DateTime;
+        case QMetaType::QByteArray: return TFieldKind::Blob;
+        case QMetaType::QString: *size = f.length() > 0 ? int(f.length()) : 0; return TFieldKind::String;
+        default: return TFieldKind::String;
+    }
+}
+}  // namespace
+
+QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString& table) {
+    const QString key = c.Handle().connectionName() + QLatin1Char('\x1f') + table.toLower();
+    auto it = columnCache().find(key);
+    if (it != columnCache().end()) return it->second;
+    QList<ColumnInfo> cols;
+    QSqlQuery q(c.Handle());
+    q.setForwardOnly(true);
+    switch (c.Family()) {
+        case SqlFamily::SQLite: {
+            const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteIdentFor(SqlFamily::SQLite, table) + QLatin1Char(')');
+            c.NotifyStatement(sql);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    ColumnInfo ci;
+                    ci.name = q.value(1).toString();
+                    ci.kind = KindFromDeclaration(q.value(2).toString(), &ci.size);
+                    cols << ci;
+                }
+            }
+            break;
+        }
+        case SqlFamily::MySQL: case SqlFamily::PostgreSQL: {
+            const QString sql = c.Family() == SqlFamily::MySQL
+                ? QStringLiteral("SELECT column_name, column_type, character_maximum_length FROM information_schema.columns "
+                                 "WHERE table_schema = DATABASE() AND table_name = ? ORDER BY ordinal_position")
+                : QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
+            c.NotifyStatement(sql);
+            q.prepare(sql);
+            q.addBindValue(TableNameFor(c.Family(), table));
+            if (q.exec()) {
+                while (q.next()) {
+                    ColumnInfo ci;
+                    ci.name = q.value(0).toString();
+                    ci.kind = KindFromDeclaration(q.value(1).toString(), &ci.size);
+                    if (ci.kind == TFieldKind::String && !q.value(2).isNull()) ci.size = q.value(2).toInt();
+                    cols << ci;
+                }
+            }
+            break;
+        }
+        default: {
+            const QSqlRecord rec = c.Handle().record(TableNameFor(c.Family(), table));
+            for (int i = 0; i < rec.count(); ++i) {
+                ColumnInfo ci;
+                ci.name = rec.fieldName(i);
+                ci.kind = kindFromMeta(rec.field(i), &ci.size);
+                cols << ci;
+            }
+            break;
+        }
+    }
+    if (!cols.isEmpty()) columnCache()[key] = cols;
+    return cols;
+}
+
+void TZQuery::ClearColumnCache() { columnCache().clear(); }
+
+// ---------------------------------------------------------------- TZQuery
+
+TZQuery::TZQuery(QObject* owner) : TDataSet(owner) {}
+
+TZReadOnlyQuery::TZReadOnlyQuery(QObject* owner) : TZQuery(owner) { readOnly_ = true; }
+
+void TZQuery::SyncParams() {
+    const QString text = sql_.Text();
+    if (parsedVersion_ == sql_.Version() && text == parsedText_) return;
+    parsed_ = ParseSQLParams(text);
+    parsedText_ = text;
+    parsedVersion_ = sql_.Version();
+    for (const QString& n : parsed_.uniqueNames) {
+        bool found = false;
+        for (const auto& p : params_) found |= p->Name().compare(n, Qt::CaseInsensitive) == 0;
+        if (!found) params_.push_back(std::make_unique<TParam>(n));
+    }
+}
+
+TParam* TZQuery::FindParam(const QString& name) {
+    SyncParams();
+    bool inSql = false;
+    for (const QString& n : parsed_.uniqueNames) inSql |= n.compare(name, Qt::CaseInsensitive) == 0;
+    if (!inSql) return nullptr;
+    for (const auto& p : params_)
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+TParam* TZQuery::ParamByName(const QString& name) {
+    TParam* p = FindParam(name);
+    if (!p) throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(Name(), name));
+    return p;
+}
+
+QList<TParam*> TZQuery::Params() {
+    SyncParams();
+    QList<TParam*> l;
+    for (const QString& n : parsed_.uniqueNames) l << FindParam(n);
+    return l;
+}
+
+int TZQuery::ParamCount() {
+    SyncParams();
+    return int(parsed_.uniqueNames.size());
+}
+
+QVariantList TZQuery::BindValues(const ParsedSQL& p) {
+    QVariantList v;
+    for (const QString& n : p.names) {
+        TParam* prm = nullptr;
+        for (const auto& x : params_)
+            if (x->Name().compare(n, Qt::CaseInsensitive) == 0) prm = x.get();
+        v << (prm ? prm->Value() : QVariant());
+    }
+    return v;
+}
+
+namespace {
+
+// Table (and alias) after the first FROM of a statement, skipping literals and quoted names.
+QString firstFromTable(const QString& sql) {
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (identStart(c) && (i == 0 || !identChar(sql.at(i - 1)))) {
+            int j = i;
+            while (j < n && identChar(sql.at(j))) ++j;
+            if (sql.mid(i, j - i).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0) {
+                int k = j;
+                while (k < n && sql.at(k).isSpace()) ++k;
+                if (k >= n) return {};
+                QString name;
+                if (sql.at(k) == QLatin1Char('"') || sql.at(k) == QLatin1Char('`') || sql.at(k) == QLatin1Char('[')) {
+                    const QChar close = sql.at(k) == QLatin1Char('[') ? QLatin1Char(']') : sql.at(k);
+                    const int e = sql.indexOf(close, k + 1);
+                    if (e < 0) return {};
+                    name = sql.mid(k + 1, e - k - 1);
+                } else if (identStart(sql.at(k))) {
+                    int e = k;
+                    while (e < n && (identChar(sql.at(e)) || sql.at(e) == QLatin1Char('.'))) ++e;
+                    name = sql.mid(k, e - k);
+                    if (name.contains(QLatin1Char('.'))) name = name.section(QLatin1Char('.'), -1);
+                } else {
+                    return {};
+                }
+                return name;
+            }
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return {};
+}
+
+QVariant bindValueFor(SqlFamily fam, TFieldKind kind, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        switch (kind) {
+            case TFieldKind::Smallint: case TFieldKind::Integer: case TFieldKind::Word: case TFieldKind::AutoInc:
+            case TFieldKind::Largeint: return QVariant(QMetaType(QMetaType::LongLong));
+            case TFieldKind::Float: case TFieldKind::Currency: case TFieldKind::BCD: return QVariant(QMetaType(QMetaType::Double));
+            case TFieldKind::Blob: case TFieldKind::Graphic: return QVariant(QMetaType(QMetaType::QByteArray));
+            default: return QVariant(QMetaType(QMetaType::QString));
+        }
+    }
+    if (fam == SqlFamily::SQLite) {
+        if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (v.typeId() == QMetaType::QTime) return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        if (v.typeId() == QMetaType::Bool) return qlonglong(v.toBool() ? 1 : 0);
+    }
+    if (fam == SqlFamily::MySQL && v.typeId() == QMetaType::Bool) return qlonglong(v.toBool() ? 1 : 0);
+    return v;
+}
+
+[[noreturn]] void sqlError(const QSqlQuery& q, const QString& sql) {
+    throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
+}
+
+}  // namespace
+
+QString TZQuery::UpdateTable() const {
+    if (!updateTable_.isEmpty()) return updateTable_;
+    return firstFromTable(sql_.Text());
+}
+
+void TZQuery::InternalOpen() {
+    TZConnection* c = conn_ ? conn_ : &DB();
+    if (!c->Connected()) throw EDatabaseError(QStringLiteral("%1: Not connected").arg(Name()));
+    SyncParams();
+    const QString text = sql_.Text();
+    QSqlQuery q(c->Handle());
+    q.setForwardOnly(true);
+    c->NotifyStatement(text);
+    bool ok;
+    if (parsed_.names.isEmpty()) {
+        ok = q.exec(text);
+    } else {
+        if (!q.prepare(parsed_.positional)) sqlError(q, text);
+        for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) sqlError(q, text);
+    if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: The statement returned no result set").arg(Name()));
+    // field definitions: update table columns from their declarations, others from the driver
+    const QSqlRecord rec = q.record();
+    const QString table = UpdateTable();
+    QList<ColumnInfo> tcols;
+    if (!table.isEmpty() && !readOnly_) tcols = TableColumns(*c, table);
+    else if (!table.isEmpty()) tcols = TableColumns(*c, table);
+    std::vector<TField*> fs;
+    std::vector<bool> used(tcols.size(), false);
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        const QString tn = sf.tableName();
+        int size = 0;
+        TFieldKind kind = kindFromMeta(sf, &size);
+        QString origin;
+        const bool fromTable = tn.isEmpty() || tn.compare(table, Qt::CaseInsensitive) == 0;
+        if (fromTable) {
+            for (int k = 0; k < tcols.size(); ++k) {
+                if (!used[k] && tcols[k].name.compare(sf.name(), Qt::CaseInsensitive) == 0) {
+                    kind = tcols[k].kind;
+                    size = tcols[k].size;
+                    origin = tcols[k].name;
+                    used[k] = true;
+                    break;
+                }
+            }
+        }
+        fs.push_back(DefineField(sf.name(), kind, size, origin));
+    }
+    FetchInto(q, false);
+    Q_UNUSED(fs);
+}
+
+void TZQuery::FetchInto(QSqlQuery& q, bool) {
+    ColumnStore& s = Store();
+    std::vector<int> cols;
+    std::vector<TField*> fs;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i)->Calculated()) fs.push_back(Fields(i));
+    // fields were defined in record order; map record position → field
+    const QSqlRecord rec = q.record();
+    std::vector<TField*> byPos(rec.count(), nullptr);
+    {
+        std::vector<bool> taken(fs.size(), false);
+        for (int i = 0; i < rec.count(); ++i) {
+            for (std::size_t k = 0; k < fs.size(); ++k) {
+                if (taken[k]) continue;
+                const QString fn = fs[k]->FieldName();
+                if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
+                    fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
+                    byPos[i] = fs[k];
+                    taken[k] = true;
+                    break;
+                }
+            }
+        }
+    }
+    const int n = rec.count();
+    if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0) s.Reserve(q.size());
+    while (q.next()) {
+        const int row = s.AppendRow();
+        for (int i = 0; i < n; ++i) {
+            TField* f = byPos[i];
+            if (!f) continue;
+            const QVariant v = q.value(i);
+            if (v.isNull()) continue;
+            const int c = ColumnOf(f);
+            switch (s.Type(c)) {
+                case StoreType::Text:
+                    if (v.typeId() == QMetaType::QString)
+                        s.SetText(c, row, *static_cast<const QString*>(v.constData()));
+                    else
+                        s.SetText(c, row, f->Convert(v).toString());
+                    break;
+                case StoreType::Int:
+                    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) s.SetInt(c, row, v.toLongLong());
+                    else StorePut(c, row, f->Convert(v));
+                    break;
+                case StoreType::Float:
+                    if (v.typeId() == QMetaType::Double) s.SetFloat(c, row, v.toDouble());
+                    else StorePut(c, row, f->Convert(v));
+                    break;
+                default: {
+                    QVariant cv;
+                    try {
+                        cv = f->Convert(v);
+                    } catch (const EDatabaseError&) {
+                        cv = QVariant();  // unreadable stored text stays NULL here; the row is not rewritten
+                    }
+                    StorePut(c, row, cv);
+                    break;
+                }
+            }
+        }
+    }
+    s.Shrink();
+}
+
+void TZQuery::ExecSQL() {
+    TZConnection* c = conn_ ? conn_ : &DB();
+    if (!c->Connected()) throw EDatabaseError(QStringLiteral("%1: Not connected").arg(Name()));
+    SyncParams();
+    const QString text = sql_.Text();
+    QSqlQuery q(c->Handle());
+    c->NotifyStatement(text);
+    bool ok;
+    const bool inlineValues = !parsed_.names.isEmpty() &&
+        ((c->Family() == SqlFamily::PostgreSQL && text.trimmed().startsWith(QLatin1String("DO"), Qt::CaseInsensitive)) ||
+         ((c->Family() == SqlFamily::MSSQL || c->Family() == SqlFamily::Sybase) &&
+          text.contains(QLatin1String("\nGO"), Qt::CaseInsensitive)));
+    if (parsed_.names.isEmpty()) {
+        ok = q.exec(text);
+    } else if (inlineValues) {
+        // statements the server cannot prepare get their values formatted by the driver
+        const QVariantList vals = BindValues(parsed_);
+        QString out;
+        int last = 0;
+        for (int k = 0; k < parsed_.positions.size(); ++k) {
+            out += QStringView(parsed_.positional).mid(last, parsed_.positions[k] - last);
+            const QVariant& v = vals[k];
+            QSqlField f(QStringLiteral("v"), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
+            f.setValue(v);
+            out += c->Handle().driver()->formatValue(f);
+            last = parsed_.positions[k] + 1;
+        }
+        out += QStringView(parsed_.positional).mid(last);
+        ok = q.exec(out);
+    } else {
+        if (!q.prepare(parsed_.positional)) sqlError(q, text);
+        for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) sqlError(q, text);
+    rowsAffected_ = q.numRowsAffected();
+}
+
+void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, const std::vector<bool>& changed,
+                           std::vector<QVariant>& reread) {
+    TZConnection* c = conn_ ? conn_ : &DB();
+    const QString table = UpdateTable();
+    if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: No table to write to").arg(Name()));
+    const SqlFamily fam = c->Family();
+    TField* keyField = FindField(keyField_);
+    const QString keyName = keyField && !keyField->Origin().isEmpty() ? keyField->Origin() : keyField_;
+    reread = buffer;
+    QStringList cols;
+    std::vector<TField*> fs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField* f = Fields(i);
+        if (f->Calculated() || f->Origin().isEmpty()) continue;
+        const QVariant& v = buffer[ColumnOf(f)];
+        if (inserting ? !(v.isNull() || !v.isValid()) : bool(changed[ColumnOf(f)])) {
+            cols << f->Origin();
+            fs.push_back(f);
+        }
+    }
+    if (!inserting) {
+        if (cols.isEmpty()) return;
+        if (!keyField) throw EDatabaseError(QStringLiteral("%1: Key field %2 missing").arg(Name(), keyField_));
+        const QVariant key = keyField->OldValue();
+        if (key.isNull()) throw EDatabaseError(QStringLiteral("%1: Row without key cannot be updated").arg(Name()));
+        const WriteStatement w = BuildUpdateSQL(fam, table, cols, keyName);
+        QSqlQuery q(c->Handle());
+        c->NotifyStatement(w.sql);
+        if (!q.prepare(w.sql)) sqlError(q, w.sql);
+        for (TField* f : fs) q.addBindValue(bindValueFor(fam, f->Kind(), buffer[ColumnOf(f)]));
+        q.addBindValue(key);
+        if (!q.exec()) sqlError(q, w.sql);
+        if (q.numRowsAffected() == 0)
+            throw EDatabaseError(QStringLiteral("%1: The row to update was not found (changed or deleted by someone else)").arg(Name()));
+        return;
+    }
+    const WriteStatement w = BuildInsertSQL(fam, table, cols, keyName);
+    QSqlQuery q(c->Handle());
+    c->NotifyStatement(w.sql);
+    if (!q.prepare(w.sql)) sqlError(q, w.sql);
+    for (TField* f : fs) q.addBindValue(bindValueFor(fam, f->Kind(), buffer[ColumnOf(f)]));
+    if (!q.exec()) sqlError(q, w.sql);
+    QVariant newId;
+    if (w.returnsId) {
+        if (fam == SqlFamily::MSSQL || fam == SqlFamily::Sybase) {
+            while (!q.isSelect() && q.nextResult()) {}
+        }
+        if (q.next()) newId = q.value(0);
+    } else {
+        newId = q.lastInsertId();
+    }
+    if (keyField && keyField->Origin().isEmpty() == false && !buffer[ColumnOf(keyField)].isNull())
+        newId = buffer[ColumnOf(keyField)];
+    if (!keyField || newId.isNull() || !newId.isValid()) return;
+    // re-read the new row so that defaults of the table show
+    const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                            .arg(QuoteIdentFor(fam, TableNameFor(fam, table)), QuoteIdentFor(fam, keyName));
+    QSqlQuery r(c->Handle());
+    r.setForwardOnly(true);
+    c->NotifyStatement(sel);
+    if (!r.prepare(sel)) sqlError(r, sel);
+    r.addBindValue(newId);
+    if (!r.exec()) sqlError(r, sel);
+    if (r.next()) {
+        const QSqlRecord rec = r.record();
+        for (int i = 0; i < FieldCount(); ++i) {
+            TField* f = Fields(i);
+            if (f->Calculated() || f->Origin().isEmpty()) continue;
+            const int pos = rec.indexOf(f->Origin());
+            if (pos < 0) continue;
+            QVariant v = r.value(pos);
+            try {
+                reread[ColumnOf(f)] = f->Convert(v);
+            } catch (const EDatabaseError&) {
+                reread[ColumnOf(f)] = QVariant();
+            }
+        }
+    } else {
+        reread[ColumnOf(keyField)] = keyField->Convert(newId);
+    }
+}
+
+void TZQuery::InternalDelete(int storeRow) {
+    TZConnection* c = conn_ ? conn_ : &DB();
+    const QString table = UpdateTable();
+    if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: No table to write to").arg(Name()));
+    TField* keyField = FindField(keyField_);
+    if (!keyField) throw EDatabaseError(QStringLiteral("%1: Key field %2 missing").arg(Name(), keyField_));
+    const QVariant key = RowValueAt(storeRow, keyField);
+    if (key.isNull()) throw EDatabaseError(QStringLiteral("%1: Row without key cannot be deleted").arg(Name()));
+    const SqlFamily fam = c->Family();
+    const WriteStatement w = BuildDeleteSQL(fam, table, keyField->Origin().isEmpty() ? keyField_ : keyField->Origin());
+    QSqlQuery q(c->Handle());
+    c->NotifyStatement(w.sql);
+    if (!q.prepare(w.sql)) sqlError(q, w.sql);
+    q.addBindValue(key);
+    if (!q.exec()) sqlError(q, w.sql);
+}
+
+}  // namespace vorak
