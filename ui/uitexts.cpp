@@ -245,6 +245,13 @@ QString GetLangText(const QStringList& slLanguage, int index) {
     return ExpandLangEscapes(slLanguage.at(index));
 }
 
+QStringList& slLanguage() {
+    static QStringList list;
+    return list;
+}
+
+QString GetLangText(int index) { return GetLangText(slLanguage(), index); }
+
 std::optional<int> LangStringsNumber(const QString& key) {
     if (!key.startsWith(kStringsPrefix, Qt::CaseInsensitive)) return std::nullopt;
     const QString digits = key.mid(kStringsPrefix.size(), 5);

@@ -27,6 +27,11 @@ void SetLangConstText(QStringList& slLanguage);
 QString GetLangText(const QStringList& slLanguage, int index);
 QString ExpandLangEscapes(const QString& text);
 
+// The main window's list (TfrmMain.slLanguage); empty until the main window fills it.
+QStringList& slLanguage();
+// TfrmMain.GetLangText: GetLangText over slLanguage().
+QString GetLangText(int index);
+
 // The entry number of a key "Strings." + n (the up to five characters after the prefix must
 // form a whole number 0..177); nullopt for anything else.
 std::optional<int> LangStringsNumber(const QString& key);

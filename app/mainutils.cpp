@@ -1,0 +1,219 @@
+#include "app/mainutils.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "foundation/KvUtilK.h"
+#include "foundation/dialogs.h"
+#include "foundation/paths.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+namespace {
+
+LinkMacroDirs& macroDirs() {
+    static LinkMacroDirs dirs;
+    return dirs;
+}
+
+struct Macro {
+    const char* name;
+    QString LinkMacroDirs::*dir;
+};
+const Macro kMacros[] = {
+    {"($H)", &LinkMacroDirs::handbuch}, {"($P)", &LinkMacroDirs::projekt}, {"($G)", &LinkMacroDirs::geraet},
+    {"($D)", &LinkMacroDirs::doku},     {"($F)", &LinkMacroDirs::bild},    {"($L)", &LinkMacroDirs::lib},
+};
+
+bool hasWebScheme(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.startsWith(QLatin1String("ftp://")) || lower.startsWith(QLatin1String("http://")) ||
+           lower.startsWith(QLatin1String("https://"));
+}
+
+QString toSlashes(QString s) {
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+}  // namespace
+
+const LinkMacroDirs& GetLinkMacroDirs() { return macroDirs(); }
+
+void SetLinkMacroDirs(const LinkMacroDirs& dirs) {
+    LinkMacroDirs d = dirs;
+    for (const Macro& m : kMacros)
+        if (!(d.*m.dir).isEmpty()) d.*m.dir = KorrectPath(d.*m.dir);
+    macroDirs() = d;
+}
+
+QString WebLinkWithScheme(const QString& link) {
+    return hasWebScheme(link) ? link : QStringLiteral("http://") + link;
+}
+
+QString ExpandLinkPath(const QString& path, bool webLink) { return ExpandLinkPath(path, webLink, macroDirs()); }
+
+QString ExpandLinkPath(const QString& path, bool webLink, const LinkMacroDirs& dirs) {
+    if (webLink) return toSlashes(WebLinkWithScheme(path));
+    QString result = path;
+    for (const Macro& m : kMacros) {
+        const QString name = QLatin1String(m.name);
+        if (result.startsWith(name)) {
+            result.replace(0, name.size(), dirs.*m.dir);
+            break;
+        }
+    }
+    if (!hasWebScheme(path)) result = toSlashes(result);
+    return result;
+}
+
+QString ShortenLinkPath(const QString& path) { return ShortenLinkPath(path, macroDirs()); }
+
+QString ShortenLinkPath(const QString& path, const LinkMacroDirs& dirs) {
+    for (const Macro& m : kMacros) {
+        const QString& dir = dirs.*m.dir;
+        if (dir.isEmpty()) continue;
+        if (path.startsWith(dir + u'/')) return QLatin1String(m.name) + path.mid(dir.size());
+    }
+    return path;
+}
+
+QString GetSelWordMemo(const QString& text, int caret) {
+    caret = std::clamp(caret, 0, static_cast<int>(text.size()));
+    int start = caret;
+    while (start > 0 && text.at(start - 1).unicode() > 32) --start;
+    int end = caret;
+    while (end < text.size() && text.at(end).unicode() > 32) ++end;
+    const QString word = text.mid(start, end - start);
+    if (LogLevel > 0) WriteLog(QStringLiteral("FindWord: ") + word);
+    return word;
+}
+
+StoredLinkTarget ClassifyStoredLink(const QString& link) {
+    if (link.trimmed().isEmpty()) return {StoredLinkKind::Empty, {}};
+    if (!hasWebScheme(link)) {
+        const QFileInfo fi(link);
+        if (fi.exists()) {
+            if (fi.isDir()) return {StoredLinkKind::Directory, fi.absoluteFilePath()};
+            static const QStringList kRisky = {
+                QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("py"),  QStringLiteral("pl"),
+                QStringLiteral("rb"),      QStringLiteral("jar"), QStringLiteral("appimage"), QStringLiteral("run"),
+                QStringLiteral("exe"),     QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
+                QStringLiteral("msi"),     QStringLiteral("ps1"), QStringLiteral("vbs")};
+            const bool exec = fi.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+            const bool script = kRisky.contains(fi.suffix().toLower());
+            return {exec || script ? StoredLinkKind::Program : StoredLinkKind::Document, fi.absoluteFilePath()};
+        }
+    }
+    const QString web = toSlashes(WebLinkWithScheme(link.trimmed()));
+    const QUrl url(web, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() &&
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")))
+        return {StoredLinkKind::WebLink, url.toString()};
+    return {StoredLinkKind::Rejected, link};
+}
+
+StoredLinkTarget OpenStoredLink(const QString& link) {
+    StoredLinkTarget t = ClassifyStoredLink(link);
+    switch (t.kind) {
+        case StoredLinkKind::Directory:
+        case StoredLinkKind::Document:
+            StartDocument(t.path);
+            break;
+        case StoredLinkKind::Program:
+            if (!Dialogs::instance().yesNo(QStringLiteral("Vorak"),
+                                           QStringLiteral("Die Datei „%1“ ist ein Programm oder Skript. Trotzdem öffnen?")
+                                               .arg(t.path)))
+                return {StoredLinkKind::Rejected, t.path};
+            StartDocument(t.path);
+            break;
+        case StoredLinkKind::WebLink:
+            StartBrowser(t.path);
+            break;
+        case StoredLinkKind::Empty:
+        case StoredLinkKind::Rejected:
+            WriteLog(QStringLiteral("W: Link not opened: ") + link, 0);
+            break;
+    }
+    return t;
+}
+
+std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount) {
+    if (!unitPrice.isValid() || unitPrice.isNull() || !quantity.isValid() || quantity.isNull()) return std::nullopt;
+    double t = unitPrice.toDouble() * quantity.toDouble();
+    if (discount.isValid() && !discount.isNull() && discount.toDouble() != 0) t = t * (100 - discount.toDouble()) / 100;
+    return t;
+}
+
+QString FillcboNoCaseExpr(int dbType, const QString& column) {
+    if (dbType == 0) return u' ' + column + QStringLiteral(" COLLATE NOCASE");
+    if (dbType == 3) return QStringLiteral(" UPPER(") + column + u')';
+    return u' ' + column;
+}
+
+QStringList FillcboSQL(const QString& table, const QString& where, int dbType) {
+    QStringList sql{QStringLiteral("SELECT ID, Bezeichnung")};
+    if (table.compare(QLatin1String("adr"), Qt::CaseInsensitive) == 0) sql << QStringLiteral(", Gesperrt");
+    sql << QStringLiteral(" FROM ") + table;
+    if (!where.isEmpty()) sql << QStringLiteral(" WHERE ") + where;
+    sql << QStringLiteral(" ORDER BY") + FillcboNoCaseExpr(dbType, QStringLiteral("Bezeichnung"));
+    return sql;
+}
+
+std::vector<FillcboItem> FillcboItems(const QSqlDatabase& db, int dbType, const QString& table, const QString& where,
+                                      const QString& blockedCaption) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(FillcboSQL(table, where, dbType).join(u'\n'))) throw Exception(q.lastError().text());
+    const bool adr = table.compare(QLatin1String("adr"), Qt::CaseInsensitive) == 0;
+    std::vector<FillcboItem> items{{QString(), 0}};
+    while (q.next())
+        items.push_back({FillcboItemText(table, q.value(1).toString(), adr ? q.value(2).toInt() : 0, blockedCaption),
+                         q.value(0).toInt()});
+    return items;
+}
+
+QString FillcboItemText(const QString& table, const QString& bezeichnung, int gesperrt, const QString& blockedCaption) {
+    if (gesperrt == 1 && table.compare(QLatin1String("adr"), Qt::CaseInsensitive) == 0)
+        return bezeichnung + QStringLiteral(" (") + blockedCaption + u')';
+    return bezeichnung;
+}
+
+TSearchTimer::TSearchTimer(QObject* parent) : QObject(parent) {}
+
+void TSearchTimer::SetAction(int bit, std::function<void()> action) {
+    for (std::size_t i = 0; i < kBits.size(); ++i)
+        if (kBits[i] == bit) actions_[i] = std::move(action);
+}
+
+void TSearchTimer::StartSuchTimer(int bits) {
+    TraceScope trace(QStringLiteral("tmrSuche.") + QString::number(bits));
+    if (!timer_) {
+        timer_ = new TDeferredTimer(this, QStringLiteral("tmrSuche"), 800);
+        connect(timer_, &TDeferredTimer::timeout, this, &TSearchTimer::tmrSucheOnTimer);
+    } else {
+        timer_->stop();
+    }
+    if (bits > 0) tag_ |= bits;
+    if (tag_ > 0) timer_->start();
+}
+
+void TSearchTimer::tmrSucheOnTimer() {
+    TraceScope trace(QStringLiteral("tmrSucheOnTimer"));
+    if (timer_) timer_->stop();
+    // Only the requests pending at this firing run now; a request made by one of the actions
+    // restarts the timer and runs at the next firing.
+    const int pending = tag_;
+    for (std::size_t i = 0; i < kBits.size(); ++i) {
+        const int bit = kBits[i];
+        if (!(pending & bit)) continue;
+        if (actions_[i]) actions_[i]();
+        tag_ &= ~bit;
+    }
+}
+
+}  // namespace vorak

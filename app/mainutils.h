@@ -1,0 +1,118 @@
+#pragma once
+// Small services the main window's pages share: link macros, the word at a memo's caret,
+// opening stored links, line totals, the combo fill statement and the search debounce timer.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+
+#include "ui/deferredtimer.h"
+
+namespace vorak {
+
+// ---- link macros -------------------------------------------------------------------------
+
+// Directories behind "($H)", "($P)", "($G)", "($D)", "($F)" and "($L)", without trailing
+// slash, in the order the macros are tried.
+struct LinkMacroDirs {
+    QString handbuch;        // ($H) [Bauteil] DefHandbuchDir
+    QString projekt;         // ($P) [Projekt] DefHandbuchDir
+    QString geraet;          // ($G) [Projekt] GeraetDefHandbuchDir
+    QString doku;            // ($D) [Projekt] DokuDefHandbuchDir
+    QString bild;            // ($F) [Programm] BildDir
+    QString lib;             // ($L) [Bauteil] DefLibDir
+};
+const LinkMacroDirs& GetLinkMacroDirs();
+void SetLinkMacroDirs(const LinkMacroDirs& dirs);  // directories are passed through KorrectPath
+
+QString ExpandLinkPath(const QString& path, bool webLink);
+QString ExpandLinkPath(const QString& path, bool webLink, const LinkMacroDirs& dirs);
+QString ShortenLinkPath(const QString& path);
+QString ShortenLinkPath(const QString& path, const LinkMacroDirs& dirs);
+
+// The web link rule: "http://" in front unless the lower-case text begins with "ftp://",
+// "http://" or "https://".
+QString WebLinkWithScheme(const QString& link);
+
+// ---- memo word ---------------------------------------------------------------------------
+
+// The word around caret (0-based UTF-16 position): characters above the blank to the left of
+// and right of the caret. At LogLevel > 0 it logs "FindWord: <word>".
+QString GetSelWordMemo(const QString& text, int caret);
+
+// ---- opening stored links ----------------------------------------------------------------
+
+enum class StoredLinkKind { Empty, Directory, Document, Program, WebLink, Rejected };
+
+struct StoredLinkTarget {
+    StoredLinkKind kind = StoredLinkKind::Empty;
+    QString path;  // local path, or the web link with its scheme
+};
+
+// What a stored link (already expanded) stands for: an existing directory, an existing
+// file (Program when it has an execute bit or a launcher or script extension), a web link
+// that is a valid http, https or ftp URL, or nothing that may be opened.
+StoredLinkTarget ClassifyStoredLink(const QString& link);
+
+// Opens a stored link: directories and documents through StartDocument, programs only after
+// the user agreed (Dialogs seam, default No), web links through StartBrowser. Returns what
+// was opened (Rejected/Empty when nothing was).
+StoredLinkTarget OpenStoredLink(const QString& link);
+
+// ---- line totals -------------------------------------------------------------------------
+
+// Total of a price row: nullopt (null) when unit price or quantity is null; a discount of
+// 0 or null gives price × quantity, else × (100 − discount) / 100.
+std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount);
+
+// ---- combo fill --------------------------------------------------------------------------
+
+// Case-insensitive sort expression of a column, with its leading blank: SQLite
+// " col COLLATE NOCASE", PostgreSQL " UPPER(col)", every other type " col".
+QString FillcboNoCaseExpr(int dbType, const QString& column);
+// The statement lines of TfrmMain.Fillcbo. table and where come from the program's own
+// constants, never from outside input.
+QStringList FillcboSQL(const QString& table, const QString& where, int dbType);
+struct FillcboItem {
+    QString text;
+    int id = 0;
+    bool operator==(const FillcboItem&) const = default;
+};
+// Runs the statement on db: an empty first item carrying 0, then one item per row. Throws
+// vorak::Exception when the query fails.
+std::vector<FillcboItem> FillcboItems(const QSqlDatabase& db, int dbType, const QString& table, const QString& where,
+                                      const QString& blockedCaption);
+// Item text of one row: for table adr a blocked row gets " (" + blockedCaption + ")".
+QString FillcboItemText(const QString& table, const QString& bezeichnung, int gesperrt, const QString& blockedCaption);
+
+// ---- search debounce ---------------------------------------------------------------------
+
+// tmrSuche: requests are bits (1 search page, 2 open found record, 4 scan decoding, 8 parts
+// quick search, 16 packages quick search); the timer fires 800 ms after the latest request
+// and runs each pending bit once, in that order.
+class TSearchTimer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::array<int, 5> kBits = {1, 2, 4, 8, 16};
+
+    explicit TSearchTimer(QObject* parent = nullptr);
+    void SetAction(int bit, std::function<void()> action);
+    void StartSuchTimer(int bits);
+    void tmrSucheOnTimer();
+    int Tag() const { return tag_; }
+    TDeferredTimer* Timer() const { return timer_; }  // nullptr before the first request
+
+private:
+    int tag_ = 0;
+    TDeferredTimer* timer_ = nullptr;
+    std::array<std::function<void()>, 5> actions_;
+};
+
+}  // namespace vorak
