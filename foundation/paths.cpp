@@ -178,3 +178,12 @@ bool CopyFileU8(const QString& source, const QString& dest, bool keepDate) {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+QString ChangeFileExt(const QString& fileName, const QString& ext) {
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash && dot >= 0) return fileName.left(dot) + ext;
+    return fileName + ext;
+}
+}  // namespace vorak

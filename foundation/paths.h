@@ -22,3 +22,9 @@ void ForcePath(const QString& path);
 bool CopyFileU8(const QString& source, const QString& dest, bool keepDate);
 
 }  // namespace vorak
+
+namespace vorak {
+// fileName with its extension (the part from the last "." of the name on) replaced by ext
+// (".chm", ".ini"); a name without extension gets ext appended.
+QString ChangeFileExt(const QString& fileName, const QString& ext);
+}  // namespace vorak
