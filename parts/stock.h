@@ -7,6 +7,7 @@
 // (reason, storage-place picker) are asked before the transaction starts, so no lock is
 // held while a dialog is open.
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
