@@ -237,6 +237,7 @@ QVariant TField::Convert(const QVariant& v) const {
         case StoreType::Time: {
             if (tid == QMetaType::QTime) return v;
             if (tid == QMetaType::QDateTime) return v.toDateTime().time();
+            if (tid == QMetaType::Double) return DayNumberToDateTime(v.toDouble()).time();
             if (v.toString().trimmed().isEmpty()) return {};
             const QTime t = parseTimeText(v.toString());
             if (!t.isValid()) conversionError(*this, v, "time");

@@ -72,6 +72,9 @@ bool DBLogin(QString& user, QString& password);
 
 // SQL monitor line: "SqlMon: " + text (time stamp of 20 characters removed) via kind 0.
 void zMonLogTrace(const QString& monitorText);
+// SQL monitor on a connection: every statement text (never bound values) goes to
+// zMonLogTrace with a time stamp. Returns the listener id.
+int AttachSqlMonitor(TZConnection& conn);
 // Masks string literals of statements touching secret settings or password columns.
 QString MaskSecrets(const QString& sql);
 

@@ -19,6 +19,8 @@ QObject* QueryOwner();
 void SetQueryOwner(QObject* owner);  // the main window once it exists; nullptr = process owner
 
 TZQuery* CreateQuery(TZConnection* conn = nullptr);
+// Before-post handler given to every query of CreateQuery (the generic handlers install it).
+void SetDefaultBeforePost(TDataSet::Handler h);
 TZReadOnlyQuery* CreateROQuery(TZConnection* conn = nullptr);
 
 // Before-open adaptation of queries (ILIKE on PostgreSQL, case-free sort by Bezeichnung)
@@ -41,7 +43,7 @@ QString IndexFieldExists(TZQuery& q, const QString& table, const QString& column
 // The statement IndexFieldExists opens (table and column bound as :Tab and :Col).
 QString IndexFieldSQL();
 
-// Appends name with number 1 (as a list of names here).
+// Append the names (view or function) to the list.
 void GetViewList(TZQuery& q, QStringList& list, int type);
 void GetFunctionList(TZQuery& q, QStringList& list, int type);
 void SQLAddLimitOne(TZQuery& q, int type);
