@@ -1,12 +1,4 @@
 // Program entry.
-#include <QApplication>
-#include <QMainWindow>
+#include "app/forms/mainblock.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Vorak"));
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return vorak::RunMainBlock(argc, argv); }

@@ -1,0 +1,23 @@
+#pragma once
+// The widget implementation of the modal-dialog seam: message boxes and one-line input with
+// the main window as parent.
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/dialogs.h"
+
+namespace vorak {
+
+// The window dialogs take as parent (the main window once it exists).
+void SetMainForm(QWidget* mainForm);
+QWidget* GetMainFormHandle();
+
+class QtDialogs : public Dialogs {
+public:
+    void message(const QString& caption, const QString& text, DialogKind kind = DialogKind::Information) override;
+    bool yesNo(const QString& caption, const QString& text) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
+                                 bool masked = false) override;
+};
+
+}  // namespace vorak
