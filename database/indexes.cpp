@@ -124,15 +124,23 @@ QStringList CreateIndex(int type, const QString& table, const QString& column, b
 
 QStringList IndexExistsQuery(int type, const QString& table, const QString& name, bool unique) {
     if (type == dbtMySQL) {
-        // A unique index is looked up by its name: an index on its first column alone
-        // must not keep it from being created.
-        if (unique) return {QStringLiteral("SHOW INDEX FROM ") + table, QStringLiteral("WHERE Key_name = :Name1")};
-        return {QStringLiteral("SHOW INDEX FROM ") + table, QStringLiteral("WHERE UPPER(Column_name)= :Name1")};
+        // The server's index list (what SHOW INDEX shows) read from information_schema,
+        // where the values can be bound. A unique index is looked up by its name: an
+        // index on its first column alone must not keep it from being created.
+        const QString head = QStringLiteral("SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '") + table + QLatin1Char('\'');
+        if (unique) return {head, QStringLiteral("AND INDEX_NAME = :Name1")};
+        return {head, QStringLiteral("AND UPPER(COLUMN_NAME)= :Name1")};
     }
     if (type == dbtPostgreSQL)
         return {QStringLiteral("SELECT relname FROM pg_class"),
                 QStringLiteral(" WHERE relkind = 'i' AND relname ILIKE '") + name + QLatin1Char('\'')};
     return {};
+}
+
+QStringList MySQLIndexByNameQuery(const QString& table) {
+    return {QStringLiteral("SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '") +
+                table + QLatin1Char('\''),
+            QStringLiteral("AND UPPER(INDEX_NAME)= :Name1")};
 }
 
 QString MsSQLDropIndex(const QString& table, const QString& name) {
@@ -314,8 +322,7 @@ void DropIndex(TZQuery& q, const QString& table, const QString& column, const QS
     case dbtSQLite:
     case dbtFirebird: execLines(q, schemasql::DropIndex(type, table, name)); break;
     case dbtMySQL:
-        if (openHasRow(q, {QStringLiteral("SHOW INDEX FROM ") + table, QStringLiteral("WHERE UPPER(Key_name)= :Name1")},
-                       name.toUpper(), true))
+        if (openHasRow(q, schemasql::MySQLIndexByNameQuery(table), name.toUpper(), true))
             execLines(q, schemasql::DropIndex(type, table, name));
         break;
     case dbtPostgreSQL: {

@@ -56,9 +56,10 @@ void MapMsSQLActions(const QString& table, const QString& refTable, int& onUpdat
 namespace schemasql {
 QString IndexColumnSuffix(const QString& column2);  // "," + column2 or ""
 QStringList CreateIndex(int type, const QString& table, const QString& column, bool unique, const QString& column2);
-// Existence tests before CREATE INDEX (MySQL: by name for unique indexes, by column else;
-// PostgreSQL: pg_class by name). Parameter :Name1 where used.
+// Existence tests before CREATE INDEX (MySQL: the server's index list, by name for unique
+// indexes, by column else; PostgreSQL: pg_class by name). Parameter :Name1 where used.
 QStringList IndexExistsQuery(int type, const QString& table, const QString& name, bool unique);
+QStringList MySQLIndexByNameQuery(const QString& table);            // parameter :Name1 (upper case)
 QString MsSQLDropIndex(const QString& table, const QString& name);  // parameter :Name1
 QStringList DropIndex(int type, const QString& table, const QString& name);
 QStringList MySQLForeignKeyExists(const QString& constraintName);

@@ -1,0 +1,182 @@
+#pragma once
+// Scratch databases for the schema tests: an SQLite file in a temporary directory, or a
+// fresh database on the loopback PostgreSQL / MariaDB test server (created for the test
+// and dropped afterwards, so parallel tests never see each other's tables).
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+#include "database/connection.h"
+#include "database/dblog.h"
+#include "database/dialect.h"
+#include "testdb.h"
+#include "testutil.h"
+
+namespace vorak::test {
+
+struct CapturedLine {
+    QString text;
+    int kind;
+    int colour;
+};
+
+// Captures the database layer's log lines for its lifetime.
+class LogCapture {
+public:
+    LogCapture() {
+        dblog::SetSink([this](const QString& t, int k, int c) { lines.push_back({t, k, c}); });
+    }
+    ~LogCapture() { dblog::SetSink({}); }
+    bool has(const QString& text) const {
+        for (const auto& l : lines)
+            if (l.text == text) return true;
+        return false;
+    }
+    const CapturedLine* find(const QString& text) const {
+        for (const auto& l : lines)
+            if (l.text == text) return &l;
+        return nullptr;
+    }
+    int countStartingWith(const QString& prefix) const {
+        int n = 0;
+        for (const auto& l : lines)
+            if (l.text.startsWith(prefix)) ++n;
+        return n;
+    }
+    std::vector<CapturedLine> lines;
+};
+
+class ScratchDb {
+public:
+    ~ScratchDb() {
+        conn.reset();
+        if (!adminName_.isEmpty()) {
+            {
+                QSqlDatabase admin = QSqlDatabase::database(adminName_);
+                QSqlQuery q(admin);
+                q.exec((type == dbtPostgreSQL ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                              : QStringLiteral("DROP DATABASE IF EXISTS %1"))
+                           .arg(dbName_));
+                admin.close();
+            }
+            QSqlDatabase::removeDatabase(adminName_);
+        }
+    }
+
+    static std::unique_ptr<ScratchDb> sqlite(const QString& file) {
+        auto s = std::unique_ptr<ScratchDb>(new ScratchDb);
+        s->type = dbtSQLite;
+        s->conn = std::make_unique<TZConnection>(uniqueName());
+        s->conn->SetProtocol(QStringLiteral("sqlite-3"));
+        s->conn->SetDatabase(file);
+        s->conn->Connect();
+        return s;
+    }
+
+    // kind "postgresql" or "mariadb"; returns nullptr (with error) when the server refuses.
+    static std::unique_ptr<ScratchDb> server(const ServerParams& p, QString* error) {
+        auto s = std::unique_ptr<ScratchDb>(new ScratchDb);
+        const bool pg = p.protocol == QLatin1String("postgresql");
+        s->type = pg ? dbtPostgreSQL : dbtMySQL;
+        s->dbName_ = QStringLiteral("vks_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        s->adminName_ = uniqueName();
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(pg ? QStringLiteral("QPSQL") : QStringLiteral("QMYSQL"), s->adminName_);
+            admin.setHostName(p.host);
+            admin.setPort(p.port);
+            admin.setDatabaseName(p.database);
+            admin.setUserName(p.user);
+            admin.setPassword(p.password);
+            if (!admin.open()) {
+                *error = admin.lastError().text();
+                return nullptr;
+            }
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("CREATE DATABASE ") + s->dbName_)) {
+                *error = q.lastError().text();
+                return nullptr;
+            }
+        }
+        s->conn = std::make_unique<TZConnection>(uniqueName());
+        s->conn->SetProtocol(pg ? QStringLiteral("postgresql") : QStringLiteral("mysql"));
+        s->conn->SetUserTypeIndex(s->type);
+        s->conn->SetHostName(p.host);
+        s->conn->SetPort(p.port);
+        s->conn->SetDatabase(s->dbName_);
+        s->conn->SetUser(p.user);
+        s->conn->SetPassword(p.password);
+        s->conn->Connect();
+        return s;
+    }
+
+    // A second connection to the same database (own transactions).
+    std::unique_ptr<TZConnection> second() const {
+        auto c = std::make_unique<TZConnection>(uniqueName());
+        c->SetProtocol(conn->Protocol());
+        c->SetUserTypeIndex(conn->UserTypeIndex());
+        c->SetHostName(conn->HostName());
+        c->SetPort(conn->Port());
+        c->SetDatabase(conn->Database());
+        c->SetUser(conn->User());
+        c->SetPassword(conn->Password());
+        c->Connect();
+        return c;
+    }
+
+    // Runs a statement directly on the driver; returns the first column of every row.
+    QStringList column(const QString& sql) {
+        QSqlQuery q(conn->Handle());
+        QStringList out;
+        if (!q.exec(sql)) {
+            out << (QStringLiteral("<error> ") + q.lastError().text());
+            return out;
+        }
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+    bool exec(const QString& sql) {
+        QSqlQuery q(conn->Handle());
+        return q.exec(sql);
+    }
+
+    int type = dbtSQLite;
+    std::unique_ptr<TZConnection> conn;
+
+private:
+    ScratchDb() = default;
+    static QString uniqueName() { return QStringLiteral("schema_") + QUuid::createUuid().toString(QUuid::Id128); }
+    QString adminName_;
+    QString dbName_;
+};
+
+}  // namespace vorak::test
+
+// Body line: yields a ScratchDb on the named test server or skips/fails the test.
+#define SCHEMA_SCRATCH_SERVER(var, kind)                                                     \
+    VORAK_REQUIRE_SERVER(var##_params, kind);                                            \
+    QString var##_error;                                                                 \
+    auto var = ::vorak::test::ScratchDb::server(var##_params, &var##_error);             \
+    ASSERT_TRUE(var) << "cannot create a scratch database: " << var##_error.toStdString()
+
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "database/tabledefs.h"
+
+namespace vorak::test {
+
+// Creates the listed tables (all but mp3 when empty) from their rewritten definitions.
+inline void createTables(ScratchDb& s, QStringList names = {}) {
+    if (names.isEmpty())
+        for (const TableDef& t : TableDefs())
+            if (!t.optional) names << t.tableName();
+    std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+    for (const QString& n : names) {
+        q->SQL().SetText(NeutralCreateSQL(*FindTableDef(n)));
+        if (ChgQueryCreateSQL(*q, n, s.type)) ExecQuerySQL(*q);
+    }
+}
+
+}  // namespace vorak::test
