@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QFileInfo>
+#include <QProcess>
 #include <QUuid>
 #include <memory>
 #include <vector>
@@ -112,6 +114,40 @@ public:
         return s;
     }
 
+    // A Firebird database file in dir, created with isql-fb and opened through the embedded
+    // engine (no host). nullptr (with error) when the engine or the tool is missing.
+    static std::unique_ptr<ScratchDb> firebird(const QString& dir, QString* error) {
+        const QString file = dir + QStringLiteral("/schema.fdb");
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+        if (!isql.waitForStarted(10000)) {
+            *error = QStringLiteral("isql-fb not available");
+            return nullptr;
+        }
+        isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n").arg(file).toUtf8());
+        isql.closeWriteChannel();
+        isql.waitForFinished(30000);
+        if (!QFileInfo::exists(file)) {
+            *error = QStringLiteral("isql-fb could not create the database: ") + QString::fromLocal8Bit(isql.readAllStandardError());
+            return nullptr;
+        }
+        auto s = std::unique_ptr<ScratchDb>(new ScratchDb);
+        s->type = dbtFirebird;
+        s->conn = std::make_unique<TZConnection>(uniqueName());
+        s->conn->SetProtocol(QStringLiteral("firebird-3.0"));
+        s->conn->SetUserTypeIndex(dbtFirebird);
+        s->conn->SetDatabase(file);
+        s->conn->SetUser(QStringLiteral("SYSDBA"));
+        s->conn->SetClientCodepage(QStringLiteral("UTF8"));
+        try {
+            s->conn->Connect();
+        } catch (const std::exception& e) {
+            *error = QString::fromUtf8(e.what());
+            return nullptr;
+        }
+        return s;
+    }
+
     // A second connection to the same database (own transactions).
     std::unique_ptr<TZConnection> second() const {
         auto c = std::make_unique<TZConnection>(uniqueName());
@@ -160,6 +196,16 @@ private:
     QString var##_error;                                                                 \
     auto var = ::vorak::test::ScratchDb::server(var##_params, &var##_error);             \
     ASSERT_TRUE(var) << "cannot create a scratch database: " << var##_error.toStdString()
+
+// Body line: a ScratchDb on an embedded Firebird file in tempdir; skips outside CI when
+// the engine is missing, fails in CI.
+#define SCHEMA_SCRATCH_FIREBIRD(var, tempdir)                                                     \
+    QString var##_error;                                                                        \
+    auto var = ::vorak::test::ScratchDb::firebird((tempdir).path(), &var##_error);              \
+    if (!var) {                                                                                 \
+        if (::vorak::test::inCI()) FAIL() << "Firebird not available in CI: " << var##_error.toStdString(); \
+        GTEST_SKIP() << "Firebird not available: " << var##_error.toStdString();                \
+    }
 
 #include "database/dataset.h"
 #include "database/queryfactory.h"
