@@ -1,5 +1,11 @@
 #include "foundation/inifile.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vorak {
 
 namespace {
@@ -167,6 +173,48 @@ QStringList TIniFile::Sections() const {
     QStringList out;
     for (const Section& s : sections_) out << s.name;
     return out;
+}
+
+}  // namespace vorak
+
+namespace vorak {
+
+bool SaveIniText(const QString& fileName, const QString& text, QString* reason) {
+    auto fail = [&](const QString& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    QString target = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink()) {
+        const QString real = info.canonicalFilePath();
+        target = real.isEmpty() ? info.symLinkTarget() : real;
+    }
+    const QFileInfo ti(target);
+    const QByteArray dir = QFile::encodeName(ti.absolutePath());
+    const bool dirWritable = ::access(dir.constData(), W_OK) == 0;
+    const bool fileWritable = ti.exists() && ::access(QFile::encodeName(target).constData(), W_OK) == 0;
+
+    QSaveFile f(target);
+    f.setDirectWriteFallback(!dirWritable && fileWritable);
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += text.toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return fail(why);
+    }
+    if (!f.commit()) return fail(f.errorString());
+    if (::chmod(QFile::encodeName(target).constData(), S_IRUSR | S_IWUSR) != 0)
+        return fail(QStringLiteral("cannot set the file mode"));
+    if (reason) reason->clear();
+    return true;
+}
+
+bool SaveIniFile(const QString& fileName, const TIniFile& ini, QString* reason) {
+    return SaveIniText(fileName, ini.Text(), reason);
 }
 
 }  // namespace vorak

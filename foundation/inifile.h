@@ -56,3 +56,16 @@ private:
 };
 
 }  // namespace vorak
+
+namespace vorak {
+
+// Writes BOM + ini.Text() to fileName so that the old file stays whole until the new one is
+// complete: a symlink is followed to the real file, the text goes to a temporary file in the
+// same directory (mode 0600) that then replaces it. Only when the directory cannot be
+// written but the file can is the file overwritten in place. The result is always mode 0600,
+// since the file may hold the database password. reason gets the cause on failure.
+bool SaveIniFile(const QString& fileName, const TIniFile& ini, QString* reason = nullptr);
+// The same for a text that is already INI text (BOM added here).
+bool SaveIniText(const QString& fileName, const QString& text, QString* reason = nullptr);
+
+}  // namespace vorak

@@ -84,3 +84,52 @@ TEST(IniRead, Utf8TextRoundTrips) {
 }
 
 }  // namespace
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "testutil.h"
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+TEST(IniSave, WritesBomAndOwnerOnlyModeEveryTime) {
+    vorak::test::TempDir dir;
+    const QString path = dir.file("vorak.ini");
+    vorak::test::writeFileBytes(path, "old");
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    TIniFile ini(QStringLiteral("[DB]\nPassword=geheim\n"));
+    QString why;
+    ASSERT_TRUE(SaveIniFile(path, ini, &why)) << why.toStdString();
+    EXPECT_EQ(vorak::test::readFileBytes(path), QByteArray("\xEF\xBB\xBF[DB]\nPassword=geheim\n"));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    ASSERT_TRUE(SaveIniFile(dir.file("new.ini"), ini, &why));
+    EXPECT_EQ(modeOf(dir.file("new.ini")), mode_t(0600));
+}
+
+TEST(IniSave, SymlinkStaysAndTargetIsReplaced) {
+    vorak::test::TempDir dir;
+    const QString real = dir.file("real.ini"), link = dir.file("link.ini");
+    vorak::test::writeFileBytes(real, "[A]\nx=1\n");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(SaveIniText(link, QStringLiteral("[A]\nx=2\n")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(vorak::test::readFileBytes(real), QByteArray("\xEF\xBB\xBF[A]\nx=2\n"));
+}
+
+TEST(IniSave, FailureKeepsTheOldFileAndGivesAReason) {
+    vorak::test::TempDir dir;
+    vorak::test::writeFileBytes(dir.file("blocker"), "x");
+    QString why;
+    EXPECT_FALSE(SaveIniText(dir.file("blocker/vorak.ini"), QStringLiteral("[A]\n"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(vorak::test::readFileBytes(dir.file("blocker")), QByteArray("x"));
+}
+
+}  // namespace

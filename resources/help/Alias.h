@@ -1,0 +1,17 @@
+IDH_Index=Index.htm
+IDH_BAUTEILE=Bauteile.htm
+IDH_BAUTEILELAG=BauteileLager.htm
+IDH_BAUTEILEKISTE=BauteileKiste.htm
+IDH_BAUTEILELIEF=BauteileLieferant.htm
+IDH_BAUTEILEBEST=BauteileBestellung.htm
+IDH_BAUTEILEPROJ=BauteileProjekt.htm
+IDH_BAUTEILELBEW=BauteileBewegung.htm
+IDH_PROJEKT=Projekt.htm
+IDH_PROJEKTPOS=ProjektPos.htm
+IDH_BESTELLUNG=Bestellung.htm
+IDH_SUCHEN=Suchen.htm
+IDH_GEHAUSE=Gehaeuse.htm
+IDH_KISTE=Kiste.htm
+IDH_TYP=Typ.htm
+IDH_ADRESSE=Adresse.htm
+IDH_EXTRA=Extra.htm
