@@ -1,0 +1,405 @@
+#include "database/htmlexport.h"
+
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "database/dataset.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/htmlcodec.h"
+#include "foundation/numberformat.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+namespace {
+
+QString alignText(TFieldAlignment a) {
+    switch (a) {
+    case TFieldAlignment::Right:
+        return QStringLiteral("align=\"right\" ");
+    case TFieldAlignment::Center:
+        return QStringLiteral("align=\"center\" ");
+    case TFieldAlignment::Left:
+        break;
+    }
+    return QStringLiteral("align=\"left\" ");
+}
+
+bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+bool isShown(const TField* f) {
+    return f->Visible() && !sameName(f->FieldName(), "Foto_ID") && !sameName(f->FieldName(), "Bild");
+}
+
+bool isByteKind(TFieldKind k) {
+    switch (k) {
+    case TFieldKind::Bytes:
+    case TFieldKind::VarBytes:
+    case TFieldKind::Blob:
+    case TFieldKind::TypedBinary:
+    case TFieldKind::OraBlob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMemoKind(TFieldKind k) {
+    return k == TFieldKind::Memo || k == TFieldKind::FmtMemo || k == TFieldKind::WideMemo || k == TFieldKind::OraClob;
+}
+
+QStringList linesOf(const QString& text) {
+    TStringList l;
+    l.SetText(text);
+    return l.toQStringList();
+}
+
+// Link cell of a stored manual link: only harmless schemes get a link.
+QString handbuchCell(const QString& display) {
+    QString target = display;
+    target.remove(QLatin1Char('"'));
+    const QString text = HTMLEncode(display, true);
+    static const QRegularExpression schemeRe(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]+):"));
+    const auto m = schemeRe.match(target.trimmed());
+    QString href;
+    if (m.hasMatch()) {
+        const QString scheme = m.captured(1).toLower();
+        static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                            QStringLiteral("mailto"), QStringLiteral("file")};
+        if (!allowed.contains(scheme)) return text;
+        href = target.trimmed();
+    } else {
+        href = QUrl::fromLocalFile(target.trimmed()).toString(QUrl::FullyEncoded);
+    }
+    return QStringLiteral("<a href=\"") + HTMLAttributeEscape(href) + QStringLiteral("\" target=\"_blank\">") + text +
+           QStringLiteral("</a>");
+}
+
+QString emailCell(const QString& display) {
+    QStringList parts;
+    for (const QString& line : linesOf(display)) {
+        QString addr = line;
+        addr.remove(QLatin1Char('"'));
+        parts << QStringLiteral("<a href=\"mailto:") + HTMLAttributeEscape(addr) + QStringLiteral("\">") +
+                     HTMLEncode(line, true) + QStringLiteral("</a>");
+    }
+    return parts.join(QStringLiteral("<br>"));
+}
+
+QString telefonCell(const QString& display) {
+    QStringList parts;
+    for (const QString& line : linesOf(display)) {
+        QString n = line.trimmed().toUpper();
+        if (n.startsWith(QLatin1String("00"))) n = QLatin1Char('+') + n.mid(2);
+        QString number;
+        for (QChar c : n)
+            if (c == QLatin1Char('+') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) number += c;
+        if (!number.isEmpty() && !number.mid(1).contains(QLatin1Char('+')))
+            parts << QStringLiteral("<a class=\"o\" href=\"tel:") + number + QStringLiteral("\" >") +
+                         HTMLEncode(line, true) + QStringLiteral("</a>");
+        else
+            parts << HTMLEncode(line, true);
+    }
+    return parts.join(QStringLiteral("<br>"));
+}
+
+QString cellContent(TField* f) {
+    const QString display = f->DisplayText();
+    if (display.isEmpty()) return QStringLiteral("&nbsp;");
+    const QString name = f->FieldName();
+    if (f->Kind() == TFieldKind::Graphic) return QStringLiteral("&nbsp;");
+    if (isByteKind(f->Kind()) || isMemoKind(f->Kind())) return HTMLEncode(f->AsString(), true);
+    if (sameName(name, "Passwort") || sameName(name, "WLanPasswort")) return QStringLiteral("*****");
+    if (sameName(name, "Handbuch")) return handbuchCell(display);
+    if (name.startsWith(QLatin1String("email"), Qt::CaseInsensitive)) return emailCell(display);
+    if (name.startsWith(QLatin1String("telefon"), Qt::CaseInsensitive)) return telefonCell(display);
+    return HTMLEncode(display, true);
+}
+
+enum class SumKind { Aufwand, Menge, GPreis, Count, Lief1, Lief2, Gewicht, VPSum };
+
+struct SumCell {
+    SumKind kind;
+    TFieldAlignment align;
+    double sum = 0;
+    qint64 whole = 0;
+};
+
+bool sumKindOf(const QString& name, SumKind& kind) {
+    static const std::pair<const char*, SumKind> table[] = {
+        {"Aufwand", SumKind::Aufwand}, {"Menge", SumKind::Menge},         {"GPreis", SumKind::GPreis},
+        {"ID", SumKind::Count},        {"Lief1_GPreis", SumKind::Lief1}, {"Lief2_GPreis", SumKind::Lief2},
+        {"Gewicht", SumKind::Gewicht}, {"VPSum", SumKind::VPSum}};
+    for (const auto& [n, k] : table)
+        if (sameName(name, n)) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+QString sumText(const SumCell& c) {
+    switch (c.kind) {
+    case SumKind::Menge:
+    case SumKind::Count:
+        return QString::number(c.whole);
+    case SumKind::GPreis:
+        return FormatFloat(QStringLiteral("0.00###"), c.sum);
+    default:
+        return FormatFloat(QStringLiteral("0.0####"), c.sum);
+    }
+}
+
+double valueOr0(const TField* f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; }
+
+const char* const kBuiltInStyle[] = {
+    "<style> {",
+    "  @media screen {",
+    "      h1,h2,h3,h4,p,ul,ol,li,div,b,i,body,table,tr,td,th {",
+    "        font-family: Arial, Helvetica, sans-serif; }",
+    "    }",
+    "  @media print {",
+    "      h1,h2,h3,h4,p,ul,ol,li,div,b,i,body,table,tr,td,th {",
+    "        font-family: Arial, Helvetica, sans-serif; }",
+    "    } }",
+    "</style>",
+};
+
+struct Picture {
+    QByteArray data;
+    QString type;
+};
+
+class PictureReader {
+public:
+    explicit PictureReader(TDataSet& ds) {
+        auto* q = dynamic_cast<TZQuery*>(&ds);
+        if (q && q->Connection()) {
+            query_ = std::make_unique<TZReadOnlyQuery>();
+            query_->SetConnection(q->Connection());
+        }
+    }
+    bool exists() const { return query_ != nullptr; }
+
+    Picture foto(qint64 id) {
+        Picture p;
+        open(QStringLiteral("SELECT * FROM foto WHERE ID=:ID"), id);
+        if (!query_->IsEmpty()) {
+            if (TField* f = query_->FindField(QStringLiteral("Bild"))) p.data = f->AsBytes();
+            if (TField* f = query_->FindField(QStringLiteral("BildTyp"))) p.type = f->AsString();
+        }
+        query_->Close();
+        return p;
+    }
+
+    qint64 typeFotoId(qint64 treeTypId) {
+        open(QStringLiteral("SELECT * FROM tree_typ WHERE ID=:ID"), treeTypId);
+        qint64 id = 0;
+        if (!query_->IsEmpty())
+            if (TField* f = query_->FindField(QStringLiteral("Foto_ID")); f && !f->IsNull()) id = f->AsLargeInt();
+        query_->Close();
+        return id;
+    }
+
+private:
+    void open(const QString& sql, qint64 id) {
+        if (LogLevel >= 1) {
+            QString line = sql + QStringLiteral(" [ID=") + QString::number(id) + QLatin1Char(']');
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            WriteLog(line, 0, clNone);
+        }
+        query_->Close();
+        query_->SQL().SetText(sql);
+        query_->ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
+        query_->Open();
+    }
+    std::unique_ptr<TZReadOnlyQuery> query_;
+};
+
+Picture recordPicture(TDataSet& ds, PictureReader& reader) {
+    TField* fotoId = ds.FindField(QStringLiteral("Foto_ID"));
+    if (!fotoId || !reader.exists()) {
+        TField* bild = ds.FindField(QStringLiteral("Bild"));
+        TField* typ = ds.FindField(QStringLiteral("BildTyp"));
+        if (bild && typ && bild->Visible()) return Picture{bild->AsBytes(), typ->AsString()};
+        return {};
+    }
+    if (!fotoId->Visible()) return {};
+    const qint64 id = fotoId->IsNull() ? 0 : fotoId->AsLargeInt();
+    if (id >= 1) return reader.foto(id);
+    TField* treeTyp = ds.FindField(QStringLiteral("tree_typ_ID"));
+    const qint64 typId = treeTyp && !treeTyp->IsNull() ? treeTyp->AsLargeInt() : 0;
+    if (typId > 0) {
+        const qint64 typFoto = reader.typeFotoId(typId);
+        if (typFoto > 0) return reader.foto(typFoto);
+    }
+    return {};
+}
+
+class CursorGuard {
+public:
+    CursorGuard() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            set_ = true;
+        }
+    }
+    ~CursorGuard() {
+        if (set_) QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool set_ = false;
+};
+
+class ControlsGuard {
+public:
+    explicit ControlsGuard(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+    ~ControlsGuard() { ds_.EnableControls(); }
+
+private:
+    TDataSet& ds_;
+};
+
+}  // namespace
+
+void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& fileName, const QString& templateDir) {
+    TraceScope trace(QStringLiteral("ExportDataSetToHTML"));
+    if (!ds.Active() || ds.IsEmpty()) return;
+    CursorGuard cursor;
+    const TBookmark mark = ds.GetBookmark();
+    ControlsGuard controls(ds);
+    ds.First();
+
+    const bool bLager = ds.Name() == QLatin1String("qBLager");
+    TStringListUTF8 out;
+    const QString encTitle = HTMLEncode(title, true);
+    out.Add(QStringLiteral("<html><head><title>") + encTitle + QStringLiteral("</title>"));
+    out.Add(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">"));
+    TStringListUTF8 style;
+    if (!templateDir.isEmpty() && FileExistsU8(templateDir + QStringLiteral("Style.css")))
+        style.LoadFromFile(templateDir + QStringLiteral("Style.css"));
+    if (style.Count() > 0) {
+        out.AddStrings(style);
+    } else {
+        for (const char* l : kBuiltInStyle) out.Add(QString::fromLatin1(l));
+    }
+    out.Add(QStringLiteral("</head>"));
+    out.Add(QStringLiteral("<body><font size=1 face=\"Arial, Helvetica, sans-serif\">"));
+    out.Add(QStringLiteral("<table border=\"0\" width=\"100%\" cellspacing=\"0\"><tr><td align=\"center\">"));
+    out.Add(QStringLiteral("<font size=4><b>") + encTitle + QStringLiteral("</b></font></td></tr></table>"));
+    out.Add(QStringLiteral("<table border=\"1\" width=\"100%\" cellspacing=\"0\"><thead>"));
+    out.Add(QStringLiteral("<tr valign=\"top\">"));
+
+    std::vector<TField*> shown;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (isShown(ds.Fields(i))) shown.push_back(ds.Fields(i));
+    int columnCount = 0;
+    for (TField* f : shown) {
+        const QString a = alignText(f->Alignment());
+        out.Add(QStringLiteral("<th ") + a + QStringLiteral("><b><font size=3>") + HTMLEncode(f->DisplayLabel(), true) +
+                QStringLiteral("</font></b></th>"));
+        ++columnCount;
+        if (bLager && sameName(f->FieldName(), "EPreis")) {
+            out.Add(QStringLiteral("<th ") + a + QStringLiteral("><b><font size=3>GPreis</font></b></th>"));
+            ++columnCount;
+        }
+    }
+    out.Add(QStringLiteral("</tr></thead>"));
+
+    PictureReader pictures(ds);
+    TField* druck = ds.FindField(QStringLiteral("Druck"));
+    TField* menge = ds.FindField(QStringLiteral("Menge"));
+    std::map<int, SumCell> sums;  // by column index
+    auto addSum = [&](int col, SumKind kind, TFieldAlignment align) -> SumCell& {
+        auto it = sums.find(col);
+        if (it == sums.end()) it = sums.emplace(col, SumCell{kind, align}).first;
+        return it->second;
+    };
+
+    for (; !ds.Eof(); ds.Next()) {
+        if (druck && !druck->IsNull()) {
+            bool ok = false;
+            const int v = druck->AsString().trimmed().toInt(&ok);
+            if (ok ? v == 0 : (druck->Kind() == TFieldKind::Boolean && !druck->AsBoolean())) continue;
+        }
+        out.Add(QStringLiteral("<tr valign=\"top\">"));
+        int col = 0;
+        for (TField* f : shown) {
+            const QString a = alignText(f->Alignment());
+            out.Add(QStringLiteral("<td ") + a + QStringLiteral("><font size=2>") + cellContent(f) +
+                    QStringLiteral("</font></td>"));
+            SumKind kind;
+            if (sumKindOf(f->FieldName(), kind) && !(bLager && kind == SumKind::GPreis)) {
+                SumCell& c = addSum(col, kind, f->Alignment());
+                switch (kind) {
+                case SumKind::Menge:
+                    c.whole += f->IsNull() ? 0 : f->AsLargeInt();
+                    break;
+                case SumKind::Count:
+                    c.whole += 1;
+                    break;
+                case SumKind::Gewicht:
+                    c.sum += menge ? valueOr0(f) * valueOr0(menge) : valueOr0(f);
+                    break;
+                default:
+                    c.sum += valueOr0(f);
+                    break;
+                }
+            }
+            ++col;
+            if (bLager && sameName(f->FieldName(), "EPreis")) {
+                QString cell = QStringLiteral("&nbsp;");
+                if (menge && !f->IsNull() && !menge->IsNull())
+                    cell = FormatFloat(QStringLiteral("0.00###"), f->AsFloat() * menge->AsFloat());
+                out.Add(QStringLiteral("<td ") + a + QStringLiteral("><font size=2>") + cell +
+                        QStringLiteral("</font></td>"));
+                SumCell& c = addSum(col, SumKind::GPreis, f->Alignment());
+                c.sum += menge ? valueOr0(f) * valueOr0(menge) : valueOr0(f);
+                ++col;
+            }
+        }
+        out.Add(QStringLiteral("</tr>"));
+        const Picture pic = recordPicture(ds, pictures);
+        if (!pic.data.isEmpty()) {
+            out.Add(QStringLiteral("<tr valign=\"top\"><td align=\"center\" colspan=\"") + QString::number(columnCount) +
+                    QStringLiteral("\">"));
+            out.Add(QStringLiteral("<img src=\"data:image/") + pic.type.toLower() + QStringLiteral(";base64,"));
+            out.Add(QString::fromLatin1(pic.data.toBase64()));
+            out.Add(QStringLiteral("\"></td></tr>"));
+        }
+    }
+
+    if (!sums.empty()) {
+        out.Add(QStringLiteral("<tr valign=\"top\">"));
+        int cur = 0;
+        bool firstGap = true;
+        auto gap = [&](int width) {
+            out.Add(QStringLiteral("<td align=\"left\" colspan=\"") + QString::number(width) + QStringLiteral("\">") +
+                    (firstGap ? QStringLiteral("Summe:") : QStringLiteral("&nbsp;")) + QStringLiteral("</td>"));
+            firstGap = false;
+        };
+        for (const auto& [idx, cell] : sums) {
+            if (idx > cur) gap(idx - cur);
+            out.Add(QStringLiteral("<td ") + alignText(cell.align) + QStringLiteral("><font size=2>") + sumText(cell) +
+                    QStringLiteral("</font></td>"));
+            cur = idx + 1;
+        }
+        if (cur < columnCount) gap(columnCount - cur);
+        out.Add(QStringLiteral("</tr>"));
+    }
+    out.Add(QStringLiteral("</table></font></body></html>"));
+
+    if (FileExistsU8(fileName)) DeleteFileU8(fileName);
+    out.SaveToFile(fileName);
+    if (mark.Valid()) ds.GotoBookmark(mark);
+}
+
+}  // namespace vorak
