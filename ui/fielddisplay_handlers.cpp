@@ -23,9 +23,11 @@ private:
     std::optional<TraceScope> scope_;
 };
 
-bool DataSetEmpty(const TField& f) { return f.DataSet() == nullptr || f.DataSet()->IsEmpty(); }
+bool DataSetEmpty(const TField& f) { return f.DataSet() == nullptr || NoRecords(*f.DataSet()); }
 
 }  // namespace
+
+bool NoRecords(const TDataSet& ds) { return ds.IsEmpty() && ds.State() != TDataSetState::Insert; }
 
 void EditIfBrowsing(TDataSet& ds) {
     if (ds.State() != TDataSetState::Edit && ds.State() != TDataSetState::Insert) ds.Edit();
@@ -87,7 +89,7 @@ void FieldDisplay::qDatumSetText(TField& f, const QString& typed) {
     TraceScope t(QStringLiteral("TfrmMain.qDatumSetText"));
     TDataSet* ds = f.DataSet();
     if (!ds) return;
-    if (ds->IsEmpty()) ds->Append();
+    if (NoRecords(*ds)) ds->Append();
     const QString text = typed.trimmed();
     if (text.isEmpty()) {
         if (!f.IsNull()) {

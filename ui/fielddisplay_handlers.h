@@ -100,6 +100,9 @@ private:
 // The main window's instance.
 FieldDisplay& MainFieldDisplay();
 
+// True when the dataset has no record, the first record being inserted counting as one.
+bool NoRecords(const TDataSet& ds);
+
 // Puts the dataset into Edit unless it is editing or inserting.
 void EditIfBrowsing(TDataSet& ds);
 

@@ -103,7 +103,7 @@ CalendarPicker& CurrentCalendarPicker() {
 void SetCalendarPicker(CalendarPicker picker) { CurrentCalendarPicker() = std::move(picker); }
 
 void CalendarClick(TField* dateField) {
-    if (!dateField || !dateField->DataSet() || dateField->DataSet()->IsEmpty()) return;
+    if (!dateField || !dateField->DataSet() || NoRecords(*dateField->DataSet())) return;
     TraceScope trace(QStringLiteral("CalendarClick_") + dateField->FieldName());
     TDataSet& ds = *dateField->DataSet();
     const QDate initial = dateField->IsNull() ? Clock::instance().today() : dateField->AsDate();
@@ -119,7 +119,7 @@ void dbedDatumDblClick(TField* field, bool dataAware) {
     TraceScope trace(QStringLiteral("TfrmMain.dbedDatumDblClick"));
     if (!dataAware || !field || !field->DataSet()) return;
     TDataSet& ds = *field->DataSet();
-    if (ds.IsEmpty() || ds.ReadOnly() || field->ReadOnly()) return;
+    if (NoRecords(ds) || ds.ReadOnly() || field->ReadOnly()) return;
     const auto day = DayNumber(field->AsVariant());
     if (day && *day != 0) return;
     EditIfBrowsing(ds);

@@ -130,7 +130,7 @@ void CopyObject(QComboBox* source, QComboBox* dest, const QRect& rect) {
 void FlagComboEdit(QObject* sender, TField* field, const std::function<void(TDataSet&)>& appendNew) {
     if (!field || !field->DataSet()) return;
     TDataSet& ds = *field->DataSet();
-    if (ds.IsEmpty()) {
+    if (NoRecords(ds)) {
         if (appendNew) appendNew(ds);
         else ds.Append();
     } else if (ds.State() != TDataSetState::Edit) {
@@ -246,7 +246,7 @@ void GridEditors::qOptABCEdit(QObject* sender) {
         return;
     }
     TDataSet& ds = *field->DataSet();
-    if (ds.IsEmpty()) {
+    if (NoRecords(ds)) {
         if (spNewClick) spNewClick(ds);
         else ds.Append();
     } else {
