@@ -53,6 +53,7 @@ private:
     TDataSet* dataSet_ = nullptr;
     bool enabled_ = true;
     bool autoEdit_ = true;
+    TDataSetState lastState_ = TDataSetState::Inactive;
     std::vector<TDataSourceClient*> clients_;
 };
 

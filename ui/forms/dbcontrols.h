@@ -39,6 +39,7 @@ private:
     std::function<void()> refresh_, flush_;
     bool modified_ = false;
     bool inRefresh_ = false;
+    bool suppress_ = false;
 };
 
 class TDBEdit : public QLineEdit {
