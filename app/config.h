@@ -1,0 +1,130 @@
+#pragma once
+// The configuration step of the main window's creation: finds the configuration file,
+// follows one redirection, converts a file in another encoding to UTF-8, reads every key of
+// ConfigKeys() with its default and range, sets the connection DB, logs the values and
+// writes the file back (atomically, mode 0600) when keys were added or changed.
+//
+//   ConfigInput in{ProgramPath, BackupMode, IniFileName};
+//   ConfigResult r = ReadConfigFile(host, in, DB());   // IniFileName and the globals are set
+//
+// The step touches no widget: everything the main window shows or owns goes through
+// ConfigHost, which TfrmMain implements (tests use a recording fake).
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "foundation/inifile.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+class TZConnection;
+
+class ConfigHost {
+public:
+    virtual ~ConfigHost() = default;
+    // TfrmMain.LogMsg
+    virtual void LogMsg(const QString& msg, int kind, TColor color) = 0;
+    virtual void SetSplashProgress(int /*percent*/) {}
+    virtual void SetCaption(const QString& /*caption*/) {}
+    virtual void SetApplicationTitle(const QString& /*title*/) {}
+    // SetFormFontHeight on the main window
+    virtual void SetFormFontHeight(int /*height*/) {}
+    // ScaleControlByPercent of the main window and ScaleImageListByPercent of imges
+    virtual void ScaleByPercent(int /*percent*/) {}
+    // LoadStringsLang into slLanguage
+    virtual void LoadStringsLang(const QString& /*fileName*/) {}
+    // Loads a Qt translation file (.qm) for Qt's own texts.
+    virtual void InstallTranslator(const QString& /*qmFile*/) {}
+    // TfrmMain.LogToFile
+    virtual bool LogToFile() const { return false; }
+    virtual void SetLogToFile(bool /*on*/) {}
+    // The lines of the log list lstDebug, in list order (each begins with its time).
+    virtual QStringList LogListLines() const { return {}; }
+    // Statement monitor (TfrmMain.SqlMonitor with zMonLogTrace as its trace handler).
+    virtual void SetSqlMonitor(bool /*on*/) {}
+    virtual void SetMP3TabVisible(bool /*visible*/) {}          // tabExtraMP3
+    // spBLLED and spPLED; when hidden, cboLagerNr is widened to spBLLED's right edge.
+    virtual void SetLedButtonsVisible(bool /*visible*/) {}
+    virtual void SetClearErrMsgVisible(bool /*visible*/) {}     // btnClearErrMsg
+    virtual void SetPictureDialogDir(const QString& /*dir*/) {} // oPic
+    virtual void SetDeleteBtn(int /*iso9001*/) {}
+    // TLibs over the symbol directories; returns the directory list as TLibs normalised it.
+    virtual QString CreateSymbolLibs(const QString& dirs) { return dirs; }
+};
+
+struct ConfigInput {
+    QString programPath;  // ProgramPath
+    bool backupMode = false;
+    QString iniFileName;  // first value (program path with ".ini" or from the command line)
+    QString etcDir = QStringLiteral("/etc/");
+    QString shareVorlageDir = QStringLiteral("/usr/share/vorak/Vorlage");
+};
+
+// The main window's fields that the step sets.
+struct ConfigResult {
+    QString iniFileName;
+    int StartRO = 0;              // raw value: 2 or more locks the read-only switch
+    bool StartReadOnly = false;   // TfrmMain.StartReadOnly
+    bool StatusBarEnabled = true; // stBar enabled (StartRO below 2)
+    bool QueryCancel = false;
+    bool VersionCheckOn = false;
+    int LogInFile = 0;
+    int TelWaehlart = 0;
+    QString TelPort, TelATStart, TelDialPrefix, TelEXE, TelEXEParam;
+    int DataBaseTypeIndex = 0;    // CheckProtocoll's result
+    QString Catalog;              // connection catalog: empty for SQLite, else the database
+    QStringList LoggedProperties; // DB_Properties as set, key=value
+    bool Written = false;         // the file was written back
+};
+
+// ---------------------------------------------------------------- the key table
+enum class ConfigReader { Direct, RS, RS0, RI, Special };
+
+enum class ConfigDefault {
+    None,         // empty text or 0
+    Text,         // the given text
+    Number,       // the given number
+    DirPlus,      // the configuration file's directory + "/" + text
+    VorlageDir,   // shared template directory when it exists, else DirPlus
+    HilfeLink,    // the online help address
+    DBHost,       // "" for SQLite, "localhost" otherwise
+    DBPort,       // 0 for SQLite, 3306 otherwise
+    DBDatabase,   // SQLite: Dir + "Vorak.sq3" corrected, otherwise "vorak"
+};
+
+enum class ConfigRange { None, Clamp, Corrected, TrimCorrected, NonZero, Scaled, SplitCorrected };
+
+struct ConfigKey {
+    const char* section;
+    const char* key;  // nullptr: every key of the section
+    ConfigReader reader;
+    ConfigDefault defaultRule;
+    const char* defaultText;
+    int defaultNumber;
+    ConfigRange range;
+    int low, high;
+};
+
+// Every key in the order the step reads them.
+const std::vector<ConfigKey>& ConfigKeys();
+
+// The default of the online help address ("$HELPFILE$" stands for the page).
+QString DefaultHilfeLink();
+// The repair rules for a stored HilfeLink; returns the repaired value (or the value).
+QString RepairHilfeLink(const QString& value);
+
+// Text guess of the file bytes: "utf8bom", "utf8" or the guesser's charset in lower case
+// ("windows-1252" when it finds nothing).
+QString GuessIniEncoding(const QByteArray& bytes);
+// The text of bytes in the guessed encoding (a BOM is dropped); falls back to Latin-1
+// when the converter does not know the charset.
+QString DecodeIniText(const QByteArray& bytes, const QString& encoding);
+
+// Values of DB_Properties keys that look like secrets are logged as "*****".
+bool IsSecretPropertyName(const QString& key);
+
+// The step. Exceptions from reading the keys reach the caller after the write-back.
+ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnection& db);
+
+}  // namespace vorak

@@ -1,0 +1,100 @@
+// Encoding guess and conversion of the configuration file.
+#include <QLibrary>
+#include <QStringDecoder>
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "app/config.h"
+
+namespace vorak {
+
+namespace {
+
+// uchardet is loaded at run time, so the program also starts where it is missing (a
+// non-UTF-8 file is then taken as Windows-1252).
+struct Uchardet {
+    decltype(&uchardet_new) make = nullptr;
+    decltype(&uchardet_delete) destroy = nullptr;
+    decltype(&uchardet_handle_data) feed = nullptr;
+    decltype(&uchardet_data_end) end = nullptr;
+    decltype(&uchardet_get_charset) charset = nullptr;
+    bool ok = false;
+
+    Uchardet() {
+        static QLibrary lib(QStringLiteral("uchardet"), 0);
+        if (!lib.isLoaded() && !lib.load()) return;
+        make = reinterpret_cast<decltype(make)>(lib.resolve("uchardet_new"));
+        destroy = reinterpret_cast<decltype(destroy)>(lib.resolve("uchardet_delete"));
+        feed = reinterpret_cast<decltype(feed)>(lib.resolve("uchardet_handle_data"));
+        end = reinterpret_cast<decltype(end)>(lib.resolve("uchardet_data_end"));
+        charset = reinterpret_cast<decltype(charset)>(lib.resolve("uchardet_get_charset"));
+        ok = make && destroy && feed && end && charset;
+    }
+};
+
+const Uchardet& detector() {
+    static const Uchardet d;
+    return d;
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(dec(bytes));
+    return !dec.hasError();
+}
+
+}  // namespace
+
+QString GuessIniEncoding(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QStringLiteral("utf8bom");
+    if (isValidUtf8(bytes)) return QStringLiteral("utf8");
+    QString cs;
+    const Uchardet& d = detector();
+    if (d.ok) {
+        uchardet_t h = d.make();
+        if (h) {
+            if (d.feed(h, bytes.constData(), std::size_t(bytes.size())) == 0) {
+                d.end(h);
+                const char* name = d.charset(h);
+                if (name) cs = QString::fromLatin1(name).toLower();
+            }
+            d.destroy(h);
+        }
+    }
+    if (cs.isEmpty() || cs == QLatin1String("ascii") || cs == QLatin1String("utf-8"))
+        cs = QStringLiteral("windows-1252");
+    return cs;
+}
+
+QString DecodeIniText(const QByteArray& input, const QString& encoding) {
+    QByteArray bytes = input;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    if (encoding == QLatin1String("utf8bom") || encoding == QLatin1String("utf8")) return QString::fromUtf8(bytes);
+    iconv_t cd = iconv_open("UTF-8", encoding.toLatin1().constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return QString::fromLatin1(bytes);
+    QByteArray out;
+    std::vector<char> buf(4096);
+    char* in = bytes.data();
+    std::size_t inLeft = std::size_t(bytes.size());
+    while (inLeft > 0) {
+        char* o = buf.data();
+        std::size_t oLeft = buf.size();
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buf.data(), qsizetype(buf.size() - oLeft));
+        if (r == std::size_t(-1)) {
+            if (errno == E2BIG) continue;
+            // a byte the code page does not have: keep it as Latin-1 and go on
+            out += QString(QChar(uchar(*in))).toUtf8();
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return QString::fromUtf8(out);
+}
+
+}  // namespace vorak

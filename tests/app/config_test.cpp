@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/config.h"
+#include "database/connection.h"
+#include "foundation/configvalues.h"
+#include "foundation/extlibs.h"
+#include "foundation/inifile.h"
+#include "foundation/paths.h"
+#include "foundation/startvalues.h"
+#include "testutil.h"
+
+using namespace vorak;
+
+namespace {
+
+struct LogLine {
+    QString msg;
+    int kind;
+    TColor color;
+};
+
+class RecordingHost : public ConfigHost {
+public:
+    void LogMsg(const QString& msg, int kind, TColor color) override { lines.push_back({msg, kind, color}); }
+    void SetCaption(const QString& c) override { caption = c; }
+    void SetApplicationTitle(const QString& t) override { title = t; }
+    void SetFormFontHeight(int h) override { fontHeight = h; }
+    void ScaleByPercent(int p) override { scaled = p; }
+    void LoadStringsLang(const QString& f) override { languageFiles << f; }
+    void InstallTranslator(const QString& f) override { translators << f; }
+    bool LogToFile() const override { return logToFile; }
+    void SetLogToFile(bool on) override { logToFile = on; }
+    QStringList LogListLines() const override { return listLines; }
+    void SetSqlMonitor(bool on) override { sqlMonitor = on; }
+    void SetMP3TabVisible(bool v) override { mp3Tab = v; }
+    void SetLedButtonsVisible(bool v) override { ledButtons = v; }
+    void SetClearErrMsgVisible(bool v) override { clearErrMsg = v; }
+
+    QStringList messages() const {
+        QStringList out;
+        for (const LogLine& l : lines) out << l.msg;
+        return out;
+    }
+    const LogLine* find(const QString& prefix) const {
+        for (const LogLine& l : lines)
+            if (l.msg.startsWith(prefix)) return &l;
+        return nullptr;
+    }
+
+    std::vector<LogLine> lines;
+    QString caption, title;
+    int fontHeight = 0, scaled = 0;
+    QStringList languageFiles, translators, listLines;
+    bool logToFile = false, sqlMonitor = false, mp3Tab = true, ledButtons = true, clearErrMsg = true;
+};
+
+QByteArray fromCodec(const char* codec, const QString& text) {
+    QStringEncoder enc(codec);
+    return enc(text);
+}
+
+class Config : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        QDir(prog.path()).mkpath(QStringLiteral("etc"));
+        ProgramPath = prog.file(QStringLiteral("vorak"));
+        input.programPath = ProgramPath;
+        input.iniFileName = prog.file(QStringLiteral("vorak.ini"));
+        input.etcDir = prog.file(QStringLiteral("etc/"));
+        input.shareVorlageDir = prog.file(QStringLiteral("no-share"));
+        CommandOptions.Clear();
+        ExtLibPath.clear();
+        UnloadExtLib(true);
+    }
+    void TearDown() override {
+        qputenv("HOME", oldHome);
+        CommandOptions.Clear();
+        LogLevel = 0;
+        ExtLibPath.clear();
+        UnloadExtLib(true);
+    }
+    ConfigResult run() {
+        host = RecordingHost{};
+        db = std::make_unique<TZConnection>();
+        return ReadConfigFile(host, input, *db);
+    }
+    QString iniPath() const { return input.iniFileName; }
+    void writeIni(const QByteArray& text) { test::writeFileBytes(iniPath(), text); }
+    TIniFile readBack(const QString& path) const {
+        TIniFile ini;
+        ini.LoadFromUtf8(test::readFileBytes(path));
+        return ini;
+    }
+
+    QByteArray oldHome;
+    test::TempDir prog, home;
+    ConfigInput input;
+    RecordingHost host;
+    std::unique_ptr<TZConnection> db;
+};
+
+TEST_F(Config, NoFileAnywhereCreatesCompleteFileBesideProgram) {
+    const ConfigResult r = run();
+    EXPECT_EQ(r.iniFileName, iniPath());
+    EXPECT_TRUE(r.Written);
+    const QByteArray bytes = test::readFileBytes(iniPath());
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const TIniFile ini = readBack(iniPath());
+    for (const ConfigKey& k : ConfigKeys()) {
+        if (!k.key) continue;
+        const QString sec = QString::fromLatin1(k.section), key = QString::fromUtf8(k.key);
+        const bool skipped = key == "IniLocation" || key == "IniLocationOnly" || key == "TableSaveSort" ||
+                             key == "MP3" || key == "MP3Dir" || (sec == "Debug" && key == "Mode");
+        EXPECT_EQ(ini.KeyExists(sec, key), !skipped) << k.section << "/" << k.key;
+    }
+    EXPECT_TRUE(bytes.contains("\n[DB]\nProtocol=sqlite-3\nHostName= \nPort=0\n"));
+    EXPECT_TRUE(bytes.contains("\nUser= \nPassword= \n"));
+    EXPECT_TRUE(bytes.contains("\nDefLibDir=\n"));
+    EXPECT_TRUE(bytes.contains("Version=4.2.24827\n"));
+    EXPECT_EQ(ini.ReadString("Projekt", "GeraetDefHandbuchDir", ""), prog.path() + QStringLiteral("/Gerät"));
+    EXPECT_EQ(db->Database(), prog.file(QStringLiteral("Vorak.sq3")));
+    EXPECT_EQ(host.caption, QStringLiteral("(%DB%) - Vorak V4.2.24827-64"));
+    EXPECT_EQ(host.title, QStringLiteral("Vorak - (%DB%)"));
+    EXPECT_FALSE(host.mp3Tab);
+    EXPECT_TRUE(MP3Dir.isEmpty());
+    EXPECT_FALSE(host.ledButtons);
+    EXPECT_EQ(host.find("Use INI file: ")->msg, QStringLiteral("Use INI file: ") + iniPath());
+    // a missing file counts as not UTF-8
+    EXPECT_EQ(host.find("W: Convert INI filte to UTF8: ")->color, clLogNote);
+    EXPECT_NE(host.find("Parameter [DB] Protocol=sqlite-3"), nullptr);
+    EXPECT_EQ(host.find("Parameter [DB] HostName="), nullptr);
+    EXPECT_EQ(host.find("Parameter [DB] Password="), nullptr);
+}
+
+TEST_F(Config, NumbersAreClampedAndNonNumbersCountAsZero) {
+    struct Case {
+        const char* line;
+        int scale, druck, iso;
+    } const cases[] = {
+        {"ScaleFormular=80", 100, 1, 0},          {"ScaleFormular=400", 150, 1, 0},
+        {"ScaleFormular=abc", 100, 1, 0},         {"DruckInfoEtikettAdd=-5", 100, 0, 0},
+        {"DruckInfoEtikettAdd=250", 100, 100, 0}, {"ISO9001Konform=7", 100, 1, 2},
+        {"ISO9001Konform=x", 100, 1, 0},
+    };
+    for (const Case& c : cases) {
+        writeIni(QByteArray("\xEF\xBB\xBF[Programm]\n") + c.line + "\n");
+        run();
+        EXPECT_EQ(ScalePercent, c.scale) << c.line;
+        EXPECT_EQ(DruckInfoEtikettAdd, c.druck) << c.line;
+        EXPECT_EQ(ISO9001Konform, c.iso) << c.line;
+    }
+}
+
+TEST_F(Config, FontAndComboHeightFollowTheScale) {
+    writeIni("\xEF\xBB\xBF[Programm]\nScaleFormular=125\n[Linux]\nFontHeight=11\n");
+    run();
+    EXPECT_EQ(ScaledFontHeight, 13);
+    EXPECT_EQ(ScaledComboItemHeight, 11);  // default 9 * 125 / 100
+    EXPECT_EQ(host.fontHeight, 13);
+    EXPECT_EQ(host.scaled, 125);
+    EXPECT_NE(host.find("Parameter [Linux] FontHeight=13"), nullptr);
+}
+
+TEST_F(Config, OtherCodePagesAreConvertedAndRewritten) {
+    struct Case {
+        const char* codec;
+        QString caption;
+    } const cases[] = {
+        {"ISO-8859-1", QStringLiteral("Läger")},
+        {"windows-1250",
+         QStringLiteral("Magazyn części zażółć gęślą jaźń, źródło łączówek, ćwierćnutą śledź")},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = "[Programm]\nCaption=" + fromCodec(c.codec, c.caption) + "\n";
+        writeIni(bytes);
+        run();
+        EXPECT_EQ(IniCaption, c.caption) << c.codec;
+        const LogLine* w = host.find("W: Convert INI filte to UTF8: ");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->msg, QStringLiteral("W: Convert INI filte to UTF8: ") + iniPath());
+        EXPECT_EQ(w->color, clLogNote);
+        const QByteArray after = test::readFileBytes(iniPath());
+        EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(readBack(iniPath()).ReadString("Programm", "Caption", ""), c.caption);
+    }
+}
+
+TEST_F(Config, CompleteBomFileIsLeftAlone) {
+    run();  // creates the complete file
+    const QByteArray before = test::readFileBytes(iniPath());
+    // put the modification time in the past so that a rewrite would show
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    const ConfigResult r = run();
+    EXPECT_FALSE(r.Written);
+    EXPECT_EQ(test::readFileBytes(iniPath()), before);
+    EXPECT_EQ(QFileInfo(iniPath()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_EQ(host.find("W: Convert"), nullptr);
+}
+
+TEST_F(Config, SearchFallsBackToHomeThenEtc) {
+    struct Case {
+        const char* place;
+    } const cases[] = {{"home-vorak"}, {"home-dot"}, {"etc"}};
+    for (const Case& c : cases) {
+        test::TempDir h;
+        qputenv("HOME", h.path().toLocal8Bit());
+        QString target;
+        if (qstrcmp(c.place, "home-vorak") == 0) {
+            QDir(h.path()).mkpath("Vorak");
+            target = h.file("Vorak/Vorak.ini");
+        } else if (qstrcmp(c.place, "home-dot") == 0) {
+            target = h.file(".vorak");
+        } else {
+            input.etcDir = h.path() + QLatin1Char('/');
+            target = h.file("vorak.ini");
+        }
+        test::writeFileBytes(target, "\xEF\xBB\xBF[Programm]\nCaption=found\n");
+        const ConfigResult r = run();
+        EXPECT_EQ(r.iniFileName, target) << c.place;
+        EXPECT_EQ(IniCaption, QStringLiteral("found")) << c.place;
+        EXPECT_FALSE(QFileInfo::exists(iniPath())) << c.place;
+    }
+}
+
+TEST_F(Config, RedirectionFollowsOneHopAndConvertsThePointingFile) {
+    test::TempDir other;
+    const QString target = other.file("target.ini");
+    const QString third = other.file("third.ini");
+    test::writeFileBytes(third, "\xEF\xBB\xBF[Programm]\nCaption=third\n");
+    test::writeFileBytes(target, ("\xEF\xBB\xBF[Programm]\nCaption=target\nIniLocation=" + third + "\n").toUtf8());
+    writeIni(("[Programm]\nCaption=" + fromCodec("ISO-8859-1", QStringLiteral("Zeiger ä")) + "\nIniLocation=" +
+              target.toUtf8() + "\n"));
+    const ConfigResult r = run();
+    EXPECT_EQ(r.iniFileName, target);
+    EXPECT_EQ(IniFileName, target);
+    EXPECT_EQ(IniCaption, QStringLiteral("target"));
+    const QStringList m = host.messages();
+    const int conv = m.indexOf(QStringLiteral("W: Convert INI filte to UTF8: ") + iniPath());
+    const int redir = m.indexOf(QStringLiteral("Parameter [Programm] IniLocation=") + target);
+    ASSERT_GE(conv, 0);
+    EXPECT_GT(redir, conv);
+    const QByteArray pointing = test::readFileBytes(iniPath());
+    EXPECT_TRUE(pointing.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(pointing.contains("Caption=Zeiger \xC3\xA4"));
+    EXPECT_EQ(readBack(third).ReadString("Programm", "Caption", ""), QStringLiteral("third"));
+}
+
+TEST_F(Config, RedirectionToMissingFile) {
+    test::TempDir other;
+    const QString missing = other.file("sub/missing.ini");
+    QDir(other.path()).mkpath("sub");
+    for (int only : {1, 0}) {
+        QFile::remove(missing);
+        writeIni(("\xEF\xBB\xBF[Programm]\nCaption=local\nIniLocation=" + missing + "\nIniLocationOnly=" +
+                  QString::number(only) + "\n")
+                     .toUtf8());
+        const ConfigResult r = run();
+        if (only) {
+            EXPECT_EQ(r.iniFileName, missing);
+            EXPECT_EQ(host.find("W: Parameter [Programm] IniLocation=")->color, clLogNote);
+            ASSERT_TRUE(QFileInfo::exists(missing));
+            EXPECT_EQ(readBack(missing).ReadString("Programm", "Caption", ""), QStringLiteral("(%DB%)"));
+        } else {
+            EXPECT_EQ(r.iniFileName, iniPath());
+            EXPECT_NE(host.find(QStringLiteral("E: Error file not found: Parameter [Programm] IniLocation=") + missing),
+                      nullptr);
+            EXPECT_EQ(IniCaption, QStringLiteral("local"));
+            EXPECT_FALSE(QFileInfo::exists(missing));
+        }
+    }
+}
+
+TEST_F(Config, OnlySqlite3SelectsTheSqliteDefaults) {
+    for (const char* protocol : {"mssql", "sqlite"}) {
+        writeIni(QByteArray("\xEF\xBB\xBF[DB]\nProtocol=") + protocol + "\n");
+        const ConfigResult r = run();
+        EXPECT_EQ(db->HostName(), QStringLiteral("localhost")) << protocol;
+        EXPECT_EQ(db->Port(), 3306) << protocol;
+        EXPECT_EQ(db->Database(), QStringLiteral("vorak")) << protocol;
+        EXPECT_EQ(r.Catalog, QStringLiteral("vorak")) << protocol;
+        EXPECT_EQ(readBack(iniPath()).ReadString("DB", "HostName", ""), QStringLiteral("localhost"));
+    }
+    EXPECT_EQ(db->Protocol(), QStringLiteral("sqlite"));
+}
+
+TEST_F(Config, SecretsAreMaskedInTheLog) {
+    writeIni("\xEF\xBB\xBF[DB]\nProtocol=postgresql-9\nPassword=geheim\n"
+             "[DB_Properties]\nsslpassword=alsogeheim\napplication_name=lager\nempty=\n");
+    const ConfigResult r = run();
+    const QStringList m = host.messages();
+    EXPECT_TRUE(m.contains(QStringLiteral("Parameter [DB] Password=*****")));
+    EXPECT_TRUE(m.contains(QStringLiteral("Parameter [DB_Properties] sslpassword=*****")));
+    EXPECT_TRUE(m.contains(QStringLiteral("Parameter [DB_Properties] application_name=lager")));
+    EXPECT_TRUE(m.filter(QStringLiteral("geheim")).isEmpty());
+    EXPECT_EQ(db->Password(), QStringLiteral("geheim"));
+    EXPECT_EQ(db->Properties(), (QStringList{"sslpassword=alsogeheim", "application_name=lager"}));
+    EXPECT_EQ(r.LoggedProperties.size(), 2);
+    // order of the server lines
+    const int proto = m.indexOf(QStringLiteral("Parameter [DB] Protocol=postgresql-9"));
+    EXPECT_EQ(m.value(proto + 1), QStringLiteral("Parameter [DB] HostName=localhost"));
+    EXPECT_EQ(m.value(proto + 2), QStringLiteral("Parameter [DB] Port=3306"));
+    EXPECT_EQ(m.value(proto + 4), QStringLiteral("Parameter [DB] User="));
+
+    writeIni("\xEF\xBB\xBF[DB]\nProtocol=postgresql-9\n");
+    run();
+    EXPECT_TRUE(host.messages().contains(QStringLiteral("Parameter [DB] Password=<not set!>")));
+}
+
+TEST_F(Config, ReadOnlyStartFromOptionOrSetting) {
+    struct Case {
+        const char* option;
+        int startRO;
+        bool readOnly, statusBar;
+    } const cases[] = {{"ro", 0, true, true}, {"", 0, false, true}, {"", 1, true, true}, {"", 2, true, false}};
+    for (const Case& c : cases) {
+        CommandOptions.Clear();
+        if (*c.option) CommandOptions.Add(QString::fromLatin1(c.option));
+        writeIni(QByteArray("\xEF\xBB\xBF[Programm]\nStartRO=") + QByteArray::number(c.startRO) + "\n");
+        const ConfigResult r = run();
+        EXPECT_EQ(r.StartReadOnly, c.readOnly) << c.option << c.startRO;
+        EXPECT_EQ(r.StatusBarEnabled, c.statusBar) << c.option << c.startRO;
+        EXPECT_EQ(r.StartRO, c.startRO);
+        EXPECT_EQ(host.messages().contains(QStringLiteral("Parameter [Programm] StartRO=1")), c.readOnly);
+    }
+}
+
+TEST_F(Config, RepairsHelpLinkAndDropsObsoleteSections) {
+    writeIni("\xEF\xBB\xBF[Programm]\nHilfeLink=https://example.org/help.htm\n\n[Form]\nLeft=1\n\n[FormKisteTausch]\nA=1\n");
+    const ConfigResult r = run();
+    EXPECT_TRUE(r.Written);
+    EXPECT_EQ(HilfeLink, DefaultHilfeLink());
+    const TIniFile ini = readBack(iniPath());
+    EXPECT_EQ(ini.ReadString("Programm", "HilfeLink", ""), DefaultHilfeLink());
+    EXPECT_FALSE(ini.SectionExists("Form"));
+    EXPECT_FALSE(ini.SectionExists("FormKisteTausch"));
+    EXPECT_TRUE(DefaultHilfeLink().startsWith("https://"));
+    EXPECT_TRUE(DefaultHilfeLink().endsWith(
+        "/Hilfe/Index.php?url=$HELPFILE$&_x_tr_sl=auto&_x_tr_tl=en&_x_tr_hl=de&_x_tr_pto=wapp"));
+    const QString kept = QStringLiteral("https://h.example/x?u=$HELPFILE$");
+    EXPECT_EQ(RepairHilfeLink(kept), kept);
+}
+
+TEST_F(Config, WriteFailureIsReportedAndValuesStillReturned) {
+    // a place the file cannot be created: its directory is a regular file
+    test::writeFileBytes(prog.file("blocker"), "x");
+    input.iniFileName = prog.file("blocker/vorak.ini");
+    const ConfigResult r = run();
+    EXPECT_FALSE(r.Written);
+    const LogLine* e = host.find("E: Cannot write INI file: ");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->msg.startsWith(QStringLiteral("E: Cannot write INI file: ") + input.iniFileName + " ("));
+    EXPECT_TRUE(e->msg.endsWith(')'));
+    EXPECT_EQ(e->color, clLogError);
+    EXPECT_EQ(IniCaption, QStringLiteral("(%DB%)"));
+    EXPECT_EQ(db->Protocol(), QStringLiteral("sqlite-3"));
+
+    if (geteuid() != 0) {  // permissions do not stop root
+        test::TempDir ro;
+        input.iniFileName = ro.file("vorak.ini");
+        ::chmod(QFile::encodeName(ro.path()).constData(), 0555);
+        run();
+        EXPECT_NE(host.find("E: Cannot write INI file: "), nullptr);
+        ::chmod(QFile::encodeName(ro.path()).constData(), 0700);
+    }
+}
+
+TEST_F(Config, LogInFileReplaysTheListAndSwitchesTheMonitor) {
+    writeIni("\xEF\xBB\xBF[Programm]\nLogInFile=2\n");
+    host = RecordingHost{};
+    host.listLines = QStringList{"10:00:01 first line", "10:00:02 second"};
+    db = std::make_unique<TZConnection>();
+    ReadConfigFile(host, input, *db);
+    EXPECT_TRUE(host.logToFile);
+    EXPECT_TRUE(host.sqlMonitor);
+    std::vector<QString> fileOnly;
+    for (const LogLine& l : host.lines)
+        if (l.kind == 2) fileOnly.push_back(l.msg);
+    EXPECT_EQ(fileOnly, (std::vector<QString>{"---------", "first line", "second"}));
+    EXPECT_NE(host.find("Activate TZSQLMonitor."), nullptr);
+}
+
+TEST_F(Config, MissingTempDirFallsBackAndDirectoryLinesFollowSettings) {
+    writeIni("\xEF\xBB\xBF[Programm]\nTempDir=/proc/forbidden/temp\nMP3=1\n[Telefon]\nPort=/dev/ttyS0\n");
+    run();
+    EXPECT_EQ(host.find("E: Cannot create TempDir: ")->color, clLogError);
+    EXPECT_EQ(TempDir, prog.path() + QLatin1Char('/'));
+    EXPECT_NE(host.find(QStringLiteral("Parameter [Programm] TempDir=") + prog.path() + "/"), nullptr);
+    EXPECT_TRUE(host.mp3Tab);
+    EXPECT_EQ(MP3Dir, prog.file("mp3"));
+    EXPECT_TRUE(readBack(iniPath()).KeyExists("Programm", "MP3Dir"));
+    const QStringList m = host.messages();
+    const int port = m.indexOf(QStringLiteral("Parameter [Telefon] Port=/dev/ttyS0"));
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(m.value(port + 1), QStringLiteral("Parameter [Telefon] ATStart=ATX3"));
+}
+
+}  // namespace
