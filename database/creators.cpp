@@ -1,0 +1,197 @@
+#include "database/creators.h"
+
+#include <QUuid>
+#include <memory>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/dblog.h"
+#include "database/dbtypes.h"
+#include "database/dialect.h"
+#include "database/indexes.h"
+#include "database/queryfactory.h"
+#include "database/tabledefs.h"
+#include "foundation/clock.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+namespace {
+
+std::function<void(const QString&)>& creatorHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Creation order of the full creation; mp3 goes between kostenpos and storeuser.
+const char* const kCreationOrder[] = {"adr",        "bauteil",        "bauteiladr",  "bauteilkiste",  "bauteilverwandt",
+                                      "bauteilvariante", "bauteilbewegung", "bestellen", "gehause",     "foto",
+                                      "kiste",      "tree_typ",       "param",       "doku",          "projekt",
+                                      "projektpos", "projektversion", "projektdoku", "projekteinzel", "historie",
+                                      "opl",        "wissen",         "translate",   "kosten",        "kostenpos"};
+
+const char* const kOneTableNames[] = {"adr",       "bauteil",  "bauteiladr", "bauteilkiste",  "bauteilverwandt",
+                                      "bauteilvariante", "bauteilbewegung", "bestellen", "gehause", "foto",
+                                      "kiste",     "tree_typ", "param",      "doku",          "projekt",
+                                      "projektpos", "projektdoku", "projekteinzel", "projektversion", "historie",
+                                      "opl",       "wissen",   "translate",  "kosten",        "kostenpos",
+                                      "storeuser", "storeteile", "mp3"};
+
+void createIndexes(TZQuery& q, const QString& table, int type) {
+    for (const IndexDef& d : TableIndexes(table))
+        CreateIndex(q, table, QString::fromLatin1(d.column), type, d.unique, QString::fromLatin1(d.column2));
+}
+
+// Rewrites and executes one definition; true when it was executed.
+bool createFromDefinition(TZQuery& q, const QString& table, int type) {
+    q.SQL().SetText(NeutralCreateSQL(*FindTableDef(table)));
+    if (!ChgQueryCreateSQL(q, table, type)) return false;
+    ExecQuerySQL(q);
+    return true;
+}
+
+void writeVersionRow(TZQuery& q) {
+    dblog::Write(QStringLiteral("Set database version."));
+    q.SQL().SetText(QStringLiteral("SELECT * FROM param WHERE ParNr=1"));
+    q.Open();
+    if (q.IsEmpty())
+        q.Append();
+    else
+        q.Edit();
+    const QDateTime now = Clock::instance().now();
+    q.FieldByName(QStringLiteral("ParNr"))->SetAsInteger(1);
+    q.FieldByName(QStringLiteral("ParName"))->SetAsString(QStringLiteral("DB-Version"));
+    q.FieldByName(QStringLiteral("ValText"))->SetAsString(CurrentSchemaVersion());
+    q.FieldByName(QStringLiteral("AendDatum"))->SetAsDateTime(now);
+    if (!q.BeforePost) {
+        // Without the program's before-post handler the row still gets its identity.
+        TField* guid = q.FieldByName(QStringLiteral("IDGUID"));
+        if (guid->IsNull() || guid->AsString().isEmpty())
+            guid->SetAsString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+        q.FieldByName(QStringLiteral("IDGUIDT"))->SetAsFloat(DateTimeToDayNumber(now));
+    }
+    q.Post();
+    q.Close();
+}
+
+}  // namespace
+
+QString CurrentSchemaVersion() { return QStringLiteral("V4.2.23A04"); }
+
+QStringList PgIfFunctionLines() {
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION \"IF\"(IN b boolean, IN \"fTrue\" double precision, IN \"fFalse\" "
+                           "double precision) RETURNS double precision AS $$"),
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  IF (b) THEN"),
+            QStringLiteral("    RETURN \"fTrue\";"),
+            QStringLiteral("  ELSE"),
+            QStringLiteral("    RETURN \"fFalse\";"),
+            QStringLiteral("  END IF;"),
+            QStringLiteral("END;"),
+            QStringLiteral("$$ LANGUAGE plpgsql;")};
+}
+
+void SetCreatorHook(std::function<void(const QString&)> hook) { creatorHook() = std::move(hook); }
+
+TZQuery* CloneQuery(TZQuery& q) {
+    auto* c = new TZQuery(q.parent());
+    c->SetConnection(q.Connection());
+    c->BeforeOpen = q.BeforeOpen;
+    c->BeforePost = q.BeforePost;
+    return c;
+}
+
+void CreateTable(TZQuery& q, const QString& table, int type) {
+    const QString name = table.toLower();
+    if (creatorHook()) creatorHook()(name);
+    dblog::Write(QStringLiteral("Create Table \"") + name + QLatin1Char('"'));
+    if (!createFromDefinition(q, name, type)) return;
+    if (name == QLatin1String("adr")) dblog::Write(QStringLiteral("CreateIndex (adr,ID_ID_Bezeichnung)"));
+    createIndexes(q, name, type);
+}
+
+void CreateTableMP3(TZConnection& conn, int type) {
+    if (creatorHook()) creatorHook()(QStringLiteral("mp3"));
+    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+    // Firebird needs no generator and trigger: the key column is an identity column.
+    if (createFromDefinition(*q, QStringLiteral("mp3"), type)) createIndexes(*q, QStringLiteral("mp3"), type);
+}
+
+void CreateTables2(TZQuery& q, int type, bool reconnect, bool mp3Option) {
+    TraceScope trace(QStringLiteral("CreateTables2"));
+    for (const char* t : kCreationOrder) CreateTable(q, QString::fromLatin1(t), type);
+    if (mp3Option) CreateTableMP3(*q.Connection(), type);
+    CreateTable(q, QStringLiteral("storeuser"), type);
+    CreateTable(q, QStringLiteral("storeteile"), type);
+    if (type == dbtPostgreSQL) {
+        dblog::Write(QStringLiteral("Create Function (IF)"));
+        ExecQuerySQL(q, PgIfFunctionLines().join(QLatin1Char('\n')));
+    }
+    if (type == dbtMySQL && reconnect && q.Connection()) {
+        q.Connection()->Disconnect();
+        q.Connection()->Connect();
+    }
+    CreateAllForeignKeys(q, type);
+    writeVersionRow(q);
+}
+
+void CreateTables(TZConnection& conn, int type, bool mp3Option) {
+    if (type != dbtSQLite) return;
+    TraceScope trace(QStringLiteral("CreateTables"));
+    SchemaConnection = &conn;
+    SchemaDBType = 0;
+    QuoteOpen = QStringLiteral("`");
+    QuoteClose = QStringLiteral("`");
+    if (!conn.Connected()) conn.Connect();
+    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+    if (TableExists(*q, QStringLiteral("bauteil"), dbtSQLite)) {
+        q.reset();
+        conn.Disconnect();
+        return;
+    }
+    conn.BeginExclusive();
+    try {
+        CreateTables2(*q, dbtSQLite, false, mp3Option);
+        conn.Commit();
+    } catch (...) {
+        // Nothing of a failed creation stays: no half schema, no open transaction.
+        try {
+            if (conn.InTransaction()) conn.Rollback();
+        } catch (...) {
+        }
+        q.reset();
+        conn.Disconnect();
+        throw;
+    }
+    q.reset();
+    conn.Disconnect();
+}
+
+void CreateOneTable(TZQuery& q, const QString& table, int type) {
+    TraceScope trace(QStringLiteral("CreateOneTable"));
+    for (const char* t : kOneTableNames) {
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) != 0) continue;
+        if (qstrcmp(t, "mp3") == 0)
+            CreateTableMP3(*q.Connection(), type);
+        else
+            CreateTable(q, QString::fromLatin1(t), type);
+        return;
+    }
+}
+
+void VaccumDB(TZQuery& q, int type) {
+    TraceScope trace(QStringLiteral("VaccumDB"));
+    dblog::Write(QStringLiteral("VaccumDB"));
+    if (type == dbtSQLite || type == dbtPostgreSQL) {
+        ExecQuerySQL(q, QStringLiteral("VACUUM"));
+    } else if (type == dbtMySQL) {
+        q.SQL().SetText(QStringLiteral("SHOW TABLES"));
+        q.Open();
+        QStringList tables;
+        for (q.First(); !q.Eof(); q.Next()) tables << q.Fields(0)->AsString().toLower();
+        q.Close();
+        for (const QString& t : tables) ExecQuerySQL(q, QStringLiteral("OPTIMIZE TABLE ") + QuoteOpen + t + QuoteClose);
+    }
+}
+
+}  // namespace vorak

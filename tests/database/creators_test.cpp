@@ -1,0 +1,229 @@
+// Schema creation: a new SQLite file, the second run, a failing creator, single tables,
+// compaction, and the full creation on PostgreSQL, MariaDB and Firebird.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "database/creators.h"
+#include "database/indexes.h"
+#include "schema_testdb.h"
+
+using namespace vorak;
+using namespace vorak::test;
+
+namespace {
+
+QSet<QString> toSet(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
+
+QStringList expectedTables(bool mp3) {
+    QStringList l;
+    for (const TableDef& t : TableDefs())
+        if (!t.optional || mp3) l << t.tableName();
+    return l;
+}
+
+QStringList expectedIndexes(bool mp3) {
+    QStringList l;
+    for (const QString& t : expectedTables(mp3))
+        for (const IndexDef& d : TableIndexes(t)) l << d.name();
+    return l;
+}
+
+class SqliteCreation : public ::testing::Test {
+protected:
+    void SetUp() override { s = ScratchDb::sqlite(dir.file(QStringLiteral("n.sq3"))); }
+    void TearDown() override { SetCreatorHook({}); }
+    QStringList tables() {
+        if (!s->conn->Connected()) s->conn->Connect();
+        return s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    }
+    QStringList indexes() {
+        if (!s->conn->Connected()) s->conn->Connect();
+        return s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'"));
+    }
+    TempDir dir;
+    FakeClock clock;
+    std::unique_ptr<ScratchDb> s;
+};
+
+}  // namespace
+
+TEST_F(SqliteCreation, NewFileGetsEveryTableButMp3WithItsIndexesAndTheVersionRow) {
+    LogCapture log;
+    CreateTables(*s->conn, dbtSQLite);
+    EXPECT_FALSE(s->conn->Connected());
+    EXPECT_EQ(toSet(tables()), toSet(expectedTables(false)));
+    for (const TableDef& t : TableDefs()) {
+        if (t.optional) continue;
+        QStringList cols = s->column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t.tableName()));
+        EXPECT_EQ(cols, t.columnNames()) << t.name;
+    }
+    EXPECT_EQ(toSet(indexes()), toSet(expectedIndexes(false)));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%REFERENCES%'")), QStringList{"0"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ParNr || '|' || ParName || '|' || ValText FROM param")),
+              QStringList{"1|DB-Version|V4.2.23A04"});
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Create Table \"")), expectedTables(false).size());
+    EXPECT_TRUE(log.has(QStringLiteral("Create Table \"adr\"")));
+    EXPECT_TRUE(log.has(QStringLiteral("CreateIndex (adr,ID_ID_Bezeichnung)")));
+    EXPECT_TRUE(log.has(QStringLiteral("Set database version.")));
+    EXPECT_EQ(TraceDepth(), 0);
+}
+
+TEST_F(SqliteCreation, Mp3OptionAddsTheTableAndItsSevenIndexes) {
+    CreateTables(*s->conn, dbtSQLite, true);
+    EXPECT_EQ(toSet(tables()), toSet(expectedTables(true)));
+    EXPECT_EQ(toSet(indexes()), toSet(expectedIndexes(true)));
+}
+
+TEST_F(SqliteCreation, SecondRunCreatesNothingAndKeepsOneVersionRow) {
+    CreateTables(*s->conn, dbtSQLite);
+    LogCapture log;
+    CreateTables(*s->conn, dbtSQLite);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Create Table")), 0);
+    s->conn->Connect();
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM param WHERE ParNr=1")), QStringList{"1"});
+}
+
+TEST_F(SqliteCreation, FileHoldingBauteilGetsNothing) {
+    createTables(*s, {QStringLiteral("bauteil")});
+    CreateTables(*s->conn, dbtSQLite);
+    EXPECT_EQ(tables(), QStringList{"bauteil"});
+}
+
+TEST_F(SqliteCreation, FailingCreatorLeavesNoTableNoTransactionAndReportsTheError) {
+    SetCreatorHook([](const QString& t) {
+        if (t == QLatin1String("historie")) throw Exception(QStringLiteral("disk full"));
+    });
+    try {
+        CreateTables(*s->conn, dbtSQLite);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("disk full"));
+    }
+    TraceClear();
+    EXPECT_FALSE(s->conn->Connected());
+    EXPECT_FALSE(s->conn->InTransaction());
+    SetCreatorHook({});
+    auto other = ScratchDb::sqlite(dir.file(QStringLiteral("n.sq3")));
+    EXPECT_TRUE(other->exec(QStringLiteral("CREATE TABLE probe (x INTEGER)")));
+    EXPECT_EQ(other->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")), QStringList{"probe"});
+}
+
+TEST_F(SqliteCreation, OtherTypesAreLeftAlone) {
+    s->conn->Disconnect();
+    for (int type : {dbtMySQL, dbtFirebird, dbtPostgreSQL, dbtMsSQL}) {
+        CreateTables(*s->conn, type);
+        EXPECT_FALSE(s->conn->Connected()) << type;
+    }
+    EXPECT_TRUE(tables().isEmpty());
+}
+
+TEST_F(SqliteCreation, CreateOneTableIgnoresCaseAndUnknownNames) {
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    LogCapture log;
+    CreateOneTable(*q, QStringLiteral("ADR"), dbtSQLite);
+    CreateOneTable(*q, QStringLiteral("Mp3"), dbtSQLite);
+    CreateOneTable(*q, QStringLiteral("lager"), dbtSQLite);
+    EXPECT_EQ(tables(), (QStringList{"adr", "mp3"}));
+    EXPECT_EQ(toSet(indexes()), toSet(expectedIndexes(true)) & toSet(indexes()));
+    EXPECT_EQ(indexes().size(), qsizetype(TableIndexes(QStringLiteral("adr")).size() + 7));
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Create Table")), 1);
+}
+
+TEST_F(SqliteCreation, VaccumRunsOnSqliteAndOnlyLogsForOtherFamilies) {
+    createTables(*s, {QStringLiteral("param")});
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    int statements = 0;
+    const int id = s->conn->AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.contains(QStringLiteral("VACUUM")) || sql.contains(QStringLiteral("OPTIMIZE"))) ++statements;
+    });
+    LogCapture log;
+    VaccumDB(*q, dbtSQLite);
+    EXPECT_EQ(statements, 1);
+    for (int type : {dbtFirebird, dbtMsSQL, dbtSybaseMsSQL}) VaccumDB(*q, type);
+    EXPECT_EQ(statements, 1);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("VaccumDB")), 4);
+    s->conn->RemoveStatementListener(id);
+}
+
+TEST(CreationTexts, PostgresIfFunctionLines) {
+    const QStringList l = PgIfFunctionLines();
+    ASSERT_EQ(l.size(), 9);
+    const int blanks[] = {0, 0, 2, 4, 2, 4, 2, 0, 0};
+    for (int i = 0; i < 9; ++i) {
+        int n = 0;
+        while (n < l[i].size() && l[i][n] == QLatin1Char(' ')) ++n;
+        EXPECT_EQ(n, blanks[i]) << i;
+    }
+    EXPECT_EQ(l.last(), QStringLiteral("$$ LANGUAGE plpgsql;"));
+}
+
+// --- Servers --------------------------------------------------------------------------
+
+namespace {
+
+QStringList serverTables(ScratchDb& s) {
+    if (s.type == dbtPostgreSQL)
+        return s.column(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"));
+    if (s.type == dbtMySQL) return s.column(QStringLiteral("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1"));
+    return s.column(QStringLiteral("SELECT LOWER(TRIM(rdb$relation_name)) FROM rdb$relations WHERE rdb$system_flag = 0 ORDER BY 1"));
+}
+
+int constraintCount(ScratchDb& s) {
+    if (s.type == dbtPostgreSQL)
+        return s.column(QStringLiteral("SELECT COUNT(*) FROM information_schema.referential_constraints")).value(0).toInt();
+    if (s.type == dbtMySQL)
+        return s.column(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"))
+            .value(0)
+            .toInt();
+    return s.column(QStringLiteral("SELECT COUNT(*) FROM rdb$relation_constraints WHERE rdb$constraint_type = 'FOREIGN KEY'")).value(0).toInt();
+}
+
+void expectFullCreationTwice(ScratchDb& s, bool constraints) {
+    FakeClock clock;
+    std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+    CreateTables2(*q, s.type, s.type == dbtMySQL, false);
+    QStringList expected = expectedTables(false);
+    expected.sort();
+    EXPECT_EQ(serverTables(s), expected);
+    const int keys = constraintCount(s);
+    if (constraints)
+        EXPECT_GT(keys, 70);
+    else
+        EXPECT_EQ(keys, 0);
+    clock.advanceMs(3600 * 1000);
+    CreateTables2(*q, s.type, false, false);
+    EXPECT_EQ(serverTables(s), expected);
+    EXPECT_EQ(constraintCount(s), keys);
+    EXPECT_EQ(s.column(QStringLiteral("SELECT ValText FROM param WHERE ParNr=1")), QStringList{"V4.2.23A04"});
+}
+
+}  // namespace
+
+TEST(CreationOnServers, PostgresTwiceAndTheIfFunction) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    expectFullCreationTwice(*s, true);
+    EXPECT_EQ(s->column(QStringLiteral("SELECT \"IF\"(1 > 0, 2, 3)")), QStringList{"2"});
+}
+
+TEST(CreationOnServers, MariaDbTwiceReconnectingBeforeTheKeys) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    LogCapture log;
+    s->conn->AfterConnect = [](TZConnection&) { dblog::Write(QStringLiteral("<reconnected>")); };
+    expectFullCreationTwice(*s, true);
+    qsizetype last = -1, reconnect = -1, keys = -1;
+    for (qsizetype i = 0; i < qsizetype(log.lines.size()); ++i) {
+        const QString& t = log.lines[i].text;
+        if (t == QLatin1String("Create Table \"storeteile\"") && last < 0) last = i;
+        if (t == QLatin1String("<reconnected>") && reconnect < 0) reconnect = i;
+        if (t == QLatin1String("CreateAllForeignKeys") && keys < 0) keys = i;
+    }
+    EXPECT_LT(last, reconnect);
+    EXPECT_LT(reconnect, keys);
+}
+
+TEST(CreationOnServers, FirebirdTwiceWithoutConstraints) {
+    TempDir dir;
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    expectFullCreationTwice(*s, false);
+}
