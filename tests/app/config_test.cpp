@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -410,6 +411,45 @@ TEST_F(Config, MissingTempDirFallsBackAndDirectoryLinesFollowSettings) {
     const int port = m.indexOf(QStringLiteral("Parameter [Telefon] Port=/dev/ttyS0"));
     ASSERT_GE(port, 0);
     EXPECT_EQ(m.value(port + 1), QStringLiteral("Parameter [Telefon] ATStart=ATX3"));
+}
+
+// The test module of the extension library tests, built with the system C compiler.
+QString buildExtModule(const QString& dir) {
+    QString src = qEnvironmentVariable("VORAK_SOURCE_DIR");
+    if (src.isEmpty()) src = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../..");
+    const QString out = dir + QStringLiteral("/libtestext.so");
+    QProcess p;
+    p.start(qEnvironmentVariable("CC", QStringLiteral("cc")),
+            {"-shared", "-fPIC", "-I" + src, src + "/tests/foundation/data/extlib_module.c", "-o", out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    ::chmod(QFile::encodeName(out).constData(), 0755);
+    return out;
+}
+
+TEST_F(Config, ExtensionLibraryIsListedOrRefused) {
+    test::TempDir libDir;
+    const QString module = buildExtModule(libDir.path());
+    ASSERT_FALSE(module.isEmpty()) << "cannot build the test module (no C compiler?)";
+    writeIni(("\xEF\xBB\xBF[Programm]\nDll=" + module + "\n").toUtf8());
+    run();
+    QStringList m = host.messages();
+    const int dll = m.indexOf(QStringLiteral("Parameter [Programm] Dll= ") + module +
+                              QStringLiteral(":GetDLLFct|GetDLLInfo|HistErrorCode|KVAuftrag"));
+    ASSERT_GE(dll, 0) << m.join('\n').toStdString();
+    EXPECT_EQ(m.value(dll + 1), QStringLiteral(" DLL Info: Testmodul 1.0"));
+
+    UnloadExtLib(true);
+    ::chmod(QFile::encodeName(module).constData(), 0775);
+    QStringList hooked;
+    SetLogHook([&](const QString& msg, int, TColor) { hooked << msg; });
+    run();
+    SetLogHook({});
+    EXPECT_EQ(hooked, (QStringList{QStringLiteral("E: Library refused (owner or permissions): ") + module,
+                                   QStringLiteral("E: File \"") + module + QStringLiteral("\" not loaded!")}));
+    m = host.messages();
+    EXPECT_TRUE(m.contains(QStringLiteral("Parameter [Programm] Dll= Error: DLL not found!")));
+    // the loader logs through the program's log hook, the step through the host
+    EXPECT_EQ(m.filter(QStringLiteral("Dll= ") + module).size(), 0);
 }
 
 }  // namespace
