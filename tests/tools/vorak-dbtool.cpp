@@ -1,12 +1,21 @@
 // Developer tool for the schema code (built with the tests, not installed).
 //   vorak-dbtool ddl <dialect> <table>   prints the rewritten definition; the existence
 //                                        test of PostgreSQL and Firebird answers "absent".
+//   vorak-dbtool create <file> [--mp3]   creates the schema of a new SQLite file (log to stdout)
+//   vorak-dbtool schema <file>           prints every table with its columns in order and
+//                                        the schema version row
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
+#include "database/connection.h"
+#include "database/creators.h"
+#include "database/dataset.h"
+#include "database/dblog.h"
 #include "database/dialect.h"
+#include "database/queryfactory.h"
 #include "database/tabledefs.h"
 #include "foundation/uErrMessages.h"
 
@@ -30,7 +39,9 @@ int dialectType(const QString& name) {
 }
 
 int usage(QTextStream& err) {
-    err << "usage: vorak-dbtool ddl <sqlite|mysql|firebird|postgresql|mssql|freetds|sybase|sybasemssql> <table>\n";
+    err << "usage: vorak-dbtool ddl <sqlite|mysql|firebird|postgresql|mssql|freetds|sybase|sybasemssql> <table>\n"
+           "       vorak-dbtool create <file.sq3> [--mp3]\n"
+           "       vorak-dbtool schema <file.sq3>\n";
     return 2;
 }
 
@@ -57,6 +68,62 @@ int cmdDdl(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+void logToStdout(QTextStream& out) {
+    dblog::SetSink([&out](const QString& text, int, int) {
+        out << text << "\n";
+        out.flush();
+    });
+}
+
+int cmdCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty() || args.size() > 2) return usage(err);
+    logToStdout(out);
+    TZConnection conn(QStringLiteral("dbtool"));
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(args[0]);
+    try {
+        CreateTables(conn, dbtSQLite, args.size() == 2 && args[1] == QLatin1String("--mp3"));
+    } catch (const std::exception& e) {
+        err << "E: " << ExceptionMessage(e) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 1) return usage(err);
+    TZConnection conn(QStringLiteral("dbtool"));
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(args[0]);
+    try {
+        conn.Connect();
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+        q->SQL().SetText(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        q->Open();
+        QStringList tables;
+        for (q->First(); !q->Eof(); q->Next()) tables << q->Fields(0)->AsString();
+        q->Close();
+        for (const QString& t : tables) {
+            q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info('") + t + QStringLiteral("')"));
+            q->Open();
+            QStringList cols;
+            for (q->First(); !q->Eof(); q->Next()) cols << q->Fields(0)->AsString();
+            q->Close();
+            out << t << ": " << cols.join(QStringLiteral(", ")) << "\n";
+        }
+        if (tables.contains(QStringLiteral("param"))) {
+            q->SQL().SetText(QStringLiteral("SELECT ValText FROM param WHERE ParNr=1"));
+            q->Open();
+            out << "param 1: " << (q->IsEmpty() ? QStringLiteral("<none>") : q->Fields(0)->AsString()) << "\n";
+            q->Close();
+        }
+    } catch (const std::exception& e) {
+        err << "E: " << ExceptionMessage(e) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,5 +134,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usage(err);
     const QString cmd = args.takeFirst();
     if (cmd == QLatin1String("ddl")) return cmdDdl(args, out, err);
+    if (cmd == QLatin1String("create")) return cmdCreate(args, out, err);
+    if (cmd == QLatin1String("schema")) return cmdSchema(args, out, err);
     return usage(err);
 }
