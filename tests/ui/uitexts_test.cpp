@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -11,8 +12,9 @@ using namespace vorak;
 
 namespace {
 
-QString sourceFile(const char* relative) {
-    return QString::fromLocal8Bit(qgetenv("VORAK_SOURCE_DIR")) + QLatin1Char('/') + QLatin1String(relative);
+// Test data lies next to this file.
+QString dataFile(const char* name) {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QLatin1String(name);
 }
 
 QStringList builtIns() {
@@ -24,7 +26,7 @@ QStringList builtIns() {
 }  // namespace
 
 TEST(UiTextList, BuiltInEntriesMatchGoldenFileByteForByte) {
-    const QByteArray golden = test::readFileBytes(sourceFile("tests/ui/data/uitexts_golden.txt"));
+    const QByteArray golden = test::readFileBytes(dataFile("uitexts_golden.txt"));
     ASSERT_FALSE(golden.isEmpty());
     const QStringList list = builtIns();
     ASSERT_EQ(list.size(), kLangTextCount);
