@@ -240,7 +240,7 @@ bool StockButtons::transfer(qint64 sourceId, qint64 targetId, double amount, con
         double sourceMenge = 0;
         for (qint64 id : {std::min(sourceId, targetId), std::max(sourceId, targetId)}) {
             QSqlQuery q = s_.exec(s_.lockedReadSql(id));
-            if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(id).toStdString());
+            if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(id));
             if (id == sourceId) sourceMenge = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
         }
         if (sourceMenge < amount) {

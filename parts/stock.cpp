@@ -133,6 +133,24 @@ void StockTransaction::commit() {
 
 // --- service ----------------------------------------------------------------------
 
+namespace {
+StockDialect dialectOf(const TZConnection& c) {
+    switch (c.Family()) {
+        case SqlFamily::MySQL: return StockDialect::MySQL;
+        case SqlFamily::PostgreSQL: return StockDialect::PostgreSQL;
+        case SqlFamily::Firebird: return StockDialect::Firebird;
+        case SqlFamily::MSSQL:
+        case SqlFamily::Sybase: return StockDialect::MsSQL;
+        case SqlFamily::SQLite: break;
+    }
+    return StockDialect::SQLite;
+}
+}  // namespace
+
+StockService::StockService(TZConnection& connection) : StockService(connection.Handle(), dialectOf(connection)) {
+    conn_ = &connection;
+}
+
 StockService::StockService(QSqlDatabase db) : StockService(db, StockDialectFromDriver(db.driverName())) {}
 
 StockService::StockService(QSqlDatabase db, StockDialect dialect) : db_(db), dialect_(dialect) {
@@ -147,30 +165,45 @@ StockService::StockService(QSqlDatabase db, StockDialect dialect) : db_(db), dia
 }
 
 bool StockService::inTransaction() const {
+    if (conn_) return conn_->InTransaction();
     QMutexLocker lock(&g_txMutex);
     return txDepth().value(db_.connectionName(), 0) > 0;
 }
 
 void StockService::begin() {
+    if (conn_) {
+        if (hook_) hook_(QStringLiteral("BEGIN"));
+        conn_->BeginExclusive();  // SQLite: the write lock before the first read
+        return;
+    }
     if (dialect_ == StockDialect::SQLite) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     if (hook_) hook_(QStringLiteral("BEGIN"));
-    if (!db_.transaction()) throw StockError(db_.lastError().text().toStdString());
+    if (!db_.transaction()) throw StockError(db_.lastError().text());
 }
 
 void StockService::commitTx() {
+    if (conn_) {
+        if (hook_) hook_(QStringLiteral("COMMIT"));
+        conn_->Commit();
+        return;
+    }
     if (dialect_ == StockDialect::SQLite) {
         exec(QStringLiteral("COMMIT"));
         return;
     }
     if (hook_) hook_(QStringLiteral("COMMIT"));
-    if (!db_.commit()) throw StockError(db_.lastError().text().toStdString());
+    if (!db_.commit()) throw StockError(db_.lastError().text());
 }
 
 void StockService::rollbackTx() {
     if (hook_) hook_(QStringLiteral("ROLLBACK"));
+    if (conn_) {
+        conn_->Rollback();
+        return;
+    }
     if (dialect_ == StockDialect::SQLite) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -181,6 +214,7 @@ void StockService::rollbackTx() {
 
 QSqlQuery StockService::exec(const QString& sql, const QVariantMap& binds) {
     if (hook_) hook_(sql);
+    if (conn_) conn_->NotifyStatement(sql);
     QSqlQuery q(db_);
     bool ok;
     if (binds.isEmpty()) {
@@ -193,7 +227,7 @@ QSqlQuery StockService::exec(const QString& sql, const QVariantMap& binds) {
             ok = q.exec();
         }
     }
-    if (!ok) throw StockError(errorText(q).toStdString());
+    if (!ok) throw StockError(errorText(q));
     return q;
 }
 
@@ -221,7 +255,7 @@ qint64 StockService::insertRow(const QString& table, const QVariantMap& values) 
         id = q.lastInsertId();
     }
     if (!id.isValid() || id.toLongLong() <= 0)
-        throw StockError(QStringLiteral("Keine neue ID für %1 erhalten").arg(table).toStdString());
+        throw StockError(QStringLiteral("Keine neue ID für %1 erhalten").arg(table));
     return id.toLongLong();
 }
 
@@ -353,7 +387,7 @@ StockBooking StockService::book(qint64 rowId, double delta, const StockMovement&
 
     StockTransaction t(*this);
     QSqlQuery q = exec(lockedReadSql(rowId));
-    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId).toStdString());
+    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
     const double stored = asDouble(q.value(1));
     const double storedV = asDouble(q.value(2));
     const int bauteil = q.value(3).toInt();
@@ -468,7 +502,7 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
         b[QStringLiteral("Menge")] = mengeEmpty ? nullDouble() : QVariant(menge);
     } else if (requested != 0.0) {
         QSqlQuery q = exec(lockedReadSql(edit.id));
-        if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(edit.id).toStdString());
+        if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(edit.id));
         const double stored = asDouble(q.value(1));
         const double storedV = asDouble(q.value(2));
         q.finish();

@@ -13,14 +13,23 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-#include <stdexcept>
+#include <source_location>
+#include <string>
+
+#include "database/connection.h"
+#include "database/dberror.h"
 
 namespace vorak {
 
-// A database error or a refused booking; what() holds the database's message.
-class StockError : public std::runtime_error {
+// A database error or a refused booking; the message holds the database's text.
+class StockError : public EDatabaseError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StockError(const QString& message, std::source_location where = std::source_location::current())
+        : EDatabaseError(message, where) {}
+    explicit StockError(const std::string& message, std::source_location where = std::source_location::current())
+        : EDatabaseError(QString::fromStdString(message), where) {}
+    explicit StockError(const char* message, std::source_location where = std::source_location::current())
+        : EDatabaseError(QString::fromUtf8(message), where) {}
 };
 
 // SQL dialect of the connection, as far as locking and new IDs differ.
@@ -92,10 +101,15 @@ private:
 
 class StockService {
 public:
+    // On the program's connection: joins its transactions (TransactionGuard) and reports
+    // every statement to its listeners (SQL monitor).
+    explicit StockService(TZConnection& connection);
+    // On a plain Qt connection (tools, tests, benchmarks).
     explicit StockService(QSqlDatabase db);
     StockService(QSqlDatabase db, StockDialect dialect);
 
     QSqlDatabase database() const { return db_; }
+    TZConnection* connection() const { return conn_; }
     StockDialect dialect() const { return dialect_; }
 
     // Setting BauteilMengeGrund (param row 32): > 0 asks for a reason on every
@@ -173,6 +187,7 @@ private:
     QString defaultReason(const StockMovement& m);
 
     QSqlDatabase db_;
+    TZConnection* conn_ = nullptr;
     StockDialect dialect_;
     int mengeGrund_ = 0;
     QString userName_;

@@ -425,3 +425,47 @@ TEST(StockService, LockedReadPerDialect) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the program's connection the service joins an open transaction of the dataset layer
+// and reports its statements to the connection's listeners.
+TEST(StockService, JoinsTheProgramConnection) {
+    test::TempDir dir;
+    TZConnection c(QStringLiteral("stock_tz_test"));
+    c.SetProtocol(QStringLiteral("sqlite-3"));
+    c.SetDatabase(dir.file(QStringLiteral("tz.sq3")));
+    c.Connect();
+    c.ExecSQL("CREATE TABLE bauteilkiste (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bauteil_ID INTEGER,"
+              " BauteilVariante_ID INTEGER, Menge DOUBLE, MengeV DOUBLE, AendDatum DATETIME)");
+    c.ExecSQL("CREATE TABLE bauteilbewegung (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bauteil_ID INTEGER,"
+              " BauteilVariante_ID INTEGER, BauteilKiste_ID INTEGER, Bestellen_ID INTEGER, Projekt_ID INTEGER,"
+              " ProjektPos_ID INTEGER, UserName VARCHAR(50), ComputerName VARCHAR(50), PMMenge DOUBLE, Menge DOUBLE,"
+              " EPreis DOUBLE, Datum DATETIME, AendDatum DATETIME, IDGUID VARCHAR(38), IDGUIDT DOUBLE,"
+              " Fracht VARCHAR(50), Grund VARCHAR(200))");
+    c.ExecSQL("INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Menge, MengeV) VALUES (1, 2, 10, 0)");
+    QStringList seen;
+    const int listener = c.AddStatementListener([&](const QString& sql, StatementKind) { seen << sql; });
+    StockService s(c);
+    {
+        TransactionGuard outer(c);
+        s.book(1, -4);
+        EXPECT_TRUE(c.InTransaction());
+    }  // not committed: the booking goes with it
+    QSqlQuery q(c.Handle());
+    q.exec("SELECT Menge, (SELECT COUNT(*) FROM bauteilbewegung) FROM bauteilkiste");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 10);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_TRUE(seen.contains(s.lockedReadSql(1))) << seen.join('\n').toStdString();
+    // On its own it opens and commits a transaction of the connection.
+    s.book(1, -4);
+    EXPECT_FALSE(c.InTransaction());
+    q.exec("SELECT Menge FROM bauteilkiste");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 6);
+    c.RemoveStatementListener(listener);
+    c.Disconnect();
+}
+
+}  // namespace
