@@ -508,8 +508,13 @@ bool TFilterExpr::Matches(const TDataSet& ds) const {
 
 QString TFilterExpr::ToSql(const std::function<QString(const QString&)>& q, QVariantList& binds) const {
     switch (op) {
-        case Op::And: return QStringLiteral("(") + a->ToSql(q, binds) + QStringLiteral(" AND ") + b->ToSql(q, binds) + QStringLiteral(")");
-        case Op::Or: return QStringLiteral("(") + a->ToSql(q, binds) + QStringLiteral(" OR ") + b->ToSql(q, binds) + QStringLiteral(")");
+        case Op::And:
+        case Op::Or: {
+            const QString left = a->ToSql(q, binds);  // binds follow the text order
+            const QString right = b->ToSql(q, binds);
+            return QStringLiteral("(") + left + (op == Op::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + right +
+                   QStringLiteral(")");
+        }
         case Op::Not: return QStringLiteral("NOT (") + a->ToSql(q, binds) + QStringLiteral(")");
         case Op::IsNull: return q(field) + QStringLiteral(" IS NULL");
         case Op::NotNull: return q(field) + QStringLiteral(" IS NOT NULL");
@@ -1250,7 +1255,11 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, TLo
         TField* f = FieldByName(names[i].trimmed());
         fs.push_back(f);
         const bool text = storeTypeFor(f->kind_) == StoreType::Text;
-        want.push_back(text ? QVariant(values[i].isNull() ? QString() : values[i].toString()) : f->Convert(values[i]));
+        try {
+            want.push_back(text ? QVariant(values[i].isNull() ? QString() : values[i].toString()) : f->Convert(values[i]));
+        } catch (const EDatabaseError&) {
+            return false;  // a value the field cannot hold matches no row
+        }
         if (isNull(values[i])) want.back() = QVariant();
     }
     const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
