@@ -1,0 +1,135 @@
+// Statements a query writes per dialect, and real round trips on SQLite, PostgreSQL and
+// MariaDB.
+#include <gtest/gtest.h>
+
+#include "dataset_testutil.h"
+#include "database/dataset.h"
+
+using namespace vorak;
+
+TEST(QueryWrites, GoldenTextsPerDialect) {
+    struct Case {
+        SqlFamily fam;
+        const char* insert;
+        const char* update;
+        const char* del;
+    };
+    const QStringList cols = {"Bezeichnung", "Menge"};
+    const std::vector<Case> cases = {
+        {SqlFamily::SQLite, "INSERT INTO `Bauteil` (`Bezeichnung`, `Menge`) VALUES (?, ?)",
+         "UPDATE `Bauteil` SET `Bezeichnung`=?, `Menge`=? WHERE `ID`=?", "DELETE FROM `Bauteil` WHERE `ID`=?"},
+        {SqlFamily::MySQL, "INSERT INTO `Bauteil` (`Bezeichnung`, `Menge`) VALUES (?, ?)",
+         "UPDATE `Bauteil` SET `Bezeichnung`=?, `Menge`=? WHERE `ID`=?", "DELETE FROM `Bauteil` WHERE `ID`=?"},
+        {SqlFamily::PostgreSQL, "INSERT INTO \"bauteil\" (\"Bezeichnung\", \"Menge\") VALUES (?, ?) RETURNING \"ID\"",
+         "UPDATE \"bauteil\" SET \"Bezeichnung\"=?, \"Menge\"=? WHERE \"ID\"=?", "DELETE FROM \"bauteil\" WHERE \"ID\"=?"},
+        {SqlFamily::Firebird, "INSERT INTO \"BAUTEIL\" (\"Bezeichnung\", \"Menge\") VALUES (?, ?) RETURNING \"ID\"",
+         "UPDATE \"BAUTEIL\" SET \"Bezeichnung\"=?, \"Menge\"=? WHERE \"ID\"=?", "DELETE FROM \"BAUTEIL\" WHERE \"ID\"=?"},
+        {SqlFamily::MSSQL, "INSERT INTO \"Bauteil\" (\"Bezeichnung\", \"Menge\") VALUES (?, ?); SELECT SCOPE_IDENTITY()",
+         "UPDATE \"Bauteil\" SET \"Bezeichnung\"=?, \"Menge\"=? WHERE \"ID\"=?", "DELETE FROM \"Bauteil\" WHERE \"ID\"=?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.insert);
+        EXPECT_EQ(BuildInsertSQL(c.fam, "Bauteil", cols).sql, QString::fromUtf8(c.insert));
+        EXPECT_EQ(BuildUpdateSQL(c.fam, "Bauteil", cols).sql, QString::fromUtf8(c.update));
+        EXPECT_EQ(BuildUpdateSQL(c.fam, "Bauteil", cols).columns, (QStringList{"Bezeichnung", "Menge", "ID"}));
+        EXPECT_EQ(BuildDeleteSQL(c.fam, "Bauteil").sql, QString::fromUtf8(c.del));
+    }
+    // names are quoted, never spliced raw
+    EXPECT_EQ(QuoteIdentFor(SqlFamily::SQLite, "a`b"), "`a``b`");
+    EXPECT_EQ(QuoteIdentFor(SqlFamily::PostgreSQL, "a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(BuildInsertSQL(SqlFamily::SQLite, "t", {}).sql, "INSERT INTO `t` DEFAULT VALUES");
+}
+
+namespace {
+
+void roundTrip(dstest::Db& db, const QString& createTemplate) {
+    const QString t = db.table("h2ds_rt");
+    db.conn->ExecSQL(createTemplate.arg(t));
+    TZQuery::ClearColumnCache();
+    TZQuery q;
+    q.SetConnection(db.conn.get());
+    q.SQL().SetText("SELECT * FROM " + t + " ORDER BY ID");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Bezeichnung")->Size(), 100);
+    EXPECT_EQ(q.FieldByName("Bezeichnung")->Kind(), TFieldKind::String);
+    EXPECT_EQ(q.FieldByName("Datum")->Kind(), TFieldKind::Date);
+    const QString text = QString::fromUtf8("Widerstand Ωµ ÄÖÜß € 😀");
+
+    dstest::Statements st(*db.conn);
+    q.Append();
+    q.FieldByName("Bezeichnung")->SetAsString(text);
+    q.FieldByName("Datum")->SetAsDateTime(QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
+    q.Post();
+    ASSERT_EQ(st.list.size(), 2u);  // the INSERT and the re-read
+    EXPECT_TRUE(st.list[0].startsWith("INSERT INTO")) << st.list[0].toStdString();
+    EXPECT_TRUE(st.list[1].startsWith("SELECT * FROM")) << st.list[1].toStdString();
+    const int id = q.FieldByName("ID")->AsInteger();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(q.FieldByName("Menge")->AsInteger(), 7) << "default of the table is visible after insert";
+
+    st.clear();
+    q.Edit();
+    q.FieldByName("Menge")->SetAsInteger(9);
+    q.Post();
+    ASSERT_EQ(st.list.size(), 1u);
+    EXPECT_TRUE(st.list[0].startsWith("UPDATE")) << st.list[0].toStdString();
+    EXPECT_FALSE(st.list[0].contains("Bezeichnung", Qt::CaseInsensitive)) << "only the changed column is written";
+    EXPECT_EQ(st.list[0].count(QChar('?')), 2) << "values are bound";
+
+    q.Append();
+    q.FieldByName("Bezeichnung")->SetAsString("zweite");
+    q.Post();
+    EXPECT_GT(q.FieldByName("ID")->AsInteger(), id) << "new ID from the driver";
+
+    TZQuery check;
+    check.SetConnection(db.conn.get());
+    check.SQL().SetText("SELECT * FROM " + t + " WHERE ID = :id");
+    check.ParamByName("id")->SetAsInteger(id);
+    check.Open();
+    ASSERT_EQ(check.RecordCount(), 1);
+    EXPECT_EQ(check.FieldByName("Bezeichnung")->AsString(), text);
+    EXPECT_EQ(check.FieldByName("Menge")->AsInteger(), 9);
+    EXPECT_EQ(check.FieldByName("Datum")->AsDate(), QDate(2026, 3, 14));
+
+    q.First();
+    st.clear();
+    q.Delete();
+    ASSERT_EQ(st.list.size(), 1u);
+    EXPECT_TRUE(st.list[0].startsWith("DELETE FROM"));
+    check.Refresh();
+    EXPECT_TRUE(check.IsEmpty());
+    EXPECT_EQ(q.RecordCount(), 1);
+
+    // a joined column is read but never written
+    TZQuery j;
+    j.SetConnection(db.conn.get());
+    j.SQL().SetText("SELECT a.*, 'x' AS Extra FROM " + t + " a ORDER BY a.ID");
+    j.Open();
+    EXPECT_TRUE(j.FieldByName("Extra")->Origin().isEmpty());
+    st.clear();
+    j.Edit();
+    j.FieldByName("Extra")->SetAsString("y");
+    j.Post();
+    EXPECT_TRUE(st.list.empty());
+}
+
+}  // namespace
+
+TEST(QueryWrites, RoundTripSQLite) {
+    auto db = dstest::sqliteDb();
+    roundTrip(*db, "CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung VARCHAR(100), "
+                   "Menge INTEGER DEFAULT 7, Datum DATE)");
+}
+
+TEST(QueryWrites, RoundTripPostgreSQL) {
+    VORAK_REQUIRE_SERVER(p, "postgresql");
+    auto db = dstest::serverDb(p);
+    roundTrip(*db, "CREATE TABLE %1 (ID SERIAL PRIMARY KEY, Bezeichnung VARCHAR(100), Menge INTEGER DEFAULT 7, Datum DATE)");
+}
+
+TEST(QueryWrites, RoundTripMariaDB) {
+    VORAK_REQUIRE_SERVER(p, "mariadb");
+    auto db = dstest::serverDb(p);
+    roundTrip(*db, "CREATE TABLE %1 (ID INTEGER AUTO_INCREMENT PRIMARY KEY, Bezeichnung VARCHAR(100), "
+                   "Menge INTEGER DEFAULT 7, Datum DATE) DEFAULT CHARSET=utf8mb4");
+}
