@@ -1,15 +1,79 @@
 #include "ui/forms/dbgrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "foundation/clock.h"
+#include "foundation/uErrMessages.h"
 
 namespace vorak {
+
+QRect& FocusedCellRect() {
+    static QRect rect;
+    return rect;
+}
+
+namespace {
+
+bool isBlobKind(TFieldKind k) {
+    switch (k) {
+        case TFieldKind::Blob: case TFieldKind::Memo: case TFieldKind::Graphic: case TFieldKind::FmtMemo:
+        case TFieldKind::ParadoxOle: case TFieldKind::DBaseOle: case TFieldKind::TypedBinary:
+        case TFieldKind::OraBlob: case TFieldKind::OraClob: case TFieldKind::WideMemo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isInMemory(const TDataSet* ds) { return dynamic_cast<const TZQuery*>(ds) == nullptr; }
+
+// Reads one painted row for the generic colour rule.
+class ModelRowView : public GridRowView {
+public:
+    ModelRowView(TDataSet* ds, int row) : ds_(ds), row_(row) {}
+    bool hasField(const QString& name) const override { return ds_->FindField(name) != nullptr; }
+    QVariant value(const QString& name) const override {
+        const TField* f = ds_->FindField(name);
+        return f ? ds_->RowValue(row_, f) : QVariant();
+    }
+    int recordCount() const override { return ds_->RecordCount(); }
+
+private:
+    TDataSet* ds_;
+    int row_;
+};
+
+void runGuarded(QObject* sender, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const SilentAbort&) {
+        TraceClear();
+    } catch (const std::exception& e) {
+        HandleApplicationException(sender, e);
+    }
+}
+
+}  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
     model_.AttachSelectionModel(selectionModel());
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new TDBGridDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    setSortingEnabled(false);
     connect(&model_, &TDBGridModel::centreRowRequested, this, [this](int row) {
         if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtCenter);
     });
@@ -17,6 +81,12 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
         if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::EnsureVisible);
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+    connect(&model_, &QAbstractItemModel::columnsInserted, this, [this] { ApplyColumnWidths(); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        runGuarded(this, [&] { grdTitleClick(logical); });
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::onSectionMoved);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::onSectionResized);
 }
 
 void TDBGrid::SetDataSource(TDataSource* ds) {
@@ -24,9 +94,243 @@ void TDBGrid::SetDataSource(TDataSource* ds) {
     ApplyColumnWidths();
 }
 
+TDataSet* TDBGrid::DataSet() const {
+    TDataSource* ds = model_.DataSource();
+    return ds ? ds->DataSet() : nullptr;
+}
+
+int TDBGrid::CharW() const { return CharWidthFromMX(fontMetrics().horizontalAdvance(QStringLiteral("MX"))); }
+
 void TDBGrid::ApplyColumnWidths() {
-    const int cw = fontMetrics().averageCharWidth();
-    for (int c = 0; c < model_.columnCount(); ++c) setColumnWidth(c, model_.DisplayWidthPx(c, cw));
+    applyingWidths_ = true;
+    const int cw = CharW();
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        const TField* f = model_.ColumnField(c);
+        if (f) setColumnWidth(c, ColumnPixelWidth(f->DisplayWidth(), cw));
+    }
+    applyingWidths_ = false;
+}
+
+void TDBGrid::SetRowHighlight(bool on) {
+    rowHighlight_ = on;
+    viewport()->update();
+}
+
+void TDBGrid::SetDrawMode(TGridDrawMode mode) {
+    drawMode_ = mode;
+    viewport()->update();
+}
+
+int TDBGrid::Row() const {
+    const TDataSet* ds = DataSet();
+    if (!ds || ds->CurrentRow() < 0) return 0;
+    const int top = rowAt(0);
+    if (top < 0) return 1;
+    return ds->CurrentRow() - top + 1;
+}
+
+int TDBGrid::VisibleRowCount() const {
+    // Rows scroll per item and have one height, so this is what the viewport can hold.
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 ? std::max(1, viewport()->height() / h) : 1;
+}
+
+bool TDBGrid::wheel(WheelDirection dir, Qt::KeyboardModifiers shift) {
+    const auto& hook = dir == WheelDirection::Down ? OnMouseWheelDown : OnMouseWheelUp;
+    if (hook && hook(shift)) return true;
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || !DataSource()->Enabled()) return false;
+    const bool ctrl = shift & Qt::ControlModifier;
+    const int r = Row();
+    const int v = VisibleRowCount();
+    const int first = WheelFirstMove(dir, ctrl, r, v);
+    const int moved = ds->MoveBy(first);
+    if (ctrl) {
+        const int second = WheelSecondMove(dir, ctrl, first, moved, r, Row());
+        if (second != 0) ds->MoveBy(second);
+    }
+    return true;
+}
+
+bool TDBGrid::DoMouseWheelDown(Qt::KeyboardModifiers shift) { return wheel(WheelDirection::Down, shift); }
+bool TDBGrid::DoMouseWheelUp(Qt::KeyboardModifiers shift) { return wheel(WheelDirection::Up, shift); }
+
+void TDBGrid::wheelEvent(QWheelEvent* event) {
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    const int notches = wheelAcc_.add(event->angleDelta().y());
+    bool handled = true;
+    runGuarded(this, [&] {
+        for (int i = 0; i < std::abs(notches) && handled; ++i)
+            handled = notches > 0 ? DoMouseWheelDown(event->modifiers()) : DoMouseWheelUp(event->modifiers());
+    });
+    if (!handled) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        if (noDelete_) return;
+        TDataSet* ds = DataSet();
+        if (ds && ds->Active() && !ds->IsEmpty()) runGuarded(this, [&] { ds->Delete(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (disableInsert_) return;
+        TDataSet* ds = DataSet();
+        if (ds && ds->Active()) runGuarded(this, [&] { ds->Insert(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::grdTitleClick(int column) {
+    TDataSet* ds = DataSet();
+    TField* field = model_.ColumnField(column);
+    if (!DataSource() || !ds || !field || field->FieldName().isEmpty() || !ds->Active()) return;
+    // The field component is named after its dataset and column ("qBauteilBezeichnung").
+    const QString name = QStringLiteral("grdTitleClick_") + ds->Name() + u'.' + ds->Name() + field->FieldName();
+    TraceScope trace(name);
+    if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) {
+        try {
+            ds->Post();
+        } catch (...) {
+            WriteLog(QStringLiteral("E: Cannot post ") + name, 0, 0xC0C0FF);
+            trace.leave();
+            return;
+        }
+    }
+    trace.rename(QStringLiteral("GotoZeos"));
+    const SortState next = NextSortOnTitleClick({ds->SortedFields(), ds->SortType()}, field->FieldName(),
+                                                ds->FindField(QStringLiteral("ID")) != nullptr);
+    ds->SetSortedFields(next.sortedFields);
+    ds->SetSortType(next.sortType);
+    trace.rename(name);
+    if (OnSortChanged) OnSortChanged(*this);
+    viewport()->update();
+}
+
+void TDBGrid::grdColumnMoved(int fromColumn, int toColumn) {
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    TraceScope trace(QStringLiteral("grdColumnMoved"));
+    QStringList names;
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        const TField* f = model_.ColumnField(c);
+        names << (f ? f->FieldName() : QString());
+    }
+    names = MovedColumnOrder(names, fromColumn, toColumn);
+    for (int j = 0; j < names.size(); ++j) {
+        TField* f = ds->FieldByName(names[j]);  // raises for a name the dataset lacks
+        f->SetIndex(j);
+    }
+}
+
+void TDBGrid::grdColumnSized() {
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    const int cw = CharW();
+    if (cw < 1) return;
+    // Read every width first: writing a field's width re-applies the widths of all columns.
+    std::vector<std::pair<TField*, int>> widths;
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        TField* f = model_.ColumnField(c);
+        if (f && !isColumnHidden(c)) widths.emplace_back(f, columnWidth(c));
+    }
+    for (const auto& [f, px] : widths) f->SetDisplayWidth(ColumnDisplayWidth(px, cw, f->DisplayLabel(), f->DisplayWidth()));
+}
+
+void TDBGrid::onSectionMoved(int /*logical*/, int oldVisual, int newVisual) {
+    if (restoringHeader_) return;
+    runGuarded(this, [&] { grdColumnMoved(oldVisual, newVisual); });
+    // The fields now carry the order: back to logical order and rebuild the columns.
+    restoringHeader_ = true;
+    QHeaderView* h = horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (logical != visual) h->moveSection(h->visualIndex(visual), visual);
+    }
+    restoringHeader_ = false;
+    TDataSource* src = DataSource();
+    model_.SetDataSource(nullptr);
+    model_.SetDataSource(src);
+    ApplyColumnWidths();
+}
+
+void TDBGrid::onSectionResized(int, int, int) {
+    if (applyingWidths_ || restoringHeader_) return;
+    runGuarded(this, [&] { grdColumnSized(); });
+}
+
+CellState GridCellState(const TDBGrid& grid, const QModelIndex& index, bool gridHasFocus) {
+    CellState s;
+    const QModelIndex cur = grid.currentIndex();
+    const TDataSet* ds = grid.DataSet();
+    const int curRow = ds ? ds->CurrentRow() : cur.row();
+    if (index.row() == curRow && cur.isValid() && index.column() == cur.column()) {
+        s.selected = true;
+        s.focused = gridHasFocus;
+    } else if (index.row() == curRow && grid.RowHighlight()) {
+        s.rowHighlight = true;
+    }
+    return s;
+}
+
+std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row) {
+    TDataSet* ds = grid.DataSet();
+    if (!ds || !field) return std::nullopt;
+    const ModelRowView view(ds, row);
+    return GenericPageColor(field->FieldName(), view, Clock::instance().today());
+}
+
+TDBGridDelegate::TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+CellColors TDBGridDelegate::CellColorsFor(const QModelIndex& index, bool hasFocus) const {
+    TDataSet* ds = grid_->DataSet();
+    TField* f = grid_->Model().ColumnField(index.column());
+    const CellState state = GridCellState(*grid_, index, hasFocus);
+    CellColors colors{clWindow, clDefault};
+    if (!ds || !f) return colors;
+    const bool inMemory = isInMemory(ds);
+    if (grid_->DrawMode() == TGridDrawMode::Generic) {
+        TColor brush = clWindow;
+        if (grid_->OnPageColor) {
+            if (auto c = grid_->OnPageColor(*grid_, f, index.row())) brush = *c;
+        } else if (auto c = GenericGridPageColor(*grid_, f, index.row())) {
+            brush = *c;
+        }
+        colors = GridDrawColor(brush, state, ds->RecordCount() < 1, true, f->ReadOnly(), isBlobKind(f->DataType()),
+                               false);
+    }
+    return GridDrawColorSort(colors, state, inMemory, ds->SortedFields(), f->FieldName());
+}
+
+void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool traced = LogLevel == 1;
+    if (traced) TraceEnter(QStringLiteral("grdDrawColumnCell"));
+    const bool hasFocus = grid_->hasFocus();
+    const CellColors colors = grid_->DrawMode() == TGridDrawMode::Plain ? CellColors{clWindow, clDefault}
+                                                                         : CellColorsFor(index, hasFocus);
+    const CellState state = GridCellState(*grid_, index, hasFocus);
+    if (state.focused) FocusedCellRect() = grid_->visualRect(index);
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    painter->fillRect(opt.rect, ToQColor(colors.brush));
+    if (colors.font != clDefault) opt.palette.setColor(QPalette::Text, ToQColor(colors.font));
+    opt.backgroundBrush = QBrush();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (traced) TraceLeave();
 }
 
 }  // namespace vorak

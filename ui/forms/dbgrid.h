@@ -1,12 +1,32 @@
 #pragma once
-// Grid over a data source: a QTableView with a TDBGridModel, column widths from
-// DisplayWidth, the current row in step with the dataset, centred on request.
+// The data grid of every window: a QTableView over a TDBGridModel whose current row is the
+// dataset cursor. On top of the model it adds wheel paging (one record per notch, one page
+// with Ctrl), sorting by a title click, column moves and user resizes written back into the
+// dataset's fields, the shared cell colours and the no-delete / disable-insert options.
 //   auto* g = new TDBGrid(parent); g->setObjectName("grdBauteil"); g->SetDataSource(&ds);
+#include <QRect>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
+#include <optional>
 
+#include "ui/colors.h"
+#include "ui/dbgridrules.h"
 #include "ui/gridmodel.h"
 
 namespace vorak {
+
+class TDBGrid;
+
+// Cell colouring of a grid.
+enum class TGridDrawMode {
+    Generic,  // grdDrawColumnCell: page colour table, background, sort tint
+    Sort,     // grdSortDrawColumnCell: sort tint only
+    Plain,    // the model's default painting
+};
+
+// The rectangle of the cell last painted focused (TfrmMain.FocusedCellRect).
+QRect& FocusedCellRect();
 
 class TDBGrid : public QTableView {
     Q_OBJECT
@@ -14,11 +34,80 @@ public:
     explicit TDBGrid(QWidget* parent = nullptr);
     void SetDataSource(TDataSource* ds);
     TDataSource* DataSource() const { return model_.DataSource(); }
+    TDataSet* DataSet() const;
     TDBGridModel& Model() { return model_; }
+    // Column widths from the fields' DisplayWidth × CharW; writes nothing back.
     void ApplyColumnWidths();
 
+    // Grid options.
+    bool NoDelete() const { return noDelete_; }
+    void SetNoDelete(bool on) { noDelete_ = on; }
+    bool DisableInsert() const { return disableInsert_; }
+    void SetDisableInsert(bool on) { disableInsert_ = on; }
+    bool RowHighlight() const { return rowHighlight_; }
+    void SetRowHighlight(bool on);
+    TGridDrawMode DrawMode() const { return drawMode_; }
+    void SetDrawMode(TGridDrawMode mode);
+
+    // Grid state as the wheel rules read it.
+    int Row() const;              // screen row of the current record, first visible row = 1
+    int VisibleRowCount() const;  // fully visible data rows
+    int CharW() const;            // width of "MX" div 2
+
+    // Hooks. A wheel hook that returns true handled the notch.
+    std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelDown;
+    std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelUp;
+    // Page-specific background of a cell (step 2 of the colour pipeline); nullopt = none.
+    std::function<std::optional<TColor>(TDBGrid&, TField*, int row)> OnPageColor;
+    // After a title click changed the sort order (position lists update their labels).
+    std::function<void(TDBGrid&)> OnSortChanged;
+
+    // The wheel handling of one notch; false when not handled (inactive data link).
+    bool DoMouseWheelDown(Qt::KeyboardModifiers shift);
+    bool DoMouseWheelUp(Qt::KeyboardModifiers shift);
+
+    // The shared handlers (TfrmMain.grdTitleClick / grdColumnMoved / grdColumnSized).
+    void grdTitleClick(int column);
+    void grdColumnMoved(int fromColumn, int toColumn);
+    void grdColumnSized();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    bool wheel(WheelDirection dir, Qt::KeyboardModifiers shift);
+    void onSectionMoved(int logical, int oldVisual, int newVisual);
+    void onSectionResized(int logical, int oldSize, int newSize);
+
     TDBGridModel model_;
+    WheelAccumulator wheelAcc_;
+    bool noDelete_ = false;
+    bool disableInsert_ = false;
+    bool rowHighlight_ = false;
+    bool applyingWidths_ = false;
+    bool restoringHeader_ = false;
+    TGridDrawMode drawMode_ = TGridDrawMode::Generic;
 };
+
+// The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.
+class TDBGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TDBGridDelegate(TDBGrid* grid);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The colours a cell gets (what paint fills and writes with).
+    CellColors CellColorsFor(const QModelIndex& index, bool hasFocus) const;
+
+private:
+    TDBGrid* grid_;
+};
+
+// Cell state of index in grid: selected = the current cell, focused = the current cell
+// while the grid has focus, row highlight = the other cells of the current row.
+CellState GridCellState(const TDBGrid& grid, const QModelIndex& index, bool gridHasFocus);
+
+// Page colour of the generic handler for a painted row of a grid's dataset.
+std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row);
 
 }  // namespace vorak
