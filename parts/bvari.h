@@ -1,0 +1,39 @@
+#pragma once
+// The variants dataset qBVari: its grouped SQL with the rewrite per database, the refresh
+// by ID, the demand text and the part's total stock. Logic only.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+
+namespace vorak {
+
+// The 18 lines with the parameter :BauteilID.
+QStringList BVariSQLLines();
+// Refresh of one row: lines 1-15, "WHERE (b.ID = :ID )", line 17.
+QStringList BVariRefreshLines();
+// From the last line back, the first line whose first eight characters are "GROUP BY" is
+// replaced by "GROUP BY" + fieldList + the joined columns. fieldList as GetFieldList
+// gives it (a blank, then the quoted names joined by ", ").
+QStringList RewriteBVariGroupBy(const QStringList& lines, const QString& fieldList);
+// Applies the rewrite for the database type index (4..7), else returns lines unchanged.
+QStringList BVariLinesForType(const QStringList& lines, int typeIndex, const QString& fieldList);
+
+// Field properties of qBVari (labels, formats, visibility, read-only, display tags).
+void ApplyBVariFieldProperties(TDataSet& qBVari);
+
+// qBVariProjSumGetText: D, and " (" + rest + " " + R + ")" unless kind 1. stock nullopt:
+// R = -D. Numbers in the shortest form with the given separator.
+QString ProjSumText(double demand, std::optional<double> stock, bool kindOne, const QString& restText, QChar sep);
+// The handler over a field: stock field "LagerMenge" in qBestell, else "Menge", else
+// "LMenge"; without one the text stays.
+void qBVariProjSumGetText(TField& field, QString& text, bool displayText, const QString& restText, QChar sep);
+QString ShortNumber(double v, QChar sep);
+
+// CalcBLagerSumMenge: the part's total stock with "0.####" ("0" without rows).
+QString LagerSumText(std::optional<double> sum, QChar sep);
+QString CalcBLagerSumMenge(TZConnection& conn, qint64 bauteilId, QChar sep);
+
+}  // namespace vorak
