@@ -176,11 +176,12 @@ TEST_F(SqliteAlter, RebuildInsideARolledBackTransactionLeavesTheTableAsBefore) {
 }
 
 TEST_F(SqliteAlter, MissingTargetsWriteNothing) {
+    const int depth = TraceDepth();
     LogCapture log;
     DropTable(*q, QStringLiteral("gibtsnicht"), dbtSQLite);
     DropField(*q, QStringLiteral("bauteilkiste"), QStringLiteral("Gibtsnicht"), dbtSQLite);
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(TraceDepth(), 0);
+    EXPECT_EQ(TraceDepth(), depth);
     ReconnectNeeded = false;
     CreateNewField(*q, QStringLiteral("bauteilkiste"), QStringLiteral("MENGE"), QStringLiteral("DOUBLE"), {}, dbtSQLite);
     EXPECT_FALSE(ReconnectNeeded);

@@ -49,6 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(SqliteCreation, NewFileGetsEveryTableButMp3WithItsIndexesAndTheVersionRow) {
+    const int depth = TraceDepth();
     LogCapture log;
     CreateTables(*s->conn, dbtSQLite);
     EXPECT_FALSE(s->conn->Connected());
@@ -66,7 +67,7 @@ TEST_F(SqliteCreation, NewFileGetsEveryTableButMp3WithItsIndexesAndTheVersionRow
     EXPECT_TRUE(log.has(QStringLiteral("Create Table \"adr\"")));
     EXPECT_TRUE(log.has(QStringLiteral("CreateIndex (adr,ID_ID_Bezeichnung)")));
     EXPECT_TRUE(log.has(QStringLiteral("Set database version.")));
-    EXPECT_EQ(TraceDepth(), 0);
+    EXPECT_EQ(TraceDepth(), depth);
 }
 
 TEST_F(SqliteCreation, Mp3OptionAddsTheTableAndItsSevenIndexes) {

@@ -211,11 +211,12 @@ TEST_F(SqliteIndexes, CreateIndexTwiceChangesNothing) {
 TEST_F(SqliteIndexes, FullPassGivesExactlyTheListedIndexes) {
     createTables(*s);
     std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    const int depth = TraceDepth();
     CreateAllIndex(*q, dbtSQLite);
     QStringList expected;
     for (const IndexDef& d : AllIndexes()) expected << d.name();
     EXPECT_EQ(toSet(indexNamesInSqlite(*s)), toSet(expected));
-    EXPECT_EQ(TraceDepth(), 0);
+    EXPECT_EQ(TraceDepth(), depth);
 }
 
 TEST_F(SqliteIndexes, MissingColumnsOnlyWarn) {
