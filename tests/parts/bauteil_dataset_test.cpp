@@ -4,7 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "database/creators.h"
+#include "bauteil_fixture.h"
 #include "database/queryfactory.h"
 #include "testutil.h"
 
@@ -12,28 +12,10 @@ using namespace vorak;
 
 namespace {
 
-// The schema is created once per run and copied for every test.
-QString SchemaTemplate() {
-    static test::TempDir dir;
-    static const QString path = [] {
-        const QString file = dir.file("schema.db");
-        TZConnection c("parts_schema");
-        c.SetProtocol("sqlite-3");
-        c.SetDatabase(file);
-        c.Connect();
-        CreateTables(c, 0);
-        return file;
-    }();
-    return path;
-}
-
 class PartsDataset : public ::testing::Test {
 protected:
     void SetUp() override {
-        QFile::copy(SchemaTemplate(), dir.file("parts.db"));
-        conn.SetProtocol("sqlite-3");
-        conn.SetDatabase(dir.file("parts.db"));
-        conn.Connect();
+        test::OpenPartsSchemaCopy(conn, dir);
         for (const char* sql : {
                  "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Widerstand'), (2, 1, 'SMD'), (3, 2, '0805')",
                  "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 3, 'R 10k'), (2, 1, 'C 100n'), (3, 1, 'R_10k')",
