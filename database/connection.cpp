@@ -267,28 +267,15 @@ int TZConnection::ExecSQL(const QString& sql, const NamedValues& values) {
             if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
         throw EDatabaseError(QStringLiteral("No value for parameter ") + name);
     };
+    QVariantList vals;
+    for (const QString& n : p.names) vals << valueOf(n);
     if (p.names.isEmpty()) {
         ok = q.exec(sql);
-    } else if (Family() == SqlFamily::PostgreSQL && sql.trimmed().startsWith(QLatin1String("DO"), Qt::CaseInsensitive)) {
-        // a DO block cannot be prepared: values go in formatted by the driver
-        QString text;
-        int n = 0;
-        const QString& pos = p.positional;
-        for (int i = 0; i < pos.size(); ++i) {
-            if (pos.at(i) == QChar(0xFFFC)) {
-                QSqlField f(QStringLiteral("v"), valueOf(p.names.at(n++)).metaType());
-                f.setValue(valueOf(p.names.at(n - 1)));
-                text += db_.driver()->formatValue(f);
-            } else {
-                text += pos.at(i);
-            }
-        }
-        ok = q.exec(text);
+    } else if (NeedsInlineValues(Family(), sql)) {
+        ok = q.exec(InlineValues(db_.driver(), p, vals));
     } else {
-        QString pos = p.positional;
-        pos.replace(QChar(0xFFFC), QLatin1Char('?'));
-        if (!q.prepare(pos)) throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
-        for (const QString& n : p.names) q.addBindValue(valueOf(n));
+        if (!q.prepare(p.positional)) throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
+        for (const QVariant& v : vals) q.addBindValue(v);
         ok = q.exec();
     }
     if (!ok) throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);

@@ -440,6 +440,11 @@ struct ParsedSQL {
 };
 ParsedSQL ParseSQLParams(const QString& sql);
 
+// Statements a server cannot prepare (PostgreSQL DO blocks, MS SQL batches, MySQL SHOW)
+// get their values formatted by the driver in place of the markers.
+bool NeedsInlineValues(SqlFamily fam, const QString& text);
+QString InlineValues(class QSqlDriver* driver, const ParsedSQL& p, const QVariantList& values);
+
 // SQL text of a query: assign as a whole or line by line.
 class TSQLStrings {
 public:

@@ -404,6 +404,37 @@ QVariant bindValueFor(SqlFamily fam, TFieldKind kind, const QVariant& v) {
     return v;
 }
 
+}  // namespace
+
+// Statements a server cannot prepare: PostgreSQL DO blocks, MS SQL batches, MySQL SHOW.
+bool NeedsInlineValues(SqlFamily fam, const QString& text) {
+    const QString t = text.trimmed();
+    switch (fam) {
+        case SqlFamily::PostgreSQL: return t.startsWith(QLatin1String("DO"), Qt::CaseInsensitive) && (t.size() == 2 || !t.at(2).isLetterOrNumber());
+        case SqlFamily::MySQL: return t.startsWith(QLatin1String("SHOW "), Qt::CaseInsensitive);
+        case SqlFamily::MSSQL: case SqlFamily::Sybase: return t.contains(QLatin1String("\nGO"), Qt::CaseInsensitive);
+        default: return false;
+    }
+}
+
+// The values formatted by the driver in place of the markers (never spliced raw).
+QString InlineValues(QSqlDriver* driver, const ParsedSQL& p, const QVariantList& vals) {
+    QString out;
+    int last = 0;
+    for (int k = 0; k < p.positions.size(); ++k) {
+        out += QStringView(p.positional).mid(last, p.positions[k] - last);
+        const QVariant& v = vals[k];
+        QSqlField f(QStringLiteral("v"), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
+        f.setValue(v);
+        out += driver->formatValue(f);
+        last = p.positions[k] + 1;
+    }
+    out += QStringView(p.positional).mid(last);
+    return out;
+}
+
+namespace {
+
 [[noreturn]] void sqlError(const QSqlQuery& q, const QString& sql) {
     throw EDatabaseError(QStringLiteral("SQL error: ") + q.lastError().text() + QStringLiteral("\n") + sql);
 }
@@ -420,12 +451,19 @@ void TZQuery::InternalOpen() {
     if (!c->Connected()) throw EDatabaseError(QStringLiteral("%1: Not connected").arg(Name()));
     SyncParams();
     const QString text = sql_.Text();
+    // declarations of the update table first: a server may not run a second statement
+    // while this result is still being fetched
+    const QString table = UpdateTable();
+    QList<ColumnInfo> tcols;
+    if (!table.isEmpty()) tcols = TableColumns(*c, table);
     QSqlQuery q(c->Handle());
     q.setForwardOnly(true);
     c->NotifyStatement(text);
     bool ok;
     if (parsed_.names.isEmpty()) {
         ok = q.exec(text);
+    } else if (NeedsInlineValues(c->Family(), text)) {
+        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, BindValues(parsed_)));
     } else {
         if (!q.prepare(parsed_.positional)) sqlError(q, text);
         for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
@@ -435,10 +473,6 @@ void TZQuery::InternalOpen() {
     if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: The statement returned no result set").arg(Name()));
     // field definitions: update table columns from their declarations, others from the driver
     const QSqlRecord rec = q.record();
-    const QString table = UpdateTable();
-    QList<ColumnInfo> tcols;
-    if (!table.isEmpty() && !readOnly_) tcols = TableColumns(*c, table);
-    else if (!table.isEmpty()) tcols = TableColumns(*c, table);
     std::vector<TField*> fs;
     std::vector<bool> used(tcols.size(), false);
     for (int i = 0; i < rec.count(); ++i) {
@@ -538,27 +572,10 @@ void TZQuery::ExecSQL() {
     QSqlQuery q(c->Handle());
     c->NotifyStatement(text);
     bool ok;
-    const bool inlineValues = !parsed_.names.isEmpty() &&
-        ((c->Family() == SqlFamily::PostgreSQL && text.trimmed().startsWith(QLatin1String("DO"), Qt::CaseInsensitive)) ||
-         ((c->Family() == SqlFamily::MSSQL || c->Family() == SqlFamily::Sybase) &&
-          text.contains(QLatin1String("\nGO"), Qt::CaseInsensitive)));
     if (parsed_.names.isEmpty()) {
         ok = q.exec(text);
-    } else if (inlineValues) {
-        // statements the server cannot prepare get their values formatted by the driver
-        const QVariantList vals = BindValues(parsed_);
-        QString out;
-        int last = 0;
-        for (int k = 0; k < parsed_.positions.size(); ++k) {
-            out += QStringView(parsed_.positional).mid(last, parsed_.positions[k] - last);
-            const QVariant& v = vals[k];
-            QSqlField f(QStringLiteral("v"), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
-            f.setValue(v);
-            out += c->Handle().driver()->formatValue(f);
-            last = parsed_.positions[k] + 1;
-        }
-        out += QStringView(parsed_.positional).mid(last);
-        ok = q.exec(out);
+    } else if (NeedsInlineValues(c->Family(), text)) {
+        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, BindValues(parsed_)));
     } else {
         if (!q.prepare(parsed_.positional)) sqlError(q, text);
         for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
