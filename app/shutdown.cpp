@@ -1,0 +1,91 @@
+#include "app/shutdown.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+void TShutdownHost::WaitPass() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(10);
+}
+
+void StopWorker(TShutdownHost&, TShutdownWorker* w) {
+    if (!w) return;
+    w->Terminate();
+    if (w->Suspended()) w->Resume();
+}
+
+void WaitWorker(TShutdownHost& host, TShutdownWorker* w) {
+    if (!w) return;
+    while (!w->Finished()) host.WaitPass();
+}
+
+namespace {
+
+void postGuarded(const TPendingPost& p) {
+    try {
+        if (p.Post) p.Post();
+    } catch (const SilentAbort&) {
+        // the check that aborted silently has done its work
+    } catch (const std::exception& e) {
+        TraceRaise(&e, QStringLiteral(" (FormDestroy: post ") + p.name + QLatin1Char(')'));
+        try {
+            if (p.Cancel) p.Cancel();
+        } catch (const std::exception& c) {
+            TraceRaise(&c, QStringLiteral(" (FormDestroy: cancel ") + p.name + QLatin1Char(')'));
+        }
+    }
+}
+
+}  // namespace
+
+void FormDestroy(TShutdownHost& host, bool backupMode) {
+    TraceScope trace(QStringLiteral("FormDestroy"));
+    host.FreeKeptWindows();
+    if (!backupMode) host.WriteTableFile();
+    if (host.DBExpConnected()) host.DisconnectDBExp();
+    if (host.DBConnected()) {
+        if (!host.ReadOnlyMode()) {
+            for (const TPendingPost& p : host.PendingQueries()) postGuarded(p);
+            for (const TPendingPost& p : host.PendingContactFrames()) postGuarded(p);
+        }
+        host.DisconnectDB();
+    }
+    host.FreeSqlMonitor();
+    host.FreeTimers();
+    if (!backupMode) {
+        const int depth = TraceDepth();
+        try {
+            host.FreePageLists();
+            if (host.TerminalConnected()) host.CloseTerminalPort();
+            TShutdownWorker* receive = host.ReceiveThread();
+            if (receive) {
+                StopWorker(host, receive);
+                StopWorker(host, host.DisplayThread());
+                WaitWorker(host, receive);
+                WaitWorker(host, host.DisplayThread());
+            }
+            host.FreeTerminalPort();
+            host.FreeTermCustomItems();
+            if (TShutdownWorker* cam = host.WebcamThread()) {
+                StopWorker(host, cam);
+                WaitWorker(host, cam);
+            }
+            host.FreeGlobalLists();
+            host.ReleaseAudio();
+            host.FreeMP3AndDialogs();
+        } catch (...) {
+            // freeing only: an error ends this step without a message
+            while (TraceDepth() > depth) TraceLeave();
+        }
+    }
+    host.FreeWorkObjects();
+    trace.leave();
+    SetLogHook({});
+    host.ClearMainForm();
+}
+
+}  // namespace vorak
