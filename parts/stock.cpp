@@ -505,6 +505,8 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
         if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(edit.id));
         const double stored = asDouble(q.value(1));
         const double storedV = asDouble(q.value(2));
+        const int rowPart = q.value(3).toInt();
+        const int rowVariant = q.value(4).toInt();
         q.finish();
         result.realChange = (stored + requested < 0) ? -stored : requested;
         if (result.realChange != 0.0) {
@@ -512,8 +514,10 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
             if (!mengeEmpty) b[QStringLiteral("d")] = result.realChange;
             sets << QStringLiteral("MengeV = :MengeV");
             b[QStringLiteral("MengeV")] = std::max(0.0, storedV - result.realChange);
-            m.BauteilID = edit.values.value(QStringLiteral("Bauteil_ID")).toInt();
-            m.BauteilVarianteID = edit.values.value(QStringLiteral("BauteilVariante_ID")).toInt();
+            // The journal row carries the stored row's own part and variant.
+            m.BauteilID = rowPart > 0 ? rowPart : edit.values.value(QStringLiteral("Bauteil_ID")).toInt();
+            m.BauteilVarianteID =
+                rowVariant > 0 ? rowVariant : edit.values.value(QStringLiteral("BauteilVariante_ID")).toInt();
             m.BauteilKisteID = edit.id;
             m.Menge = stored + result.realChange;
             m.PMMenge = result.realChange;
