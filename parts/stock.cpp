@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
@@ -117,6 +118,7 @@ StockTransaction::~StockTransaction() {
         if (--depth[name] <= 0) depth.remove(name);
     }
     if (owner_ && !done_) {
+        service_.written_.clear();
         try {
             service_.rollbackTx();
         } catch (...) {
@@ -129,6 +131,11 @@ void StockTransaction::commit() {
     if (done_) return;
     if (owner_) service_.commitTx();
     done_ = true;
+    if (owner_) {
+        const QList<StockMovement> written = std::exchange(service_.written_, {});
+        if (service_.movementHook_)
+            for (const StockMovement& m : written) service_.movementHook_(m);
+    }
 }
 
 // --- service ----------------------------------------------------------------------
@@ -337,6 +344,7 @@ void StockService::writeMovement(const StockMovement& m) {
     b[QStringLiteral("Fracht")] = textOrNull(cut(m.Fracht, 50));
     b[QStringLiteral("Grund")] = textOrNull(cut(m.Grund, 200));
     exec(movementInsertSql(m), b);
+    written_ << m;
 }
 
 void StockService::BauteilBewegen(int BauteilID, int BauteilVarianteID, qint64 BauteilKisteID, int BestellenID,

@@ -6,6 +6,7 @@
 // the journal row to bauteilbewegung, all in the same transaction. Questions to the user
 // (reason, storage-place picker) are asked before the transaction starts, so no lock is
 // held while a dialog is open.
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -126,6 +127,10 @@ public:
     // Called with the text of every statement the service runs (SQL monitor, tests).
     void setStatementHook(std::function<void(const QString&)> hook) { hook_ = std::move(hook); }
 
+    // Called after the commit for every journal row written in it (the movements list
+    // of the parts page re-reads itself when it shows the booked part).
+    void setMovementHook(std::function<void(const StockMovement&)> hook) { movementHook_ = std::move(hook); }
+
     // True while a transaction of this connection is open (any service instance).
     bool inTransaction() const;
 
@@ -193,6 +198,8 @@ private:
     QString userName_;
     QString computerName_;
     std::function<void(const QString&)> hook_;
+    std::function<void(const StockMovement&)> movementHook_;
+    QList<StockMovement> written_;  // journal rows of the open transaction
 };
 
 // Day number of a moment since 1899-12-30 with the time as fraction (IDGUIDT).

@@ -173,6 +173,21 @@ TEST_F(Journal, FailingInsertRollsBackAndKeepsConnectionUsable) {
     EXPECT_EQ(journal("PMMenge"), QStringList{"-1"});
 }
 
+TEST_F(Journal, MovementHookAfterCommitOnly) {
+    QList<int> booked;
+    s->setMovementHook([&](const StockMovement& m) { booked << m.BauteilID; });
+    s->BauteilBewegen(BewegungIds::P, BewegungIds::U, BewegungIds::D, 0, 0, 0, QString(), 2, -1, 0, {});
+    EXPECT_EQ(booked, QList<int>{BewegungIds::P});
+    {
+        StockTransaction t(*s);
+        s->book(BewegungIds::C, -1);
+        EXPECT_EQ(booked.size(), 1);  // not before the commit
+    }  // rolled back: no refresh
+    EXPECT_EQ(booked.size(), 1);
+    s->book(BewegungIds::C, -1);
+    EXPECT_EQ(booked, (QList<int>{BewegungIds::P, BewegungIds::PR}));
+}
+
 TEST(JournalRefresh, MovementListOnlyForTheShownPart) {
     EXPECT_TRUE(MovementListNeedsRefresh(true, 5, 5));
     EXPECT_FALSE(MovementListNeedsRefresh(true, 5, 6));
