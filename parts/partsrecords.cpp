@@ -1,0 +1,115 @@
+#include "parts/partsrecords.h"
+
+#include "foundation/numberformat.h"
+
+namespace vorak {
+
+QString GehauseLikePattern(const QString& search) {
+    QString s = search;
+    s.replace(QStringLiteral("%"), QStringLiteral("%%"));
+    if (!s.endsWith(QLatin1Char('*'))) s += QLatin1Char('*');
+    s.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return s;
+}
+
+SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& search, const QString& parTyp,
+                   const QString& currentTyp, const QString& orderTerm) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT * FROM gehause ");
+    QString w = QStringLiteral("WHERE");
+    bool isInt = false;
+    const qint64 n = search.toLongLong(&isInt);
+    if (filterCaseDown && !search.isEmpty() && search != QLatin1String("**")) {
+        r.lines << w + QStringLiteral("( Bezeichnung LIKE :Like1");
+        if (!filterCaseTypDown && parTyp.isEmpty()) r.lines << QStringLiteral(" OR Typ LIKE :Like1");
+        for (const char* col : {"Normbez", "Herstellerbez", "Library", "LibraryRef", "Info", "Bemerkung"})
+            r.lines << QStringLiteral(" OR %1 LIKE :Like1").arg(QLatin1String(col));
+        if (isInt && n >= 1) r.lines << QStringLiteral(" OR ID=") + QString::number(n);
+        r.lines << QStringLiteral(")");
+        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(search)});
+        w = QStringLiteral("AND");
+    }
+    if (filterCaseTypDown) {
+        r.lines << w + QStringLiteral("(Typ = :ParTyp ");
+        if (currentTyp.isEmpty()) r.lines << QStringLiteral(" OR Typ IS NULL");
+        r.lines << QStringLiteral(")");
+        r.params.push_back({QStringLiteral("ParTyp"), currentTyp});
+    } else if (!parTyp.isEmpty()) {
+        r.lines << w + QStringLiteral("(Typ = :ParTyp )");
+        r.params.push_back({QStringLiteral("ParTyp"), parTyp});
+        r.pressFilterCaseTyp = true;
+    }
+    r.lines << QStringLiteral("ORDER BY") + orderTerm;
+    return r;
+}
+
+SqlText BBestellSQL(qint64 partId, qint64 variantId) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT * FROM bestellen WHERE Bauteil_ID=") + QString::number(partId);
+    if (variantId >= 1) r.lines << QStringLiteral(" AND BauteilVariante_ID=") + QString::number(variantId);
+    return r;
+}
+
+SqlText BBewegungSQL(qint64 partId, qint64 variantId) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT w.*,b.Auftrag") << QStringLiteral("FROM bauteilbewegung w")
+            << QStringLiteral("LEFT JOIN bestellen b ON (b.ID=w.Bestellen_ID) ")
+            << QStringLiteral("WHERE w.Bauteil_ID=") + QString::number(partId);
+    if (variantId >= 1) r.lines << QStringLiteral(" AND w.BauteilVariante_ID=") + QString::number(variantId);
+    r.lines << QStringLiteral("ORDER BY Datum DESC");
+    return r;
+}
+
+SqlText BProjektSQL(qint64 partId, qint64 variantId, bool onlyCurrent) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT p.*, v.Bezeichnung AS PVBezeichnung, v.Version AS PVVersion, t.MengeOffen ")
+            << QStringLiteral(" FROM projektpos p ")
+            << QStringLiteral(" LEFT JOIN projektversion v ON (v.ID = p.Projektversion_ID)")
+            << QStringLiteral(" LEFT JOIN projekt t ON (t.ID = p.Projekt_ID)")
+            << QStringLiteral(" WHERE p.Bauteil_ID=") + QString::number(partId);
+    if (variantId >= 1) r.lines << QStringLiteral(" AND p.BauteilVariante_ID=") + QString::number(variantId);
+    if (onlyCurrent) r.lines << QStringLiteral("AND p.ID_ID_Version IS NULL");
+    return r;
+}
+
+QString LiefSumText(double ePreis, double epMenge, double vpeMenge, QChar sep) {
+    const double t = ePreis * (epMenge < 2 ? 1.0 : epMenge);
+    const double u = vpeMenge != 0 ? ePreis / vpeMenge : ePreis;
+    auto fmt = [sep](double v) {
+        QString s = FormatFloat(QStringLiteral("0.00###"), v);
+        const QChar process = DecimalSeparator();
+        if (process != sep) s.replace(process, sep);
+        return s;
+    };
+    return QStringLiteral("= ") + fmt(t) + QStringLiteral(" / \u00e1 ") + fmt(u);
+}
+
+QString LocationText(const QVariant& kbez, const QVariant& lagernr, const QVariant& x, const QVariant& y,
+                     const QVariant& z) {
+    QString s;
+    for (const QVariant* v : {&kbez, &lagernr, &x, &y, &z}) {
+        if (v->isNull() || !v->isValid()) continue;
+        const QString t = v->toString();
+        if (t.isEmpty()) continue;
+        if (!s.isEmpty()) s += QLatin1Char(':');
+        s += t;
+    }
+    return s;
+}
+
+std::optional<CellMark> PositionMark(const QVariant& x, const QVariant& y) {
+    const int px = x.isNull() ? 0 : x.toInt();
+    const int py = y.isNull() ? 0 : y.toInt();
+    if (px == 0 || py == 0) return std::nullopt;
+    return CellMark{std::max(0, px - 1), std::max(0, py - 1), 0};
+}
+
+std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSetState>& sets) {
+    std::vector<bool> out(sets.size(), false);
+    if (!(variantId > 0 || variantId == -1)) return out;
+    for (size_t i = 0; i < sets.size(); ++i)
+        out[i] = !sets[i].empty && (variantId == -1 || sets[i].currentVariant == variantId);
+    return out;
+}
+
+}  // namespace vorak

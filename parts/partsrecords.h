@@ -1,0 +1,57 @@
+#pragma once
+// Parts page records: the SQL of the packages list and of the part's orders, movements and
+// project positions sub-pages, the supplier price line, and the location text and mark of
+// the stock side grids. Pure builders; the page opens the datasets with them.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorak {
+
+struct SqlText {
+    QStringList lines;
+    std::vector<std::pair<QString, QVariant>> params;
+    bool pressFilterCaseTyp = false;  // DoOpenGehause: the type argument presses spFilterCaseTyp
+    QString text() const { return lines.join(QLatin1Char('\n')); }
+};
+
+// The search text as a LIKE pattern: "%" doubled, "*" appended unless it ends with one,
+// every "*" turned into "%".
+QString GehauseLikePattern(const QString& search);
+
+// DoOpenGehause: filterCaseDown = spFilterCase, filterCaseTypDown = spFilterCaseTyp,
+// currentTyp the type of the package shown before, orderTerm NoCaseExpr's term for
+// "Bezeichnung" (e.g. " Bezeichnung COLLATE NOCASE").
+SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& search, const QString& parTyp,
+                   const QString& currentTyp, const QString& orderTerm);
+
+// The sub-page openers (variantId < 1: all variants).
+SqlText BBestellSQL(qint64 partId, qint64 variantId);
+SqlText BBewegungSQL(qint64 partId, qint64 variantId);
+SqlText BProjektSQL(qint64 partId, qint64 variantId, bool onlyCurrentProjects);
+
+// lbBLiefSum: "= " + T + " / á " + U with "0.00###" and the given separator.
+QString LiefSumText(double ePreis, double epMenge, double vpeMenge, QChar sep);
+
+// Location of a stock row: box name, Lagernr, X, Y, Z joined by ":", NULL and empty left out.
+QString LocationText(const QVariant& kbez, const QVariant& lagernr, const QVariant& x, const QVariant& y,
+                     const QVariant& z);
+// The compartment mark: none when X or Y is 0 or NULL; else (X-1, Y-1, 0), not below 0.
+struct CellMark {
+    int x = 0, y = 0, z = 0;
+    bool operator==(const CellMark&) const = default;
+};
+std::optional<CellMark> PositionMark(const QVariant& x, const QVariant& y);
+
+// RefreshQLager's choice over the four sets qLagerBestell, qLagerPPos, qLagerPGPos,
+// qLagerBVar: which to refresh for variantId (-1 all non-empty, 0 none).
+struct SideSetState {
+    bool empty = true;
+    qint64 currentVariant = 0;
+};
+std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSetState>& sets);
+
+}  // namespace vorak

@@ -1,0 +1,117 @@
+// Parts page records: packages SQL, sub-page openers, price line, side-grid rules.
+#include "parts/partsrecords.h"
+
+#include <gtest/gtest.h>
+
+#include "bauteil_fixture.h"
+#include "database/queryfactory.h"
+
+using namespace vorak;
+
+namespace {
+
+const QString kSqliteOrder = " Bezeichnung COLLATE NOCASE";
+const QStringList kOrs = {" OR Normbez LIKE :Like1", " OR Herstellerbez LIKE :Like1", " OR Library LIKE :Like1",
+                          " OR LibraryRef LIKE :Like1", " OR Info LIKE :Like1", " OR Bemerkung LIKE :Like1"};
+
+TEST(PartsPageGehause, GoldenLinesAndParameters) {
+    {
+        const SqlText s = GehauseSQL(true, false, "ab", "", "", kSqliteOrder);
+        QStringList expected = {"SELECT * FROM gehause ", "WHERE( Bezeichnung LIKE :Like1", " OR Typ LIKE :Like1"};
+        expected << kOrs << ")" << "ORDER BY Bezeichnung COLLATE NOCASE";
+        EXPECT_EQ(s.lines, expected);
+        ASSERT_EQ(s.params.size(), 1u);
+        EXPECT_EQ(s.params[0].first, "Like1");
+        EXPECT_EQ(s.params[0].second.toString(), "ab%");
+    }
+    EXPECT_EQ(GehauseSQL(true, false, "**", "", "", kSqliteOrder).lines,
+              QStringList({"SELECT * FROM gehause ", "ORDER BY Bezeichnung COLLATE NOCASE"}));
+    EXPECT_TRUE(GehauseSQL(true, false, "10", "", "", kSqliteOrder).lines.contains(" OR ID=10"));
+    EXPECT_EQ(GehauseSQL(true, false, "%", "", "", kSqliteOrder).params[0].second.toString(), "%%%");
+    EXPECT_EQ(GehauseSQL(false, false, "ab", "", "", kSqliteOrder).lines.size(), 2);  // filter up
+
+    // both filters down, current package without type
+    {
+        const SqlText s = GehauseSQL(true, true, "ab", "", "", kSqliteOrder);
+        EXPECT_FALSE(s.lines.contains(" OR Typ LIKE :Like1"));
+        const int i = int(s.lines.indexOf("AND(Typ = :ParTyp "));
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(s.lines.at(i + 1), " OR Typ IS NULL");
+        EXPECT_EQ(s.lines.at(i + 2), ")");
+        EXPECT_EQ(s.params.back().second.toString(), "");
+    }
+    // a type argument: presses the type button when it is up, is ignored when it is down
+    {
+        const SqlText up = GehauseSQL(false, false, "", "SMD", "THT", kSqliteOrder);
+        EXPECT_TRUE(up.lines.contains("WHERE(Typ = :ParTyp )"));
+        EXPECT_TRUE(up.pressFilterCaseTyp);
+        EXPECT_EQ(up.params.back().second.toString(), "SMD");
+        const SqlText down = GehauseSQL(false, true, "", "SMD", "THT", kSqliteOrder);
+        EXPECT_EQ(down.params.back().second.toString(), "THT");
+        EXPECT_FALSE(down.pressFilterCaseTyp);
+    }
+    EXPECT_EQ(GehauseSQL(false, false, "", "", "", NoCaseExpr(3, "Bezeichnung")).lines.last(), "ORDER BY UPPER(Bezeichnung)");
+    EXPECT_EQ(GehauseSQL(false, false, "", "", "", NoCaseExpr(1, "Bezeichnung")).lines.last(), "ORDER BY Bezeichnung");
+}
+
+TEST(PartsPageGehause, FindsPackagesByAnyFilterColumn) {
+    test::TempDir dir;
+    TZConnection conn("gehause");
+    test::OpenPartsSchemaCopy(conn, dir);
+    conn.ExecSQL("INSERT INTO gehause (ID, Bezeichnung, LibraryRef, Typ) VALUES (1, 'abc', NULL, 'SMD'), (2, 'xyz', 'ab-ref', NULL), (3, 'other', NULL, NULL)");
+    const SqlText s = GehauseSQL(true, false, "ab", "", "", NoCaseExpr(0, "Bezeichnung"));
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    q->SQL().SetText(s.text());
+    for (const auto& [name, value] : s.params) q->ParamByName(name)->SetValue(value);
+    q->Open();
+    QStringList names;
+    for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName("Bezeichnung")->AsString();
+    EXPECT_EQ(names, QStringList({"abc", "xyz"}));
+}
+
+TEST(PartsPageOpeners, GoldenSubPageSQL) {
+    EXPECT_EQ(BBestellSQL(5, 0).text(), "SELECT * FROM bestellen WHERE Bauteil_ID=5");
+    EXPECT_EQ(BBestellSQL(5, 9).text(), "SELECT * FROM bestellen WHERE Bauteil_ID=5\n AND BauteilVariante_ID=9");
+    EXPECT_EQ(BBewegungSQL(5, 9).lines, QStringList({"SELECT w.*,b.Auftrag", "FROM bauteilbewegung w",
+                                                      "LEFT JOIN bestellen b ON (b.ID=w.Bestellen_ID) ",
+                                                      "WHERE w.Bauteil_ID=5", " AND w.BauteilVariante_ID=9",
+                                                      "ORDER BY Datum DESC"}));
+    EXPECT_EQ(BBewegungSQL(5, 0).lines.size(), 5);
+    const QStringList p = BProjektSQL(5, 0, true).lines;
+    EXPECT_EQ(p.at(4), " WHERE p.Bauteil_ID=5");
+    EXPECT_EQ(p.last(), "AND p.ID_ID_Version IS NULL");
+    EXPECT_EQ(BProjektSQL(5, 9, false).lines.last(), " AND p.BauteilVariante_ID=9");
+}
+
+TEST(PartsPagePrices, SupplierPriceLine) {
+    test::ScopedDecimalSeparator point(QLatin1Char('.'));
+    struct { double e, ep, vpe; QChar sep; const char* text; } cases[] = {
+        {1.5, 0, 0, '.', "= 1.50 / á 1.50"},
+        {10, 3, 4, '.', "= 30.00 / á 2.50"},
+        {0.123456, 1, 0, '.', "= 0.12346 / á 0.12346"},
+        {10, 3, 4, ',', "= 30,00 / á 2,50"},
+        {0, 0, 0, '.', "= 0.00 / á 0.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LiefSumText(c.e, c.ep, c.vpe, c.sep), QString::fromUtf8(c.text));
+}
+
+TEST(SideGridRows, LocationTextAndMark) {
+    EXPECT_EQ(LocationText("Box 4", "A3", 2, 5, QVariant()), "Box 4:A3:2:5");
+    EXPECT_EQ(LocationText("Regal 1", QVariant(), 2, 0, QVariant()), "Regal 1:2:0");
+    EXPECT_EQ(LocationText(QVariant(), "A3", QVariant(), QVariant(), QVariant()), "A3");
+    EXPECT_EQ(LocationText(QVariant(), QVariant(), QVariant(), QVariant(), QVariant()), QString());
+    EXPECT_EQ(PositionMark(3, QVariant()), std::nullopt);
+    EXPECT_EQ(PositionMark(0, 2), std::nullopt);
+    EXPECT_EQ(PositionMark(4, 2), (CellMark{3, 1, 0}));
+    EXPECT_EQ(PositionMark(1, 1), (CellMark{0, 0, 0}));
+}
+
+TEST(SideGridRows, RefreshChoice) {
+    const std::vector<SideSetState> sets = {{false, 7}, {false, 8}, {true, 0}, {false, 7}};
+    EXPECT_EQ(RefreshQLagerChoice(-1, sets), std::vector<bool>({true, true, false, true}));
+    EXPECT_EQ(RefreshQLagerChoice(0, sets), std::vector<bool>({false, false, false, false}));
+    EXPECT_EQ(RefreshQLagerChoice(7, sets), std::vector<bool>({true, false, false, true}));
+    EXPECT_EQ(RefreshQLagerChoice(-2, sets), std::vector<bool>({false, false, false, false}));
+}
+
+}  // namespace
