@@ -104,6 +104,41 @@ std::optional<CellMark> PositionMark(const QVariant& x, const QVariant& y) {
     return CellMark{std::max(0, px - 1), std::max(0, py - 1), 0};
 }
 
+QStringList SideGridSQL(SideGrid grid) {
+    QStringList l = {QStringLiteral("SELECT b.*, k.Bezeichnung as KBez, k.Lagerort, k.Status AS KStatus,"),
+                     QStringLiteral("  v.ArtikelNr AS VArtikelNr, v.ArtikelNr2 AS VArtikelNr2, v.Barcode AS VBarcode "),
+                     QStringLiteral("FROM bauteilkiste b"), QStringLiteral("LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)"),
+                     QStringLiteral("LEFT JOIN bauteilvariante v ON (b.BauteilVariante_ID = v.ID)")};
+    if (grid == SideGrid::Bestell) {
+        l << QStringLiteral("WHERE :VID = b.BauteilVariante_ID ");
+        return l;
+    }
+    const bool pos = grid == SideGrid::PPos || grid == SideGrid::PGPos;
+    const QString par = pos ? QStringLiteral(":ParBauteilVariante_ID") : QStringLiteral(":VID");
+    const QStringList related = {QStringLiteral("OR"),
+                                 QStringLiteral("("),
+                                 QStringLiteral("  1 = :ParUseVerwandt "),
+                                 QStringLiteral("AND"),
+                                 QStringLiteral(" b.BauteilVariante_ID IN"),
+                                 QStringLiteral(" ("),
+                                 QStringLiteral("   SELECT ID FROM bauteilvariante "),
+                                 QStringLiteral("   WHERE BauteilVerwandt_ID ="),
+                                 QStringLiteral("   ("),
+                                 QStringLiteral("     SELECT BauteilVerwandt_ID FROM bauteilvariante  WHERE ID = ") + par + QLatin1Char(' '),
+                                 QStringLiteral("   )"),
+                                 QStringLiteral(" )"),
+                                 QStringLiteral(")")};
+    if (!pos) {
+        l << QStringLiteral("WHERE") << QStringLiteral(" b.BauteilVariante_ID = ") + par + QLatin1Char(' ') << related;
+        return l;
+    }
+    // blocked boxes (status 8) are left out for own and related rows alike; a row without
+    // box or with a box without status stays
+    l << QStringLiteral("WHERE (k.Status IS NULL OR k.Status <> 8) AND (")
+      << QStringLiteral(" b.BauteilVariante_ID = ") + par + QLatin1Char(' ') << related << QStringLiteral(")");
+    return l;
+}
+
 std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSetState>& sets) {
     std::vector<bool> out(sets.size(), false);
     if (!(variantId > 0 || variantId == -1)) return out;

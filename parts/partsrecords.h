@@ -46,6 +46,12 @@ struct CellMark {
 };
 std::optional<CellMark> PositionMark(const QVariant& x, const QVariant& y);
 
+// The side grids' SQL. Bestell: own variant (:VID). BVar/KKiste: own or, with
+// :ParUseVerwandt = 1, the related-parts group. PPos/PGPos: as BVar with
+// :ParBauteilVariante_ID, boxes of status 8 left out for every row, boxless rows kept.
+enum class SideGrid { Bestell, BVar, KKiste, PPos, PGPos };
+QStringList SideGridSQL(SideGrid grid);
+
 // RefreshQLager's choice over the four sets qLagerBestell, qLagerPPos, qLagerPGPos,
 // qLagerBVar: which to refresh for variantId (-1 all non-empty, 0 none).
 struct SideSetState {

@@ -115,3 +115,52 @@ TEST(SideGridRows, RefreshChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+class SideGridQueries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::OpenPartsSchemaCopy(conn, dir);
+        for (const char* sql : {
+                 "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
+                 "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (5, 'BC547x')",
+                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung, BauteilVerwandt_ID) VALUES "
+                 "(10, 1, 0, 0, 'BC547B', 5), (11, 1, 0, 0, 'BC547C', 5), (12, 1, 0, 0, 'BC547A', NULL)",
+                 "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (1, 'Box 4', 0), (2, 'Sperrkiste', 8), (3, 'Ohne', NULL)",
+                 "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Status, Kiste_ID, Menge) VALUES "
+                 "(100, 1, 10, 0, 1, 10), (101, 1, 10, 0, 2, 1), (102, 1, 10, 0, 3, 2), (103, 1, 10, 0, NULL, 3),"
+                 "(110, 1, 11, 0, 1, 4), (111, 1, 11, 0, 2, 4), (120, 1, 12, 0, 1, 9)",
+             })
+            conn.ExecSQL(QString::fromUtf8(sql));
+    }
+    QList<qint64> Rows(SideGrid grid, qint64 variant, int useVerwandt) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+        q->SQL().SetText(SideGridSQL(grid).join("\n") + "\nORDER BY b.ID");
+        const bool pos = grid == SideGrid::PPos || grid == SideGrid::PGPos;
+        q->ParamByName(pos ? "ParBauteilVariante_ID" : "VID")->SetAsInteger(variant);
+        if (TParam* p = q->FindParam("ParUseVerwandt")) p->SetAsInteger(useVerwandt);
+        q->Open();
+        QList<qint64> ids;
+        for (q->First(); !q->Eof(); q->Next()) ids << q->FieldByName("ID")->AsLargeInt();
+        return ids;
+    }
+    test::TempDir dir;
+    TZConnection conn{"sidegrids"};
+};
+
+TEST_F(SideGridQueries, VariantGridWithAndWithoutRelated) {
+    EXPECT_EQ(Rows(SideGrid::BVar, 10, 0), QList<qint64>({100, 101, 102, 103}));
+    EXPECT_EQ(Rows(SideGrid::BVar, 10, 1), QList<qint64>({100, 101, 102, 103, 110, 111}));
+    EXPECT_EQ(Rows(SideGrid::BVar, 12, 1), QList<qint64>({120}));  // no group: only its own rows
+    EXPECT_EQ(Rows(SideGrid::Bestell, 11, 1), QList<qint64>({110, 111}));
+}
+
+TEST_F(SideGridQueries, PositionGridsLeaveOutBlockedBoxesForEveryRow) {
+    for (SideGrid g : {SideGrid::PPos, SideGrid::PGPos}) {
+        EXPECT_EQ(Rows(g, 10, 1), QList<qint64>({100, 102, 103, 110}));
+        EXPECT_EQ(Rows(g, 10, 0), QList<qint64>({100, 102, 103}));
+    }
+}
+
+}  // namespace
