@@ -51,6 +51,7 @@ void TBackgroundMachine::Tick() {
     if (BackupMode) {
         host_.TimerSetEnabled(false);
         Stopped = true;
+        const int depth = TraceDepth();
         try {
             host_.Export();
             BackupSucceeded = true;
@@ -58,8 +59,7 @@ void TBackgroundMachine::Tick() {
             // the unattended run must end: report, mark the failure, close anyway
             BackupSucceeded = false;
             host_.LogMsg(QStringLiteral("E: Backup export failed: ") + ExceptionMessage(e), clLogError);
-            TraceClear();
-            TraceEnter(QStringLiteral("tmrBackgroundTimer6"));
+            while (TraceDepth() > depth) TraceLeave();
         }
         host_.CloseWindow();
     } else if (VersionCheckOn && Tag == 21 && host_.DB().Connected()) {
@@ -100,6 +100,11 @@ void TBackgroundMachine::stopWithLines(const QStringList& lines, const QString& 
 bool TBackgroundMachine::ConnectSequence() {
     TZConnection& db = host_.DB();
     SubStep.clear();
+    const int depth = TraceDepth();
+    // an exception skips the leaves of the routines it passed: drop their names again
+    auto restoreTrace = [depth] {
+        while (TraceDepth() > depth) TraceLeave();
+    };
     try {
         host_.TimerSetEnabled(false);
         WriteLog(QStringLiteral("Connect database..."), 0, clNone);
@@ -158,8 +163,7 @@ bool TBackgroundMachine::ConnectSequence() {
                              clLogError);
                 if (db.InTransaction()) db.Rollback();
                 db.Disconnect();
-                TraceClear();
-                TraceEnter(QStringLiteral("tmrBackgroundTimer12"));
+                restoreTrace();
                 stopWithLines({}, QStringLiteral("E: Error on Test/Update Database. (") + ExceptionMessage(e) + QLatin1Char(')'));
                 return false;
             }
@@ -274,6 +278,7 @@ bool TBackgroundMachine::ConnectSequence() {
         host_.SetCursor(TBackgroundCursor::Default);
         return true;
     } catch (const std::exception& e) {
+        restoreTrace();
         ConnectFailure(ExceptionMessage(e));
         return false;
     }

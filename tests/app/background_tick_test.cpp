@@ -62,7 +62,7 @@ private:
     TZConnection db_, exp_;
 };
 
-class Tick : public ::testing::Test {
+class BackgroundTick : public ::testing::Test {
 protected:
     void SetUp() override {
         SetLogHook([this](const QString& m, int, TColor) { hooked << m; });
@@ -99,7 +99,7 @@ protected:
     TBackgroundMachine machine{host};
 };
 
-TEST_F(Tick, ConnectsSqliteInOrder) {
+TEST_F(BackgroundTick, ConnectsSqliteInOrder) {
     machine.StartReadOnly = true;
     machine.Tick();
     EXPECT_EQ(hooked.value(0), QStringLiteral("Connect database..."));
@@ -122,7 +122,7 @@ TEST_F(Tick, ConnectsSqliteInOrder) {
     EXPECT_EQ(host.reminders, 1);
 }
 
-TEST_F(Tick, DatabaseCaptionAndIsoFromParam) {
+TEST_F(BackgroundTick, DatabaseCaptionAndIsoFromParam) {
     test::writeFileBytes(machine.IniFileName, "\xEF\xBB\xBF[Programm]\nCaption=(%DB%)\n");
     host.DB().Connect();
     exec("INSERT INTO param (ParNr, ValText) VALUES (5, 'Lager %DB%')");
@@ -151,7 +151,7 @@ TEST_F(Tick, DatabaseCaptionAndIsoFromParam) {
     h2.DB().Disconnect();
 }
 
-TEST_F(Tick, UnreachableServerRetriesLater) {
+TEST_F(BackgroundTick, UnreachableServerRetriesLater) {
     for (bool sorted : {false, true}) {
         FakeBackgroundHost h;
         h.hadSort = sorted;
@@ -172,10 +172,11 @@ TEST_F(Tick, UnreachableServerRetriesLater) {
         EXPECT_TRUE(h.timerOn);
         EXPECT_EQ(h.reminders, 0);
         EXPECT_FALSE(m.Stopped);
+        EXPECT_EQ(TraceDepth(), 0);
     }
 }
 
-TEST_F(Tick, RefusedDatabaseStopsTheStart) {
+TEST_F(BackgroundTick, RefusedDatabaseStopsTheStart) {
     struct Case {
         const char* what;
         DBCheckCause::Kind kind;
@@ -232,7 +233,7 @@ TEST_F(Tick, RefusedDatabaseStopsTheStart) {
     }
 }
 
-TEST_F(Tick, BackupRunEndsWithItsStatus) {
+TEST_F(BackgroundTick, BackupRunEndsWithItsStatus) {
     struct Case {
         const char* what;
         bool complete, exportFails;
@@ -254,11 +255,11 @@ TEST_F(Tick, BackupRunEndsWithItsStatus) {
             EXPECT_TRUE(h.lines.contains("E: Error on INIT EXE. Sorry cannot use Vorak!"));
         }
         h.DB().Disconnect();
+        EXPECT_EQ(TraceDepth(), 0) << c.what;
     }
-    TraceClear();
 }
 
-TEST_F(Tick, VersionCheckOnTick21Only) {
+TEST_F(BackgroundTick, VersionCheckOnTick21Only) {
     machine.VersionCheckOn = true;
     for (int i = 0; i < 25; ++i) machine.Tick();
     EXPECT_EQ(host.versionChecks, 1);

@@ -111,6 +111,7 @@ const QStringList kTail = {"FreePageLists", "FreeTerminalPort", "FreeTermCustomI
                            "ReleaseAudio",  "FreeMP3AndDialogs", "FreeWorkObjects",    "ClearMainForm"};
 
 TEST(Shutdown, StepOrderPerMode) {
+    TraceClear();
     struct Case {
         const char* mode;
         bool backup, readOnly;

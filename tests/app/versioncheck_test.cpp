@@ -67,7 +67,7 @@ const QByteArray kList =
     "<Vorak><Linux V=\"4.2.24827\" MD5=\"abc123\" Datum=\"2026-01-01\"/><Win V=\"4.2.24900\" MD5=\"DEF456\"/></Vorak>"
     "<Vorak><Late V=\"9\" MD5=\"9\"/></Vorak></Versionen>";
 
-class Version : public ::testing::Test {
+class VersionCheckRun : public ::testing::Test {
 protected:
     void SetUp() override {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version_test"));
@@ -127,7 +127,7 @@ TEST(VersionCheckText, AddressAndListDocument) {
     for (const auto& g : guids) EXPECT_EQ(IsValidGuidText(g.text), g.valid) << g.text;
 }
 
-TEST_F(Version, IdentifierIsCreatedOrReplaced) {
+TEST_F(VersionCheckRun, IdentifierIsCreatedOrReplaced) {
     for (const char* stored : {"", "{00000000-0000-0000-0000-000000000000}", "kaputt"}) {
         QSqlQuery q(db);
         q.exec("DELETE FROM param");
@@ -147,7 +147,7 @@ TEST_F(Version, IdentifierIsCreatedOrReplaced) {
     }
 }
 
-TEST_F(Version, FirstListStoredSilentlyThenChangeOpensWindow) {
+TEST_F(VersionCheckRun, FirstListStoredSilentlyThenChangeOpensWindow) {
     LoopbackServer s("server");
     s.body = kList;
     ASSERT_TRUE(check(s));
@@ -171,7 +171,7 @@ TEST_F(Version, FirstListStoredSilentlyThenChangeOpensWindow) {
     EXPECT_EQ(row().ValInt, 2);
 }
 
-TEST_F(Version, BadAnswersStoreNothing) {
+TEST_F(VersionCheckRun, BadAnswersStoreNothing) {
     struct Case {
         const char* what;
         const char* cert;
@@ -192,7 +192,7 @@ TEST_F(Version, BadAnswersStoreNothing) {
     }
 }
 
-TEST_F(Version, StreamFormStoresWithoutWindow) {
+TEST_F(VersionCheckRun, StreamFormStoresWithoutWindow) {
     VersionCheck(*store, hooks, QByteArray());
     EXPECT_FALSE(store->Read().has_value());
     VersionCheck(*store, hooks, kList);
