@@ -42,7 +42,7 @@ public:
     QStringList rows(const QString& sql);
     qint64 insert(const QString& sql);  // returns the new ID
 
-    // The usual tables with part 1, variant 10 and stock row(s) as needed.
+    // Creates the tables the stock code touches (empty).
     void createTables();
 
 private:
