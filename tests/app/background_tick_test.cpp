@@ -9,6 +9,7 @@
 #include "app/background.h"
 #include "app/background_tick.h"
 #include "database/connection.h"
+#include "testdb.h"
 #include "testutil.h"
 
 using namespace vorak;
@@ -264,6 +265,50 @@ TEST_F(BackgroundTick, VersionCheckOnTick21Only) {
     for (int i = 0; i < 25; ++i) machine.Tick();
     EXPECT_EQ(host.versionChecks, 1);
     EXPECT_EQ(machine.Tag, 25);
+}
+
+TEST_F(BackgroundTick, MariaDbPacketSizeWarning) {
+    VORAK_REQUIRE_SERVER(srv, "mariadb");
+    QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bg_admin");
+    admin.setHostName(srv.host);
+    admin.setPort(srv.port);
+    admin.setDatabaseName(srv.database);
+    admin.setUserName(srv.user);
+    admin.setPassword(srv.password);
+    ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+    QSqlQuery q(admin);
+    ASSERT_TRUE(q.exec("SELECT @@global.max_allowed_packet") && q.next());
+    const qint64 original = q.value(0).toLongLong();
+    struct Case {
+        qint64 value;
+        bool warns;
+    } const cases[] = {{16777215, true}, {16777216, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(q.exec(QStringLiteral("SET GLOBAL max_allowed_packet=%1").arg(c.value))) << q.lastError().text().toStdString();
+        // the server rounds the value down to a multiple of 1024
+        ASSERT_TRUE(q.exec("SELECT @@global.max_allowed_packet") && q.next());
+        const qint64 actual = q.value(0).toLongLong();
+        FakeBackgroundHost h;
+        h.DB().SetProtocol("mysql");
+        h.DB().SetHostName(srv.host);
+        h.DB().SetPort(srv.port);
+        h.DB().SetDatabase(srv.database);
+        h.DB().SetUser(srv.user);
+        h.DB().SetPassword(srv.password);
+        TBackgroundMachine m(h);
+        m.DataBaseTypeIndex = 1;
+        m.Tick();
+        const QString warning = QStringLiteral("W: max_allowed_packet=%1 >> Vorak need a value with: 16777216").arg(actual);
+        EXPECT_EQ(h.lines.contains(warning), c.warns) << c.value << "\n" << h.lines.join('\n').toStdString();
+        EXPECT_FALSE(h.lines.filter(QRegularExpression("^DB\\.Version: SQLite-DLL: .* / MySQL: ")).isEmpty());
+        h.DB().Disconnect();
+    }
+    q.exec(QStringLiteral("SET GLOBAL max_allowed_packet=%1").arg(original));
+    q = QSqlQuery();
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase("bg_admin");
+    TraceClear();
 }
 
 }  // namespace
