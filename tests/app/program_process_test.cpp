@@ -1,6 +1,7 @@
 // The program file itself, started as a process.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,9 +12,11 @@
 
 namespace {
 
+// VORAK_BUILD_DIR/vorak, else the program beside the tests' directory of the build tree.
 QString programFile() {
     const QString dir = qEnvironmentVariable("VORAK_BUILD_DIR");
-    return dir.isEmpty() ? QString() : dir + "/vorak";
+    if (!dir.isEmpty()) return dir + "/vorak";
+    return QDir(QCoreApplication::applicationDirPath() + "/..").absoluteFilePath("vorak");
 }
 
 struct ProcessResult {

@@ -44,9 +44,15 @@ QString outDir() {
     return d;
 }
 
-QString goldenPath(const QString& name) {
-    return qEnvironmentVariable("VORAK_SOURCE_DIR") + "/tests/foundation/data/" + name + ".golden.htm";
+// The source tree: VORAK_SOURCE_DIR, else the tree this file was compiled from.
+QString sourceDir() {
+    const QString env = qEnvironmentVariable("VORAK_SOURCE_DIR");
+    if (!env.isEmpty()) return env;
+    const QString self = QString::fromUtf8(__FILE__);
+    return self.left(self.lastIndexOf("/tests/database/"));
 }
+
+QString goldenPath(const QString& name) { return sourceDir() + "/tests/foundation/data/" + name + ".golden.htm"; }
 
 // Exports into the output directory and compares byte for byte with the golden page.
 void expectGolden(TDataSet& ds, const QString& title, const QString& name, const QString& templateDir = {}) {
