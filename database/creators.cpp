@@ -185,11 +185,12 @@ void VaccumDB(TZQuery& q, int type) {
     if (type == dbtSQLite || type == dbtPostgreSQL) {
         ExecQuerySQL(q, QStringLiteral("VACUUM"));
     } else if (type == dbtMySQL) {
-        q.SQL().SetText(QStringLiteral("SHOW TABLES"));
-        q.Open();
+        std::unique_ptr<TZReadOnlyQuery> list(CreateROQuery(q.Connection()));
+        list->SQL().SetText(QStringLiteral("SHOW TABLES"));
+        list->Open();
         QStringList tables;
-        for (q.First(); !q.Eof(); q.Next()) tables << q.Fields(0)->AsString().toLower();
-        q.Close();
+        for (list->First(); !list->Eof(); list->Next()) tables << list->Fields(0)->AsString().toLower();
+        list->Close();
         for (const QString& t : tables) ExecQuerySQL(q, QStringLiteral("OPTIMIZE TABLE ") + QuoteOpen + t + QuoteClose);
     }
 }

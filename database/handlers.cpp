@@ -170,7 +170,7 @@ void qryDeleteSub(const QString& table, const QString& keyColumn, qint64 value, 
         q->SQL().SetText(QStringLiteral("SELECT Foto_ID FROM ") + table + QStringLiteral("\nWHERE Foto_ID > 0 AND \n ") + keyColumn +
                          QLatin1Char('=') + v);
         q->Open();
-        for (q->First(); !q->Eof(); q->Next()) pictures << QString::number(q->Fields(0)->AsLargeInt());
+        for (q->First(); !q->Eof(); q->Next()) pictures << QString::number(q->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt());
         q->Close();
     }
     ExecQuerySQL(*q, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + keyColumn + QLatin1Char('=') + v);
@@ -228,8 +228,9 @@ void GuidCheck(TZConnection* conn) {
                              QStringLiteral(" GROUP BY IDGUID ORDER BY cid DESC"));
         probe->Open();
         for (probe->First(); !probe->Eof(); probe->Next()) {
-            if (probe->Fields(0)->AsInteger() < 2) break;
-            if (!probe->Fields(1)->IsNull()) duplicates << probe->Fields(1)->AsString();
+            if (probe->FieldByName(QStringLiteral("cid"))->AsInteger() < 2) break;
+            TField* g = probe->FieldByName(QStringLiteral("IDGUID"));
+            if (!g->IsNull()) duplicates << g->AsString();
         }
         probe->Close();
         const QDateTime now = Clock::instance().now();

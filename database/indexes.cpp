@@ -254,14 +254,18 @@ void setLines(TZQuery& q, const QStringList& lines) { q.SQL().SetText(lines.join
 void execLines(TZQuery& q, const QStringList& lines) { ExecQuerySQL(q, lines.join(QLatin1Char('\n'))); }
 
 // Opens the lines (with :Name1 bound when given) and tells whether a row came back;
-// the first column of the first row goes to firstValue.
+// the value of valueField in the first row goes to firstValue.
 bool openHasRow(TZQuery& q, const QStringList& lines, const QString& name1 = {}, bool bindName1 = false,
-                QVariant* firstValue = nullptr) {
+                QVariant* firstValue = nullptr, const QString& valueField = QStringLiteral("FirstValue")) {
     setLines(q, lines);
     if (bindName1) q.ParamByName(QStringLiteral("Name1"))->SetAsString(name1);
     q.Open();
     const bool any = !q.IsEmpty();
-    if (any && firstValue) *firstValue = q.FieldCount() > 0 ? q.Fields(0)->AsVariant() : QVariant();
+    // The first column of the statement (the query may still hold fields of an earlier one).
+    if (any && firstValue) {
+        TField* f = q.FindField(valueField);
+        *firstValue = f ? f->AsVariant() : QVariant();
+    }
     q.Close();
     return any;
 }
@@ -327,7 +331,7 @@ void DropIndex(TZQuery& q, const QString& table, const QString& column, const QS
         break;
     case dbtPostgreSQL: {
         QVariant relname;
-        if (openHasRow(q, schemasql::IndexExistsQuery(type, table, name, false), {}, false, &relname)) {
+        if (openHasRow(q, schemasql::IndexExistsQuery(type, table, name, false), {}, false, &relname, QStringLiteral("relname"))) {
             const QString found = relname.toString();
             // A failed first attempt must not abort an open transaction: it runs under a
             // savepoint, and the constraint form is tried after it.
@@ -388,7 +392,7 @@ void CreateForeignKey(TZQuery& q, const QString& table, const QString& column, c
     // constraint from being added (the integrity check repairs such rows).
     if (columnDeclaredNotNull(q, table, column)) {
         QVariant zeros;
-        openHasRow(q, {QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral("=0")},
+        openHasRow(q, {QStringLiteral("SELECT COUNT(*) AS FirstValue FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral("=0")},
                    {}, false, &zeros);
         if (zeros.toLongLong() > 0) {
             dblog::Write(QStringLiteral("W: ZeroRef: CreateForeignKey (") + table + QLatin1Char('[') + column +
