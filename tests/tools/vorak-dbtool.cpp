@@ -4,6 +4,7 @@
 //   vorak-dbtool create <file> [--mp3]   creates the schema of a new SQLite file (log to stdout)
 //   vorak-dbtool schema <file>           prints every table with its columns in order and
 //                                        the schema version row
+//   vorak-dbtool check <file>            runs the integrity check (log to stdout) and its result line
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -12,6 +13,7 @@
 
 #include "database/connection.h"
 #include "database/creators.h"
+#include "database/integrity.h"
 #include "database/dataset.h"
 #include "database/dblog.h"
 #include "database/dialect.h"
@@ -41,7 +43,8 @@ int dialectType(const QString& name) {
 int usage(QTextStream& err) {
     err << "usage: vorak-dbtool ddl <sqlite|mysql|firebird|postgresql|mssql|freetds|sybase|sybasemssql> <table>\n"
            "       vorak-dbtool create <file.sq3> [--mp3]\n"
-           "       vorak-dbtool schema <file.sq3>\n";
+           "       vorak-dbtool schema <file.sq3>\n"
+           "       vorak-dbtool check <file.sq3>\n";
     return 2;
 }
 
@@ -124,6 +127,26 @@ int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int cmdCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 1) return usage(err);
+    logToStdout(out);
+    TZConnection conn(QStringLiteral("dbtool"));
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(args[0]);
+    try {
+        conn.Connect();
+        std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+        const bool ok = CheckIntegrity(*q, dbtSQLite);
+        out << (ok ? QStringLiteral(" Check integrity -> IO")
+                   : QStringLiteral(" Check integrity -> Errors are fixed, please close and reopen Vorak"))
+            << "\n";
+    } catch (const std::exception& e) {
+        err << "E: " << ExceptionMessage(e) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +159,6 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("ddl")) return cmdDdl(args, out, err);
     if (cmd == QLatin1String("create")) return cmdCreate(args, out, err);
     if (cmd == QLatin1String("schema")) return cmdSchema(args, out, err);
+    if (cmd == QLatin1String("check")) return cmdCheck(args, out, err);
     return usage(err);
 }
