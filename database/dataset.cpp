@@ -990,7 +990,17 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int recNo) {
     if (!Active() || view_.empty()) return;
-    MoveTo(std::clamp(recNo, 1, int(view_.size())) - 1, true);
+    GotoRow(recNo - 1);
+}
+
+void TDataSet::GotoRow(int row) {
+    const int before = int(view_.size());
+    const bool inserting = state_ == TDataSetState::Insert;
+    const int insPos = insertPos_;
+    CheckBrowseMode();
+    if (inserting && int(view_.size()) < before && row > insPos) --row;  // the empty new row was dropped
+    if (view_.empty()) return;
+    MoveTo(std::clamp(row, 0, int(view_.size()) - 1), true);
 }
 
 void TDataSet::LeaveRowIfEditing() {

@@ -306,7 +306,7 @@ public:
     int CurrentRow() const { return cur_; }  // view index, -1 none
     int ViewRowCount() const { return int(view_.size()); }  // rows a grid shows (with a new row)
     bool IsNewRow(int row) const;            // the unposted row of Insert
-    void GotoRow(int row) { MoveTo(row, true); }  // 0-based view row, with scroll events
+    void GotoRow(int row);  // 0-based view row: leaves an edited row first, with scroll events
 
     // Internal: value access used by TField.
     QVariant CurrentValue(const TField* f) const;

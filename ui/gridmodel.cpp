@@ -48,15 +48,26 @@ int TDBGridModel::DisplayWidthPx(int column, int charWidth) const {
 int TDBGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 int TDBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
+int TDBGridModel::ViewRow(int r) const {
+    if (pendingInsert_ >= 0 && r >= pendingInsert_) return r + 1;
+    if (pendingRemove_ >= 0) {
+        if (r == pendingRemove_) return -1;
+        if (r > pendingRemove_) return r - 1;
+    }
+    return r;
+}
+
 QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_) return {};
+    const int row = ViewRow(index.row());
+    if (row < 0) return {};
     TField* f = ColumnField(index.column());
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     if (!f || !ds) return {};
     try {
         switch (role) {
             case Qt::DisplayRole:
-            case Qt::EditRole: return ds->RowDisplayText(index.row(), f);
+            case Qt::EditRole: return ds->RowDisplayText(row, f);
             case Qt::TextAlignmentRole: {
                 const TFieldAlignment a = f->Alignment();
                 const Qt::Alignment h = a == TFieldAlignment::Right ? Qt::AlignRight
@@ -157,14 +168,18 @@ void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
             break;
         case TDataEvent::RowInserted:
             if (row < 0 || row > rows_) break;
+            pendingInsert_ = row;
             beginInsertRows(QModelIndex(), row, row);
+            pendingInsert_ = -1;
             ++rows_;
             endInsertRows();
             SyncSelection();
             break;
         case TDataEvent::RowRemoved:
             if (row < 0 || row >= rows_) break;
+            pendingRemove_ = row;
             beginRemoveRows(QModelIndex(), row, row);
+            pendingRemove_ = -1;
             --rows_;
             endRemoveRows();
             SyncSelection();

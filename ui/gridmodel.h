@@ -51,6 +51,11 @@ private:
     TDataSource* source_ = nullptr;
     std::vector<TField*> columns_;
     int rows_ = 0;
+    // while a row change is announced, the dataset already shows the new rows: the model
+    // maps its old row numbers onto them
+    int pendingInsert_ = -1;
+    int pendingRemove_ = -1;
+    int ViewRow(int modelRow) const;
     bool readOnly_ = false;
     bool syncing_ = false;
     QPointer<QItemSelectionModel> sel_;

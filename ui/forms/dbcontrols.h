@@ -78,8 +78,8 @@ public:
     explicit TDBCheckBox(QWidget* parent = nullptr);
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     void SetDataField(const QString& f) { link_.SetDataField(f); }
-    void SetValueChecked(const QString& v) { checked_ = v; }
-    void SetValueUnchecked(const QString& v) { unchecked_ = v; }
+    void SetValueChecked(const QString& v) { checked_ = v; Refresh(); }
+    void SetValueUnchecked(const QString& v) { unchecked_ = v; Refresh(); }
     TField* Field() const { return link_.Field(); }
 
 private:
