@@ -339,9 +339,9 @@ TEST(MariaDbIndexes, UniqueTwoColumnIndexesExistAndRejectDuplicates) {
             CreateIndex(*q, t, QString::fromLatin1(d.column), s->type, d.unique, QString::fromLatin1(d.column2));
     // Run twice: nothing is added the second time.
     CreateAllIndex(*q, s->type);
-    const QStringList adr = s->column(QStringLiteral("SELECT CONCAT(Key_name, ' Non_unique=', Non_unique, ' Column_name=', Column_name) "
+    const QStringList adr = s->column(QStringLiteral("SELECT CONCAT(INDEX_NAME, ' Non_unique=', NON_UNIQUE, ' Column_name=', COLUMN_NAME) "
                                                      "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
-                                                     "TABLE_NAME = 'adr' ORDER BY Key_name, SEQ_IN_INDEX"));
+                                                     "TABLE_NAME = 'adr' ORDER BY INDEX_NAME, SEQ_IN_INDEX"));
     std::cout << "SHOW INDEX FROM adr:\n";
     {
         QSqlQuery show(s->conn->Handle());
@@ -366,7 +366,7 @@ TEST(MariaDbIndexes, UniqueTwoColumnIndexesExistAndRejectDuplicates) {
         EXPECT_FALSE(s->exec(QLatin1String(d.second))) << d.second;
     }
     // The plain index on ID_ID exists once, created by column test.
-    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(DISTINCT Key_name) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
                                        "DATABASE() AND TABLE_NAME = 'adr'")),
               QStringList{"4"});  // PRIMARY, ID_ID, Foto_ID, (ID_ID, Bezeichnung)
 }
