@@ -1,6 +1,7 @@
 #include "parts/partsrecords.h"
 
 #include "foundation/numberformat.h"
+#include "ui/fielddisplay.h"
 
 namespace vorak {
 
@@ -137,6 +138,17 @@ QStringList SideGridSQL(SideGrid grid) {
     l << QStringLiteral("WHERE (k.Status IS NULL OR k.Status <> 8) AND (")
       << QStringLiteral(" b.BauteilVariante_ID = ") + par + QLatin1Char(' ') << related << QStringLiteral(")");
     return l;
+}
+
+QStringList BWareItems(const QString& text67) {
+    QStringList items = SplitStrict(text67);
+    items.prepend(QString());
+    return items;
+}
+
+int BWareIndex(const QVariant& value, int itemCount) {
+    const int v = value.isNull() ? 0 : value.toInt();
+    return (v >= 0 && v < itemCount) ? v : 0;
 }
 
 std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSetState>& sets) {

@@ -52,6 +52,11 @@ std::optional<CellMark> PositionMark(const QVariant& x, const QVariant& y);
 enum class SideGrid { Bestell, BVar, KKiste, PPos, PGPos };
 QStringList SideGridSQL(SideGrid grid);
 
+// cboBVariBWare: an empty item, then UI text 67 split at "|" (double quote groups an
+// entry); a value beyond the items selects item 0.
+QStringList BWareItems(const QString& text67);
+int BWareIndex(const QVariant& value, int itemCount);
+
 // RefreshQLager's choice over the four sets qLagerBestell, qLagerPPos, qLagerPGPos,
 // qLagerBVar: which to refresh for variantId (-1 all non-empty, 0 none).
 struct SideSetState {

@@ -106,6 +106,13 @@ TEST(SideGridRows, LocationTextAndMark) {
     EXPECT_EQ(PositionMark(1, 1), (CellMark{0, 0, 0}));
 }
 
+TEST(PartsPageCombos, ConditionItems) {
+    const QStringList items = BWareItems("Neu|\"2. Wahl\"|gebraucht");
+    EXPECT_EQ(items, QStringList({"", "Neu", "2. Wahl", "gebraucht"}));
+    struct { QVariant value; int index; } cases[] = {{2, 2}, {0, 0}, {QVariant(), 0}, {4, 0}, {9, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(BWareIndex(c.value, int(items.size())), c.index) << c.value.toString().toStdString();
+}
+
 TEST(SideGridRows, RefreshChoice) {
     const std::vector<SideSetState> sets = {{false, 7}, {false, 8}, {true, 0}, {false, 7}};
     EXPECT_EQ(RefreshQLagerChoice(-1, sets), std::vector<bool>({true, true, false, true}));
