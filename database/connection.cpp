@@ -122,7 +122,8 @@ void TZConnection::Connect() {
     }
     if (fam == SqlFamily::Firebird && !codepage_.isEmpty())
         options << QStringLiteral("ISC_DPB_LC_CTYPE=") + checkedCodepage(codepage_);
-    if (driver == QLatin1String("QSQLITE") && untrusted_) options << QStringLiteral("QSQLITE_NO_USE_EXTENDED_RESULT_CODES");
+    // rows matched, not rows changed: an UPDATE writing the same value still finds its row
+    if (driver == QLatin1String("QMYSQL")) options << QStringLiteral("CLIENT_FOUND_ROWS");
     db_.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db_.open()) {
         const QString err = db_.lastError().text();

@@ -76,6 +76,10 @@ void roundTrip(dstest::Db& db, const QString& createTemplate) {
     EXPECT_FALSE(st.list[0].contains("Bezeichnung", Qt::CaseInsensitive)) << "only the changed column is written";
     EXPECT_EQ(st.list[0].count(QChar('?')), 2) << "values are bound";
 
+    q.Edit();
+    q.FieldByName("Menge")->SetAsInteger(9);  // the same value again still finds its row
+    EXPECT_NO_THROW(q.Post());
+
     q.Append();
     q.FieldByName("Bezeichnung")->SetAsString("zweite");
     q.Post();
