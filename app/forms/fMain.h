@@ -1,0 +1,126 @@
+#pragma once
+// The main window: nine pages in pgMain, the status bar with the read-only switch, and
+// the show, activation and close handlers. Everything the generic code addresses is
+// registered in the window's component registry under its name.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <functional>
+
+#include "ui/forms/components.h"
+#include "ui/forms/tablefileform.h"
+#include "ui/mainhost.h"
+
+class QLabel;
+class QListWidget;
+
+namespace vorak {
+
+class TDataSet;
+
+// Status bar with two panels: 0 the mode ("RW"/"RO"), 1 the message drawn by its owner.
+class TStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+    QString PanelText(int i) const;
+    void SetPanelText(int i, const QString& text);
+    int PanelWidth(int) const { return 50; }
+    std::function<void(QPainter&, const QRect&)> OnDrawPanel;
+
+signals:
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QLabel* panel0_;
+    QWidget* panel1_;
+    QString text1_;
+    friend class TStatusPanel;
+};
+
+class TfrmMain : public QMainWindow, public TMainHost {
+    Q_OBJECT
+public:
+    struct Options {
+        bool backupMode = false;
+        bool startReadOnly = false;  // StartReadOnly: toggle wherever the pointer is
+        int startRO = 0;             // configured StartRO; 2 and more lock read-only mode
+        int iso9001 = 0;
+        QString tableFile;
+        bool tableSaveSort = false;
+        QString languageFile, languageFile2;
+    };
+    explicit TfrmMain(const Options& options, QWidget* parent = nullptr);
+    explicit TfrmMain(QWidget* parent = nullptr) : TfrmMain(Options{}, parent) {}
+    ~TfrmMain() override;
+
+    // TMainHost
+    void LogMsg(const QString& text, int kind = 0, int colour = 0) override;
+    bool ReadOnlyMode() const override { return readOnly_; }
+    bool RefuseEdit(EditKind kind) const override;
+    QObject* FindMainComponent(const QString& name) const override;
+    void SetStatusText(const QString& text, int colour = 0) override;
+
+    // Status bar double click (also Ctrl+B and the start-up with StartReadOnly).
+    void stBarDblClick(QObject* sender);
+    // The mode switch itself; throws when a pending edit cannot be posted.
+    void ToggleReadOnly();
+    void stBarDrawPanel(QPainter& p, const QRect& rect);
+
+    void FormShow();
+    void FormActivate();
+    // False when closing only minimises (music playing).
+    bool FormClose();
+    void ApplicationActivate();
+    // The table-file step of the destruction (not in backup mode).
+    void WriteLayout();
+
+    // Seams and state other parts fill.
+    std::function<QPoint()> PointerPos;  // global pointer position
+    std::function<void(const QString&, int, int)> LogSink;
+    QString StartupErrors;
+    bool FirstActivation = true;
+    bool CreationComplete = false;
+    int MP3PlayState = 0;
+    int PendingHelpContext = 0;
+    QPointer<QWidget> OpenDialogForm;
+    QStringList slTabLast;
+    TTableFileState TableState;
+    Options Config;
+
+    TPageControl* pgMain = nullptr;
+    TStatusBar* stBar = nullptr;
+    QTimer* tmrBackground = nullptr;
+    QTimer* tmrTV = nullptr;
+    QListWidget* lstDebug = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void FormCreate();
+    void CreatePages();
+    void CreateNamedComponents();
+    void WriteStartLines();
+    void ApplyReadOnlyRules();
+    void CallHook(const char* name);
+    template <class T, class... A>
+    T* add(const QString& name, A&&... a);
+
+    bool readOnly_ = false;
+    bool rw_ = true;
+    QWidget* holder_ = nullptr;
+};
+
+// Options from the configuration values read at start; the program's main window factory.
+TfrmMain::Options MainOptionsFromConfig();
+QWidget* CreateMainWindow();
+
+}  // namespace vorak

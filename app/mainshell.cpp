@@ -1,0 +1,279 @@
+#include "app/mainshell.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace vorak {
+
+const std::vector<TPageTable>& MainPageTables() {
+    static const std::vector<TPageTable> t = {
+        {"pgMain", nullptr,
+         {"tabBauteil", "tabProjekt", "tabBestell", "tabSuche", "tabCase", "tabKiste", "tabTyp", "tabAdr", "tabExtras"}},
+        {"pgBauteil", "tabBauteil",
+         {"tabBBauteil", "tabBGehause", "tabBKiste", "tabBLief", "tabBBestell", "tabBProjekt", "tabBBeweg"}},
+        {"pgProjMain", "tabProjekt", {"tabPProjekt", "tabPGeraet", "tabPEinzelgeraet", "tabPDoku"}},
+        {"pgProjekt", "tabPProjekt",
+         {"tabPUebers", "tabPPos", "tabPHistorie", "tabPPDoku", "tabPVersion", "tabPKost", "tabPBestell"}},
+        {"pgPKost", "tabPKost", {"tabPKUeb", "tabPKPos"}},
+        {"pgGeraet", "tabPGeraet",
+         {"tabPGUebers", "tabPGPos", "tabPGHistorie", "tabPGDoku", "tabPGVersion", "tabPGKost", "tabPGBestell"}},
+        {"pgGeraetPos", "tabPGPos", {"tabPGPPos", "tabPGPPPos"}},
+        {"pgPGKost", "tabPGKost", {"tabPGKUeb", "tabPGKPos"}},
+        {"pgAdr", "tabAdr", {"tabAdrUeb", "tabAdrKontakt"}},
+        {"pgExtra", "tabExtras",
+         {"tabExtraCalc", "tabExtraHistorie", "tabExtraWissen", "tabExtraTermin", "tabExtraTerminal", "tabExtraLog",
+          "tabExtraDatabase", "tabExtraInfo", "tabExtraMP3"}},
+    };
+    return t;
+}
+
+TBounds ClampOnShow(const TBounds& in, const TBounds& w) {
+    int left = in.Left, top = in.Top, width = in.width(), height = in.height();
+    const int wh = w.height(), ww = w.width();
+    if (top + height > wh) {
+        if (height > wh) height = wh;
+        top = wh - height;
+    }
+    if (top < w.Top) top = w.Top;
+    if (left + width > ww) {
+        if (width > ww) width = ww;
+        left = ww - width;
+    }
+    if (left < w.Left) left = w.Left;
+    return {left, top, left + width, top + height};
+}
+
+bool RefuseEditRule(bool readOnlyMode, int iso9001Level, EditKind kind) {
+    if (readOnlyMode) return true;
+    return kind == EditKind::Delete && iso9001Level == 1;
+}
+
+QString ChangeFileNameFilter(const QString& filter) {
+    QStringList items = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < items.size(); i += 2) {
+        QString out;
+        for (const QChar c : items.at(i)) {
+            if (c.unicode() < 128 && c.isLetter())
+                out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+            else
+                out += c;
+        }
+        items[i] = out;
+    }
+    return items.join(QLatin1Char('|'));
+}
+
+QStringList FormatStartLines(const TStartInfo& s) {
+    return {s.date.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" Start program V4.2.24827-64 (Unix)"),
+            QStringLiteral(" IDE: Qt ") + s.qtVersion + QStringLiteral(", ") + s.compiler + QStringLiteral(", Zeos ") +
+                s.dataLayerVersion,
+            QStringLiteral(" Compile: ") + s.buildDateTime + QStringLiteral(", ") + s.platform + QStringLiteral(" SVN: ") +
+                s.revision + (s.dirty ? QStringLiteral("M") : QString()),
+            QStringLiteral(" DesignDPI: ") + QString::number(s.designDpi) + QStringLiteral(" / ActualDPI: ") +
+                QString::number(s.actualDpi)};
+}
+
+int StatusPanelRgb(int tag) {
+    if (tag <= 0) return -1;
+    const int r = tag & 0xFF, g = (tag >> 8) & 0xFF, b = (tag >> 16) & 0xFF;
+    return (r << 16) | (g << 8) | b;
+}
+
+namespace {
+
+using Env = TRuleEnv;
+using Sofar = TEnabledSoFar;
+
+std::vector<TEnableRule> buildRules() {
+    std::vector<TEnableRule> v;
+    auto add = [&](const char* name, std::function<bool(const Env&, const Sofar&)> f) {
+        v.push_back({QString::fromLatin1(name), std::move(f)});
+    };
+    auto rwOnly = [](const Env& e, const Sofar&) { return e.rw(); };
+    for (const char* n :
+         {"spBNew", "spBCopy", "spBNew1", "spBCopy1", "spBDelete1", "spBLCase", "spBKNew", "spBKCopy", "spBNew2",
+          "spBCopy2", "spBDelete2", "spONew", "spOCopy", "spODelete", "spCNew", "spCCopy", "spCDelete", "spKNew",
+          "spKCopy", "spANew", "spACopy", "spADelete", "spAKNew", "spAKCopy", "spAKDelete", "spTNew", "spTCopy",
+          "spTDelete", "spDDelete", "spPNew", "spPCopy", "cboPVersCase", "cboPVersBauteil", "cboPGeraetBauteil",
+          "cboPGeraetCase", "cboPGAdr", "spHNew", "spHCopy", "spHDelete", "spHNew1", "spHCopy1", "spHDelete1",
+          "spPKNew", "spPKCopy", "spPKDelete", "spPKPNew", "spPKPCopy", "spPKPDelete", "spWNew", "spWCopy", "spWDelete",
+          "cboKiste", "cboLagerNr", "cboCase", "cboAdrLG", "cboAdr", "cboBauteilLib", "cboBLagerLib", "cboTypLib",
+          "cboBKisteBWare", "cboCaseLib", "dbBestArchiv", "cboProjekt", "cboProjektEinzel", "cboWissenThema",
+          "cboKisteLagerort", "cboCaseTyp", "cboPPDokuBauteil", "cboPPDokuCase"})
+        add(n, rwOnly);
+
+    const std::pair<const char*, std::vector<const char*>> byDataset[] = {
+        {"qBauteil", {"spBDelete", "spBauteilTyp", "spHandbuch", "btnBestellBauteil1"}},
+        {"qBVari", {"spHandbuch1", "spBLBarFormat"}},
+        {"qProjekt", {"spHandbuch2", "spProjTermin", "spProjWartung"}},
+        {"qHist1", {"spHandbuch3", "spHist1FDatum"}},
+        {"qHist", {"spHandbuch4", "spHistFDatum"}},
+        {"qWissen", {"spHandbuch5"}},
+        {"qGehause", {"spHandbuch6"}},
+        {"qKiste", {"spHandbuch7", "spKBarFormat"}},
+        {"qPPos", {"spHandbuch8", "btnBestellBauteil4", "spPPBauteil"}},
+        {"qAdr", {"spHandbuch10", "spGeburtstag"}},
+        {"qAdrK", {"spHandbuch11", "spGeburtstagK"}},
+        {"qMP3", {"spHandbuch12"}},
+        {"qPGeraet", {"spHandbuch13"}},
+        {"qPVers", {"spHandbuch14"}},
+        {"qDoku", {"spHandbuch15", "spHandbuchPDF16"}},
+        {"qBestell", {"spBestTerm1"}},
+        {"qPKost", {"spGetKVCode"}},
+    };
+    for (const auto& [ds, controls] : byDataset) {
+        const QString d = QString::fromLatin1(ds);
+        for (const char* c : controls) add(c, [d](const Env& e, const Sofar&) { return e.rw() && e.ds(d).openNotEmpty(); });
+    }
+
+    auto as = [](const char* other) {
+        const QString o = QString::fromLatin1(other);
+        return [o](const Env&, const Sofar& s) { return s(o); };
+    };
+    auto asAndMore = [](const char* other, const char* combo) {
+        const QString o = QString::fromLatin1(other), c = QString::fromLatin1(combo);
+        return [o, c](const Env& e, const Sofar& s) { return s(o) && e.comboCount(c) > 1; };
+    };
+    add("spHandbuch9", [](const Env& e, const Sofar&) {
+        const TDsView b = e.ds(QStringLiteral("qBestell"));
+        return e.rw() && b.openNotEmpty() && b.intField(QStringLiteral("Archiv")) == 0;
+    });
+    add("spHandbuch18", [](const Env& e, const Sofar&) {
+        const TDsView k = e.ds(QStringLiteral("qBKiste"));
+        return e.rw() && k.writable && !k.empty;
+    });
+    add("btnBestellBauteil2", [](const Env& e, const Sofar&) {
+        const TDsView b = e.ds(QStringLiteral("qBVari"));
+        return e.rw() && b.openNotEmpty() && b.intField(QStringLiteral("Status")) != 7;
+    });
+    add("btnBestellBauteil8", as("btnBestellBauteil2"));
+    add("btnBestellBauteil3", [](const Env& e, const Sofar&) {
+        return e.rw() && e.ds(QStringLiteral("qBAdr")).openNotEmpty() &&
+               e.ds(QStringLiteral("qBVari")).intField(QStringLiteral("Status")) != 7;
+    });
+    add("spBKDelete", [](const Env& e, const Sofar&) { return e.ds(QStringLiteral("qBKiste")).writable; });
+    add("spHaltbarBis", [](const Env& e, const Sofar&) {
+        const TDsView b = e.ds(QStringLiteral("qBVari"));
+        return b.open && e.rw() && !b.empty;  // the stock rule of the same button is replaced here
+    });
+    add("edLagerMani", [](const Env& e, const Sofar&) {
+        const TDsView b = e.ds(QStringLiteral("qBVari"));
+        return b.open && e.rw() && (b.intField(QStringLiteral("ID")) >= 1 || b.editing);
+    });
+    add("btnLagerManiP", as("edLagerMani"));
+    add("btnLagerManiM", [](const Env& e, const Sofar& s) {
+        const TDsView b = e.ds(QStringLiteral("qBVari"));
+        return b.open && s(QStringLiteral("btnLagerManiP")) && b.floatField(QStringLiteral("Menge")) > 0;
+    });
+    add("cboH1Pos", [](const Env& e, const Sofar&) {
+        return e.rw() && e.ds(QStringLiteral("qProjekt")).openNotEmpty() && !e.ds(QStringLiteral("qPPos")).empty;
+    });
+    add("spBestTerm2", as("spBestTerm1"));
+    add("spBestellBauteil", as("spBestTerm1"));
+    add("spBestellCalc", [](const Env& e, const Sofar& s) {
+        return s(QStringLiteral("spBestTerm1")) && e.ds(QStringLiteral("qBestell")).intField(QStringLiteral("Status")) == 0;
+    });
+    add("spBestellResetStaffel", as("spBestellCalc"));
+    for (const char* lief : {"Lief1", "Lief2"}) {
+        const QString l = QString::fromLatin1(lief);
+        add(l == QLatin1String("Lief1") ? "spBestellLief1SetStaffel" : "spBestellLief2SetStaffel",
+            [l](const Env& e, const Sofar& s) {
+                const TDsView b = e.ds(QStringLiteral("qBestell"));
+                return s(QStringLiteral("spBestTerm1")) && b.intField(QStringLiteral("Bauteil_ID")) > 0 &&
+                       !b.textField(l + QStringLiteral("_BestellNr")).isEmpty() &&
+                       b.intField(l + QStringLiteral("_Adr_ID")) > 0 && b.floatField(l + QStringLiteral("_EPreis")) > 0;
+            });
+    }
+    for (const char* n : {"cboHVorg", "cboHKost", "cboHAbrech", "spGetRMACode1", "cboHAdr"}) add(n, as("spHistFDatum"));
+    add("cboHAdr1", asAndMore("spHistFDatum", "cboHAdr1"));
+    for (const char* n : {"cboH1Vorg", "cboH1Kost", "cboH1Abrech", "spGetRMACode", "cboH1Adr"}) add(n, as("spHist1FDatum"));
+    add("cboH1Adr1", asAndMore("spHist1FDatum", "cboH1Adr1"));
+    for (const char* n : {"mnImpBest", "mnBestMengeMin"})
+        add(n, [](const Env& e, const Sofar&) { return e.rw() && e.ds(QStringLiteral("qBestell")).open; });
+    for (const char* n : {"spPNew1", "spPCopy1", "spPDelete1"})
+        add(n, [](const Env& e, const Sofar&) {
+            return e.rw() && e.ds(QStringLiteral("qProjekt")).intField(QStringLiteral("ProjektVersion_ID")) == 0;
+        });
+    add("mnPPEPreis", as("spPPBauteil"));
+    add("cboPKAdr", as("spGetKVCode"));
+    add("cboPKAdr1", asAndMore("spGetKVCode", "cboPKAdr1"));
+    for (const char* n : {"cboPKPBauteil", "spPKPBauteil"})
+        add(n, [](const Env& e, const Sofar&) { return e.rw() && !e.ds(QStringLiteral("qPKostPos")).empty; });
+    add("cboPKPCase", asAndMore("cboPKPBauteil", "cboPKPCase"));
+    add("cboPKPPos", asAndMore("cboPKPBauteil", "cboPKPPos"));
+    add("spPKPTermin", as("spPKPBauteil"));
+    add("spPKPLief", as("spPKPBauteil"));
+    add("spPKPVPreis", [](const Env& e, const Sofar& s) {
+        return s(QStringLiteral("spPKPBauteil")) &&
+               e.ds(QStringLiteral("qPKostPos")).intField(QStringLiteral("BauteilVariante_ID")) > 0;
+    });
+    add("btnBestellBauteil5", [](const Env& e, const Sofar&) {
+        return e.rw() && e.ds(QStringLiteral("qPKostPos")).intField(QStringLiteral("Bauteil_ID")) > 0;
+    });
+    for (const char* n : {"cboPEProjekt", "cboPEBauteil", "cboPEAdr", "spPEBauteil", "spHandbuch21"})
+        add(n, [](const Env& e, const Sofar&) { return e.ds(QStringLiteral("qPEinzel")).writable; });
+    add("cboPECase", [](const Env& e, const Sofar&) {
+        const TDsView p = e.ds(QStringLiteral("qPEinzel"));
+        return p.writable && p.intField(QStringLiteral("Bauteil_ID")) >= 1;
+    });
+    add("cboPEAdrK", [](const Env& e, const Sofar&) {
+        const TDsView p = e.ds(QStringLiteral("qPEinzel"));
+        return p.writable && p.intField(QStringLiteral("Adr_ID")) >= 1;
+    });
+    add("spPDokuDatum", [](const Env& e, const Sofar&) {
+        const TDsView d = e.ds(QStringLiteral("qDoku"));
+        return e.rw() && d.openNotEmpty() && d.intField(QStringLiteral("Archiv")) == 0;
+    });
+    return v;
+}
+
+}  // namespace
+
+const std::vector<TEnableRule>& ReadOnlyEnableRules() {
+    static const std::vector<TEnableRule> v = buildRules();
+    return v;
+}
+
+std::vector<std::pair<QString, bool>> EvaluateEnableRules(const TRuleEnv& env) {
+    std::vector<std::pair<QString, bool>> out;
+    QHash<QString, bool> sofar;
+    const TEnabledSoFar lookup = [&sofar](const QString& n) { return sofar.value(n, false); };
+    for (const TEnableRule& r : ReadOnlyEnableRules()) {
+        const bool on = r.when(env, lookup);
+        sofar.insert(r.control, on);
+        out.emplace_back(r.control, on);
+    }
+    return out;
+}
+
+std::vector<TDatasetRule> DatasetReadOnlyRules(const TRuleEnv& env, bool ro, bool* related) {
+    const TDsView bk = env.ds(QStringLiteral("qBKiste"));
+    const int variant = bk.intField(QStringLiteral("BauteilVariante_ID"));
+    const bool rel = bk.open && !bk.empty && variant >= 1 &&
+                     variant != env.ds(QStringLiteral("qBVari")).intField(QStringLiteral("ID"));
+    if (related) *related = rel;
+    const bool version = env.ds(QStringLiteral("qProjekt")).intField(QStringLiteral("ProjektVersion_ID")) != 0;
+    std::vector<TDatasetRule> out{{QStringLiteral("qPEinzel"), ro}};
+    if (bk.open) out.push_back({QStringLiteral("qBKiste"), ro || rel});
+    out.push_back({QStringLiteral("qProjekt"), ro || version});
+    out.push_back({QStringLiteral("qPPos"), ro || version});
+    return out;
+}
+
+const QStringList& ReadOnlyGrids() {
+    static const QStringList l = {"grdBauteil", "grdBVari", "grdBLief", "grdBestell", "grdCase", "grdKiste", "grdAddr",
+                                  "grdProjekt", "grdPPos", "grdHist", "grdHist1", "grdWissen", "grdDebug"};
+    return l;
+}
+
+const QStringList& ReadOnlyMemos() {
+    static const QStringList l = {
+        "DBMemoAdr", "DBMemoAdr1", "DBMemoCase", "DBMemoKiste", "DBMemoBauteil", "DBMemoBLager", "DBMemoBKiste",
+        "DBMemoBLief", "DBMemoProjektVers", "DBMemoProjektPos", "DBMemoProjektK", "DBMemoProjektKPos", "DBMemoPGeraet",
+        "DBMemoHist", "DBMemoHistK", "DBMemoHistR", "DBMemoHist1", "DBMemoHist1K", "DBMemoHist1R", "DBMemoWissen",
+        "DBMemoWissenBem", "DBMemoTyp", "dbmemExtraDB", "DBMemoProjektGPos", "DBMemoHist2", "DBMemoPGDoku",
+        "DBMemoProjektGVers", "DBMemoProjektGK", "DBMemoProjektGKPos", "DBMemoPEinzel", "DBMemoPDoku"};
+    return l;
+}
+
+}  // namespace vorak

@@ -1,0 +1,264 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "app/forms/fMain.h"
+#include "database/dataset.h"
+#include "foundation/dialogs.h"
+#include "ui/components.h"
+#include "ui/forms/formplaceform.h"
+
+using namespace vorak;
+
+namespace {
+
+enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer };
+
+bool hasKind(QObject* o, K k) {
+    switch (k) {
+        case K::Tab: return qobject_cast<TTabSheet*>(o);
+        case K::PageControl: return qobject_cast<TPageControl*>(o);
+        case K::Speed: return qobject_cast<TSpeedButton*>(o);
+        case K::Combo: return qobject_cast<QComboBox*>(o);
+        case K::Button: return qobject_cast<QPushButton*>(o);
+        case K::Action: return qobject_cast<QAction*>(o);
+        case K::Panel: return qobject_cast<TPanel*>(o);
+        case K::View: return qobject_cast<QAbstractItemView*>(o);
+        case K::Memo: return qobject_cast<QPlainTextEdit*>(o);
+        case K::Query: return dynamic_cast<TZQuery*>(o);
+        case K::Timer: return qobject_cast<QTimer*>(o);
+    }
+    return false;
+}
+
+// Names and kinds as the page tables, the read-only rules and the table file give them.
+const std::pair<const char*, K> kManifest[] = {
+    {"pgMain", K::PageControl},   {"tabBauteil", K::Tab},       {"tabProjekt", K::Tab},     {"tabBestell", K::Tab},
+    {"tabSuche", K::Tab},         {"tabCase", K::Tab},          {"tabKiste", K::Tab},       {"tabTyp", K::Tab},
+    {"tabAdr", K::Tab},           {"tabExtras", K::Tab},        {"pgBauteil", K::PageControl}, {"tabBBeweg", K::Tab},
+    {"pgProjMain", K::PageControl}, {"pgProjekt", K::PageControl}, {"pgPKost", K::PageControl}, {"tabPKPos", K::Tab},
+    {"pgGeraet", K::PageControl}, {"pgGeraetPos", K::PageControl}, {"tabPGPPPos", K::Tab},  {"pgPGKost", K::PageControl},
+    {"pgAdr", K::PageControl},    {"tabAdrKontakt", K::Tab},    {"pgExtra", K::PageControl}, {"tabExtraLog", K::Tab},
+    {"tabExtraMP3", K::Tab},      {"spBNew", K::Speed},         {"spBCopy", K::Speed},      {"spBDelete", K::Speed},
+    {"spPKPDelete", K::Speed},    {"cboPGAdr", K::Combo},       {"cboPPDokuCase", K::Combo}, {"btnBestellBauteil8", K::Button},
+    {"btnLagerManiM", K::Button}, {"mnImpBest", K::Action},     {"mnPGPKisteBauteil", K::Action}, {"grdBauteil", K::View},
+    {"grdDebug", K::View},        {"DBMemoPDoku", K::Memo},     {"dbmemExtraDB", K::Memo},  {"qBauteil", K::Query},
+    {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
+    {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
+    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::View},
+};
+
+struct Recorder : Dialogs {
+    QStringList shown;
+    void message(const QString& caption, const QString& text, DialogKind) override { shown << caption + ":" + text; }
+    Recorder() { Dialogs::setInstance(this); }
+    ~Recorder() override { Dialogs::setInstance(nullptr); }
+};
+
+TEST(MainShell, EveryNameExistsWithItsKind) {
+    TfrmMain f;
+    for (const auto& [name, kind] : kManifest) {
+        QObject* o = FindComponent(&f, QLatin1String(name));
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_TRUE(hasKind(o, kind)) << name;
+    }
+    ASSERT_EQ(f.pgMain->count(), 9);
+    EXPECT_EQ(f.pgMain->widget(0)->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(f.pgMain->widget(8)->objectName(), QStringLiteral("tabExtras"));
+    EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RW"));
+    EXPECT_EQ(f.slTabLast, QStringList{QStringLiteral("00")});
+    EXPECT_EQ(TMainHost::instance(), &f);
+}
+
+TEST(Creation, BackupModeStartsTheTimerAndStops) {
+    TfrmMain::Options o;
+    o.backupMode = true;
+    TfrmMain f(o);
+    EXPECT_TRUE(f.CreationComplete);
+    EXPECT_TRUE(f.tmrBackground->isActive());
+    EXPECT_EQ(f.tmrBackground->interval(), 20);
+    EXPECT_TRUE(f.FirstActivation);
+}
+
+TEST(Creation, StartLinesAreLogged) {
+    TfrmMain f;
+    ASSERT_GE(f.lstDebug->count(), 4);
+    EXPECT_TRUE(f.lstDebug->item(0)->text().endsWith(QLatin1String(" Start program V4.2.24827-64 (Unix)")));
+    EXPECT_TRUE(f.lstDebug->item(1)->text().startsWith(QLatin1String(" IDE: Qt ")));
+    EXPECT_TRUE(f.lstDebug->item(2)->text().startsWith(QLatin1String(" Compile: ")));
+    EXPECT_TRUE(f.lstDebug->item(3)->text().startsWith(QLatin1String(" DesignDPI: 96 / ActualDPI: ")));
+}
+
+// Pointer positions relative to the status bar.
+void pointAt(TfrmMain& f, int x) {
+    f.PointerPos = [&f, x] { return f.stBar->mapToGlobal(QPoint(x, 3)); };
+}
+
+TEST(ReadOnly, DoubleClickInsideAndOutsidePanel0) {
+    struct C {
+        int x;
+        bool startReadOnly;
+        bool toggles;
+    } cases[] = {{10, false, true}, {49, false, true}, {50, false, false}, {300, false, false}, {300, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        TfrmMain::Options o;
+        o.startReadOnly = c.startReadOnly;
+        TfrmMain f(o);
+        f.resize(800, 600);
+        pointAt(f, c.x);
+        f.stBarDblClick(f.stBar);
+        EXPECT_EQ(f.ReadOnlyMode(), c.toggles);
+        EXPECT_EQ(f.stBar->PanelText(0), c.toggles ? QStringLiteral("RO") : QStringLiteral("RW"));
+        if (!c.toggles) {
+            EXPECT_EQ(f.pgMain->currentWidget()->objectName(), QStringLiteral("tabExtras"));
+        }
+    }
+}
+
+QString shotPath(const char* name) {
+    return QDir(qEnvironmentVariable("VORAK_BUILD_DIR", QDir::tempPath())).filePath(QLatin1String(name));
+}
+
+TEST(ReadOnly, ToggleDisablesEditingAndComesBack) {
+    TfrmMain f;
+    f.resize(1200, 800);
+    f.grab().save(shotPath("frmMain_RW.png"));
+    pointAt(f, 5);
+    f.stBarDblClick(f.stBar);
+    ASSERT_TRUE(f.ReadOnlyMode());
+    f.grab().save(shotPath("frmMain_RO.png"));
+    for (const char* n : {"spBNew", "spBCopy", "spBDelete", "cboKiste"})
+        EXPECT_FALSE(FindComponentAs<QWidget>(&f, QLatin1String(n))->isEnabled()) << n;
+    EXPECT_EQ(FindComponentAs<QAbstractItemView>(&f, QStringLiteral("grdBauteil"))->editTriggers(),
+              QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(FindComponentAs<QPlainTextEdit>(&f, QStringLiteral("DBMemoBauteil"))->isReadOnly());
+    EXPECT_FALSE(f.acceptDrops());
+    EXPECT_TRUE(dynamic_cast<TDataSet*>(FindComponent(&f, QStringLiteral("qBauteil")))->ReadOnly());
+    EXPECT_TRUE(f.RefuseEdit(EditKind::New));
+    f.stBarDblClick(f.stBar);
+    EXPECT_FALSE(f.ReadOnlyMode());
+    EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))->isEnabled());
+    EXPECT_FALSE(FindComponentAs<QWidget>(&f, QStringLiteral("spBDelete"))->isEnabled());  // qBauteil closed
+    EXPECT_FALSE(FindComponentAs<QPlainTextEdit>(&f, QStringLiteral("DBMemoBauteil"))->isReadOnly());
+    EXPECT_TRUE(f.acceptDrops());
+}
+
+// An in-memory page dataset with one record in edit state.
+TMemDataset* editedDataset(TfrmMain& f, bool failPost) {
+    auto* m = MakeComponent<TMemDataset>(&f, QStringLiteral("qTestEdit"), &f);
+    m->setProperty("pageQuery", true);
+    m->AddField(QStringLiteral("ID"), TFieldKind::Integer);
+    m->AddField(QStringLiteral("Name"), TFieldKind::String, 20);
+    m->Open();
+    m->Append();
+    m->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("neu"));
+    if (failPost) m->BeforePost = [](TDataSet&) { throw std::runtime_error("post failed"); };
+    return m;
+}
+
+TEST(ReadOnly, PendingEditIsPostedFirst) {
+    TfrmMain f;
+    TMemDataset* m = editedDataset(f, false);
+    pointAt(f, 5);
+    f.stBarDblClick(f.stBar);
+    EXPECT_EQ(m->State(), TDataSetState::Browse);
+    EXPECT_EQ(m->RecordCount(), 1);
+    EXPECT_TRUE(m->ReadOnly());
+    EXPECT_TRUE(f.ReadOnlyMode());
+}
+
+TEST(ReadOnly, FailingPostLeavesRW) {
+    TfrmMain f;
+    editedDataset(f, true);
+    pointAt(f, 5);
+    EXPECT_THROW(f.stBarDblClick(f.stBar), std::exception);
+    EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RW"));
+    EXPECT_FALSE(f.ReadOnlyMode());
+    EXPECT_FALSE(dynamic_cast<TDataSet*>(FindComponent(&f, QStringLiteral("qBauteil")))->ReadOnly());
+}
+
+TEST(ReadOnly, LockedStartRO) {
+    TfrmMain::Options o;
+    o.startRO = 2;
+    o.startReadOnly = true;
+    TfrmMain f(o);
+    pointAt(f, 5);
+    f.stBarDblClick(f.stBar);  // the start-up switch into read-only mode
+    ASSERT_TRUE(f.ReadOnlyMode());
+    f.stBarDblClick(f.stBar);
+    f.ToggleReadOnly();
+    EXPECT_TRUE(f.ReadOnlyMode());
+    EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RO"));
+}
+
+TEST(ReadOnly, PanelColourFollowsTheTag) {
+    struct C {
+        int tag;
+        QRgb rgb;
+    } cases[] = {{0x00A0FFA0, qRgb(0xA0, 0xFF, 0xA0)}, {0x00C0C0FF, qRgb(0xFF, 0xC0, 0xC0)}};
+    for (const auto& c : cases) {
+        TfrmMain f;
+        f.SetStatusText(QStringLiteral("Hallo"), c.tag);
+        QImage img(60, 20, QImage::Format_RGB32);
+        QPainter p(&img);
+        f.stBarDrawPanel(p, img.rect());
+        p.end();
+        EXPECT_EQ(img.pixel(58, 1), c.rgb | 0xFF000000);
+    }
+    TfrmMain f;
+    for (int tag : {0, -1}) {
+        SetTag(f.stBar, tag);
+        QImage img(60, 20, QImage::Format_RGB32);
+        QPainter p(&img);
+        f.stBarDrawPanel(p, img.rect());
+        p.end();
+        EXPECT_EQ(QColor(img.pixel(58, 1)), f.stBar->palette().color(QPalette::Window)) << tag;
+    }
+}
+
+TEST(ShowActivate, StartupErrorsShownOnce) {
+    Recorder rec;
+    TfrmMain f;
+    f.StartupErrors = QStringLiteral("Fehler 1\nFehler 2");
+    f.FormActivate();
+    f.FormActivate();
+    EXPECT_EQ(rec.shown, QStringList{QStringLiteral("Errors:Fehler 1\nFehler 2")});
+    EXPECT_TRUE(f.tmrBackground->isActive());
+    EXPECT_EQ(f.tmrBackground->interval(), 20);
+    EXPECT_FALSE(f.FirstActivation);
+}
+
+TEST(ShowActivate, PlayingMinimisesPausedCloses) {
+    struct C {
+        int state;
+        bool closes;
+    } cases[] = {{1, false}, {2, true}, {0, true}};
+    for (const auto& c : cases) {
+        TfrmMain f;
+        f.MP3PlayState = c.state;
+        EXPECT_EQ(f.FormClose(), c.closes) << c.state;
+    }
+}
+
+TEST(ShowActivate, ShowLeavesAMaximisedWindowAlone) {
+    TfrmMain f;
+    f.setGeometry(100, 5000, 800, 600);
+    SetWindowStateNo(&f, wsMaximized);
+    f.FormShow();
+    EXPECT_EQ(f.geometry().y(), 5000);
+    SetWindowStateNo(&f, wsNormal);
+    f.setGeometry(100, 5000, 800, 600);
+    f.FormShow();
+    EXPECT_LT(f.geometry().y(), 5000);
+}
+
+}  // namespace
