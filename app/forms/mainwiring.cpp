@@ -1,0 +1,340 @@
+#include "app/forms/mainwiring.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QListWidget>
+#include <QTableView>
+#include <exception>
+
+#include "app/appentry.h"
+#include "app/forms/fMain.h"
+#include "database/creators.h"
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/handlers.h"
+#include "database/queryfactory.h"
+#include "database/version.h"
+#include "foundation/clock.h"
+#include "foundation/configvalues.h"
+#include "foundation/logmsg.h"
+#include "foundation/paths.h"
+#include "foundation/startvalues.h"
+#include "ui/components.h"
+#include "ui/datasource.h"
+#include "ui/translate.h"
+
+namespace vorak {
+
+namespace {
+
+QString errorText(const std::exception& e) { return ExceptionMessage(e); }
+
+}  // namespace
+
+TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
+
+TMainWiring::~TMainWiring() {
+    if (!shutDown_) SetLogHook({});
+}
+
+void TMainWiring::Guarded(const std::function<void()>& fn) {
+    const int depth = TraceDepth();
+    try {
+        fn();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        while (TraceDepth() > depth) TraceLeave();
+        LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError);
+    }
+}
+
+TfrmMain* TMainWiring::Create(const Input& in) {
+    // day log: lines of the creation go to the log list once the window exists
+    if (LogPath.isEmpty()) LogPath = QFileInfo(in.programPath).absolutePath() + QLatin1Char('/');
+    SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
+
+    // configuration file and connection settings
+    const QString iniName = ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
+    ConfigInput ci;
+    ci.programPath = in.programPath;
+    ci.backupMode = BackupMode;
+    ci.iniFileName = iniName;
+    ci.etcDir = in.etcDir;
+    ci.shareVorlageDir = in.shareVorlageDir;
+    QString configError;
+    try {
+        config_ = ReadConfigFile(*this, ci, vorak::DB());
+    } catch (const std::exception& e) {
+        configError = QStringLiteral("E: ") + errorText(e);
+        LogMsg(configError, 0, clLogError);
+    }
+    try {
+        ResolveStartupProtocol(vorak::DB().Protocol(), vorak::DB(), 0);
+    } catch (const std::exception& e) {
+        LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError);
+    }
+    vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+
+    // the window
+    TfrmMain::Options opt = MainOptionsFromConfig();
+    opt.startReadOnly = config_.StartReadOnly;
+    opt.startRO = config_.StartRO;
+    frm_ = new TfrmMain(opt);
+    setParent(frm_);
+    frm_->LogSink = [this](const QString& text, int kind, int colour) {
+        TLogMsgData d;
+        d.Msg = text;
+        d.Kind = kind;
+        d.Color = TColor(colour);
+        d.Time = Clock::instance().now();
+        log_->WriteLogMsg(d);
+    };
+    for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
+    early_.clear();
+    if (!configError.isEmpty()) frm_->StartupErrors += configError + QLatin1Char('\n');
+    frm_->stBar->setEnabled(config_.StatusBarEnabled);
+    MainState().QueryCancel = config_.QueryCancel;
+    SetQueryOwner(frm_);
+    SetDefaultBeforePost(qryBeforePost);
+
+    // a new SQLite file gets the full schema before the background connect opens it
+    if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();
+
+    WireBauteilPage();
+
+    machine_.BackupMode = BackupMode;
+    machine_.StartReadOnly = config_.StartReadOnly;
+    machine_.VersionCheckOn = false;  // the version server is asked only when a check is wired
+    machine_.DataBaseTypeIndex = DataBaseTypeIndex;
+    machine_.IniFileName = IniFileName;
+    machine_.IniCaption = IniCaption;
+    machine_.ISO9001Konform = ISO9001Konform;
+    connect(frm_->tmrBackground, &QTimer::timeout, this, [this] {
+        Guarded([this] { machine_.Tick(); });
+        IniCaption = machine_.IniCaption;
+    });
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
+    return frm_;
+}
+
+void TMainWiring::CreateNewDatabase() {
+    TZConnection& db = vorak::DB();
+    const QString file = db.Database();
+    if (file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) return;
+    Guarded([&] {
+        ForcePath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+        LogMsg(QStringLiteral("Create new database: ") + file, clNone);
+        db.Connect();
+        try {
+            CreateTables(db, 0, MP3Enabled);
+        } catch (...) {
+            // CreateTables has rolled back; an empty file must not pass for a database
+            if (db.Connected()) db.Disconnect();
+            QFile::remove(file);
+            throw;
+        }
+        db.Disconnect();
+    });
+}
+
+TZQuery* TMainWiring::Bauteil() const {
+    return frm_ ? dynamic_cast<TZQuery*>(frm_->FindMainComponent(QStringLiteral("qBauteil"))) : nullptr;
+}
+
+void TMainWiring::WireBauteilPage() {
+    TZQuery* q = Bauteil();
+    if (!q) return;
+    q->SetConnection(&vorak::DB());
+    q->BeforePost = qryBeforePost;
+    q->BeforeDelete = qryBeforeDelete;
+    q->BeforeCancel = qryBeforeCancel;
+
+    dsBauteil_ = new TDataSource(frm_);
+    dsBauteil_->setObjectName(QStringLiteral("dsBauteil"));
+    dsBauteil_->SetDataSet(q);
+    dsBauteil_->SetAutoEdit(true);
+    RegisterComponent(frm_, dsBauteil_);
+
+    // the page's plain list view becomes the data grid over qBauteil
+    grid_ = ReplaceWithDBGrid(frm_, QStringLiteral("grdBauteil"), dsBauteil_);
+    // the query goes last in the window's children: its links are gone before it is
+    q->setParent(nullptr);
+    q->setParent(frm_);
+
+    auto button = [this](const char* name, std::function<void()> fn) {
+        if (auto* b = FindComponentAs<QAbstractButton>(frm_, QLatin1String(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
+    };
+    button("spBNew", [this] {
+        TZQuery* qb = Bauteil();
+        if (!qb || !qb->Active() || frm_->RefuseEdit(EditKind::New)) return;
+        qb->Append();
+        FocusGrid(grid_);
+    });
+    button("spBDelete", [this] {
+        TZQuery* qb = Bauteil();
+        if (!qb || !qb->Active() || qb->IsEmpty() || frm_->RefuseEdit(EditKind::Delete)) return;
+        qb->Delete();
+    });
+}
+
+void TMainWiring::OpenBauteil() {
+    TZQuery* q = Bauteil();
+    if (!q) return;
+    if (q->Active()) q->Close();
+    q->SQL().SetText(QStringLiteral("SELECT * FROM bauteil ORDER BY Bezeichnung"));
+    q->Open();
+    ApplyGridColumnWidths(grid_);
+}
+
+void TMainWiring::Shutdown() {
+    if (shutDown_ || !frm_) return;
+    shutDown_ = true;
+    Guarded([this] { FormDestroy(*this, BackupMode); });
+}
+
+// ---- ConfigHost ---------------------------------------------------------------------
+
+void TMainWiring::LogMsg(const QString& msg, int kind, TColor color) {
+    if (frm_)
+        frm_->LogMsg(msg, kind, int(color));
+    else if (kind != 2)
+        early_.emplace_back(msg, color);
+}
+
+void TMainWiring::SetCaption(const QString& caption) {
+    if (frm_) frm_->setWindowTitle(caption);
+}
+
+void TMainWiring::SetApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
+
+bool TMainWiring::LogToFile() const { return log_->LogToFile; }
+
+void TMainWiring::SetLogToFile(bool on) { log_->LogToFile = on; }
+
+QStringList TMainWiring::LogListLines() const {
+    QStringList out;
+    if (frm_ && frm_->lstDebug)
+        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
+    return out;
+}
+
+// ---- TBackgroundHost ----------------------------------------------------------------
+
+void TMainWiring::TimerSetEnabled(bool on) {
+    if (!frm_) return;
+    if (on)
+        frm_->tmrBackground->start();
+    else
+        frm_->tmrBackground->stop();
+}
+
+void TMainWiring::TimerSetInterval(int ms) {
+    if (frm_) frm_->tmrBackground->setInterval(ms);
+}
+
+void TMainWiring::LogMsg(const QString& msg, TColor color) { LogMsg(msg, 0, color); }
+
+TZConnection& TMainWiring::DB() { return vorak::DB(); }
+
+bool TMainWiring::CreationComplete() const { return frm_ && frm_->CreationComplete; }
+
+void TMainWiring::ShowLog(bool disable) {
+    if (!frm_) return;
+    if (auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgExtra")))
+        pg->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtraLog")));
+    frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtras")));
+    if (disable)
+        for (const char* n : {"spBNew", "spBCopy", "spBDelete", "grdBauteil"})
+            if (auto* w = FindComponentAs<QWidget>(frm_, QLatin1String(n))) w->setEnabled(false);
+}
+
+void TMainWiring::AppendStartupError(const QString& line) {
+    if (frm_) frm_->StartupErrors += line + QLatin1Char('\n');
+}
+
+bool TMainWiring::CheckDBUpdate(TZConnection& db, int type, DBCheckCause* cause) {
+    return vorak::CheckDBUpdate(&db, type, cause);
+}
+
+QStringList TMainWiring::DBCheckRefusalLines(const DBCheckCause& cause) { return vorak::DBCheckRefusalLines(cause); }
+
+void TMainWiring::SetCaption(const QString& caption, const QString& title) {
+    if (frm_) frm_->setWindowTitle(caption);
+    QCoreApplication::setApplicationName(title);
+}
+
+void TMainWiring::SetISO9001Konform(int value) {
+    ISO9001Konform = value;
+    if (frm_) frm_->Config.iso9001 = value;
+}
+
+void TMainWiring::OpenDataset(const QString& name) {
+    if (name == QLatin1String("qBauteil")) OpenBauteil();
+}
+
+void TMainWiring::SwitchReadOnly() {
+    if (frm_) frm_->ToggleReadOnly();
+}
+
+bool TMainWiring::ClearQuerySorts() { return false; }
+
+void TMainWiring::CloseWindow() {
+    if (frm_) QMetaObject::invokeMethod(frm_, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TMainWiring::SetStatus(const QString& text, TColor tag) {
+    if (frm_) frm_->SetStatusText(text, int(tag));
+}
+
+void TMainWiring::ProcessMessages() {}
+
+// ---- TShutdownHost ------------------------------------------------------------------
+
+void TMainWiring::WriteTableFile() {
+    if (frm_) frm_->WriteLayout();
+}
+
+bool TMainWiring::DBConnected() const { return vorak::DB().Connected(); }
+
+bool TMainWiring::ReadOnlyMode() const { return frm_ && frm_->ReadOnlyMode(); }
+
+std::vector<TPendingPost> TMainWiring::PendingQueries() {
+    std::vector<TPendingPost> out;
+    if (!frm_) return out;
+    for (QObject* o : OwnedComponents(frm_)) {
+        auto* q = dynamic_cast<TZQuery*>(o);
+        if (!q || !q->Active()) continue;
+        if (q->State() != TDataSetState::Edit && q->State() != TDataSetState::Insert) continue;
+        QPointer<QObject> guard(o);
+        out.push_back({q->objectName(), [q, guard] { if (guard) q->Post(); }, [q, guard] { if (guard) q->Cancel(); }});
+    }
+    return out;
+}
+
+void TMainWiring::DisconnectDB() {
+    if (TZQuery* q = Bauteil(); q && q->Active()) q->Close();
+    vorak::DB().Disconnect();
+}
+
+void TMainWiring::ClearMainForm() {
+    SetLogHook({});
+    SetQueryOwner(nullptr);
+}
+
+// ---- factory ------------------------------------------------------------------------
+
+QWidget* CreateWiredMainWindow() {
+    SetTranslateFontHeightProvider([] { return ScaledFontHeight; });
+    auto* w = new TMainWiring;
+    TMainWiring::Input in;
+    in.programPath = ProgramPath;
+    in.args = QCoreApplication::arguments().mid(1);
+    return w->Create(in);
+}
+
+}  // namespace vorak

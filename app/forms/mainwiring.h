@@ -1,0 +1,117 @@
+#pragma once
+// The start-up of the program around the main window: day log, configuration file, a new
+// SQLite database with its schema, the background connect (tmrBackground), the parts page
+// over qBauteil and the shutdown sequence. TMainWiring implements the hosts the start-up
+// and shutdown code of app/ asks for, over one TfrmMain.
+//
+//   QWidget* w = CreateWiredMainWindow();   // RunMainBlock's main window factory
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/background_tick.h"
+#include "app/config.h"
+#include "app/shutdown.h"
+#include "database/connection.h"
+
+class QWidget;
+
+namespace vorak {
+
+class TDataSource;
+class TDBGrid;
+class TMainLog;
+class TZQuery;
+class TfrmMain;
+
+class TMainWiring : public QObject, public ConfigHost, public TBackgroundHost, public TShutdownHost {
+    Q_OBJECT
+public:
+    struct Input {
+        QString programPath;            // ProgramPath
+        QStringList args;               // command line without the program
+        QString etcDir = QStringLiteral("/etc/");
+        QString shareVorlageDir = QStringLiteral("/usr/share/vorak/Vorlage");
+    };
+    TMainWiring();
+    ~TMainWiring() override;
+
+    // Steps of the creation: log, configuration, main window, new database, parts page and
+    // the background timer. Returns the main window (which owns this object).
+    TfrmMain* Create(const Input& in);
+
+    TfrmMain* Main() const { return frm_; }
+    TBackgroundMachine& Machine() { return machine_; }
+    const ConfigResult& Config() const { return config_; }
+    TZQuery* Bauteil() const;
+    TDBGrid* BauteilGrid() const { return grid_; }
+    // Shutdown (FormDestroy); runs once, also when the application quits.
+    void Shutdown();
+
+    // ConfigHost
+    void LogMsg(const QString& msg, int kind, TColor color) override;
+    void SetCaption(const QString& caption) override;
+    void SetApplicationTitle(const QString& title) override;
+    bool LogToFile() const override;
+    void SetLogToFile(bool on) override;
+    QStringList LogListLines() const override;
+
+    // TBackgroundHost
+    void TimerSetEnabled(bool on) override;
+    void TimerSetInterval(int ms) override;
+    void LogMsg(const QString& msg, TColor color) override;
+    TZConnection& DB() override;
+    TZConnection& DBExp() override { return dbExp_; }
+    bool CreationComplete() const override;
+    void ShowLog(bool disable) override;
+    void AppendStartupError(const QString& line) override;
+    bool CheckDBUpdate(TZConnection& db, int type, DBCheckCause* cause) override;
+    QStringList DBCheckRefusalLines(const DBCheckCause& cause) override;
+    void SetCaption(const QString& caption, const QString& title) override;
+    void SetISO9001Konform(int value) override;
+    void OpenDataset(const QString& name) override;
+    void SwitchReadOnly() override;
+    bool ClearQuerySorts() override;
+    void CloseWindow() override;
+    void SetStatus(const QString& text, TColor tag) override;
+    void ProcessMessages() override;
+
+    // TShutdownHost
+    void WriteTableFile() override;
+    bool DBExpConnected() const override { return dbExp_.Connected(); }
+    void DisconnectDBExp() override { dbExp_.Disconnect(); }
+    bool DBConnected() const override;
+    bool ReadOnlyMode() const override;
+    std::vector<TPendingPost> PendingQueries() override;
+    void DisconnectDB() override;
+    void ClearMainForm() override;
+
+private:
+    void CreateNewDatabase();
+    void WireBauteilPage();
+    void OpenBauteil();
+    void Guarded(const std::function<void()>& fn);
+
+    TfrmMain* frm_ = nullptr;  // owns this object
+    std::unique_ptr<TMainLog> log_;
+    TZConnection dbExp_{QStringLiteral("DBExp")};
+    TBackgroundMachine machine_{*this};
+    ConfigResult config_;
+    std::vector<std::pair<QString, TColor>> early_;  // lines logged before the window exists
+    TDataSource* dsBauteil_ = nullptr;
+    TDBGrid* grid_ = nullptr;
+    bool shutDown_ = false;
+};
+
+// The grid part lives in its own unit (the grid header and the start values do not mix).
+// Puts a TDBGrid over ds in the place of the list view registered as name on form.
+TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds);
+void ApplyGridColumnWidths(TDBGrid* grid);
+void FocusGrid(TDBGrid* grid);
+
+// The program's main window factory.
+QWidget* CreateWiredMainWindow();
+
+}  // namespace vorak

@@ -1,0 +1,34 @@
+#include <QLayout>
+#include <QTableView>
+
+#include "app/forms/mainwiring.h"
+#include "ui/components.h"
+#include "ui/forms/dbgrid.h"
+
+namespace vorak {
+
+TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds) {
+    auto* old = FindComponentAs<QTableView>(form, name);
+    QWidget* parent = old ? old->parentWidget() : qobject_cast<QWidget*>(form);
+    auto* grid = new TDBGrid(parent);
+    if (old) {
+        old->setObjectName(QString());
+        if (QLayout* l = parent ? parent->layout() : nullptr)
+            if (QLayoutItem* it = l->replaceWidget(old, grid)) delete it;
+        delete old;
+    }
+    grid->setObjectName(name);
+    RegisterComponent(form, grid);
+    grid->SetDataSource(ds);
+    return grid;
+}
+
+void ApplyGridColumnWidths(TDBGrid* grid) {
+    if (grid) grid->ApplyColumnWidths();
+}
+
+void FocusGrid(TDBGrid* grid) {
+    if (grid) grid->setFocus();
+}
+
+}  // namespace vorak

@@ -1,0 +1,213 @@
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "foundation/configvalues.h"
+#include "foundation/dialogs.h"
+#include "foundation/logmsg.h"
+#include "foundation/paths.h"
+#include "foundation/uErrMessages.h"
+#include "testutil.h"
+#include "ui/components.h"
+#include "ui/forms/dbgrid.h"
+
+using namespace vorak;
+
+
+namespace {
+
+class YesDialogs : public Dialogs {
+public:
+    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
+    bool yesNo(const QString&, const QString&) override { return true; }
+    QStringList messages;
+};
+
+// A fresh program directory: the program "vorak" in it, HOME pointing there too, so the
+// configuration search finds nothing but what the test writes.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", dir_.path().toLocal8Bit());
+        ProgramPath = dir_.file(QStringLiteral("vorak"));
+        LogPath.clear();
+        Dialogs::setInstance(&dialogs_);
+    }
+    void TearDown() override {
+        if (wiring_) wiring_->Shutdown();
+        delete frm_;
+        DB().Disconnect();
+        Dialogs::setInstance(nullptr);
+        qputenv("HOME", oldHome_);
+    }
+    void writeIni(const QByteArray& text) {
+        QFile f(dir_.file(QStringLiteral("vorak.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    void start() {
+        wiring_ = new TMainWiring;
+        TMainWiring::Input in;
+        in.programPath = ProgramPath;
+        in.etcDir = dir_.file(QStringLiteral("etc/"));
+        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
+        frm_ = wiring_->Create(in);
+        ASSERT_NE(frm_, nullptr);
+    }
+    // Background ticks as the timer would fire them, until the parts are open.
+    bool connect() {
+        for (int i = 0; i < 5 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
+        return wiring_->Bauteil() && wiring_->Bauteil()->Active();
+    }
+    QStringList logLines() const {
+        QStringList out;
+        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
+        return out;
+    }
+    static bool anyContains(const QStringList& lines, const QString& part) {
+        for (const QString& l : lines)
+            if (l.contains(part)) return true;
+        return false;
+    }
+
+    vorak::test::TempDir dir_;
+    YesDialogs dialogs_;
+    QByteArray oldHome_;
+    TMainWiring* wiring_ = nullptr;
+    TfrmMain* frm_ = nullptr;
+};
+
+// A separate connection on the database file, so the test sees what reached the disk.
+struct FileView {
+    explicit FileView(const QString& file) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mainwiring_view"));
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~FileView() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mainwiring_view"));
+    }
+    int count(const QString& sql) {
+        QSqlQuery q(db);
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+    QSqlDatabase db;
+};
+
+TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
+    start();
+    const QString dbFile = DB().Database();
+    EXPECT_TRUE(QFileInfo::exists(dir_.file(QStringLiteral("vorak.ini"))));
+    EXPECT_EQ(QFileInfo(dbFile).absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
+    ASSERT_TRUE(QFileInfo::exists(dbFile));
+    {
+        FileView v(dbFile);
+        const QStringList tables = v.db.tables();
+        for (const char* t : {"bauteil", "bauteilvariante", "kiste", "adr", "param", "tree_typ"})
+            EXPECT_TRUE(tables.contains(QLatin1String(t), Qt::CaseInsensitive)) << t;
+    }
+    ASSERT_TRUE(connect()) << logLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(anyContains(logLines(), QStringLiteral("Database connected.")));
+    auto* grid = FindComponentAs<TDBGrid>(frm_, QStringLiteral("grdBauteil"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->DataSet(), wiring_->Bauteil());
+}
+
+TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
+    start();
+    ASSERT_TRUE(connect());
+    TZQuery* q = wiring_->Bauteil();
+    auto* spNew = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBNew"));
+    ASSERT_NE(spNew, nullptr);
+    spNew->click();
+    ASSERT_EQ(q->State(), TDataSetState::Insert);
+    q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("BC547"));
+    q->Post();
+    const qint64 id = q->FieldByName(QStringLiteral("ID"))->AsVariant().toLongLong();
+    EXPECT_GT(id, 0);
+
+    FileView v(DB().Database());
+    EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='BC547'")), 1);
+
+    q->Edit();
+    q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("BC548"));
+    q->Post();
+    EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='BC548' AND ID=%1").arg(id)), 1);
+
+    FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBDelete"))->click();
+    EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil")), 0);
+    EXPECT_TRUE(q->IsEmpty());
+}
+
+TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
+    writeIni("[Programm]\nLogInFile=1\n");
+    start();
+    ASSERT_TRUE(connect());
+    QFile f(TMainLog::DayFileName(QDateTime::currentDateTime()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Database connected.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Use INI file: ")));
+}
+
+TEST_F(StartUp, ExistingDatabaseIsKeptAndReopened) {
+    start();
+    ASSERT_TRUE(connect());
+    TZQuery* q = wiring_->Bauteil();
+    q->Append();
+    q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("NE555"));
+    q->Post();
+    wiring_->Shutdown();
+    delete frm_;
+    frm_ = nullptr;
+    wiring_ = nullptr;
+
+    start();
+    ASSERT_TRUE(connect());
+    q = wiring_->Bauteil();
+    ASSERT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("NE555"));
+}
+
+TEST_F(StartUp, UnreadableDatabaseStopsWithTheLogShown) {
+    // a file that is not a database: the start-up refuses it and keeps the file as it was
+    QFile f(dir_.file(QStringLiteral("Vorak.sq3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just text");
+    f.close();
+    start();
+    EXPECT_FALSE(connect());
+    EXPECT_TRUE(anyContains(logLines(), QStringLiteral("E: ")));
+    EXPECT_FALSE(anyContains(logLines(), QStringLiteral("Database connected.")));
+    QFile g(dir_.file(QStringLiteral("Vorak.sq3")));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("not a database at all, just text"));
+}
+
+TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
+    start();
+    ASSERT_TRUE(connect());
+    TZQuery* q = wiring_->Bauteil();
+    q->Append();
+    q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("LM317"));
+    const QString dbFile = DB().Database();
+    wiring_->Shutdown();
+    EXPECT_FALSE(DB().Connected());
+    EXPECT_TRUE(QFileInfo::exists(TableFile)) << TableFile.toStdString();
+    FileView v(dbFile);
+    EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='LM317'")), 1);
+}
+
+}  // namespace
