@@ -2,8 +2,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
+VORAK_TEST_SANITIZER_DEFAULTS
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vorak::test::applyTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
