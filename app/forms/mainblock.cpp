@@ -50,7 +50,14 @@ int RunMainBlock(int argc, char** argv, const MainWindowFactory& createMainWindo
     int rc = 0;
     bool taskRan = false;
     if (!args.isEmpty()) {
-        taskRan = DispatchGuarded(nullptr, [&] { return HandleCommandLine(args, Tasks(), out); });
+        // a task that fails has reported through the exception handlers; the program ends all the same
+        bool failed = true;
+        taskRan = DispatchGuarded(nullptr, [&] {
+            const bool ran = HandleCommandLine(args, Tasks(), out);
+            failed = false;
+            return ran;
+        });
+        if (failed) taskRan = true;
     }
     if (!taskRan) {
         // 8. main window
