@@ -57,3 +57,11 @@ void SetDBVersion(TZConnection& conn, const QString& version);
 void AppendToUpgradeLog(TZConnection& conn, const QStringList& lines);
 
 }  // namespace vorak
+
+namespace vorak {
+// The upgrade steps built so far, registered with SetUpdateStep (72, 73, 74).
+void Update72(TZConnection& conn, int type);
+void Update73(TZConnection& conn, int type);
+void Update74(TZConnection& conn, int type);
+void RegisterUpgradeSteps();
+}  // namespace vorak

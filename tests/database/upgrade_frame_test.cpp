@@ -1,7 +1,9 @@
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "database/queryfactory.h"
 #include "database/upgrade.h"
 #include "database/version.h"
@@ -118,4 +120,68 @@ TEST_F(UpgradeFrame, StepWithoutProgressWindowAndAbandonedStepRollsBack) {
     EXPECT_TRUE(progress.starts.isEmpty());
     EXPECT_EQ(read("ValText"), QStringLiteral("V4.0.19C30"));
     EXPECT_EQ(read("ValMemo"), QStringLiteral("alt"));
+}
+
+// --- The last steps on an SQLite file at V4.2.23501 ---------------------------------------
+
+namespace {
+
+QStringList columnsOf(ScratchDb& s, const QString& table) {
+    QStringList names;
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(s.conn.get()));
+    q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+    q->Open();
+    while (!q->Eof()) {
+        names << q->Fields(0)->AsString();
+        q->Next();
+    }
+    q->Close();
+    return names;
+}
+
+}  // namespace
+
+TEST_F(UpgradeFrame, Steps72To74AddTheirColumnsKeepDataAndReachTheCurrentVersion) {
+    const char* oldTables[] = {
+        "CREATE TABLE adr (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(80))",
+        "CREATE TABLE gehause (ID INTEGER PRIMARY KEY, Typ VARCHAR(50), SMD INTEGER)",
+        "CREATE TABLE projekt (ID INTEGER PRIMARY KEY, Termin DATE)",
+        "CREATE TABLE projekteinzel (ID INTEGER PRIMARY KEY, BauteilVariante_ID INTEGER)",
+        "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Lieferant')",
+        "INSERT INTO gehause (ID, Typ, SMD) VALUES (1, 'SOT23', 1)",
+        "UPDATE param SET ValText='V4.2.23501'",
+    };
+    for (const char* sql : oldTables) ASSERT_TRUE(s->exec(QLatin1String(sql))) << sql;
+    RegisterUpgradeSteps();
+    UpdateRunning = false;
+    LogCapture log;
+    DBCheckCause cause;
+    const bool ok = CheckDBUpdate(s->conn.get(), dbtSQLite, &cause);
+    for (int n = 72; n <= 74; ++n) SetUpdateStep(n, {});
+    ASSERT_TRUE(ok) << cause.kind;
+    EXPECT_TRUE(log.has(QStringLiteral("New Database Version: V4.2.23A04")));
+    struct Expect {
+        const char* table;
+        QStringList columns;
+    };
+    const Expect expects[] = {
+        {"adr", {"ID", "Bezeichnung", "Status"}},
+        {"gehause", {"ID", "Typ", "SMD", "Status", "TecData", "VersatzX", "VersatzY", "VersatzZ", "VersatzRZ"}},
+        {"projekt", {"ID", "Termin", "Status"}},
+        {"projekteinzel", {"ID", "BauteilVariante_ID", "Kiste_ID"}},
+    };
+    for (const Expect& e : expects) {
+        QStringList got = columnsOf(*s, QLatin1String(e.table));
+        EXPECT_EQ(QSet<QString>(got.begin(), got.end()), QSet<QString>(e.columns.begin(), e.columns.end())) << e.table;
+    }
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(s->conn.get()));
+    q->SQL().SetText(QStringLiteral("SELECT Bezeichnung, Status FROM adr WHERE ID=1"));
+    q->Open();
+    EXPECT_EQ(q->Fields(0)->AsString(), QStringLiteral("Lieferant"));
+    EXPECT_EQ(q->Fields(1)->AsInteger(), 0);
+    q->Close();
+    for (int n = 72; n <= 74; ++n) EXPECT_TRUE(QFile::exists(file + "_UP" + QString::number(n))) << n;
+    const QString memo = read("ValMemo");
+    EXPECT_TRUE(memo.contains(QStringLiteral("Do Update 72 from Database.")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("Update 74 finish.")));
 }
