@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QTableView>
 #include <exception>
 
@@ -152,6 +153,12 @@ void TMainWiring::WireBauteilPage() {
     q->BeforePost = qryBeforePost;
     q->BeforeDelete = qryBeforeDelete;
     q->BeforeCancel = qryBeforeCancel;
+    // Until the type tree selects one, a new part gets the first root type.
+    q->OnNewRecord = [](TDataSet& ds) {
+        QSqlQuery t(vorak::DB().Handle());
+        if (t.exec(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID")) && t.next())
+            ds.FieldByName(QStringLiteral("tree_typ_ID"))->SetAsVariant(t.value(0));
+    };
 
     dsBauteil_ = new TDataSource(frm_);
     dsBauteil_->setObjectName(QStringLiteral("dsBauteil"));

@@ -11,7 +11,9 @@
 
 namespace vorak {
 
+inline namespace progresswindow {
 TfrmPBar* frmPBar = nullptr;
+}
 
 TfrmPBar::TfrmPBar(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

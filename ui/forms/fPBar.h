@@ -21,8 +21,11 @@ public:
     void HideMessage();
 };
 
-// The open progress window (nullptr when none).
+// The open progress window (nullptr when none). Its own link name: the start values keep a
+// window slot of the same name.
+inline namespace progresswindow {
 extern TfrmPBar* frmPBar;
+}
 
 // Hides an open progress window and frees it once control returns to the event loop; the
 // application exception handler calls it.

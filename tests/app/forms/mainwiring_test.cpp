@@ -69,6 +69,8 @@ protected:
         for (int i = 0; i < 5 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
         return wiring_->Bauteil() && wiring_->Bauteil()->Active();
     }
+    // A part needs a type: one root type as the types page would create it.
+    void addRootType() { DB().ExecSQL(QStringLiteral("INSERT INTO tree_typ (Bezeichnung) VALUES ('Halbleiter')")); }
     QStringList logLines() const {
         QStringList out;
         for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
@@ -128,6 +130,7 @@ TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
 TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
     start();
     ASSERT_TRUE(connect());
+    addRootType();
     TZQuery* q = wiring_->Bauteil();
     auto* spNew = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBNew"));
     ASSERT_NE(spNew, nullptr);
@@ -165,6 +168,7 @@ TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
 TEST_F(StartUp, ExistingDatabaseIsKeptAndReopened) {
     start();
     ASSERT_TRUE(connect());
+    addRootType();
     TZQuery* q = wiring_->Bauteil();
     q->Append();
     q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("NE555"));
@@ -199,6 +203,7 @@ TEST_F(StartUp, UnreadableDatabaseStopsWithTheLogShown) {
 TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
     start();
     ASSERT_TRUE(connect());
+    addRootType();
     TZQuery* q = wiring_->Bauteil();
     q->Append();
     q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("LM317"));
