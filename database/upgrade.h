@@ -59,7 +59,9 @@ void AppendToUpgradeLog(TZConnection& conn, const QStringList& lines);
 }  // namespace vorak
 
 namespace vorak {
-// The upgrade steps built so far, registered with SetUpdateStep (72, 73, 74).
+// The upgrade steps built so far, registered with SetUpdateStep (70 … 74).
+void Update70(TZConnection& conn, int type);
+void Update71(TZConnection& conn, int type);
 void Update72(TZConnection& conn, int type);
 void Update73(TZConnection& conn, int type);
 void Update74(TZConnection& conn, int type);

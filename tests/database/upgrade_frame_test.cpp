@@ -185,3 +185,70 @@ TEST_F(UpgradeFrame, Steps72To74AddTheirColumnsKeepDataAndReachTheCurrentVersion
     EXPECT_TRUE(memo.contains(QStringLiteral("Do Update 72 from Database.")));
     EXPECT_TRUE(memo.contains(QStringLiteral("Update 74 finish.")));
 }
+
+// --- From V4.1.21B16: steps 70 to 74, a failure midway in 70 and the resumed run ---------
+
+TEST_F(UpgradeFrame, Step70FailingMidwayRollsBackAndALaterCheckResumes) {
+    const char* oldTables[] = {
+        "CREATE TABLE adr (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(80), IBAN VARCHAR(40), ZType VARCHAR(50))",
+        "CREATE TABLE bauteilvariante (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(80), Barcode VARCHAR(40), LibraryRef VARCHAR(70))",
+        "CREATE TABLE bauteilkiste (ID INTEGER PRIMARY KEY, Status INTEGER)",
+        "CREATE TABLE bauteiladr (ID INTEGER PRIMARY KEY, Bemerkung VARCHAR(250))",
+        "CREATE TABLE tree_typ (ID INTEGER PRIMARY KEY, Bemerkung VARCHAR(250))",
+        "CREATE TABLE projekt (ID INTEGER PRIMARY KEY, Kiste_ID INTEGER, Termin DATE, Variante VARCHAR(50))",
+        "CREATE TABLE kiste (ID INTEGER PRIMARY KEY, Nummer VARCHAR(20))",
+        "CREATE TABLE kosten (ID INTEGER PRIMARY KEY, DAbnahme DATE)",
+        "CREATE TABLE kostenpos (ID INTEGER PRIMARY KEY, DLief DATE)",
+        "CREATE TABLE foto (ID INTEGER PRIMARY KEY, PosY0 INTEGER)",
+        "CREATE TABLE historie (ID INTEGER PRIMARY KEY, ProjektPos_ID INTEGER)",
+        "CREATE TABLE gehause (ID INTEGER PRIMARY KEY, Typ VARCHAR(50), SMD INTEGER)",
+        "CREATE TABLE projekteinzel (ID INTEGER PRIMARY KEY, BauteilVariante_ID INTEGER)",
+        "INSERT INTO bauteilkiste (ID, Status) VALUES (1, 0)",
+        "INSERT INTO kiste (ID, Nummer) VALUES (1, 'K1')",
+        "INSERT INTO projekt (ID, Kiste_ID) VALUES (1, 1)",
+        "UPDATE param SET ValText='V4.1.21B16'",
+    };
+    for (const char* sql : oldTables) ASSERT_TRUE(s->exec(QLatin1String(sql))) << sql;
+    // "wissen" is missing: step 70 fails at its last column, after sixteen were added.
+    RegisterUpgradeSteps();
+    UpdateRunning = false;
+    DBCheckCause cause;
+    {
+        LogCapture log;
+        EXPECT_FALSE(CheckDBUpdate(s->conn.get(), dbtSQLite, &cause));
+        EXPECT_TRUE(log.has(QStringLiteral("Error: Database-Update Nr. 70 error! Make the update manually.")));
+    }
+    EXPECT_EQ(cause, (DBCheckCause{DBCheckCause::StepFailed, 70, {}}));
+    EXPECT_FALSE(UpdateRunning);
+    s->conn->Connect();
+    EXPECT_FALSE(s->conn->InTransaction());
+    EXPECT_EQ(read("ValText"), QStringLiteral("V4.1.21B16"));
+    EXPECT_FALSE(columnsOf(*s, QStringLiteral("adr")).contains(QStringLiteral("EPreis")));
+    EXPECT_FALSE(columnsOf(*s, QStringLiteral("kiste")).contains(QStringLiteral("Status")));
+    // Another connection writes at once: no transaction was left open.
+    {
+        auto other = ScratchDb::sqlite(file);
+        EXPECT_TRUE(other->exec(QStringLiteral("INSERT INTO kiste (ID, Nummer) VALUES (2, 'K2')")));
+    }
+
+    ASSERT_TRUE(s->exec(QStringLiteral("CREATE TABLE wissen (ID INTEGER PRIMARY KEY, Handbuch VARCHAR(250))")));
+    {
+        LogCapture log;
+        const bool ok = CheckDBUpdate(s->conn.get(), dbtSQLite, &cause);
+        EXPECT_TRUE(ok) << cause.kind;
+        EXPECT_TRUE(log.has(QStringLiteral("Do Update 70 from Database.")));
+        EXPECT_TRUE(log.has(QStringLiteral("New Database Version: V4.2.23A04")));
+    }
+    for (int n = 70; n <= 74; ++n) SetUpdateStep(n, {});
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(s->conn.get()));
+    q->SQL().SetText(QStringLiteral("SELECT (SELECT Status FROM kiste WHERE ID=2), (SELECT Einzel FROM bauteilkiste WHERE ID=1), "
+                                    "(SELECT BKisteStatus FROM projekt WHERE ID=1)"));
+    q->Open();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(q->Fields(i)->IsNull()) << i;
+        EXPECT_EQ(q->Fields(i)->AsInteger(), 0) << i;
+    }
+    q->Close();
+    EXPECT_TRUE(columnsOf(*s, QStringLiteral("historie")).contains(QStringLiteral("Projekteinzel_ID")));
+    EXPECT_TRUE(columnsOf(*s, QStringLiteral("bauteilvariante")).contains(QStringLiteral("Status")));
+}
