@@ -11,6 +11,7 @@
 #include "database/dbtypes.h"
 #include "database/dialect.h"
 #include "database/queryfactory.h"
+#include "database/upgrade.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 
@@ -227,6 +228,21 @@ bool CheckDBUpdate(TZConnection* connIn, int type, DBCheckCause* cause) {
                                  QStringLiteral(" error! Make the update manually."),
                              0, clLogError);
                 dblog::Write(QStringLiteral("  SQL: ") + ExceptionMessage(e), 0, clLogError);
+                // The failure reaches the upgrade log in a small transaction of its own.
+                try {
+                    conn.StartTransaction();
+                    AppendToUpgradeLog(conn, {QStringLiteral("Error: Database-Update Nr. ") + QString::number(step) +
+                                                  QStringLiteral(" error! Make the update manually."),
+                                              QStringLiteral("  SQL: ") + ExceptionMessage(e)});
+                    conn.Commit();
+                } catch (const std::exception&) {
+                    if (conn.InTransaction()) {
+                        try {
+                            conn.Rollback();
+                        } catch (const std::exception&) {
+                        }
+                    }
+                }
                 TraceClear();
                 conn.Disconnect();
                 return finish({DBCheckCause::StepFailed, step, upper}, cause).kind == DBCheckCause::Usable;

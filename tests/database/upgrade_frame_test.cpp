@@ -223,6 +223,7 @@ TEST_F(UpgradeFrame, Step70FailingMidwayRollsBackAndALaterCheckResumes) {
     s->conn->Connect();
     EXPECT_FALSE(s->conn->InTransaction());
     EXPECT_EQ(read("ValText"), QStringLiteral("V4.1.21B16"));
+    EXPECT_TRUE(read("ValMemo").contains(QStringLiteral("Error: Database-Update Nr. 70 error! Make the update manually.")));
     EXPECT_FALSE(columnsOf(*s, QStringLiteral("adr")).contains(QStringLiteral("EPreis")));
     EXPECT_FALSE(columnsOf(*s, QStringLiteral("kiste")).contains(QStringLiteral("Status")));
     // Another connection writes at once: no transaction was left open.
