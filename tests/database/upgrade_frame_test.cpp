@@ -253,3 +253,59 @@ TEST_F(UpgradeFrame, Step70FailingMidwayRollsBackAndALaterCheckResumes) {
     EXPECT_TRUE(columnsOf(*s, QStringLiteral("historie")).contains(QStringLiteral("Projekteinzel_ID")));
     EXPECT_TRUE(columnsOf(*s, QStringLiteral("bauteilvariante")).contains(QStringLiteral("Status")));
 }
+
+// --- Steps 72 to 74 on the test servers ---------------------------------------------------
+
+namespace {
+
+void runLastStepsOnServer(ScratchDb& s) {
+    const char* oldTables[] = {
+        "CREATE TABLE adr (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(80))",
+        "CREATE TABLE gehause (ID INTEGER PRIMARY KEY, Typ VARCHAR(50), SMD INTEGER)",
+        "CREATE TABLE projekt (ID INTEGER PRIMARY KEY, Termin DATE)",
+        "CREATE TABLE projekteinzel (ID INTEGER PRIMARY KEY, BauteilVariante_ID INTEGER)",
+        "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Lieferant')",
+        "INSERT INTO param (ParNr, ParName, ValText) VALUES (1, 'DB-Version', 'V4.2.23501')",
+    };
+    for (const char* sql : oldTables) ASSERT_TRUE(s.exec(QLatin1String(sql))) << sql;
+    RegisterUpgradeSteps();
+    UpdateRunning = false;
+    LogCapture log;
+    DBCheckCause cause;
+    const bool ok = CheckDBUpdate(s.conn.get(), s.type, &cause);
+    for (int n = 70; n <= 74; ++n) SetUpdateStep(n, {});
+    if (!ok)
+        for (const auto& l : log.lines) ADD_FAILURE() << l.text.toStdString();
+    ASSERT_TRUE(ok) << cause.kind;
+    EXPECT_TRUE(log.has(QStringLiteral("New Database Version: V4.2.23A04")));
+    if (!s.conn->Connected()) s.conn->Connect();
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(s.conn.get()));
+    q->SQL().SetText(QStringLiteral("SELECT Status FROM adr WHERE ID=1"));
+    q->Open();
+    EXPECT_EQ(q->Fields(0)->AsInteger(), 0);
+    q->Close();
+    q->SQL().SetText(QStringLiteral("SELECT VersatzRZ, TecData, Status FROM gehause"));
+    q->Open();
+    EXPECT_EQ(q->FieldCount(), 3);
+    q->Close();
+    q->SQL().SetText(QStringLiteral("SELECT Kiste_ID FROM projekteinzel"));
+    q->Open();
+    q->Close();
+}
+
+}  // namespace
+
+TEST(UpgradeOnServer, LastStepsOnPostgreSQL) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    createTables(*s, {QStringLiteral("param")});
+    const QString savedQuote = QuoteChar;
+    QuoteChar = QStringLiteral("\"");  // the quote a PostgreSQL configuration carries
+    runLastStepsOnServer(*s);
+    QuoteChar = savedQuote;
+}
+
+TEST(UpgradeOnServer, LastStepsOnMariaDB) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    createTables(*s, {QStringLiteral("param")});
+    runLastStepsOnServer(*s);
+}
