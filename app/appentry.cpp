@@ -14,8 +14,7 @@
 namespace vorak {
 
 QString BannerLine1() { return QStringLiteral("Vorak - Quelvar"); }
-QString ProgramVersionText() { return QStringLiteral("V" VORAK_VERSION_FULL); }
-QString BannerLine2() { return QStringLiteral("Copyright (C) Vorak-Autoren, ") + ProgramVersionText(); }
+QString BannerLine2() { return QStringLiteral("Copyright (C) Vorak-Autoren, V" VORAK_VERSION_FULL); }
 
 namespace {
 void missing(const QString& task, bool alsoLog) {

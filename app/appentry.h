@@ -16,7 +16,6 @@ namespace vorak {
 
 QString BannerLine1();  // "Vorak - Quelvar"
 QString BannerLine2();  // "Copyright (C) Vorak-Autoren, V4.2.24827-64"
-QString ProgramVersionText();  // "V4.2.24827-64"
 
 // The tasks a command-line option runs instead of the main window. Each returns when its task
 // has finished. Until the real tasks exist, each writes one line naming the missing task to

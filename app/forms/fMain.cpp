@@ -269,6 +269,9 @@ void TfrmMain::CreateNamedComponents() {
             add<TPopupMenu>(n, this);
         else if (n.startsWith(QLatin1String("ed")) || n.startsWith(QLatin1String("dbed")))
             add<QLineEdit>(n, holder_);
+        else if (n.startsWith(QLatin1String("mem")) || n.startsWith(QLatin1String("DBMemo")) ||
+                 n.startsWith(QLatin1String("dbmem")))
+            add<QPlainTextEdit>(n, holder_);
         else if (n.startsWith(QLatin1String("chk")) || n.startsWith(QLatin1String("db")))
             add<QCheckBox>(n, holder_);
         else if (n.startsWith(QLatin1String("rb")))

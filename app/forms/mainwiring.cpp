@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <exception>
 
 #include "app/appentry.h"
@@ -116,6 +117,14 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     connect(frm_->tmrBackground, &QTimer::timeout, this, [this] {
         Guarded([this] { machine_.Tick(); });
         IniCaption = machine_.IniCaption;
+    });
+    // the first activation starts the timer too; a window that is never activated (no window
+    // manager) must still connect
+    QTimer::singleShot(0, frm_, [this] {
+        if (!machine_.Stopped && !frm_->tmrBackground->isActive()) {
+            frm_->tmrBackground->setInterval(20);
+            frm_->tmrBackground->start();
+        }
     });
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });

@@ -27,7 +27,6 @@ class TZQuery;
 class TfrmMain;
 
 class TMainWiring : public QObject, public ConfigHost, public TBackgroundHost, public TShutdownHost {
-    Q_OBJECT
 public:
     struct Input {
         QString programPath;            // ProgramPath

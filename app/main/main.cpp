@@ -1,4 +1,5 @@
 // Program entry.
 #include "app/forms/mainblock.h"
+#include "app/forms/mainwiring.h"
 
-int main(int argc, char** argv) { return vorak::RunMainBlock(argc, argv); }
+int main(int argc, char** argv) { return vorak::RunMainBlock(argc, argv, vorak::CreateWiredMainWindow); }
