@@ -19,6 +19,7 @@
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "database/version.h"
+#include "parts/bauteil.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/logmsg.h"
@@ -166,7 +167,13 @@ void TMainWiring::WireBauteilPage() {
     q->OnNewRecord = [](TDataSet& ds) {
         QSqlQuery t(vorak::DB().Handle());
         if (t.exec(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID")) && t.next())
-            ds.FieldByName(QStringLiteral("tree_typ_ID"))->SetAsVariant(t.value(0));
+        {
+            TField* f = ds.FieldByName(QStringLiteral("tree_typ_ID"));
+            const bool ro = f->ReadOnly();
+            f->SetReadOnly(false);  // shown read-only, set by the program
+            f->SetAsVariant(t.value(0));
+            f->SetReadOnly(ro);
+        }
     };
 
     dsBauteil_ = new TDataSource(frm_);
@@ -204,6 +211,7 @@ void TMainWiring::OpenBauteil() {
     if (q->Active()) q->Close();
     q->SQL().SetText(QStringLiteral("SELECT * FROM bauteil ORDER BY Bezeichnung"));
     q->Open();
+    ApplyBauteilFieldProperties(*q);
     ApplyGridColumnWidths(grid_);
 }
 
