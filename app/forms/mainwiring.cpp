@@ -18,6 +18,7 @@
 #include "database/dbtypes.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
+#include "database/upgrade.h"
 #include "database/version.h"
 #include "parts/bauteil.h"
 #include "foundation/clock.h"
@@ -102,6 +103,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     MainState().QueryCancel = config_.QueryCancel;
     SetQueryOwner(frm_);
     SetDefaultBeforePost(qryBeforePost);
+    RegisterUpgradeSteps();  // before the first schema check of the background start
 
     // a new SQLite file gets the full schema before the background connect opens it
     if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();
