@@ -194,11 +194,16 @@ void expectFullCreationTwice(ScratchDb& s, bool constraints) {
         EXPECT_GT(keys, 70);
     else
         EXPECT_EQ(keys, 0);
+    const QStringList stamp = s.column(QStringLiteral("SELECT AendDatum FROM param WHERE ParNr=1"));
     clock.advanceMs(3600 * 1000);
     CreateTables2(*q, s.type, false, false);
     EXPECT_EQ(serverTables(s), expected);
     EXPECT_EQ(constraintCount(s), keys);
     EXPECT_EQ(s.column(QStringLiteral("SELECT ValText FROM param WHERE ParNr=1")), QStringList{"V4.2.23A04"});
+    // Overwritten, not duplicated.
+    const QStringList restamped = s.column(QStringLiteral("SELECT AendDatum FROM param WHERE ParNr=1"));
+    ASSERT_EQ(restamped.size(), 1);
+    EXPECT_NE(restamped, stamp);
 }
 
 }  // namespace
@@ -223,6 +228,16 @@ TEST(CreationOnServers, MariaDbTwiceReconnectingBeforeTheKeys) {
     }
     EXPECT_LT(last, reconnect);
     EXPECT_LT(reconnect, keys);
+}
+
+TEST(CreationOnServers, PostgresOneTableByNameInAnyCase) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    CreateOneTable(*q, QStringLiteral("ADR"), dbtPostgreSQL);
+    CreateOneTable(*q, QStringLiteral("lager"), dbtPostgreSQL);
+    EXPECT_EQ(serverTables(*s), QStringList{"adr"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'adr' AND indexname NOT LIKE '%pkey'")),
+              QStringList{QString::number(TableIndexes(QStringLiteral("adr")).size())});
 }
 
 TEST(CreationOnServers, FirebirdTwiceWithoutConstraints) {
@@ -310,4 +325,41 @@ TEST(DesignerCoords, MariaDbMissingDatabaseWarnsAndAFailureFreesTheSecondConnect
     LogCapture log;
     ExportDesignerCoords(*q, dbtPostgreSQL, broken.name);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// --- Compaction on the servers ----------------------------------------------------------
+
+namespace {
+
+QStringList compactionStatements(ScratchDb& s) {
+    ScopedQuotes quotes(s.type);
+    createTables(s, {QStringLiteral("param"), QStringLiteral("tree_typ")});
+    std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+    QStringList seen;
+    const int id = s.conn->AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.startsWith(QStringLiteral("VACUUM")) || sql.startsWith(QStringLiteral("OPTIMIZE"))) seen << sql;
+    });
+    LogCapture log;
+    VaccumDB(*q, s.type);
+    s.conn->RemoveStatementListener(id);
+    EXPECT_TRUE(log.has(QStringLiteral("VaccumDB")));
+    return seen;
+}
+
+}  // namespace
+
+TEST(CompactionOnServers, PostgresVacuumsOutsideATransaction) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    EXPECT_EQ(compactionStatements(*s), QStringList{"VACUUM"});
+}
+
+TEST(CompactionOnServers, MariaDbOptimizesEveryTable) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    EXPECT_EQ(compactionStatements(*s), (QStringList{"OPTIMIZE TABLE `param`", "OPTIMIZE TABLE `tree_typ`"}));
+}
+
+TEST(CompactionOnServers, FirebirdOnlyLogs) {
+    TempDir dir;
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    EXPECT_TRUE(compactionStatements(*s).isEmpty());
 }
