@@ -1,6 +1,15 @@
 #include "app/mainshell.h"
 
+#include "foundation/extlibs.h"
+#include "foundation/uErrMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 #include <algorithm>
 
 namespace vorak {
@@ -39,6 +48,53 @@ QString ChangeFileNameFilter(const QString& filter) {
         items[i] = out;
     }
     return items.join(QLatin1Char('|'));
+}
+
+namespace {
+
+// The file a name stands for: its real path when it exists, else its clean absolute path.
+QString samenessKey(const QString& name) {
+    const QFileInfo fi(name);
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : real;
+}
+
+}  // namespace
+
+bool StartCopyDatabase(const QString& dbFile, const QString& startCopy, const TStepLog& log) {
+    if (startCopy.isEmpty() || dbFile.isEmpty() || samenessKey(startCopy) == samenessKey(dbFile)) return false;
+    log(QStringLiteral("Do copy database ") + startCopy, 0);
+    const QString tmp = startCopy + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(dbFile, tmp)) {
+        QFile::remove(tmp);
+        throw Exception(QStringLiteral("Cannot copy ") + dbFile + QStringLiteral(" to ") + tmp);
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(startCopy).toStdString(), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        throw Exception(QStringLiteral("Cannot replace ") + startCopy + QStringLiteral(": ") +
+                        QString::fromStdString(ec.message()));
+    }
+    return true;
+}
+
+bool StartRunProgram(const QString& startRun, const TStepLog& log, const TProcessStarter& start) {
+    if (startRun.isEmpty()) return false;
+    const QFileInfo fi(startRun);
+    if (!fi.isFile()) return false;
+    QString reason;
+    if (!IsTrustedCodeFile(fi.absoluteFilePath(), &reason)) {
+        log(QStringLiteral("E: Run command refused (") + reason + QStringLiteral("): ") + startRun, 0xC0C0FF);
+        return false;
+    }
+    log(QStringLiteral("Do run command ") + startRun, 0);
+    const QString program = fi.absoluteFilePath();
+    const QString dir = fi.absolutePath();
+    const bool ok = start ? start(program, dir) : QProcess::startDetached(program, {}, dir);
+    if (!ok) throw Exception(QStringLiteral("Cannot start ") + program);
+    return true;
 }
 
 QStringList FormatStartLines(const TStartInfo& s) {

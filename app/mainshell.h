@@ -22,6 +22,21 @@ bool RefuseEditRule(bool readOnlyMode, int iso9001Level, EditKind kind);
 // Makes the patterns (odd items of "desc|pattern|...") match both letter cases.
 QString ChangeFileNameFilter(const QString& filter);
 
+// Log line writer of the creation steps: text and TColor (0 = none).
+using TStepLog = std::function<void(const QString& text, int colour)>;
+
+// The start-up copy of the SQLite database to startCopy. Nothing happens when startCopy
+// is empty or names the database file itself (also through a relative path or a link).
+// The copy goes to "<startCopy>.tmp" first and replaces startCopy only when complete.
+// Returns true when copied; throws Exception when the copy fails.
+bool StartCopyDatabase(const QString& dbFile, const QString& startCopy, const TStepLog& log);
+
+// The start-up program: an existing file that IsTrustedCodeFile accepts is started without
+// arguments and without a shell, in its own directory; the program's current directory
+// stays. Returns true when started; throws Exception when it cannot be started.
+using TProcessStarter = std::function<bool(const QString& program, const QString& workDir)>;
+bool StartRunProgram(const QString& startRun, const TStepLog& log, const TProcessStarter& start = {});
+
 struct TStartInfo {
     QDate date;
     QString qtVersion, compiler, dataLayerVersion;
