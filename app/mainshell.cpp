@@ -311,3 +311,196 @@ const QStringList& ReadOnlyMemos() {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+const std::vector<TDetailArea>& DetailAreas() {
+    static const std::vector<TDetailArea> t = {
+        {"spAdrBankDet", "▼", {{"panAdrBank", false}}, {"panTopAddr", "panAdrDet"}, "panAdrMain"},
+        {"spProjektDet", "▼", {{"panProjektDetBaut", false}}, {"panTopProjekt", "panProjektDet"}, "panProjekt"},
+        {"spPGeraetDet", "▼", {{"panPGeraetDetBaut", false}}, {"panTopPGeraet", "panPGeraetDet"}, "panGeraet"},
+        {"spPPosDet", "▼", {{"panPPosDet2", false}}, {"panTopProjektPos", "panPPosDet"}, "panPPos"},
+        {"spPGPosDet", "▼", {{"panPGPosDet2", false}}, {"panTopProjektGPos", "panPGPosDet"}, "panPGPos"},
+        {"spHistDet", "▼", {{"panHistDet3", false}}, {"panTopExtraHist", "panHistDet"}, "panHist"},
+        {"spHist1Det", "▼", {{"panPHistDet2", false}}, {"panTopProjektHist", "panPHistDet"}, "panHist1"},
+        {"spHist2Det", "▼", {{"panPGHistDet2", false}}, {"panTopProjektGHist", "panPGHistDet"}, "panHist2"},
+        {"spHist3Det", "▼", {{"panPEHistDet2", false}}, {"panTopProjektEHist", "panPEHistDet"}, "panHist3"},
+        {"spPEinzelDet",
+         "▼",
+         {{"panTopPEinzelg", false}, {"panTopPEinzelg1", true}, {"Splitter86", false}, {"panPEDet2", false}},
+         {"panTopPEinzelg1", "panPEDet"},
+         "panPEMain"},
+        {"spBestellDet",
+         "▲",
+         {{"panBestellInfo", true}},
+         {"panTopBestell", "panBestell", "panBestellLief", "panBestellInfo"},
+         "panBestMain"},
+    };
+    return t;
+}
+
+int DetailAreaMinHeight(const std::vector<int>& heights) {
+    int sum = 21;
+    for (int h : heights) sum += h;
+    return sum;
+}
+
+const std::vector<TTecDataHost>& TecDataHosts() {
+    static const std::vector<TTecDataHost> t = {
+        {"tcsiSuche", "panSuchTecDataR", true, ""},
+        {"tcsiPPos", "panPPTecData", true, ""},
+        {"tcsiGPos", "panGPTecData", true, ""},
+        {"tcsiTyp", "panTypTecData1", true, ""},
+        {"tcsiBVari", "panBTecData", false, "qBVariTecData"},
+        {"tcsiProjekt", "panPTecData", false, "qProjektTecData"},
+        {"tcsiPGeraet", "panPGTecData", false, "qPGeraetTecData"},
+        {"tcsiGehause", "panGTecData", false, "qGehauseTecData"},
+        {"tcsiAdr", "panATecData", false, "qAdrTecData"},
+        {"tcsiWissen", "panWTecData", false, "qWissenTecData"},
+    };
+    return t;
+}
+
+const std::vector<TPictureStripHost>& PictureStripHosts() {
+    static const std::vector<TPictureStripHost> t = {
+        {"BildBauteil", "panBauteilBild", "qBauteil"},
+        {"BildCase", "panCaseBild", "qGehause"},
+        {"BildKiste", "panKisteBild", "qKiste"},
+        {"BildAdr", "panAdrBild", "qAdr"},
+        {"BildAdrKontakt", "panAdrKontaktBild", "qAdrK"},
+        {"BildProjekt", "panProjektBild", "qProjekt"},
+        {"BildHist1", "panHist1Bild", "qHist1"},
+        {"BildHist2", "panHist2Bild", "qHist2"},
+        {"BildHist3", "panHist3Bild", "qHist3"},
+        {"BildHist", "panHistBild", "qHist"},
+        {"BildPVers", "panPVBild", "qPVers"},
+        {"BildWissen", "panWissenBild", "qWissen"},
+        {"BildTyp", "panTypBild", "qTyp"},
+        {"BildTypDet", "panTypBildDet", "qTypB"},
+        {"BildMP3", "panMP3Bild", "qMP3"},
+        {"BildPGeraet", "panPGeraetBild", "qPGeraet"},
+        {"BildPDoku", "panPPDBild", "qPDoku"},
+        {"BildDoku", "panPDBild", "qDoku"},
+        {"BildPGDoku", "panPGDBild", "qPGDoku"},
+        {"BildPGVers", "panPGVBild", "qPGVers"},
+        {"BildPGEinzel", "panPGEBild", "qPEinzel"},
+        {"BildProjektPos", "panProjektPosBild", "qPPos"},
+        {"BildPGeraetPos", "panProjektGPosBild", "qPGPos"},
+        {"BildKost", "panPKBild", "qPKost"},
+        {"BildKostPos", "panPKPBild", "qPKostPos"},
+        {"BildPGKost", "panPGKBild", "qPGKost"},
+        {"BildPGKostPos", "panPGKPBild", "qPGKostPos"},
+        {"BildCaseBauteil", "panCaseBauteil", "qBVari"},
+        {"BildKisteBauteil", "panBKisteBild", "qBKiste"},
+        {"BildBauteilAdr", "panBauteilAdr", "qBAdr"},
+        {"BildBestellung", "panBestellungBild", "qBestell"},
+        {"BildBestellKiste", "panBestellKisteBild", "qLagerBestell"},
+        {"BildPPosKiste", "panPPosKisteBild", "qLagerPPos"},
+        {"BildPGPosKiste", "panPGPosKisteBild", "qLagerPGPos"},
+        {"BildCaseExp", "panCaseExpBild", ""},
+        {"BildBVarKiste", "panBVarKisteBild", "qLagerBVar"},
+        {"BildKKiste", "panKKisteBild", "qLagerKKiste"},
+    };
+    return t;
+}
+
+const std::vector<TFilterPopup>& FilterPopups() {
+    static const std::vector<TFilterPopup> t = [] {
+        std::vector<TFilterPopup> v = {
+            {"popPKFilter", "mnPKFiltClick",
+             {"spPKSAngebot", "spPKSAngebotG", "spPKSBestellt", "spPKSGeliefert", "spPKSFertig", "spPKSStorno"}},
+            {"popPKPFilter", "mnPKPFiltClick",
+             {"spPKPOffen", "spPKPAktiv", "spPKPFertig", "spPKPNichtB", "spPKPStorno", "spPKPTest"}},
+            {"popPGKFilter", "mnPGKFiltClick",
+             {"spPGKSAngebot", "spPGKSAngebotG", "spPGKSBestellt", "spPGKSGeliefert", "spPGKSFertig", "spPGKSStorno"}},
+            {"popPGKPFilter", "mnPGKPFiltClick",
+             {"spPGKPOffen", "spPGKPAktiv", "spPGKPFertig", "spPGKPNichtB", "spPGKPStorno", "spPGKPTest"}},
+            {"popPEFilter", "mnPEFiltClick", {"spPE0", "spPE1", "spPE2", "spPE3", "spPE4", "spPE5", "spPE6"}},
+        };
+        static const char* const status[] = {"Hist", "Offen", "Aktiv", "Fertig", "Nicht", "Spaeter", "Testen"};
+        static const char* const bugs[] = {"BugN", "Bug", "BugF", "BugO"};
+        // the names of the generated rows live as long as the table
+        static std::vector<QByteArray> names;
+        names.reserve(4 * 11 + 4 * 3);
+        auto name = [](const QString& n) {
+            names.push_back(n.toLatin1());
+            return names.back().constData();
+        };
+        const char* const suffix[] = {"", "1", "2", "3"};
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* st : status)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        }
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistFStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistFStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* b : bugs)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(b)));
+            v.push_back(std::move(p));
+        }
+        auto versions = [&](const char* popup, const char* handler, const char* prefix) {
+            TFilterPopup p{popup, handler, {}};
+            for (const char* st : {"NichtFrg", "FrgAktiv", "Freigabe", "Prototyp", "Storno", "Gesperrt"})
+                p.controls.push_back(name(QLatin1String(prefix) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        };
+        v.push_back({"popPPStat", "mnPPStatClick",
+                     {"spPPosKein", "spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"}});
+        v.push_back({"popPGPStat", "mnPGPStatClick",
+                     {"spPGPosKein", "spPGPosOffen", "spPGPosAktiv", "spPGPosFertig", "spPGPosPruefen", "spPGPosNicht"}});
+        v.push_back({"popBestell", "mnBestFiltClick",
+                     {"spBestOffen", "spBestBestellt", "spBestTeil", "spBestGeliefert", "spBestEingelagert",
+                      "spBestSpaeter", "spBestStorno"}});
+        v.push_back({"popWissenStatus", "mnWissenStatusClick",
+                     {"spWissenStat0", "spWissenStat1", "spWissenStat2", "spWissenStat3", "spWissenStat4",
+                      "spWissenStat5", "spWissenStat6"}});
+        v.push_back({"popAdrChk", "mnAdrChkClick",
+                     {"chkAdrLief", "chkAdrHerst", "chkAdrKunde", "chkAdrProjekt", "chkAdrPrivat", "chkAdrGesperrt"}});
+        versions("popPVersStatus", "mnPVersClick", "spPVers");
+        versions("popPGVersStatus", "mnPGVersClick", "spPGVers");
+        versions("popPDokuStatus", "mnPDokuClick", "spPDoku");
+        versions("popPPDokuStatus", "mnPPDokuClick", "spPPDoku");
+        versions("popPGDokuStatus", "mnPGPDokuClick", "spPGDoku");
+        return v;
+    }();
+    return t;
+}
+
+QString FindHelpFileFor(const QString& programPath, const std::function<bool(const QString&)>& exists) {
+    const QFileInfo fi(programPath);
+    const QString own = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".chm");
+    for (const QString& f : {own, QStringLiteral("./Vorak.chm"), QStringLiteral("../Hilfe/Vorak.chm")})
+        if (exists(f)) return f;
+    return {};
+}
+
+QStringList HistoryComboItems(const QString& text) {
+    QStringList items{QString()};
+    QString cur;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('|') && !quoted) {
+            items << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty() || !text.isEmpty()) items << cur;
+    return items;
+}
+
+QString ExtraValidChars(bool isFloat, bool isInt64, QChar sep) {
+    if (isInt64) return QStringLiteral("*/");
+    if (!isFloat) return {};
+    if (sep == QLatin1Char(',')) return QStringLiteral("*/.");
+    if (sep == QLatin1Char('.')) return QStringLiteral("*/,");
+    return QStringLiteral("*/.,");
+}
+
+}  // namespace vorak
