@@ -170,6 +170,10 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
     const QString file = dir.file(QStringLiteral("o.sq3"));
     auto s = ScratchDb::sqlite(file);
     BuildUpgradeFixture(*s->conn, dbtSQLite, QStringLiteral("V4.0.19C30"));
+    // An outside file is opened untrusted; the steps do not need its stored SQL trusted.
+    s->conn->Disconnect();
+    s->conn->SetUntrusted(true);
+    s->conn->Connect();
     // A copy already there from an earlier attempt is kept as it is.
     {
         QFile f(file + "_UP70");
