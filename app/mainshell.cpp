@@ -469,6 +469,43 @@ const std::vector<TFilterPopup>& FilterPopups() {
     return t;
 }
 
+const std::vector<TDatasetPlace>& DatasetPlaces() {
+    static const std::vector<TDatasetPlace> t = {
+        {"panTopBauteil", "tabBauteil", "qBauteil"},      {"panTopBLager", "tabBGehause", "qBVari"},
+        {"panTopBKiste", "tabBKiste", "qBKiste"},         {"panTopBLief", "tabBLief", "qBAdr"},
+        {"panTopBBestell", "tabBBestell", "qBBestell"},   {"panTopBProjekt", "tabBProjekt", "qBProjekt"},
+        {"panTopBestell", "tabBestell", "qBestell"},      {"panTopProjekt", "tabPProjekt", "qProjekt"},
+        {"panTopProjektPos", "tabPPos", "qPPos"},         {"panTopKost", "tabPKUeb", "qPKost"},
+        {"panTopKostPos", "tabPKPos", "qPKostPos"},       {"panTopProjektHist", "tabPHistorie", "qHist1"},
+        {"panTopPVers", "tabPVersion", "qPVers"},         {"panTopPPDoku", "tabPPDoku", "qPDoku"},
+        {"panTopPGeraet", "tabPGeraet", "qPGeraet"},      {"panTopProjektGPos", "tabPGPPos", "qPGPos"},
+        {"panTopProjektGHist", "tabPGHistorie", "qHist2"}, {"panTopPGDoku", "tabPGDoku", "qPGDoku"},
+        {"panTopPGVers", "tabPGVersion", "qPGVers"},      {"panTopPGKost", "tabPGKUeb", "qPGKost"},
+        {"panTopGKostPos", "tabPGKPos", "qPGKostPos"},    {"panTopPEinzelg", "tabPEinzelgeraet", "qPEinzel"},
+        {"panTopProjektEHist", "tabPEHistorie", "qHist3"}, {"panTopPDoku", "tabPDoku", "qDoku"},
+        {"panTopExtraHist", "tabExtraHistorie", "qHist"}, {"panTopAddr", "tabAdr", "qAdr"},
+        {"panTopAdrK", "tabAdrKontakt", "qAdrK"},         {"panTopCase", "tabCase", "qGehause"},
+        {"panTopKiste", "tabKiste", "qKiste"},            {"panTopSuch", "tabSuche", ""},
+        {"panTopTyp", "tabTyp", "qTyp"},                  {"panTopWissen", "tabExtraWissen", "qWissen"},
+        {"panTopDebug", "tabExtraDatabase", "qDebug"},    {"panTopTermin", "tabExtraTermin", "qTermin"},
+        {"panTopMP3", "tabExtraMP3", "qMP3"},
+    };
+    return t;
+}
+
+const std::vector<std::pair<const char*, const char*>>& DatasetGrids() {
+    static const std::vector<std::pair<const char*, const char*>> t = {
+        {"qBauteil", "grdBauteil"}, {"qBVari", "grdBVari"},       {"qBAdr", "grdBLief"},      {"qBBestell", "grdBBestell"},
+        {"qBProjekt", "grdBProjekt"}, {"qBBew", "grdBBew"},       {"qAdr", "grdAddr"},        {"qAdrK", "grdAdrK"},
+        {"qPPos", "grdPPos"},       {"qPKost", "grdPKostUeb"},    {"qPKostPos", "grdPKostDet"}, {"qPVers", "grdPVers"},
+        {"qPVersB", "grdPVersB"},   {"qAdrB1", "grdAdrBest"},     {"qPDoku", "grdPPDoku"},    {"qPBestell", "grdPBestell"},
+        {"qDoku", "grdPDoku"},      {"qDokuB", "grdPDokuB"},      {"qHist", "grdHist"},       {"qHist1", "grdHist1"},
+        {"qBestell", "grdBestell"}, {"qSuch", "grdSuche"},        {"qGehauseB", "grdCaseBaut"}, {"qTypB", "grdTypBaut"},
+        {"qWissen", "grdWissen"},   {"qKisteB", "grdKisteBaut"},  {"qAdrB", "grdAdrBaut"},    {"qTermin", "grdTermin"},
+    };
+    return t;
+}
+
 QString FindHelpFileFor(const QString& programPath, const std::function<bool(const QString&)>& exists) {
     const QFileInfo fi(programPath);
     const QString own = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".chm");

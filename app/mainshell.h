@@ -75,6 +75,17 @@ struct TFilterPopup {
 };
 const std::vector<TFilterPopup>& FilterPopups();
 
+// Where a dataset belongs: the top panel carrying its generic buttons, its tab sheet and
+// the dataset ("" for the search page, whose dataset follows the search kind).
+struct TDatasetPlace {
+    const char* topPanel;
+    const char* tab;
+    const char* dataset;
+};
+const std::vector<TDatasetPlace>& DatasetPlaces();
+// Which grid shows which dataset.
+const std::vector<std::pair<const char*, const char*>>& DatasetGrids();
+
 // The help file: "<program>.chm", else "./Vorak.chm", else "../Hilfe/Vorak.chm"; empty
 // when none exists.
 QString FindHelpFileFor(const QString& programPath, const std::function<bool(const QString&)>& exists);

@@ -88,7 +88,6 @@ public:
     void ClearMainForm() override;
 
 private:
-    void CreateNewDatabase();
     void WireBauteilPage();
     void OpenBauteil();
     void Guarded(const std::function<void()>& fn);
