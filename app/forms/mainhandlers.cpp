@@ -70,7 +70,7 @@ TMainHandlers::TMainHandlers(QWidget* form, TMainHost* host) : QObject(form), fo
     ShowPopup = [](QWidget* menu, const QPoint& global) {
         if (auto* m = qobject_cast<QMenu*>(menu)) m->popup(global);
     };
-    Connected = [] { return vorak::DB().Connected(); };
+    Connected = [this] { return Conn().Connected(); };
 }
 
 TMainHandlers::~TMainHandlers() {
@@ -111,6 +111,8 @@ void TMainHandlers::FocusLater(const QString& control) {
     if (!focusTimer_) focusTimer_ = new TFocusTimer(this);
     focusTimer_->tmrSetFocus(w);
 }
+
+TZConnection& TMainHandlers::Conn() const { return conn_ ? *conn_ : vorak::DB(); }
 
 bool TMainHandlers::DBConnected() const { return Connected && Connected(); }
 
@@ -277,7 +279,7 @@ void TMainHandlers::Fillcbo(const QString& table, QComboBox* combo, const QStrin
     auto* blocked = FindComponentAs<QAbstractButton>(form_, QStringLiteral("chkAdrGesperrt"));
     const QString caption = blocked ? blocked->text() : QStringLiteral("Gesperrt");
     const std::vector<FillcboItem> items =
-        FillcboItems(vorak::DB().Handle(), DataBaseTypeIndex, table, where, caption);
+        FillcboItems(Conn().Handle(), DataBaseTypeIndex, table, where, caption);
     for (const FillcboItem& it : items) combo->addItem(it.text, it.id);
 }
 

@@ -49,6 +49,7 @@ class TField;
 class TFocusTimer;
 class TOpenDialog;
 class TPageControl;
+class TZConnection;
 
 class TMainHandlers : public QObject, public FindQueryHost, public PageButtonsHost {
     Q_OBJECT
@@ -139,7 +140,10 @@ public:
     void RefreshDisplay(const QString& handler, bool force);
     void FocusLater(const QString& control);
     bool DBConnected() const;
-    // The database connection the pages work on (default: DB()).
+    // The database connection the pages work on (nullptr: DB()).
+    void SetConnection(TZConnection* conn) { conn_ = conn; }
+    TZConnection& Conn() const;
+    // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 
 private:
@@ -159,6 +163,7 @@ private:
 
     QWidget* form_;
     TMainHost* host_;
+    TZConnection* conn_ = nullptr;
     TSearchTimer searchTimer_;
     TPageHistory history_;
     TFocusTimer* focusTimer_ = nullptr;

@@ -133,8 +133,24 @@ void TMainHandlers::spCopyClick(QObject* sender) {
     if (!ds || !ds->Active() || NoRecords(*ds)) return;
     TraceScope trace(QStringLiteral("spCopyClick_") + ds->Name());
     if (is(*ds, "qTyp")) {
-        // the types page copies as its New: a child "<Neuer Eintrag>" of the selected type
-        vorak::spNewClick(*this, ds);
+        // on the types page a copy is a new child "<Neuer Eintrag>" of the selected type
+        QTreeWidget* tv = tvTyp();
+        QTreeWidgetItem* selected = tv ? tv->currentItem() : nullptr;
+        const qint64 parentId = selected ? selected->data(0, Qt::UserRole).toLongLong() : 0;
+        const QString text = LangText(10);
+        ds->Append();
+        ds->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(text);
+        TField* idId = ds->FieldByName(QStringLiteral("ID_ID"));
+        const bool ro = idId->ReadOnly();
+        idId->SetReadOnly(false);
+        if (parentId >= 1) idId->SetAsLargeInt(parentId);
+        else idId->Clear();
+        idId->SetReadOnly(ro);
+        ds->Post();
+        TypAddNodeAndEdit(selected, text, ds->FieldByName(QStringLiteral("ID"))->AsLargeInt());
+        TypOldText.clear();
+        TypNewPending = true;
+        TypTreeCopyToBTyp();
         return;
     }
     static const char* const kSuspended[] = {"qBestell", "qPDoku", "qPGDoku", "qBKiste", "qProjekt", "qPGeraet"};

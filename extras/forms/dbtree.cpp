@@ -67,15 +67,21 @@ bool BuildDatabaseTreeOnce(QTreeWidget* tv, QObject* form, TZConnection& conn, i
     if (!tv || tv->topLevelItemCount() > 0) return false;
     TraceScope trace(QStringLiteral("BuildDatabaseTree"));
     InitTableList();
-    QStringList views, functions;
+    QStringList tables, views, functions;
     {
         std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+        // an optional table (mp3) is listed only when the database has it
+        for (const QString& t : TableList()) {
+            const TableDef* def = FindTableDef(t);
+            if (def && def->optional && !TableExists(*q, t, dbType)) continue;
+            tables << t;
+        }
         GetViewList(*q, views, dbType);
         GetFunctionList(*q, functions, dbType);
     }
     DbTree tree;
     try {
-        BuildDatabaseTree(TableList(), views, functions, dbType, MakeDatasetColumnProbe(conn), tree);
+        BuildDatabaseTree(tables, views, functions, dbType, MakeDatasetColumnProbe(conn), tree);
     } catch (...) {
         // what was built stays: the tree is not built again on later visits
         FillDatabaseTreeView(tv, tree);
