@@ -10,24 +10,6 @@
 using namespace vorak;
 using namespace vorak::test;
 
-namespace {
-
-// Module quotes as the version check sets them for a type.
-struct ScopedQuotes {
-    explicit ScopedQuotes(int type) : open(QuoteOpen), close(QuoteClose) {
-        const QString q = type == dbtSQLite || type == dbtMySQL ? QStringLiteral("`")
-                          : IsMsSQLFamily(type)                 ? QStringLiteral("[")
-                                                                : QStringLiteral("\"");
-        std::tie(QuoteOpen, QuoteClose) = QuotePair(q);
-    }
-    ~ScopedQuotes() {
-        QuoteOpen = open;
-        QuoteClose = close;
-    }
-    QString open, close;
-};
-
-}  // namespace
 
 TEST(AlterTexts, QuotePairRule) {
     EXPECT_EQ(QuotePair(QStringLiteral("[]")), std::make_pair(QStringLiteral("["), QStringLiteral("]")));
