@@ -197,6 +197,8 @@ int cmdUpgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
     conn.SetDatabase(args[0]);
+    // The file comes from outside: its stored SQL and triggers are not trusted.
+    conn.SetUntrusted(true);
     DBCheckCause cause;
     try {
         conn.Connect();
