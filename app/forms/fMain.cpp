@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/forms/mainhandlers.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -214,6 +215,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     TMainHost::setInstance(this);
     CreatePages();
     CreateNamedComponents();
+    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
     FormCreate();
 }
 
@@ -862,7 +864,7 @@ void TfrmMain::FormActivate() {
         tmrBackground->start();
     }
     if (OpenDialogForm) OpenDialogForm->raise();
-    if (PendingHelpContext > 0) CallHook("tmrSetFocus");
+    if (vorak::PendingHelpContext > 0) CallHook("tmrSetFocus");  // the pending page of the upgrade steps
     CallHook("FormNeuberechnung");
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
@@ -28,7 +29,9 @@
 #include "foundation/startvalues.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
+#include "ui/forms/translateform.h"
 #include "ui/translate.h"
+#include "ui/uitexts.h"
 
 namespace vorak {
 
@@ -60,6 +63,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     // day log: lines of the creation go to the log list once the window exists
     if (LogPath.isEmpty()) LogPath = QFileInfo(in.programPath).absolutePath() + QLatin1Char('/');
     SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
+    StartLangTexts();  // the configuration's language files replace entries of these
 
     // The window reads the command line and the configuration file as a step of its
     // creation (after its start lines), then sets up the connection.
@@ -123,6 +127,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     // a new SQLite file got its schema in the window's creation (its database test)
 
     WireBauteilPage();
+    WireMainUi(frm_, UiStart());
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
@@ -208,6 +213,7 @@ void TMainWiring::OpenBauteil() {
     q->SQL().SetText(QStringLiteral("SELECT * FROM bauteil ORDER BY Bezeichnung"));
     q->Open();
     ApplyBauteilFieldProperties(*q);
+    RestoreQueryLayout(frm_, q, UiStart());
     ApplyGridColumnWidths(grid_);
 }
 
@@ -242,6 +248,10 @@ QStringList TMainWiring::LogListLines() const {
     for (int i = 0; i < log_->model().count(); ++i) out << log_->model().line(i);
     return out;
 }
+
+void TMainWiring::LoadStringsLang(const QString& fileName) { LoadLangTextFile(fileName); }
+
+void TMainWiring::SetDeleteBtn(int iso9001) { ApplyDeleteLevel(frm_, iso9001); }
 
 // ---- TBackgroundHost ----------------------------------------------------------------
 
@@ -291,6 +301,18 @@ void TMainWiring::SetCaption(const QString& caption, const QString& title) {
 void TMainWiring::SetISO9001Konform(int value) {
     ISO9001Konform = value;
     if (frm_) frm_->Config.iso9001 = value;
+    ApplyDeleteLevel(frm_, value);
+}
+
+int TMainWiring::LanguageCount() const { return int(slLanguage().size()); }
+
+void TMainWiring::SetLanguageText(int n, const QString& text) {
+    // translate rows with an empty text change nothing
+    if (n >= 0 && n < slLanguage().size() && !text.isEmpty()) slLanguage()[n] = text;
+}
+
+void TMainWiring::TranslateFormDB() {
+    if (frm_) vorak::TranslateFormDB(frm_, vorak::DB().Handle(), DataBaseTypeIndex);
 }
 
 void TMainWiring::OpenDataset(const QString& name) {
@@ -344,6 +366,16 @@ void TMainWiring::DisconnectDB() {
 void TMainWiring::ClearMainForm() {
     SetLogHook({});
     SetQueryOwner(nullptr);
+}
+
+TMainUiStart TMainWiring::UiStart() const {
+    TMainUiStart s;
+    s.scalePercent = ScalePercent;
+    s.fontHeight = ScaledFontHeight;
+    s.comboItemHeight = ScaledComboItemHeight;
+    s.tableFile = TableFile;
+    s.tableSaveSort = TableSaveSort;
+    return s;
 }
 
 // ---- factory ------------------------------------------------------------------------
