@@ -339,6 +339,7 @@ void Update66(TZConnection& conn, int type) {
     frame.Advance();
     rewriteInfoStatistics(frame, conn);
     frame.Advance();
+    if (IsMsSQLFamily(type)) CheckMsSQLFields(*q, type);
     frame.Advance();
     frame.End();
     if (type == dbtSQLite) {
