@@ -87,12 +87,9 @@ public:
     void ProcessMessages() override;
     // background start-up beyond the parts page (mainwiring_background.cpp)
     void SetCursor(TBackgroundCursor c) override;
-    int LanguageCount() const override;
-    void SetLanguageText(int n, const QString& text) override;
     void AddHistStatusMenus() override;
     void AdrTabCheckAdd() override;
     void PrepareVersionCheck() override;
-    void TranslateFormDB() override;
     void AfterConnect() override;
     void RunReminders() override;
     void RunVersionCheck() override;

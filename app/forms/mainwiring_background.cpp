@@ -28,7 +28,6 @@
 #include "foundation/startvalues.h"
 #include "ui/components.h"
 #include "ui/forms/formplaceform.h"
-#include "ui/forms/translateform.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
@@ -61,17 +60,12 @@ QString recordName(QObject* form, const char* dsName, const char* table, qint64 
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void ensureLanguage() {
-    if (slLanguage().isEmpty()) SetLangConstText(slLanguage());
-}
-
 // What the daily reminders need of the main window.
 class TWiredReminderHost : public TReminderHost {
 public:
     TWiredReminderHost(TMainWiring& wiring, TfrmMain* frm) : wiring_(wiring), frm_(frm) {}
 
     QString LangText(int n) const override {
-        ensureLanguage();
         return GetLangText(n);
     }
     QString Caption(const QString& component) const override {
@@ -156,15 +150,6 @@ void TMainWiring::SetCursor(TBackgroundCursor c) {
     }
 }
 
-int TMainWiring::LanguageCount() const {
-    ensureLanguage();
-    return int(slLanguage().size());
-}
-
-void TMainWiring::SetLanguageText(int n, const QString& text) {
-    if (n >= 0 && n < int(slLanguage().size())) slLanguage()[n] = text;
-}
-
 void TMainWiring::AddHistStatusMenus() {
     if (frm_) callPage(frm_, "AddHistStatusMenus");
 }
@@ -176,10 +161,6 @@ void TMainWiring::AdrTabCheckAdd() {
 void TMainWiring::PrepareVersionCheck() {
     versionStore_ = std::make_unique<TSqlVersionStore>(vorak::DB().Handle());
     vorak::PrepareVersionCheck(*versionStore_, DataBaseTypeIndex);
-}
-
-void TMainWiring::TranslateFormDB() {
-    if (frm_) vorak::TranslateFormDB(frm_, vorak::DB().Handle(), DataBaseTypeIndex);
 }
 
 void TMainWiring::AfterConnect() {
