@@ -20,33 +20,12 @@
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "schema_testdb.h"
+#include "upgrade_testutil.h"
 
 using namespace vorak;
 using namespace vorak::test;
 
 namespace {
-
-class StepProgress : public UpdateProgress {
-public:
-    StepProgress() { SetUpdateProgress(this); }
-    ~StepProgress() override { SetUpdateProgress(nullptr); }
-    void Start(const QString& caption, const QString& label, int maximum) override {
-        starts << caption + "|" + label + "|" + QString::number(maximum);
-        advances.push_back(0);
-    }
-    void Advance() override { ++advances.back(); }
-    void Finish() override {}
-    QStringList starts;
-    std::vector<int> advances;
-};
-
-class ScriptedDialogs : public Dialogs {
-public:
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    QStringList messages;
-};
 
 // Every row of a statement, its columns joined by "|" (NULL as empty).
 QStringList rows(ScratchDb& s, const QString& sql) {
@@ -180,7 +159,7 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("frueher");
     }
-    StepProgress progress;
+    RecordingProgress progress;
     LogCapture log;
     ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
     EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.0.19C30")));
