@@ -499,30 +499,33 @@ void TZQuery::InternalOpen() {
     Q_UNUSED(fs);
 }
 
-void TZQuery::FetchInto(QSqlQuery& q, bool) {
-    ColumnStore& s = Store();
-    std::vector<int> cols;
+// Record position → field of the same name (a repeated column name maps to the field
+// named "Name_1" ..., as defined at open); nullptr for a column without field.
+std::vector<TField*> TZQuery::FieldsByRecord(const QSqlRecord& rec) {
     std::vector<TField*> fs;
     for (int i = 0; i < FieldCount(); ++i)
         if (!Fields(i)->Calculated()) fs.push_back(Fields(i));
-    // fields were defined in record order; map record position → field
-    const QSqlRecord rec = q.record();
     std::vector<TField*> byPos(rec.count(), nullptr);
-    {
-        std::vector<bool> taken(fs.size(), false);
-        for (int i = 0; i < rec.count(); ++i) {
-            for (std::size_t k = 0; k < fs.size(); ++k) {
-                if (taken[k]) continue;
-                const QString fn = fs[k]->FieldName();
-                if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
-                    fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
-                    byPos[i] = fs[k];
-                    taken[k] = true;
-                    break;
-                }
+    std::vector<bool> taken(fs.size(), false);
+    for (int i = 0; i < rec.count(); ++i) {
+        for (std::size_t k = 0; k < fs.size(); ++k) {
+            if (taken[k]) continue;
+            const QString fn = fs[k]->FieldName();
+            if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
+                fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
+                byPos[i] = fs[k];
+                taken[k] = true;
+                break;
             }
         }
     }
+    return byPos;
+}
+
+void TZQuery::FetchInto(QSqlQuery& q, bool) {
+    ColumnStore& s = Store();
+    const QSqlRecord rec = q.record();
+    const std::vector<TField*> byPos = FieldsByRecord(rec);
     const int n = rec.count();
     if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0) s.Reserve(q.size());
     while (q.next()) {
@@ -548,6 +551,11 @@ void TZQuery::FetchInto(QSqlQuery& q, bool) {
                     if (v.typeId() == QMetaType::Double) s.SetFloat(c, row, v.toDouble());
                     else StorePut(c, row, f->Convert(v));
                     break;
+                case StoreType::Date: case StoreType::DateTime:
+                    if (v.typeId() == QMetaType::QString &&
+                        StoreDateText(c, row, *static_cast<const QString*>(v.constData())))
+                        break;
+                    [[fallthrough]];
                 default: {
                     QVariant cv;
                     try {
@@ -639,6 +647,10 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
     if (keyField && keyField->Origin().isEmpty() == false && !buffer[ColumnOf(keyField)].isNull())
         newId = buffer[ColumnOf(keyField)];
     if (!keyField || newId.isNull() || !newId.isValid()) return;
+    if (!refreshSql_.Lines().isEmpty()) {
+        RereadNewRow(*c, newId, buffer, reread);
+        return;
+    }
     // re-read the new row so that defaults of the table show
     const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=?")
                             .arg(QuoteIdentFor(fam, TableNameFor(fam, table)), QuoteIdentFor(fam, keyName));
@@ -664,6 +676,42 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
         }
     } else {
         reread[ColumnOf(keyField)] = keyField->Convert(newId);
+    }
+}
+
+void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
+                           std::vector<QVariant>& reread) {
+    const QString text = refreshSql_.Text();
+    const ParsedSQL p = ParseSQLParams(text);
+    QSqlQuery r(c.Handle());
+    r.setForwardOnly(true);
+    c.NotifyStatement(text);
+    if (!r.prepare(p.positional)) sqlError(r, text);
+    for (const QString& n : p.names) {
+        QVariant v;
+        if (n.compare(keyField_, Qt::CaseInsensitive) == 0) {
+            v = newId;
+        } else if (TParam* prm = FindParam(n)) {
+            v = prm->Value();
+        } else if (TField* f = FindField(n); f && !f->Calculated()) {
+            v = bindValueFor(c.Family(), f->Kind(), buffer[ColumnOf(f)]);
+        }
+        r.addBindValue(v);
+    }
+    if (!r.exec()) sqlError(r, text);
+    TField* keyField = FindField(keyField_);
+    if (!r.next()) {
+        reread[ColumnOf(keyField)] = keyField->Convert(newId);
+        return;
+    }
+    const std::vector<TField*> byPos = FieldsByRecord(r.record());
+    for (int i = 0; i < int(byPos.size()); ++i) {
+        if (!byPos[i]) continue;
+        try {
+            reread[ColumnOf(byPos[i])] = byPos[i]->Convert(r.value(i));
+        } catch (const EDatabaseError&) {
+            reread[ColumnOf(byPos[i])] = QVariant();
+        }
     }
 }
 

@@ -137,3 +137,47 @@ TEST(QueryWrites, RoundTripMariaDB) {
     roundTrip(*db, "CREATE TABLE %1 (ID INTEGER AUTO_INCREMENT PRIMARY KEY, Bezeichnung VARCHAR(100), "
                    "Menge INTEGER DEFAULT 7, Datum DATE) DEFAULT CHARSET=utf8mb4");
 }
+
+TEST(QueryWrites, OwnRefreshStatementRereadsJoinedColumnsAfterInsert) {
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE gehause (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(50))");
+    db->conn->ExecSQL("CREATE TABLE variante (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bauteil_ID INTEGER, "
+                      "Gehause_ID INTEGER, Bezeichnung VARCHAR(50), Menge INTEGER DEFAULT 3)");
+    db->conn->ExecSQL("CREATE TABLE lager (ID INTEGER PRIMARY KEY, Variante_ID INTEGER, Menge INTEGER)");
+    db->conn->ExecSQL("INSERT INTO gehause VALUES (1, 'SOT-23')");
+    const QString select = "SELECT b.*, c.Bezeichnung AS Gehause, SUM(l.Menge) AS Lagermenge FROM variante b\n"
+                           "LEFT JOIN gehause c ON (c.ID = b.Gehause_ID)\n"
+                           "LEFT JOIN lager l ON (l.Variante_ID = b.ID)\n";
+    TZQuery q;
+    q.SetConnection(db->conn.get());
+    q.SQL().SetText(select + "WHERE b.Bauteil_ID = :BauteilID\nGROUP BY b.ID, c.ID ORDER BY b.Bezeichnung");
+    q.ParamByName("BauteilID")->SetAsInteger(7);
+    q.RefreshSQL().SetText(select + "WHERE (b.ID = :ID ) AND b.Bauteil_ID = :BauteilID AND b.Gehause_ID = :Gehause_ID\n"
+                                    "GROUP BY b.ID, c.ID");
+    q.Open();
+    q.AfterPost = [&](TDataSet&) {
+        // another part's rows never show up through the re-read
+        EXPECT_EQ(q.FieldByName("Bauteil_ID")->AsInteger(), 7);
+    };
+    dstest::Statements st(*db->conn);
+    q.Append();
+    q.FieldByName("Bauteil_ID")->SetAsInteger(7);
+    q.FieldByName("Gehause_ID")->SetAsInteger(1);
+    q.FieldByName("Bezeichnung")->SetAsString("neu");
+    q.Post();
+    ASSERT_EQ(st.list.size(), 2u);
+    EXPECT_TRUE(st.list[0].startsWith("INSERT INTO"));
+    EXPECT_TRUE(st.list[1].contains("WHERE (b.ID = :ID )")) << "the query's own refresh statement";
+    EXPECT_EQ(q.FieldByName("Gehause")->AsString(), "SOT-23") << "joined column shown after insert";
+    EXPECT_EQ(q.FieldByName("Menge")->AsInteger(), 3) << "default shown after insert";
+    EXPECT_TRUE(q.FieldByName("Lagermenge")->IsNull());
+    EXPECT_GT(q.FieldByName("ID")->AsInteger(), 0);
+    // an update sends nothing but the UPDATE
+    st.clear();
+    q.Edit();
+    q.FieldByName("Bezeichnung")->SetAsString("anders");
+    q.Post();
+    ASSERT_EQ(st.list.size(), 1u);
+    EXPECT_TRUE(st.list[0].startsWith("UPDATE"));
+    EXPECT_EQ(q.FieldByName("Gehause")->AsString(), "SOT-23");
+}
