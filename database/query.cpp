@@ -255,6 +255,43 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
             }
             break;
         }
+        case SqlFamily::Firebird: {
+            // the driver's record gives text lengths in bytes; the catalogue has characters
+            const QString sql = QStringLiteral(
+                "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_SCALE, "
+                "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION");
+            c.NotifyStatement(sql);
+            q.prepare(sql);
+            q.addBindValue(TableNameFor(c.Family(), table));
+            if (q.exec()) {
+                while (q.next()) {
+                    ColumnInfo ci;
+                    ci.name = q.value(0).toString();
+                    ci.size = 0;
+                    const int scale = q.value(3).toInt();
+                    switch (q.value(1).toInt()) {
+                        case 7: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Smallint; break;
+                        case 8: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Integer; break;
+                        case 16: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Largeint; break;
+                        case 10: case 11: case 27: ci.kind = TFieldKind::Float; break;
+                        case 12: ci.kind = TFieldKind::Date; break;
+                        case 13: ci.kind = TFieldKind::Time; break;
+                        case 35: ci.kind = TFieldKind::DateTime; break;
+                        case 23: ci.kind = TFieldKind::Boolean; break;
+                        case 14: case 37:
+                            ci.kind = TFieldKind::String;
+                            ci.size = q.value(4).toInt();
+                            break;
+                        case 261: ci.kind = q.value(2).toInt() == 1 ? TFieldKind::Memo : TFieldKind::Blob; break;
+                        default: ci.kind = TFieldKind::String; break;
+                    }
+                    cols << ci;
+                }
+            }
+            break;
+        }
         default: {
             const QSqlRecord rec = c.Handle().record(TableNameFor(c.Family(), table));
             for (int i = 0; i < rec.count(); ++i) {
