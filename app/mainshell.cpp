@@ -5,28 +5,6 @@
 
 namespace vorak {
 
-const std::vector<TPageTable>& MainPageTables() {
-    static const std::vector<TPageTable> t = {
-        {"pgMain", nullptr,
-         {"tabBauteil", "tabProjekt", "tabBestell", "tabSuche", "tabCase", "tabKiste", "tabTyp", "tabAdr", "tabExtras"}},
-        {"pgBauteil", "tabBauteil",
-         {"tabBBauteil", "tabBGehause", "tabBKiste", "tabBLief", "tabBBestell", "tabBProjekt", "tabBBeweg"}},
-        {"pgProjMain", "tabProjekt", {"tabPProjekt", "tabPGeraet", "tabPEinzelgeraet", "tabPDoku"}},
-        {"pgProjekt", "tabPProjekt",
-         {"tabPUebers", "tabPPos", "tabPHistorie", "tabPPDoku", "tabPVersion", "tabPKost", "tabPBestell"}},
-        {"pgPKost", "tabPKost", {"tabPKUeb", "tabPKPos"}},
-        {"pgGeraet", "tabPGeraet",
-         {"tabPGUebers", "tabPGPos", "tabPGHistorie", "tabPGDoku", "tabPGVersion", "tabPGKost", "tabPGBestell"}},
-        {"pgGeraetPos", "tabPGPos", {"tabPGPPos", "tabPGPPPos"}},
-        {"pgPGKost", "tabPGKost", {"tabPGKUeb", "tabPGKPos"}},
-        {"pgAdr", "tabAdr", {"tabAdrUeb", "tabAdrKontakt"}},
-        {"pgExtra", "tabExtras",
-         {"tabExtraCalc", "tabExtraHistorie", "tabExtraWissen", "tabExtraTermin", "tabExtraTerminal", "tabExtraLog",
-          "tabExtraDatabase", "tabExtraInfo", "tabExtraMP3"}},
-    };
-    return t;
-}
-
 TBounds ClampOnShow(const TBounds& in, const TBounds& w) {
     int left = in.Left, top = in.Top, width = in.width(), height = in.height();
     const int wh = w.height(), ww = w.width();

@@ -9,16 +9,9 @@
 
 #include "ui/formplace.h"
 #include "ui/mainhost.h"
+#include "ui/mainpages.h"
 
 namespace vorak {
-
-struct TPageTable {
-    const char* pageControl;
-    const char* hostTab;  // nullptr for pgMain
-    std::vector<const char*> tabs;
-};
-// Every page control of the main window with its tab sheets in tab order.
-const std::vector<TPageTable>& MainPageTables();
 
 // The clamp of the window's show handler (only for a window in normal state).
 TBounds ClampOnShow(const TBounds& b, const TBounds& workArea);

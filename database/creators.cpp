@@ -195,4 +195,96 @@ void VaccumDB(TZQuery& q, int type) {
     }
 }
 
+const std::vector<DesignerCoord>& DesignerCoords() {
+    static const std::vector<DesignerCoord> coords = {
+        {"adr", 1160, 20},          {"bauteil", 270, 20},       {"bauteiladr", 690, 300},    {"bauteilbewegung", 690, 670},
+        {"bauteilkiste", 480, 300}, {"bauteilvariante", 270, 310}, {"bauteilverwandt", 480, 870}, {"bestellen", 920, 20},
+        {"doku", 3070, 20},         {"foto", 1800, 730},        {"gehause", 50, 250},        {"historie", 1800, 60},
+        {"kiste", 50, 640},         {"kosten", 2640, 60},       {"kostenpos", 2640, 490},    {"mp3", 3720, 20},
+        {"opl", 2430, 60},          {"param", 3290, 370},       {"projekt", 1380, 20},       {"projektdoku", 2220, 60},
+        {"projekteinzel", 2860, 20}, {"projektpos", 1590, 60},  {"projektversion", 2010, 60}, {"storeteile", 3500, 370},
+        {"storeuser", 3500, 20},    {"translate", 3290, 630},   {"tree_typ", 50, 20},        {"wissen", 3290, 20}};
+    return coords;
+}
+
+namespace {
+
+// The page of the database: the one listed for it, else 1 in an empty list, else the
+// highest + 1. found tells whether a row with that number exists.
+int designerPage(TZQuery& pages, const QString& dbName, bool* found) {
+    pages.SQL().SetText(QStringLiteral("SELECT * FROM pma__pdf_pages ORDER BY page_nr"));
+    pages.Open();
+    int page = 1;
+    QList<int> numbers;
+    bool listed = false;
+    for (pages.First(); !pages.Eof(); pages.Next()) {
+        const int nr = pages.FieldByName(QStringLiteral("page_nr"))->AsInteger();
+        numbers << nr;
+        if (!listed && pages.FieldByName(QStringLiteral("db_name"))->AsString().compare(dbName, Qt::CaseInsensitive) == 0) {
+            page = nr;
+            listed = true;
+        }
+    }
+    pages.Close();
+    if (!listed && !numbers.isEmpty()) page = numbers.last() + 1;
+    *found = numbers.contains(page);
+    return page;
+}
+
+}  // namespace
+
+void ExportDesignerCoords(TZQuery& q, int type, const QString& designerDb) {
+    if (type != dbtMySQL) return;
+    TraceScope trace(QStringLiteral("ExportDesignerCoords"));
+    TZConnection* own = q.Connection() ? q.Connection() : &DB();
+    bool exists = false;
+    q.SQL().SetText(QStringLiteral("SHOW DATABASES"));
+    q.Open();
+    for (q.First(); !q.Eof() && !exists; q.Next()) exists = q.Fields(0)->AsString() == designerDb;
+    q.Close();
+    if (!exists) {
+        dblog::Write(QStringLiteral("W: phpMyAdmin not exists in the database"), 0, clLogNote);
+        return;
+    }
+    // Declared in this order, the query goes before its connection on every path.
+    auto conn = std::make_unique<TZConnection>(QStringLiteral("designer_") + QUuid::createUuid().toString(QUuid::Id128));
+    conn->SetProtocol(own->Protocol());
+    conn->SetUserTypeIndex(own->UserTypeIndex());
+    conn->SetHostName(own->HostName());
+    conn->SetPort(own->Port());
+    conn->SetUser(own->User());
+    conn->SetPassword(own->Password());
+    conn->SetClientCodepage(own->ClientCodepage());
+    conn->SetLibraryLocation(own->LibraryLocation());
+    conn->BeforeConnect = own->BeforeConnect;
+    conn->SetDatabase(designerDb);
+    conn->Connect();
+    std::unique_ptr<TZQuery> d(CreateQuery(conn.get()));
+    if (!TableExists(*d, QStringLiteral("pma__pdf_pages"), dbtMySQL) || !TableExists(*d, QStringLiteral("pma__table_coords"), dbtMySQL)) return;
+    const QString dbName = own->Database();
+    bool found = false;
+    const int page = designerPage(*d, dbName, &found);
+    if (!found) {
+        d->SQL().SetText(QStringLiteral("INSERT INTO pma__pdf_pages (db_name, page_nr, page_descr) VALUES (:db, :pg, :descr)"));
+        d->ParamByName(QStringLiteral("db"))->SetAsString(dbName.toLower());
+        d->ParamByName(QStringLiteral("pg"))->SetAsInteger(page);
+        d->ParamByName(QStringLiteral("descr"))->SetAsString(QStringLiteral("Vorak Tables"));
+        d->ExecSQL();
+    }
+    d->SQL().SetText(QStringLiteral("DELETE FROM pma__table_coords\nWHERE pdf_page_number=") + QString::number(page) +
+                     QStringLiteral("\n AND db_name= :db "));
+    d->ParamByName(QStringLiteral("db"))->SetAsString(dbName);
+    d->ExecSQL();
+    QStringList lines{QStringLiteral("INSERT INTO `pma__table_coords` (`db_name`, `table_name`, `pdf_page_number`, `x`, `y`) VALUES")};
+    const auto& coords = DesignerCoords();
+    for (size_t i = 0; i < coords.size(); ++i)
+        lines << QStringLiteral("( :db , '") + QLatin1String(coords[i].table) + QStringLiteral("', :pg , ") + QString::number(coords[i].x) +
+                     QStringLiteral(", ") + QString::number(coords[i].y) + (i + 1 < coords.size() ? QStringLiteral("), ") : QStringLiteral("); "));
+    d->SQL().SetText(lines.join(QLatin1Char('\n')));
+    d->ParamByName(QStringLiteral("db"))->SetAsString(dbName);
+    d->ParamByName(QStringLiteral("pg"))->SetAsInteger(page);
+    d->ExecSQL();
+    dblog::Write(QStringLiteral("PhpMyAdmin: designer infos created."));
+}
+
 }  // namespace vorak

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace vorak {
 
@@ -39,6 +40,18 @@ void CreateOneTable(TZQuery& q, const QString& table, int type);
 void CreateTableMP3(TZConnection& conn, int type);
 // Compacts the database: "VACUUM" (SQLite, PostgreSQL), "OPTIMIZE TABLE" per table (MySQL).
 void VaccumDB(TZQuery& q, int type);
+
+// MySQL/MariaDB only: writes a designer page with fixed table positions into the
+// phpMyAdmin configuration database (designerDb) of the server: the page found for this
+// database, else a new one after the highest. The second connection and its query are
+// freed on every path.
+void ExportDesignerCoords(TZQuery& q, int type, const QString& designerDb = QStringLiteral("phpmyadmin"));
+// The designer positions (table, x, y) in the order they are written.
+struct DesignerCoord {
+    const char* table;
+    int x, y;
+};
+const std::vector<DesignerCoord>& DesignerCoords();
 
 // Test seam: called with each table name before its creator runs (may throw).
 void SetCreatorHook(std::function<void(const QString& table)> hook);

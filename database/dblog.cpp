@@ -11,6 +11,7 @@ Sink& sink() {
 }  // namespace
 
 void SetSink(Sink s) { sink() = std::move(s); }
+Sink CurrentSink() { return sink(); }
 
 void Write(const QString& text, int kind, int colour) {
     if (sink())

@@ -11,6 +11,7 @@ namespace vorak::dblog {
 using Sink = std::function<void(const QString& text, int kind, int colour)>;
 
 void SetSink(Sink sink);  // empty sink: lines go to the process log writer
+Sink CurrentSink();       // the installed sink (empty when none)
 void Write(const QString& text, int kind = 0, int colour = 0);
 
 int DebugMode();

@@ -5,10 +5,14 @@
 #include <QSqlRecord>
 #include <memory>
 
+#include "database/alter.h"
 #include "database/connection.h"
 #include "database/creators.h"
 #include "database/dataset.h"
 #include "database/dblog.h"
+#include "database/dbtypes.h"
+#include "database/dialect.h"
+#include "database/indexes.h"
 #include "database/queryfactory.h"
 #include "database/tabledefs.h"
 #include "foundation/uErrMessages.h"
@@ -312,6 +316,99 @@ bool CheckFotos(TZQuery& q, int type) {
             ExecQuerySQL(q, QStringLiteral("DELETE FROM foto WHERE ID=") + QString::number(id));
         }
         return orphans.isEmpty();
+    });
+}
+
+namespace msfields {
+
+namespace {
+const Ops*& testOps() {
+    static const Ops* ops = nullptr;
+    return ops;
+}
+}  // namespace
+
+QStringList ColumnQueryLines(const QStringList& tables) {
+    QString list;
+    for (qsizetype i = 0; i < tables.size(); ++i) list += (i == 0 ? QStringLiteral("'") : QStringLiteral(", '")) + tables[i] + QLatin1Char('\'');
+    return {QStringLiteral(" SELECT OBJECT_NAME(c.object_id) AS table_name, c.name AS column_name, c.column_id,"),
+            QStringLiteral(" t.name AS type_name, c.max_length, c.is_nullable, c.collation_name"),
+            QStringLiteral(" FROM sys.columns AS c"),
+            QStringLiteral(" JOIN sys.types AS t ON c.user_type_id=t.user_type_id"),
+            QStringLiteral(" WHERE (t.name LIKE 'text' OR t.name LIKE 'ntext' OR t.name LIKE 'varchar' OR "
+                           "Not(c.collation_name LIKE 'Latin1_General_100_CI_AS_SC'))"),
+            QStringLiteral("   AND (OBJECT_NAME(c.object_id) IN (") + list + QStringLiteral("))"),
+            QStringLiteral(" ORDER BY c.column_id")};
+}
+
+QString NeutralType(const Column& c) {
+    const QString t = c.typeName.toLower();
+    // text and ntext report the size of their pointer, not of their contents.
+    if (t == QLatin1String("text") || t == QLatin1String("ntext") || c.maxLength < 0) return QStringLiteral("TEXT");
+    // National types report two bytes per character.
+    const int chars = t.startsWith(QLatin1Char('n')) ? c.maxLength / 2 : c.maxLength;
+    if (chars > 4000) return QStringLiteral("TEXT");  // beyond the longest national VARCHAR
+    return QStringLiteral("VARCHAR(") + QString::number(chars) + QLatin1Char(')');
+}
+
+Ops DefaultOps(int type) {
+    Ops ops;
+    ops.columns = [](TZQuery& q, const QStringList& lines) {
+        std::unique_ptr<TZQuery> r(CloneQuery(q));
+        r->SQL().SetText(lines.join(QLatin1Char('\n')));
+        r->Open();
+        std::vector<Column> out;
+        for (r->First(); !r->Eof(); r->Next())
+            out.push_back({r->FieldByName(QStringLiteral("table_name"))->AsString(), r->FieldByName(QStringLiteral("column_name"))->AsString(),
+                           r->FieldByName(QStringLiteral("type_name"))->AsString(), r->FieldByName(QStringLiteral("max_length"))->AsInteger(),
+                           r->FieldByName(QStringLiteral("is_nullable"))->AsBoolean()});
+        r->Close();
+        return out;
+    };
+    ops.indexOf = [type](TZQuery& q, const QString& t, const QString& c) { return IndexFieldExists(q, t, c, type); };
+    ops.dropIndex = [type](TZQuery& q, const QString& t, const QString& name) { DropIndex(q, t, {}, name, type); };
+    ops.redefine = [type](TZQuery& q, const QString& t, const QString& c, const QString& neutral, bool nullable) {
+        RenameField(q, t, c, c, neutral, type, nullable);
+    };
+    ops.createIndex = [type](TZQuery& q, const QString& t, const QString& c, bool unique, const QString& c2) {
+        CreateIndex(q, t, c, type, unique, c2);
+    };
+    return ops;
+}
+
+void SetOpsForTest(const Ops* ops) { testOps() = ops; }
+
+}  // namespace msfields
+
+void CheckMsSQLFields(TZQuery& q, int type) {
+    if (!IsMsSQLFamily(type)) return;
+    TraceScope trace(QStringLiteral("CheckMsSQLFields"));
+    InitTableList();
+    const msfields::Ops ops = msfields::testOps() ? *msfields::testOps() : msfields::DefaultOps(type);
+    inTransaction(q, [&] {
+        dblog::Write(QStringLiteral("================="));
+        dblog::Write(QStringLiteral("Check columns from MsSQL (text, ntext, varchar => nvarchar)..."));
+        for (const msfields::Column& c : ops.columns(q, msfields::ColumnQueryLines(TableList()))) {
+            // index name; UNIQUE or empty; first column; second column
+            const QStringList index = ops.indexOf(q, c.table, c.column).split(QLatin1Char(';'));
+            const bool dropped = index.size() >= 3;
+            if (dropped) {
+                dblog::Write(QStringLiteral(" Index found: ") + index.join(QLatin1Char(';')));
+                ops.dropIndex(q, c.table, index[0]);
+            }
+            const int depth = TraceDepth();
+            try {
+                ops.redefine(q, c.table, c.column, msfields::NeutralType(c), c.nullable);
+            } catch (const std::exception& e) {
+                // The failed routine kept its trace names for an error report; this one goes on.
+                while (TraceDepth() > depth) TraceLeave();
+                dblog::Write(QStringLiteral("E: CheckMsSQLFields(") + c.table + QLatin1Char(',') + c.column + QStringLiteral(") ") +
+                                 ExceptionMessage(e),
+                             0, clLogError);
+            }
+            if (dropped) ops.createIndex(q, c.table, index[2], index[1] == QLatin1String("UNIQUE"), index.value(3));
+        }
+        return true;
     });
 }
 

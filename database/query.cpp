@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -478,6 +479,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The aliases the statement gives the update table ("FROM bauteiladr b", "JOIN t AS x"):
+// MySQL reports a column's table by its alias.
+QStringList updateTableAliases(const QString& sql, const QString& table) {
+    QStringList out;
+    if (table.isEmpty()) return out;
+    static const QStringList reserved = {QStringLiteral("WHERE"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+                                         QStringLiteral("INNER"), QStringLiteral("JOIN"), QStringLiteral("ON"),
+                                         QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("FULL"),
+                                         QStringLiteral("CROSS"), QStringLiteral("OUTER"), QStringLiteral("UNION"),
+                                         QStringLiteral("LIMIT"), QStringLiteral("HAVING")};
+    const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+") + QRegularExpression::escape(table) +
+                                    QStringLiteral("\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString a = it.next().captured(1);
+        if (!reserved.contains(a, Qt::CaseInsensitive)) out << a;
+    }
+    return out;
+}
+
+}  // namespace
+
 QString TZQuery::UpdateTable() const {
     if (!updateTable_.isEmpty()) return updateTable_;
     return firstFromTable(sql_.Text());
@@ -512,13 +537,15 @@ void TZQuery::InternalOpen() {
     const QSqlRecord rec = q.record();
     std::vector<TField*> fs;
     std::vector<bool> used(tcols.size(), false);
+    const QStringList aliases = updateTableAliases(text, table);
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField sf = rec.field(i);
         const QString tn = sf.tableName();
         int size = 0;
         TFieldKind kind = kindFromMeta(sf, &size);
         QString origin;
-        const bool fromTable = tn.isEmpty() || tn.compare(table, Qt::CaseInsensitive) == 0;
+        const bool fromTable = tn.isEmpty() || tn.compare(table, Qt::CaseInsensitive) == 0 ||
+                               aliases.contains(tn, Qt::CaseInsensitive);
         if (fromTable) {
             for (int k = 0; k < tcols.size(); ++k) {
                 if (!used[k] && tcols[k].name.compare(sf.name(), Qt::CaseInsensitive) == 0) {

@@ -65,8 +65,11 @@ std::pair<int, int> majorMinor(const QString& text) {
     return {std::max(v->major, 0), std::max(v->minor, 0)};
 }
 
+int checkedBuild = -1;
+
 DBCheckCause finish(DBCheckCause c, DBCheckCause* out) {
     UpdateRunning = false;
+    checkedBuild = -1;
     if (out) *out = c;
     return c;
 }
@@ -152,6 +155,8 @@ QString AppendUpgradeLog(const QString& memo, const QStringList& lines, const QD
     return text;
 }
 
+int CheckedBuild() { return checkedBuild; }
+
 void SetUpdateStep(int step, UpdateStepFn fn) {
     if (fn)
         steps()[step] = std::move(fn);
@@ -176,6 +181,7 @@ bool CheckDBUpdate(TZConnection* connIn, int type, DBCheckCause* cause) {
         else
             std::tie(QuoteOpen, QuoteClose) = QuotePair(QuoteChar);
         ReconnectNeeded = false;
+        VersionChanged = false;
         bool versionChanged = false;
 
         std::pair<int, int> mainVersion{0, 0};
@@ -206,6 +212,7 @@ bool CheckDBUpdate(TZConnection* connIn, int type, DBCheckCause* cause) {
             ReconnectNeeded = false;
             return finish({DBCheckCause::TooOld, 0, upper}, cause).kind == DBCheckCause::Usable;
         }
+        checkedBuild = v->build;
         for (int step : StepsForVersion(*v)) {
             versionChanged = true;
             const auto it = steps().find(step);
@@ -220,20 +227,24 @@ bool CheckDBUpdate(TZConnection* connIn, int type, DBCheckCause* cause) {
                     } catch (const std::exception&) {
                     }
                 }
+                QStringList memoLines = TakeUnfinishedStepLines();
                 Dialogs::instance().message(QStringLiteral("Update Datenbank"),
                                             QStringLiteral("Datenbank-Update Nr. ") + QString::number(step) +
                                                 QStringLiteral(" fehlgeschlagen! Führen Sie den Update manuell aus."),
                                             DialogKind::Error);
-                dblog::Write(QStringLiteral("Error: Database-Update Nr. ") + QString::number(step) +
-                                 QStringLiteral(" error! Make the update manually."),
-                             0, clLogError);
-                dblog::Write(QStringLiteral("  SQL: ") + ExceptionMessage(e), 0, clLogError);
-                // The failure reaches the upgrade log in a small transaction of its own.
+                const QStringList failure{QStringLiteral("Error: Database-Update Nr. ") + QString::number(step) +
+                                              QStringLiteral(" error! Make the update manually."),
+                                          QStringLiteral("  SQL: ") + ExceptionMessage(e)};
+                for (const QString& l : failure) {
+                    dblog::Write(l, 0, clLogError);
+                    memoLines << UpgradeLogLine(l);
+                }
+                // The step's lines and the failure reach the upgrade log in a small
+                // transaction of their own.
                 try {
+                    if (!conn.Connected()) conn.Connect();
                     conn.StartTransaction();
-                    AppendToUpgradeLog(conn, {QStringLiteral("Error: Database-Update Nr. ") + QString::number(step) +
-                                                  QStringLiteral(" error! Make the update manually."),
-                                              QStringLiteral("  SQL: ") + ExceptionMessage(e)});
+                    AppendToUpgradeLog(conn, memoLines);
                     conn.Commit();
                 } catch (const std::exception&) {
                     if (conn.InTransaction()) {

@@ -54,6 +54,10 @@ QString AppendUpgradeLog(const QString& memo, const QStringList& lines, const QD
 using UpdateStepFn = std::function<void(TZConnection& conn, int type)>;
 void SetUpdateStep(int step, UpdateStepFn fn);
 
+// Build number of the version the running check read (-1 outside a check); step 69
+// needs it.
+int CheckedBuild();
+
 // Checks the version of the database behind conn (main database DB() when nullptr) and
 // runs the steps it needs. True only when the result is Usable; no exception leaves it.
 bool CheckDBUpdate(TZConnection* conn, int type, DBCheckCause* cause = nullptr);

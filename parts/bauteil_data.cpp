@@ -378,9 +378,10 @@ void PartsData::qBVariBeforeOpen(TDataSet& ds) {
     auto& q = static_cast<TZQuery&>(ds);
     if (BVariSQLDBType < 0) {
         BVariSQLDBType = conn_->TypeIndex();
-        if (BVariSQLDBType >= 4 && BVariSQLDBType <= 7) {
-            const QStringList lines =
-                RewriteBVariGroupBy(q.SQL().Lines(), GetFieldList(QStringLiteral("bauteilvariante"), QStringLiteral("b.")));
+        if ((BVariSQLDBType >= 4 && BVariSQLDBType <= 7) || BVariSQLDBType == 2) {
+            const QString fields =
+                BVariSQLDBType == 2 ? QString() : GetFieldList(QStringLiteral("bauteilvariante"), QStringLiteral("b."));
+            const QStringList lines = BVariLinesForType(q.SQL().Lines(), BVariSQLDBType, fields);
             q.SQL().Clear();
             for (const QString& l : lines) q.SQL().Add(l);
         }

@@ -52,8 +52,23 @@ QStringList RewriteBVariGroupBy(const QStringList& lines, const QString& fieldLi
     return out;
 }
 
+QStringList UngroupBVariLines(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines) {
+        if (l == QLatin1String("SELECT b.*, SUM(l.Menge) AS Menge, SUM(l.MengeMin) AS MengeMin,")) {
+            out << QStringLiteral("SELECT b.*, (SELECT SUM(l.Menge) FROM bauteilkiste l WHERE l.BauteilVariante_ID = b.ID) AS Menge,")
+                << QStringLiteral("(SELECT SUM(l.MengeMin) FROM bauteilkiste l WHERE l.BauteilVariante_ID = b.ID) AS MengeMin,");
+            continue;
+        }
+        if (l.startsWith(QLatin1String("LEFT JOIN bauteilkiste l ")) || l.left(8) == QLatin1String("GROUP BY")) continue;
+        out << l;
+    }
+    return out;
+}
+
 QStringList BVariLinesForType(const QStringList& lines, int typeIndex, const QString& fieldList) {
     if (typeIndex >= 4 && typeIndex <= 7) return RewriteBVariGroupBy(lines, fieldList);
+    if (typeIndex == 2) return UngroupBVariLines(lines);
     return lines;
 }
 

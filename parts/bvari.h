@@ -18,7 +18,11 @@ QStringList BVariRefreshLines();
 // replaced by "GROUP BY" + fieldList + the joined columns. fieldList as GetFieldList
 // gives it (a blank, then the quoted names joined by ", ").
 QStringList RewriteBVariGroupBy(const QStringList& lines, const QString& fieldList);
-// Applies the rewrite for the database type index (4..7), else returns lines unchanged.
+// Firebird cannot group the variant's columns (memo BLOBs, no functional dependency on the
+// key): the same columns and rows without GROUP BY, the stock sums as correlated sub-selects.
+QStringList UngroupBVariLines(const QStringList& lines);
+// Applies the rewrite for the database type index (4..7 grouped by every column, 2
+// ungrouped), else returns lines unchanged.
 QStringList BVariLinesForType(const QStringList& lines, int typeIndex, const QString& fieldList);
 
 // Field properties of qBVari (labels, formats, visibility, read-only, display tags).

@@ -1,6 +1,11 @@
 #include "parts/partsrecords.h"
 
+#include <memory>
+
+#include "database/queryfactory.h"
 #include "foundation/numberformat.h"
+#include "parts/bkiste.h"
+#include "parts/supplierprices.h"
 #include "ui/fielddisplay.h"
 
 namespace vorak {
@@ -42,6 +47,20 @@ SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& s
     }
     r.lines << QStringLiteral("ORDER BY") + orderTerm;
     return r;
+}
+
+QStringList GehauseBSQL(qint64 gehauseId) {
+    return {QStringLiteral("SELECT b.ID AS Bauteil_ID, l.ID AS BauteilVariante_ID, b.Bezeichnung AS Bezeichnung,"),
+            QStringLiteral("b.Beschreibung, l.Bezeichnung AS LBez, l.EPreis, Sum(m.Menge) AS Menge, (Sum(m.Menge) * l.EPreis) AS GPreis,"),
+            QStringLiteral("l.Bemerkung,"),
+            QStringLiteral("l.RoHS, l.Kennz, l.Gewicht, l.Barcode, l.SMD, l.ArtikelNr, l.ArtikelNr2, l.Status"),
+            QStringLiteral("FROM bauteilvariante l"),
+            QStringLiteral("LEFT JOIN bauteil b ON (b.ID = l.Bauteil_ID)"),
+            QStringLiteral("LEFT JOIN bauteilkiste m ON (l.ID = m.BauteilVariante_ID)"),
+            QStringLiteral("WHERE l.Gehause_ID = ") + QString::number(gehauseId),
+            QStringLiteral("GROUP BY l.ID, b.ID, b.Bezeichnung, b.Beschreibung, l.Bezeichnung, l.EPreis,"),
+            QStringLiteral(" l.Bemerkung, l.RoHS, l.Kennz, l.Gewicht, l.Barcode, l.SMD, l.ArtikelNr, l.ArtikelNr2, l.Status"),
+            QStringLiteral("ORDER BY Bezeichnung, LBez")};
 }
 
 SqlText BBestellSQL(qint64 partId, qint64 variantId) {
@@ -157,6 +176,87 @@ std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSe
     for (size_t i = 0; i < sets.size(); ++i)
         out[i] = !sets[i].empty && (variantId == -1 || sets[i].currentVariant == variantId);
     return out;
+}
+
+QString LagerCaseEntryText(const QString& bez, const QString& artikelNr, qint64 gehauseId, const QString& cbez) {
+    QString t = bez;
+    if (!artikelNr.isEmpty() && !t.toUpper().contains(artikelNr.toUpper())) {
+        if (!t.isEmpty()) t += QStringLiteral(" / ");
+        t += artikelNr;
+    }
+    if (gehauseId > 0) {
+        if (!t.isEmpty()) t += QStringLiteral(" / ");
+        t += cbez;
+    }
+    return t;
+}
+
+QStringList LagerCaseSQL(qint64 id, bool byVariant) {
+    QStringList l = {QStringLiteral("SELECT v.*, c.Bezeichnung AS CBez FROM bauteilvariante v "),
+                     QStringLiteral(" LEFT JOIN gehause c ON (c.ID = v.Gehause_ID)")};
+    if (byVariant) {
+        l << QStringLiteral(" WHERE v.ID=") + QString::number(id);
+    } else {
+        l << QStringLiteral(" WHERE v.Bauteil_ID=") + QString::number(id) << QStringLiteral(" ORDER BY Bezeichnung, ArtikelNr, CBez");
+    }
+    return l;
+}
+
+namespace {
+
+TLagerCaseList ReadLagerCaseRows(TZConnection& conn, const QStringList& sql, bool skipKindOne) {
+    TLagerCaseList out;
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    q->SQL().SetText(sql.join(QLatin1Char('\n')));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (skipKindOne && q->FieldByName(QStringLiteral("Art"))->AsInteger() == 1) continue;
+        out.append({LagerCaseEntryText(q->FieldByName(QStringLiteral("Bezeichnung"))->AsString(),
+                                       q->FieldByName(QStringLiteral("ArtikelNr"))->AsString(),
+                                       q->FieldByName(QStringLiteral("Gehause_ID"))->AsLargeInt(),
+                                       q->FieldByName(QStringLiteral("CBez"))->AsString()),
+                    q->FieldByName(QStringLiteral("ID"))->AsInteger()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TLagerCaseList ReadLagerCase(TZConnection& conn, qint64 partId) {
+    TLagerCaseList out{{QString(), 0}};
+    out += ReadLagerCaseRows(conn, LagerCaseSQL(partId, false), true);
+    return out;
+}
+
+QString LagerCaseTextOf(TZConnection& conn, const TLagerCaseList& list, qint64 variantId, bool buildMissing) {
+    if (variantId < 1) return QString();
+    for (const auto& item : list)
+        if (item.second == variantId) return item.first;
+    if (!buildMissing) return QString();
+    const TLagerCaseList one = ReadLagerCaseRows(conn, LagerCaseSQL(variantId, true), false);
+    return one.isEmpty() ? QString() : one.first().first;
+}
+
+QString qBLagerGehause_IDGetText(const QVariant& gehauseId, const QList<QPair<QString, int>>& cboCase) {
+    // the same item look-up as the box names of the stock rows
+    return qBKisteKiste_IDGetText(gehauseId, cboCase);
+}
+
+QString qBBewBestellen_IDGetText(const QVariant& bestellenId) {
+    return !bestellenId.isNull() && bestellenId.toLongLong() >= 1 ? QStringLiteral("Ja") : QString();
+}
+
+QString qBBewProjekt_IDGetText(const QVariant& projektId, const QVariant& bestellenId) {
+    if (projektId.isNull() || projektId.toLongLong() < 1) return QString();
+    return qBBewBestellen_IDGetText(bestellenId).isEmpty() ? QStringLiteral("Ja") : QString();
+}
+
+QString ProjektName(TZConnection& conn, qint64 projektId) {
+    if (projektId < 1) return QString();
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    q->SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM projekt WHERE ID=") + QString::number(projektId));
+    q->Open();
+    return q->IsEmpty() ? QString() : q->Fields(0)->AsString();
 }
 
 }  // namespace vorak

@@ -4,12 +4,16 @@
 // the stock side grids. Pure builders; the page opens the datasets with them.
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace vorak {
+
+class TZConnection;
 
 struct SqlText {
     QStringList lines;
@@ -27,6 +31,9 @@ QString GehauseLikePattern(const QString& search);
 // "Bezeichnung" (e.g. " Bezeichnung COLLATE NOCASE").
 SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& search, const QString& parTyp,
                    const QString& currentTyp, const QString& orderTerm);
+
+// qGehauseB: the variants that use a package, with their stock and its value.
+QStringList GehauseBSQL(qint64 gehauseId);
 
 // The sub-page openers (variantId < 1: all variants).
 SqlText BBestellSQL(qint64 partId, qint64 variantId);
@@ -64,5 +71,27 @@ struct SideSetState {
     qint64 currentVariant = 0;
 };
 std::vector<bool> RefreshQLagerChoice(qint64 variantId, const std::vector<SideSetState>& sets);
+
+// slLagerCase: the variants of a part (text, variant ID), entry 0 empty with ID 0.
+using TLagerCaseList = QList<QPair<QString, int>>;
+// The text of one variant: name, " / " article number unless the name holds it (upper
+// case compared), " / " package name when the variant has a package.
+QString LagerCaseEntryText(const QString& bezeichnung, const QString& artikelNr, qint64 gehauseId, const QString& cbez);
+// The lines of the variant list of a part (or, with byVariant, of that one variant).
+QStringList LagerCaseSQL(qint64 id, bool byVariant);
+// The list of a part: variants of kind 1 are left out.
+TLagerCaseList ReadLagerCase(TZConnection& conn, qint64 partId);
+// The text of variantId from the list; when it is missing and buildMissing is set, the
+// text built for that one variant (a related variant of another part). Else empty.
+QString LagerCaseTextOf(TZConnection& conn, const TLagerCaseList& list, qint64 variantId, bool buildMissing);
+
+// qBLagerGehause_IDGetText: the package's text from the items of cboCase.
+QString qBLagerGehause_IDGetText(const QVariant& gehauseId, const QList<QPair<QString, int>>& cboCase);
+
+// Movement rows: order reference "Ja" from 1 on; project reference "Ja" only without an order.
+QString qBBewBestellen_IDGetText(const QVariant& bestellenId);
+QString qBBewProjekt_IDGetText(const QVariant& projektId, const QVariant& bestellenId);
+// The project's name for a Projekt_ID, empty below 1 or unknown.
+QString ProjektName(TZConnection& conn, qint64 projektId);
 
 }  // namespace vorak

@@ -21,6 +21,15 @@
 #include <exception>
 
 #include "app/mainshell.h"
+#include "extras/forms/pageextras.h"
+#include "orders/forms/pageadr.h"
+#include "orders/forms/pagebestell.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/forms/pagegehause.h"
+#include "parts/forms/pagekiste.h"
+#include "parts/forms/pagesuche.h"
+#include "parts/forms/pagetyp.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -28,6 +37,7 @@
 #include "foundation/dialogs.h"
 #include "ui/components_dataset.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/forms/mainpage.h"
 #include "ui/forms/translateform.h"
 #include "ui/tablefile.h"
 #include "ui/translate.h"
@@ -193,45 +203,22 @@ void TfrmMain::CreatePages() {
     static const char* const captions[] = {"Bauteile (F2)", "Projekte (F3)", "Bestellungen (F4)", "Suche (F5)",
                                            "Gehäuse (F6)",  "Kisten (F7)",   "Typen (F8)",        "Adressen (F9)",
                                            "Extras (F10)"};
-    for (const TPageTable& t : MainPageTables()) {
-        TPageControl* pc = pgMain;
-        if (t.hostTab) {
-            auto* host = FindComponentAs<TTabSheet>(this, QLatin1String(t.hostTab));
-            auto* hl = new QVBoxLayout(host);
-            hl->setContentsMargins(2, 2, 2, 2);
-            pc = add<TPageControl>(QLatin1String(t.pageControl), host);
-            hl->addWidget(pc);
-        }
-        int i = 0;
-        for (const char* tab : t.tabs) {
-            const QString cap = t.hostTab ? QString::fromLatin1(tab).mid(3) : QString::fromUtf8(captions[i]);
-            add<TTabSheet>(QLatin1String(tab), pc, cap);
-            ++i;
-        }
-    }
-    // The parts page: its list with the New, Copy and Delete buttons.
-    auto* parts = FindComponentAs<TTabSheet>(this, QStringLiteral("tabBBauteil"));
-    auto* pl = new QVBoxLayout(parts);
-    auto* bar = new QHBoxLayout;
-    pl->addLayout(bar);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}};
-    for (const auto& [name, text] : buttons) {
-        auto* b = add<TSpeedButton>(QLatin1String(name), parts);
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
-    }
-    auto* edS = add<QLineEdit>(QStringLiteral("edSchnellsuche"), parts);
-    edS->setPlaceholderText(QStringLiteral("Schnellsuche"));
-    bar->addWidget(edS, 1);
-    auto* grd = add<QTableView>(QStringLiteral("grdBauteil"), parts);
-    pl->addWidget(grd, 1);
-
-    auto* logPage = FindComponentAs<TTabSheet>(this, QStringLiteral("tabExtraLog"));
-    auto* ll = new QVBoxLayout(logPage);
-    lstDebug = add<QListWidget>(QStringLiteral("lstDebug"), logPage);
-    ll->addWidget(lstDebug);
+    const std::vector<const char*>& tabs = MainPageTables().front().tabs;
+    std::vector<TTabSheet*> sheets;
+    for (size_t i = 0; i < tabs.size(); ++i)
+        sheets.push_back(add<TTabSheet>(QLatin1String(tabs[i]), pgMain, QString::fromUtf8(captions[i])));
+    // The pages in tab order; each builds its sheet.
+    PageBauteil = new TPageBauteil(this, sheets[0]);
+    PageProjekt = new TPageProjekt(this, sheets[1]);
+    PageBestell = new TPageBestell(this, sheets[2]);
+    PageSuche = new TPageSuche(this, sheets[3]);
+    PageGehause = new TPageGehause(this, sheets[4]);
+    PageKiste = new TPageKiste(this, sheets[5]);
+    PageTyp = new TPageTyp(this, sheets[6]);
+    PageAdr = new TPageAdr(this, sheets[7]);
+    PageExtras = new TPageExtras(this, sheets[8]);
+    for (TMainPage* page : Pages()) page->CreateComponents();
+    lstDebug = FindComponentAs<QListWidget>(this, QStringLiteral("lstDebug"));
 
     stBar = add<TStatusBar>(QStringLiteral("stBar"), this);
     setStatusBar(stBar);
@@ -283,7 +270,7 @@ void TfrmMain::CreateNamedComponents() {
         else if (n.startsWith(QLatin1String("tv")))
             add<QTreeWidget>(n, holder_);
         else if (n.startsWith(QLatin1String("grd")))
-            add<QTableView>(n, holder_);
+            MakeDBGrid(this, n, holder_);
         else if (n.startsWith(QLatin1String("mem")) || n.startsWith(QLatin1String("DBMemo")) ||
                  n.startsWith(QLatin1String("dbmem")))
             add<QPlainTextEdit>(n, holder_);
@@ -322,6 +309,10 @@ void TfrmMain::WriteStartLines() {
     QScreen* scr = screen();
     s.actualDpi = scr ? qRound(scr->logicalDotsPerInch()) : 96;
     for (const QString& l : FormatStartLines(s)) LogMsg(l, 0, 0);
+}
+
+std::vector<TMainPage*> TfrmMain::Pages() const {
+    return {PageBauteil, PageProjekt, PageBestell, PageSuche, PageGehause, PageKiste, PageTyp, PageAdr, PageExtras};
 }
 
 // ---- host --------------------------------------------------------------------------

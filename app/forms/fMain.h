@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "ui/forms/components.h"
 #include "ui/forms/tablefileform.h"
@@ -18,6 +19,16 @@ class QListWidget;
 namespace vorak {
 
 class TDataSet;
+class TMainPage;
+class TPageBauteil;
+class TPageProjekt;
+class TPageBestell;
+class TPageSuche;
+class TPageGehause;
+class TPageKiste;
+class TPageTyp;
+class TPageAdr;
+class TPageExtras;
 
 // Status bar with two panels: 0 the mode ("RW"/"RO"), 1 the message drawn by its owner.
 class TStatusBar : public QStatusBar {
@@ -97,6 +108,18 @@ public:
     QTimer* tmrBackground = nullptr;
     QTimer* tmrTV = nullptr;
     QListWidget* lstDebug = nullptr;
+
+    // The nine pages in tab order (owned by the window).
+    TPageBauteil* PageBauteil = nullptr;
+    TPageProjekt* PageProjekt = nullptr;
+    TPageBestell* PageBestell = nullptr;
+    TPageSuche* PageSuche = nullptr;
+    TPageGehause* PageGehause = nullptr;
+    TPageKiste* PageKiste = nullptr;
+    TPageTyp* PageTyp = nullptr;
+    TPageAdr* PageAdr = nullptr;
+    TPageExtras* PageExtras = nullptr;
+    std::vector<TMainPage*> Pages() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -41,6 +41,7 @@ QString errorText(const std::exception& e) { return ExceptionMessage(e); }
 TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
 
 TMainWiring::~TMainWiring() {
+    UpgradeLog() = {};
     if (!shutDown_) SetLogHook({});
 }
 
@@ -104,6 +105,13 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetQueryOwner(frm_);
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
+    // Upgrade steps switch the log file on and copy the log list into it once.
+    UpgradeLog() = {[this] {
+                        QStringList lines;
+                        for (int i = 0; i < log_->model().count(); ++i) lines << log_->model().line(i);
+                        return lines;
+                    },
+                    [this] { return log_->LogToFile; }, [this](bool on) { log_->LogToFile = on; }};
 
     // a new SQLite file gets the full schema before the background connect opens it
     if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();

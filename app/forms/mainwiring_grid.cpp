@@ -8,6 +8,10 @@
 namespace vorak {
 
 TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds) {
+    if (auto* grid = FindComponentAs<TDBGrid>(form, name)) {  // the page made it a data grid already
+        grid->SetDataSource(ds);
+        return grid;
+    }
     auto* old = FindComponentAs<QTableView>(form, name);
     QWidget* parent = old ? old->parentWidget() : qobject_cast<QWidget*>(form);
     auto* grid = new TDBGrid(parent);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QSqlDatabase>
+#include <QUuid>
 
 #include "database/creators.h"
 #include "database/indexes.h"
@@ -192,11 +194,16 @@ void expectFullCreationTwice(ScratchDb& s, bool constraints) {
         EXPECT_GT(keys, 70);
     else
         EXPECT_EQ(keys, 0);
+    const QStringList stamp = s.column(QStringLiteral("SELECT AendDatum FROM param WHERE ParNr=1"));
     clock.advanceMs(3600 * 1000);
     CreateTables2(*q, s.type, false, false);
     EXPECT_EQ(serverTables(s), expected);
     EXPECT_EQ(constraintCount(s), keys);
     EXPECT_EQ(s.column(QStringLiteral("SELECT ValText FROM param WHERE ParNr=1")), QStringList{"V4.2.23A04"});
+    // Overwritten, not duplicated.
+    const QStringList restamped = s.column(QStringLiteral("SELECT AendDatum FROM param WHERE ParNr=1"));
+    ASSERT_EQ(restamped.size(), 1);
+    EXPECT_NE(restamped, stamp);
 }
 
 }  // namespace
@@ -223,8 +230,136 @@ TEST(CreationOnServers, MariaDbTwiceReconnectingBeforeTheKeys) {
     EXPECT_LT(reconnect, keys);
 }
 
+TEST(CreationOnServers, PostgresOneTableByNameInAnyCase) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    CreateOneTable(*q, QStringLiteral("ADR"), dbtPostgreSQL);
+    CreateOneTable(*q, QStringLiteral("lager"), dbtPostgreSQL);
+    EXPECT_EQ(serverTables(*s), QStringList{"adr"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'adr' AND indexname NOT LIKE '%pkey'")),
+              QStringList{QString::number(TableIndexes(QStringLiteral("adr")).size())});
+}
+
 TEST(CreationOnServers, FirebirdTwiceWithoutConstraints) {
     TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     expectFullCreationTwice(*s, false);
+}
+
+// --- Designer positions for phpMyAdmin ------------------------------------------------
+
+namespace {
+
+// A scratch configuration database in phpMyAdmin's layout next to the scratch database.
+struct DesignerDb {
+    explicit DesignerDb(ScratchDb& s, bool withCoordsXY = true) : s(s), name(QStringLiteral("vks_pma_") + QUuid::createUuid().toString(QUuid::Id128).left(12)) {
+        EXPECT_TRUE(s.exec(QStringLiteral("CREATE DATABASE ") + name));
+        EXPECT_TRUE(s.exec(QStringLiteral("CREATE TABLE %1.pma__pdf_pages (db_name VARCHAR(64) NOT NULL DEFAULT '', "
+                                          "page_nr INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, page_descr VARCHAR(50) NOT NULL DEFAULT '')")
+                               .arg(name)));
+        EXPECT_TRUE(s.exec(QStringLiteral("CREATE TABLE %1.pma__table_coords (db_name VARCHAR(64) NOT NULL DEFAULT '', "
+                                          "table_name VARCHAR(64) NOT NULL DEFAULT '', pdf_page_number INT NOT NULL DEFAULT 0, %2"
+                                          "PRIMARY KEY (db_name, table_name, pdf_page_number))")
+                               .arg(name, withCoordsXY ? QStringLiteral("x FLOAT UNSIGNED NOT NULL DEFAULT 0, y FLOAT UNSIGNED NOT NULL DEFAULT 0, ")
+                                                       : QString())));
+    }
+    ~DesignerDb() { s.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name); }
+    QStringList pages() { return s.column(QStringLiteral("SELECT CONCAT(page_nr, ':', db_name, ':', page_descr) FROM %1.pma__pdf_pages ORDER BY page_nr").arg(name)); }
+    QStringList coords(const QString& where) {
+        return s.column(QStringLiteral("SELECT CONCAT(table_name, ':', pdf_page_number, ':', x, ':', y) FROM %1.pma__table_coords WHERE %2 ORDER BY table_name")
+                            .arg(name, where));
+    }
+    ScratchDb& s;
+    QString name;
+};
+
+QStringList expectedCoords(int page) {
+    QStringList l;
+    for (const DesignerCoord& c : DesignerCoords()) l << QStringLiteral("%1:%2:%3:%4").arg(QLatin1String(c.table)).arg(page).arg(c.x).arg(c.y);
+    return l;
+}
+
+}  // namespace
+
+TEST(DesignerCoords, MariaDbPageIsReusedAndANewDatabaseGetsTheNextPage) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    DesignerDb pma(*s);
+    const QString db = s->conn->Database();
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    const qsizetype connections = QSqlDatabase::connectionNames().size();
+    LogCapture log;
+    ExportDesignerCoords(*q, dbtMySQL, pma.name);
+    EXPECT_TRUE(log.has(QStringLiteral("PhpMyAdmin: designer infos created.")));
+    EXPECT_EQ(pma.pages(), QStringList{"1:" + db + ":Vorak Tables"});
+    EXPECT_EQ(pma.coords(QStringLiteral("db_name = '%1'").arg(db)), expectedCoords(1));
+    // Twice: the page found by name is reused and its positions replaced.
+    ASSERT_TRUE(s->exec(QStringLiteral("UPDATE %1.pma__table_coords SET x = 1").arg(pma.name)));
+    ExportDesignerCoords(*q, dbtMySQL, pma.name);
+    EXPECT_EQ(pma.pages().size(), 1);
+    EXPECT_EQ(pma.coords(QStringLiteral("1=1")), expectedCoords(1));
+    // Another database, not yet listed, after pages 1 and 7: page 8.
+    ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO %1.pma__pdf_pages (db_name, page_nr, page_descr) VALUES ('fremd', 7, 'x')").arg(pma.name)));
+    ASSERT_TRUE(s->exec(QStringLiteral("UPDATE %1.pma__pdf_pages SET db_name = 'alt' WHERE page_nr = 1").arg(pma.name)));
+    ExportDesignerCoords(*q, dbtMySQL, pma.name);
+    EXPECT_EQ(pma.pages().last(), "8:" + db + ":Vorak Tables");
+    EXPECT_EQ(pma.coords(QStringLiteral("pdf_page_number = 8")), expectedCoords(8));
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+}
+
+TEST(DesignerCoords, MariaDbMissingDatabaseWarnsAndAFailureFreesTheSecondConnection) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    const qsizetype connections = QSqlDatabase::connectionNames().size();
+    {
+        LogCapture log;
+        ExportDesignerCoords(*q, dbtMySQL, QStringLiteral("vks_pma_gibtsnicht"));
+        const CapturedLine* w = log.find(QStringLiteral("W: phpMyAdmin not exists in the database"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->colour, int(clLogNote));
+    }
+    DesignerDb broken(*s, false);  // the positions table lacks x and y: the INSERT fails
+    EXPECT_ANY_THROW(ExportDesignerCoords(*q, dbtMySQL, broken.name));
+    TraceClear();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+    // Other types do nothing at all.
+    LogCapture log;
+    ExportDesignerCoords(*q, dbtPostgreSQL, broken.name);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// --- Compaction on the servers ----------------------------------------------------------
+
+namespace {
+
+QStringList compactionStatements(ScratchDb& s) {
+    ScopedQuotes quotes(s.type);
+    createTables(s, {QStringLiteral("param"), QStringLiteral("tree_typ")});
+    std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+    QStringList seen;
+    const int id = s.conn->AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.startsWith(QStringLiteral("VACUUM")) || sql.startsWith(QStringLiteral("OPTIMIZE"))) seen << sql;
+    });
+    LogCapture log;
+    VaccumDB(*q, s.type);
+    s.conn->RemoveStatementListener(id);
+    EXPECT_TRUE(log.has(QStringLiteral("VaccumDB")));
+    return seen;
+}
+
+}  // namespace
+
+TEST(CompactionOnServers, PostgresVacuumsOutsideATransaction) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    EXPECT_EQ(compactionStatements(*s), QStringList{"VACUUM"});
+}
+
+TEST(CompactionOnServers, MariaDbOptimizesEveryTable) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    EXPECT_EQ(compactionStatements(*s), (QStringList{"OPTIMIZE TABLE `param`", "OPTIMIZE TABLE `tree_typ`"}));
+}
+
+TEST(CompactionOnServers, FirebirdOnlyLogs) {
+    TempDir dir;
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    EXPECT_TRUE(compactionStatements(*s).isEmpty());
 }

@@ -207,7 +207,9 @@ private:
         GTEST_SKIP() << "Firebird not available: " << var##_error.toStdString();                \
     }
 
+#include "database/alter.h"
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "database/queryfactory.h"
 #include "database/tabledefs.h"
 
@@ -224,5 +226,20 @@ inline void createTables(ScratchDb& s, QStringList names = {}) {
         if (ChgQueryCreateSQL(*q, n, s.type)) ExecQuerySQL(*q);
     }
 }
+
+// Module quotes as the version check sets them for a type.
+struct ScopedQuotes {
+    explicit ScopedQuotes(int type) : open(QuoteOpen), close(QuoteClose) {
+        const QString q = type == dbtSQLite || type == dbtMySQL ? QStringLiteral("`")
+                          : IsMsSQLFamily(type)                 ? QStringLiteral("[")
+                                                                : QStringLiteral("\"");
+        std::tie(QuoteOpen, QuoteClose) = QuotePair(q);
+    }
+    ~ScopedQuotes() {
+        QuoteOpen = open;
+        QuoteClose = close;
+    }
+    QString open, close;
+};
 
 }  // namespace vorak::test

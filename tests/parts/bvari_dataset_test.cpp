@@ -21,7 +21,7 @@ TEST(VariantsDatasetSQL, GroupingRewriteOnlyForTheSqlServerFamily) {
     const TableDef* t = FindTableDef("bauteilvariante");
     ASSERT_NE(t, nullptr);
     for (const QString& c : t->columnNames()) list += (list.isEmpty() ? " " : ", ") + QString("b.\"%1\"").arg(c);
-    for (int type : {0, 1, 2, 3}) EXPECT_EQ(BVariLinesForType(lines, type, list), lines) << type;
+    for (int type : {0, 1, 3}) EXPECT_EQ(BVariLinesForType(lines, type, list), lines) << type;
     const QStringList rewritten = BVariLinesForType(lines, 5, list);
     EXPECT_EQ(rewritten.mid(0, 16), lines.mid(0, 16));
     EXPECT_EQ(rewritten.at(16), "GROUP BY" + list +
@@ -33,6 +33,17 @@ TEST(VariantsDatasetSQL, GroupingRewriteOnlyForTheSqlServerFamily) {
     ASSERT_EQ(refresh.size(), 17);
     EXPECT_EQ(refresh.at(15), "WHERE (b.ID = :ID )");
     EXPECT_EQ(BVariLinesForType(refresh, 7, list).at(16), rewritten.at(16));
+
+    // Firebird: no grouping, the stock sums per row
+    const QStringList fb = BVariLinesForType(lines, 2, QString());
+    ASSERT_EQ(fb.size(), 17);
+    EXPECT_EQ(fb.at(0), "SELECT b.*, (SELECT SUM(l.Menge) FROM bauteilkiste l WHERE l.BauteilVariante_ID = b.ID) AS Menge,");
+    EXPECT_EQ(fb.at(1), "(SELECT SUM(l.MengeMin) FROM bauteilkiste l WHERE l.BauteilVariante_ID = b.ID) AS MengeMin,");
+    EXPECT_EQ(fb.mid(2, 11), lines.mid(1, 11));
+    EXPECT_FALSE(fb.join("\n").contains("GROUP BY"));
+    EXPECT_FALSE(fb.join("\n").contains("LEFT JOIN bauteilkiste"));
+    EXPECT_EQ(fb.last(), "ORDER BY Bezeichnung");
+    EXPECT_EQ(BVariLinesForType(refresh, 2, QString()).at(15), "WHERE (b.ID = :ID )");
 }
 
 TEST(VariantsDatasetTexts, DemandAndStockSum) {

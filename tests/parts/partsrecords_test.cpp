@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../database/schema_testdb.h"
 #include "bauteil_fixture.h"
 #include "database/queryfactory.h"
 
@@ -125,24 +126,39 @@ TEST(SideGridRows, RefreshChoice) {
 
 namespace {
 
-class SideGridQueries : public ::testing::Test {
+// The side-grid and package-variant queries on SQLite and the test servers.
+class SideGridQueries : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        test::OpenPartsSchemaCopy(conn, dir);
+        const QString kind = QString::fromLatin1(GetParam());
+        QString error;
+        if (kind == "sqlite") {
+            db = test::ScratchDb::sqlite(dir.file("side.sq3"));
+        } else {
+            const auto p = test::testServer(kind);
+            if (!p) {
+                if (test::inCI()) FAIL() << "test server " << kind.toStdString() << " not available in CI";
+                GTEST_SKIP() << "test server not available";
+            }
+            db = test::ScratchDb::server(*p, &error);
+            ASSERT_TRUE(db) << error.toStdString();
+        }
+        conn = db->conn.get();
+        test::createTables(*db, {"bauteil", "bauteilverwandt", "bauteilvariante", "kiste", "bauteilkiste"});
         for (const char* sql : {
                  "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
                  "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (5, 'BC547x')",
-                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung, BauteilVerwandt_ID) VALUES "
-                 "(10, 1, 0, 0, 'BC547B', 5), (11, 1, 0, 0, 'BC547C', 5), (12, 1, 0, 0, 'BC547A', NULL)",
+                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung, BauteilVerwandt_ID, Gehause_ID, EPreis) VALUES "
+                 "(10, 1, 0, 0, 'BC547B', 5, 7, 2), (11, 1, 0, 0, 'BC547C', 5, NULL, 1), (12, 1, 0, 0, 'BC547A', NULL, 7, 0.5)",
                  "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (1, 'Box 4', 0), (2, 'Sperrkiste', 8), (3, 'Ohne', NULL)",
                  "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Status, Kiste_ID, Menge) VALUES "
                  "(100, 1, 10, 0, 1, 10), (101, 1, 10, 0, 2, 1), (102, 1, 10, 0, 3, 2), (103, 1, 10, 0, NULL, 3),"
                  "(110, 1, 11, 0, 1, 4), (111, 1, 11, 0, 2, 4), (120, 1, 12, 0, 1, 9)",
              })
-            conn.ExecSQL(QString::fromUtf8(sql));
+            conn->ExecSQL(QString::fromUtf8(sql));
     }
     QList<qint64> Rows(SideGrid grid, qint64 variant, int useVerwandt) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn));
         q->SQL().SetText(SideGridSQL(grid).join("\n") + "\nORDER BY b.ID");
         const bool pos = grid == SideGrid::PPos || grid == SideGrid::PGPos;
         q->ParamByName(pos ? "ParBauteilVariante_ID" : "VID")->SetAsInteger(variant);
@@ -153,21 +169,44 @@ protected:
         return ids;
     }
     test::TempDir dir;
-    TZConnection conn{"sidegrids"};
+    std::unique_ptr<test::ScratchDb> db;
+    TZConnection* conn = nullptr;
 };
 
-TEST_F(SideGridQueries, VariantGridWithAndWithoutRelated) {
+TEST_P(SideGridQueries, VariantGridWithAndWithoutRelated) {
     EXPECT_EQ(Rows(SideGrid::BVar, 10, 0), QList<qint64>({100, 101, 102, 103}));
     EXPECT_EQ(Rows(SideGrid::BVar, 10, 1), QList<qint64>({100, 101, 102, 103, 110, 111}));
     EXPECT_EQ(Rows(SideGrid::BVar, 12, 1), QList<qint64>({120}));  // no group: only its own rows
+    EXPECT_EQ(Rows(SideGrid::KKiste, 11, 1), QList<qint64>({100, 101, 102, 103, 110, 111}));
     EXPECT_EQ(Rows(SideGrid::Bestell, 11, 1), QList<qint64>({110, 111}));
 }
 
-TEST_F(SideGridQueries, PositionGridsLeaveOutBlockedBoxesForEveryRow) {
+TEST_P(SideGridQueries, PositionGridsLeaveOutBlockedBoxesForEveryRow) {
     for (SideGrid g : {SideGrid::PPos, SideGrid::PGPos}) {
         EXPECT_EQ(Rows(g, 10, 1), QList<qint64>({100, 102, 103, 110}));
         EXPECT_EQ(Rows(g, 10, 0), QList<qint64>({100, 102, 103}));
+        EXPECT_EQ(Rows(g, 11, 1), QList<qint64>({100, 102, 103, 110}));
     }
 }
+
+TEST_P(SideGridQueries, PackageVariantListSumsStockAndValue) {
+    conn->ExecSQL("UPDATE bauteilkiste SET Menge = 3 WHERE ID = 100");
+    conn->ExecSQL("UPDATE bauteilkiste SET Menge = 4 WHERE ID = 101");
+    conn->ExecSQL("DELETE FROM bauteilkiste WHERE ID IN (102, 103)");
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn));
+    q->SQL().SetText(GehauseBSQL(7).join("\n"));
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 2);
+    ASSERT_TRUE(q->Locate("BauteilVariante_ID", 10));
+    EXPECT_DOUBLE_EQ(q->FieldByName("Menge")->AsFloat(), 7);
+    EXPECT_DOUBLE_EQ(q->FieldByName("GPreis")->AsFloat(), 14);
+    EXPECT_EQ(q->FieldByName("Bezeichnung")->AsString(), "BC547");
+    EXPECT_EQ(q->FieldByName("LBez")->AsString(), "BC547B");
+    q->First();
+    EXPECT_EQ(q->FieldByName("LBez")->AsString(), "BC547A");  // ordered by part, then variant
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SideGridQueries, ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -5,7 +5,11 @@
 //   vorak-dbtool schema <file>           prints every table with its columns in order and
 //                                        the schema version row
 //   vorak-dbtool check <file>            runs the integrity check (log to stdout) and its result line
+//   vorak-dbtool fixture <version> <file> builds a new SQLite file at an old schema version
+//   vorak-dbtool upgrade <file>          runs the version check and upgrade steps (log to stdout);
+//                                        a refused file prints the start-up's refusal lines
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,6 +23,9 @@
 #include "database/dialect.h"
 #include "database/queryfactory.h"
 #include "database/tabledefs.h"
+#include "database/upgrade.h"
+#include "database/upgrade_fixture.h"
+#include "database/version.h"
 #include "foundation/uErrMessages.h"
 
 using namespace vorak;
@@ -44,7 +51,9 @@ int usage(QTextStream& err) {
     err << "usage: vorak-dbtool ddl <sqlite|mysql|firebird|postgresql|mssql|freetds|sybase|sybasemssql> <table>\n"
            "       vorak-dbtool create <file.sq3> [--mp3]\n"
            "       vorak-dbtool schema <file.sq3>\n"
-           "       vorak-dbtool check <file.sq3>\n";
+           "       vorak-dbtool check <file.sq3>\n"
+           "       vorak-dbtool fixture <version> <file.sq3>\n"
+           "       vorak-dbtool upgrade <file.sq3>\n";
     return 2;
 }
 
@@ -95,6 +104,10 @@ int cmdCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 1) return usage(err);
+    if (!QFileInfo::exists(args[0])) {
+        err << "E: file not found: " << args[0] << "\n";
+        return 1;
+    }
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
     conn.SetDatabase(args[0]);
@@ -107,7 +120,8 @@ int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
         for (q->First(); !q->Eof(); q->Next()) tables << q->Fields(0)->AsString();
         q->Close();
         for (const QString& t : tables) {
-            q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info('") + t + QStringLiteral("')"));
+            q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info(:Tab)"));
+            q->ParamByName(QStringLiteral("Tab"))->SetAsString(t);
             q->Open();
             QStringList cols;
             for (q->First(); !q->Eof(); q->Next()) cols << q->Fields(0)->AsString();
@@ -129,6 +143,10 @@ int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int cmdCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 1) return usage(err);
+    if (!QFileInfo::exists(args[0])) {
+        err << "E: file not found: " << args[0] << "\n";
+        return 1;
+    }
     logToStdout(out);
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
@@ -147,6 +165,52 @@ int cmdCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int cmdFixture(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2) return usage(err);
+    if (QFileInfo::exists(args[1])) {
+        err << "E: file exists: " << args[1] << "\n";
+        return 1;
+    }
+    logToStdout(out);
+    TZConnection conn(QStringLiteral("dbtool"));
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(args[1]);
+    try {
+        BuildUpgradeFixture(conn, dbtSQLite, args[0]);
+        conn.Disconnect();
+    } catch (const std::exception& e) {
+        err << "E: " << ExceptionMessage(e) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int cmdUpgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 1) return usage(err);
+    if (!QFileInfo::exists(args[0])) {
+        err << "E: file not found: " << args[0] << "\n";
+        return 1;
+    }
+    logToStdout(out);
+    InitTableList();
+    RegisterUpgradeSteps();
+    TZConnection conn(QStringLiteral("dbtool"));
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(args[0]);
+    // The file comes from outside: its stored SQL and triggers are not trusted.
+    conn.SetUntrusted(true);
+    DBCheckCause cause;
+    try {
+        conn.Connect();
+    } catch (const std::exception& e) {
+        err << "E: " << ExceptionMessage(e) << "\n";
+        return 1;
+    }
+    const bool usable = CheckDBUpdate(&conn, dbtSQLite, &cause);
+    for (const QString& l : DBCheckRefusalLines(cause)) out << l << "\n";
+    return usable ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,5 +224,7 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("create")) return cmdCreate(args, out, err);
     if (cmd == QLatin1String("schema")) return cmdSchema(args, out, err);
     if (cmd == QLatin1String("check")) return cmdCheck(args, out, err);
+    if (cmd == QLatin1String("fixture")) return cmdFixture(args, out, err);
+    if (cmd == QLatin1String("upgrade")) return cmdUpgrade(args, out, err);
     return usage(err);
 }

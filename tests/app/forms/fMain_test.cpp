@@ -11,6 +11,9 @@
 #include <stdexcept>
 
 #include "app/forms/fMain.h"
+#include "app/mainshell.h"
+#include "extras/forms/pageextras.h"
+#include "parts/forms/pagebauteil.h"
 #include "database/dataset.h"
 #include "foundation/dialogs.h"
 #include "ui/components.h"
@@ -76,6 +79,33 @@ TEST(MainShell, EveryNameExistsWithItsKind) {
     EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RW"));
     EXPECT_EQ(f.slTabLast, QStringList{QStringLiteral("00")});
     EXPECT_EQ(TMainHost::instance(), &f);
+}
+
+TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
+    TfrmMain f;
+    const std::vector<TMainPage*> pages = f.Pages();
+    ASSERT_EQ(pages.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_NE(pages[size_t(i)], nullptr) << i;
+        EXPECT_EQ(pages[size_t(i)]->Tab(), f.pgMain->widget(i)) << i;
+        EXPECT_EQ(pages[size_t(i)]->parent(), &f) << i;
+    }
+    // Every page control of the tables sits on the sheet the table names.
+    for (const TPageTable& t : MainPageTables()) {
+        if (!t.hostTab) continue;
+        auto* pc = FindComponentAs<TPageControl>(&f, QLatin1String(t.pageControl));
+        ASSERT_NE(pc, nullptr) << t.pageControl;
+        EXPECT_EQ(pc->parentWidget(), FindComponent(&f, QLatin1String(t.hostTab))) << t.pageControl;
+        ASSERT_EQ(pc->count(), int(t.tabs.size())) << t.pageControl;
+        for (size_t i = 0; i < t.tabs.size(); ++i)
+            EXPECT_EQ(pc->widget(int(i))->objectName(), QLatin1String(t.tabs[i])) << t.pageControl;
+    }
+    // The parts list and the log list are the pages' own, not the hidden holder's.
+    auto* grid = FindComponentAs<QWidget>(&f, QStringLiteral("grdBauteil"));
+    ASSERT_TRUE(grid && grid->inherits("vorak::TDBGrid"));
+    EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(grid));
+    EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))));
+    EXPECT_TRUE(f.PageExtras->Tab()->isAncestorOf(f.lstDebug));
 }
 
 TEST(Creation, BackupModeStartsTheTimerAndStops) {

@@ -1,0 +1,9 @@
+#include "orders/forms/pageadr.h"
+
+namespace vorak {
+
+void TPageAdr::CreateComponents() {
+    CreatePageControls();
+}
+
+}  // namespace vorak

@@ -1,0 +1,9 @@
+#include "parts/forms/pagegehause.h"
+
+namespace vorak {
+
+void TPageGehause::CreateComponents() {
+    CreatePageControls();
+}
+
+}  // namespace vorak

@@ -1,0 +1,9 @@
+#include "parts/forms/pagekiste.h"
+
+namespace vorak {
+
+void TPageKiste::CreateComponents() {
+    CreatePageControls();
+}
+
+}  // namespace vorak

@@ -1,0 +1,9 @@
+#include "parts/forms/pagesuche.h"
+
+namespace vorak {
+
+void TPageSuche::CreateComponents() {
+    CreatePageControls();
+}
+
+}  // namespace vorak

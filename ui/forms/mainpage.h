@@ -1,0 +1,74 @@
+#pragma once
+// One page of the main window. A page object belongs to the main window and builds the
+// layout and components of its tab sheet; every component it makes is registered with
+// the main window (the owner), so FindComponent(frmMain, name) finds it.
+//
+//   class TPageKiste : public TMainPage {
+//   public:
+//       using TMainPage::TMainPage;
+//       void CreateComponents() override { CreatePageControls(); ... Make<TDBGrid>("grdKiste", Tab()); }
+//   };
+#include <QObject>
+#include <QString>
+#include <utility>
+
+#include "ui/components.h"
+
+class QBoxLayout;
+class QTableView;
+class QVBoxLayout;
+class QWidget;
+
+namespace vorak {
+
+class TPageControl;
+class TTabSheet;
+
+// Makes a data grid (TDBGrid) named name on parent and registers it with owner.
+QTableView* MakeDBGrid(QObject* owner, const QString& name, QWidget* parent);
+
+class TMainPage : public QObject {
+public:
+    // owner: the main window (also the QObject parent); tab: the page's sheet of pgMain.
+    TMainPage(QWidget* owner, TTabSheet* tab);
+    ~TMainPage() override;
+
+    QWidget* Owner() const { return owner_; }
+    TTabSheet* Tab() const { return tab_; }
+
+    // Builds the page's layout and components. The default makes the page controls that
+    // sit on this page (CreatePageControls) and nothing else.
+    virtual void CreateComponents();
+
+    // The component of the main window registered under name, or nullptr.
+    QObject* Find(const QString& name) const;
+    template <class T>
+    T* FindAs(const QString& name) const {
+        return qobject_cast<T*>(Find(name));
+    }
+
+protected:
+    // Makes the page controls of the main window's page table whose host sheet lies on
+    // this page (also page controls on sheets of those), with their tab sheets.
+    void CreatePageControls();
+    // A tab sheet of this page by name (nullptr when there is none).
+    TTabSheet* Sheet(const QString& name) const;
+    // The vertical layout of a widget, made on first use (margins 2).
+    static QVBoxLayout* Column(QWidget* w);
+    // A horizontal bar added at the top of a column layout.
+    static QBoxLayout* Bar(QWidget* w);
+
+    // Makes and registers a component with the owner; an existing one of that name and
+    // type is returned instead (a name is made once).
+    template <class T, class... A>
+    T* Make(const QString& name, A&&... a) {
+        if (QObject* o = Find(name)) return dynamic_cast<T*>(o);
+        return MakeComponent<T>(owner_, name, std::forward<A>(a)...);
+    }
+
+private:
+    QWidget* owner_;
+    TTabSheet* tab_;
+};
+
+}  // namespace vorak
