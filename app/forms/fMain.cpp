@@ -31,6 +31,7 @@
 #include "parts/forms/pagetyp.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -442,7 +443,7 @@ void TfrmMain::FormActivate() {
         tmrBackground->start();
     }
     if (OpenDialogForm) OpenDialogForm->raise();
-    if (PendingHelpContext > 0) CallHook("tmrSetFocus");
+    if (vorak::PendingHelpContext > 0) CallHook("tmrSetFocus");  // the pending page of the upgrade steps
     CallHook("FormNeuberechnung");
 }
 

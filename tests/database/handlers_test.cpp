@@ -112,7 +112,13 @@ TEST_F(Handlers, EmptyNameIsRefusedWithTheMessageAndNothingIsWritten) {
     q->Append();
     q->FieldByName(QStringLiteral("tree_typ_ID"))->SetAsInteger(1);
     q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("   "));
+    QStringList statements;
+    const int id = s->conn->AddStatementListener([&](const QString& sql, StatementKind) { statements << sql; });
+    const int depth = TraceDepth();
     EXPECT_THROW(q->Post(), SilentAbort);
+    s->conn->RemoveStatementListener(id);
+    EXPECT_LE(TraceDepth(), depth);  // the refusal cleared the trace
+    for (const QString& sql : statements) EXPECT_FALSE(sql.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << sql.toStdString();
     q->Cancel();
     q->Close();
     EXPECT_EQ(dialogs.messages, QStringList{"Vorak|Bitte Bezeichnung eingeben! (Wissen)"});
@@ -262,4 +268,40 @@ TEST(FailingDelete, PostgresRestrictKeyRefusesTheRow) {
     failingDeleteTakesEverythingBack(*s, QStringLiteral("ALTER TABLE bestellen ADD CONSTRAINT bestellen_lief1_fk FOREIGN KEY (lief1_adr_id) "
                                                         "REFERENCES adr (id) ON DELETE RESTRICT"),
                                      QStringLiteral("bestellen_lief1_fk"));
+}
+
+TEST(GuidCheckDue, FirstPostWithoutIdentityRunsTheCheckOnceOnTheMainConnection) {
+    TempDir dir;
+    FakeClock clock;
+    MainState() = TfrmMainState{};
+    TZConnection& db = DB();
+    db.SetProtocol(QStringLiteral("sqlite-3"));
+    db.SetDatabase(dir.file(QStringLiteral("g.sq3")));
+    db.Connect();
+    {
+        std::unique_ptr<TZQuery> x(CreateQuery(&db));
+        for (const char* sql : {"CREATE TABLE adr (ID INTEGER NOT NULL PRIMARY KEY, IDGUID VARCHAR(38), IDGUIDT DOUBLE, Bezeichnung VARCHAR(50), AendDatum DATETIME)",
+                                "INSERT INTO adr (ID, IDGUID, Bezeichnung) VALUES (1, '{X}', 'a'), (2, '{X}', 'b')"})
+            ExecQuerySQL(*x, QLatin1String(sql));
+        std::unique_ptr<TZQuery> q(CreateQuery(&db));
+        q->SQL().SetText(QStringLiteral("SELECT * FROM adr"));
+        q->BeforePost = [](TDataSet& ds) { qryBeforePost(ds); };
+        LogCapture log;
+        MainState().GuidCheckDue = true;
+        q->Open();
+        q->Append();
+        q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("neu"));
+        q->Post();
+        EXPECT_FALSE(MainState().GuidCheckDue);
+        EXPECT_TRUE(log.has(QStringLiteral("E: GUID doppelt: adr.2")));
+        const size_t lines = log.lines.size();
+        ExecQuerySQL(*x, QStringLiteral("UPDATE adr SET IDGUID = '{X}'"));
+        q->Append();
+        q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("noch eins"));
+        q->Post();  // the check ran for this arming already
+        EXPECT_EQ(log.lines.size(), lines);
+        q->Close();
+    }
+    db.Disconnect();
+    MainState() = TfrmMainState{};
 }
