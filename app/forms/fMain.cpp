@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/forms/mainhandlers.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -163,6 +164,7 @@ void TfrmMain::FormCreate() {
     setWindowTitle(QStringLiteral("Vorak V4.2.24827-64"));
     CreatePages();
     CreateNamedComponents();
+    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
     WriteStartLines();
     slTabLast = {QStringLiteral("00")};
     for (const TPageTable& t : MainPageTables())

@@ -125,15 +125,16 @@ TfrmMain* TMainWiring::Create(const Input& in) {
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
-    machine_.VersionCheckOn = false;  // the version server is asked only when a check is wired
+    machine_.VersionCheckOn = config_.VersionCheckOn;
     machine_.DataBaseTypeIndex = DataBaseTypeIndex;
     machine_.IniFileName = IniFileName;
     machine_.IniCaption = IniCaption;
     machine_.ISO9001Konform = ISO9001Konform;
     connect(frm_->tmrBackground, &QTimer::timeout, this, [this] {
         Guarded([this] { machine_.Tick(); });
-        IniCaption = machine_.IniCaption;
+        AfterTick();
     });
+    WireBackground();
     // the first activation starts the timer too; a window that is never activated (no window
     // manager) must still connect
     QTimer::singleShot(0, frm_, [this] {
@@ -293,7 +294,8 @@ void TMainWiring::ShowLog(bool disable) {
         pg->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtraLog")));
     frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtras")));
     if (disable)
-        for (const char* n : {"spBNew", "spBCopy", "spBDelete", "grdBauteil"})
+        for (const char* n : {"pgMain", "pgExtra", "spDebugClear", "btnKonfig", "chkDebugPause", "stBar", "spBNew",
+                              "spBCopy", "spBDelete", "grdBauteil"})
             if (auto* w = FindComponentAs<QWidget>(frm_, QLatin1String(n))) w->setEnabled(false);
 }
 
@@ -330,14 +332,45 @@ void TMainWiring::TranslateFormDB() {
 }
 
 void TMainWiring::OpenDataset(const QString& name) {
-    if (name == QLatin1String("qBauteil")) OpenBauteil();
+    if (!frm_) return;
+    auto query = [this](const char* n) { return dynamic_cast<TZQuery*>(frm_->FindMainComponent(QLatin1String(n))); };
+    auto page = [this](const char* n) { CallHandler(frm_, QLatin1String(n), nullptr); };
+    if (name == QLatin1String("qAdr")) {
+        if (TZQuery* q = query("qAdr")) {
+            if (q->Active()) q->Close();
+            if (!q->Connection()) q->SetConnection(&vorak::DB());
+            q->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY Bezeichnung"));
+            q->Open();
+        }
+    } else if (name == QLatin1String("qGehause")) {
+        page("DoOpenGehause");
+    } else if (name == QLatin1String("qKiste")) {
+        // the boxes page sets the statement of its query
+        if (TZQuery* q = query("qKiste"); q && !q->Active() && !q->SQL().Text().trimmed().isEmpty()) q->Open();
+    } else if (name == QLatin1String("qBauteil")) {
+        OpenBauteil();
+    } else if (name == QLatin1String("FillcboBLagerLib")) {
+        page("FillcboBLagerLib");
+        page("FillcboTypLib");
+    } else {
+        page(name.toLatin1().constData());  // FillcboCaseLib, TypTreeOpen
+    }
 }
 
 void TMainWiring::SwitchReadOnly() {
     if (frm_) frm_->ToggleReadOnly();
 }
 
-bool TMainWiring::ClearQuerySorts() { return false; }
+bool TMainWiring::ClearQuerySorts() {
+    bool had = false;
+    if (!frm_) return had;
+    for (QObject* o : OwnedComponents(frm_))
+        if (auto* d = dynamic_cast<TDataSet*>(o); d && !d->SortedFields().isEmpty()) {
+            had = true;
+            d->SetSortedFields(QString());
+        }
+    return had;
+}
 
 void TMainWiring::CloseWindow() {
     if (frm_) QMetaObject::invokeMethod(frm_, &QWidget::close, Qt::QueuedConnection);
@@ -378,6 +411,7 @@ void TMainWiring::DisconnectDB() {
 }
 
 void TMainWiring::ClearMainForm() {
+    SetLookupReader(nullptr);
     SetLogHook({});
     SetQueryOwner(nullptr);
 }
