@@ -65,35 +65,11 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
     StartLangTexts();  // the configuration's language files replace entries of these
 
-    // configuration file and connection settings
-    const QString iniName = ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
-    ConfigInput ci;
-    ci.programPath = in.programPath;
-    ci.backupMode = BackupMode;
-    ci.iniFileName = iniName;
-    ci.etcDir = in.etcDir;
-    ci.shareVorlageDir = in.shareVorlageDir;
-    QString configError;
-    try {
-        config_ = ReadConfigFile(*this, ci, vorak::DB());
-    } catch (const std::exception& e) {
-        configError = QStringLiteral("E: ") + errorText(e);
-        LogMsg(configError, 0, clLogError);
-    }
-    try {
-        ResolveStartupProtocol(vorak::DB().Protocol(), vorak::DB(), 0);
-    } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError);
-    }
-    vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
-
-    // the window
-    TfrmMain::Options opt = MainOptionsFromConfig();
-    opt.startReadOnly = config_.StartReadOnly;
-    opt.startRO = config_.StartRO;
-    frm_ = new TfrmMain(opt);
-    setParent(frm_);
-    frm_->LogSink = [this](const QString& text, int kind, int colour) {
+    // The window reads the command line and the configuration file as a step of its
+    // creation (after its start lines), then sets up the connection.
+    TfrmMain::Options opt;
+    opt.programPath = in.programPath;
+    opt.logSink = [this](const QString& text, int kind, int colour) {
         TLogMsgData d;
         d.Msg = text;
         d.Kind = kind;
@@ -101,6 +77,37 @@ TfrmMain* TMainWiring::Create(const Input& in) {
         d.Time = Clock::instance().now();
         log_->WriteLogMsg(d);
     };
+    QString configError;
+    opt.readConfiguration = [this, in, &configError](TfrmMain& f) {
+        frm_ = &f;
+        setParent(frm_);
+        const QString iniName =
+            ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
+        ConfigInput ci;
+        ci.programPath = in.programPath;
+        ci.backupMode = BackupMode;
+        ci.iniFileName = iniName;
+        ci.etcDir = in.etcDir;
+        ci.shareVorlageDir = in.shareVorlageDir;
+        try {
+            config_ = ReadConfigFile(*this, ci, vorak::DB());
+        } catch (const std::exception& e) {
+            configError = QStringLiteral("E: ") + errorText(e);
+            LogMsg(configError, 0, clLogError);
+        }
+        vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+        const TfrmMain::Options read = MainOptionsFromConfig();
+        f.Config.backupMode = read.backupMode;
+        f.Config.iso9001 = read.iso9001;
+        f.Config.tableFile = read.tableFile;
+        f.Config.tableSaveSort = read.tableSaveSort;
+        f.Config.languageFile = read.languageFile;
+        f.Config.languageFile2 = read.languageFile2;
+        f.Config.startReadOnly = config_.StartReadOnly;
+        f.Config.startRO = config_.StartRO;
+    };
+    frm_ = new TfrmMain(opt);
+    setParent(frm_);
     for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
     early_.clear();
     if (!configError.isEmpty()) frm_->StartupErrors += configError + QLatin1Char('\n');
@@ -117,8 +124,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
                     },
                     [this] { return log_->LogToFile; }, [this](bool on) { log_->LogToFile = on; }};
 
-    // a new SQLite file gets the full schema before the background connect opens it
-    if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();
+    // a new SQLite file got its schema in the window's creation (its database test)
 
     WireBauteilPage();
     WireMainUi(frm_, UiStart());
@@ -146,26 +152,6 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
     return frm_;
-}
-
-void TMainWiring::CreateNewDatabase() {
-    TZConnection& db = vorak::DB();
-    const QString file = db.Database();
-    if (file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) return;
-    Guarded([&] {
-        ForcePath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-        LogMsg(QStringLiteral("Create new database: ") + file, clNone);
-        db.Connect();
-        try {
-            CreateTables(db, 0, MP3Enabled);
-        } catch (...) {
-            // CreateTables has rolled back; an empty file must not pass for a database
-            if (db.Connected()) db.Disconnect();
-            QFile::remove(file);
-            throw;
-        }
-        db.Disconnect();
-    });
 }
 
 TZQuery* TMainWiring::Bauteil() const {
@@ -258,9 +244,9 @@ bool TMainWiring::LogToFile() const { return log_->LogToFile; }
 void TMainWiring::SetLogToFile(bool on) { log_->LogToFile = on; }
 
 QStringList TMainWiring::LogListLines() const {
+    // the log list's lines as the log model keeps them (time stamp first)
     QStringList out;
-    if (frm_ && frm_->lstDebug)
-        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
+    for (int i = 0; i < log_->model().count(); ++i) out << log_->model().line(i);
     return out;
 }
 

@@ -110,7 +110,6 @@ public:
     void ClearMainForm() override;
 
 private:
-    void CreateNewDatabase();
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();

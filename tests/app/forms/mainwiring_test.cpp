@@ -173,6 +173,16 @@ TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
     QFile f(TMainLog::DayFileName(QDateTime::currentDateTime()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     const QString text = QString::fromUtf8(f.readAll());
+    // the separator, the start lines, then the configuration's lines
+    const QStringList order = {QStringLiteral("---------"), QStringLiteral(" Start program V4.2.24827-64 (Unix)"),
+                               QStringLiteral(" IDE: Qt "), QStringLiteral(" Compile: "),
+                               QStringLiteral(" DesignDPI: 96 / ActualDPI: "), QStringLiteral(" Use INI file: ")};
+    qsizetype at = 0;
+    for (const QString& part : order) {
+        const qsizetype next = text.indexOf(part, at);
+        EXPECT_GE(next, at) << part.toStdString();
+        at = next < 0 ? at : next;
+    }
     EXPECT_TRUE(text.contains(QStringLiteral("Database connected.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Use INI file: ")));
 }
