@@ -312,4 +312,38 @@ TEST_F(StartUp, BackupAgainstAnUnreachableServerEndsWithStatus1) {
     EXPECT_FALSE(DB().Connected());
 }
 
+TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
+    struct Case {
+        const char* version;
+        const char* line;
+    } const cases[] = {
+        {"V9.2.23A04", "E: Database is newer as this Vorak program. Cannot open the database!"},
+        {"V3.0.23A04", "E: Database is too old for this Vorak program. Cannot open the database!"},
+    };
+    for (const Case& c : cases) {
+        start();
+        ASSERT_TRUE(connect());
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='%1' WHERE ParNr=1").arg(QLatin1String(c.version)));
+        wiring_->Shutdown();
+        delete frm_;
+        start();
+        EXPECT_FALSE(connect()) << c.version;
+        EXPECT_TRUE(logLines().contains(QLatin1String(c.line))) << logLines().join('\n').toStdString();
+        EXPECT_TRUE(frm_->StartupErrors.contains(QLatin1String(c.line))) << c.version;
+        EXPECT_TRUE(wiring_->Machine().Stopped) << c.version;
+        EXPECT_FALSE(frm_->tmrBackground->isActive()) << c.version;
+        EXPECT_FALSE(frm_->pgMain->isEnabled()) << c.version;
+        EXPECT_FALSE(DB().Connected()) << c.version;
+        EXPECT_FALSE(anyContains(logLines(), QStringLiteral("Database connected."))) << c.version;
+        // put the version back for the next case
+        DB().Connect();
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='V4.2.23A04' WHERE ParNr=1"));
+        DB().Disconnect();
+        wiring_->Shutdown();
+        delete frm_;
+        frm_ = nullptr;
+        wiring_ = nullptr;
+    }
+}
+
 }  // namespace
