@@ -9,6 +9,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "ui/fielddisplay.h"
 
 namespace vorak {
 
@@ -313,6 +314,26 @@ CellColors TDBGridDelegate::CellColorsFor(const QModelIndex& index, bool hasFocu
     return GridDrawColorSort(colors, state, inMemory, ds->SortedFields(), f->FieldName());
 }
 
+bool MemoRuleApplies(const TField* field) {
+    if (!field || field->OnGetText) return false;
+    const QString& n = field->FieldName();
+    return n.compare(QLatin1String("Beschreibung"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+QString memoRuleText(const TDBGrid& grid, TField* field, const QString& shown) {
+    if (grid.DrawMode() != TGridDrawMode::Generic || !MemoRuleApplies(field)) return shown;
+    return MemoOneLine(shown, MemoCut::Characters);
+}
+
+}  // namespace
+
+QString TDBGridDelegate::CellText(const QModelIndex& index) const {
+    return memoRuleText(*grid_, grid_->Model().ColumnField(index.column()), index.data(Qt::DisplayRole).toString());
+}
+
 void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool traced = LogLevel == 1;
     if (traced) TraceEnter(QStringLiteral("grdDrawColumnCell"));
@@ -323,6 +344,7 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (state.focused) FocusedCellRect() = grid_->visualRect(index);
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
+    opt.text = memoRuleText(*grid_, grid_->Model().ColumnField(index.column()), opt.text);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     painter->fillRect(opt.rect, ToQColor(colors.brush));
     if (colors.font != clDefault) opt.palette.setColor(QPalette::Text, ToQColor(colors.font));

@@ -98,6 +98,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The colours a cell gets (what paint fills and writes with).
     CellColors CellColorsFor(const QModelIndex& index, bool hasFocus) const;
+    // The text a cell shows: the model's text, in the generic mode with the memo rule
+    // (TfrmMain.DrawColumnCellMemo) for description and remark memos.
+    QString CellText(const QModelIndex& index) const;
 
 private:
     TDBGrid* grid_;
@@ -106,6 +109,10 @@ private:
 // Cell state of index in grid: selected = the current cell, focused = the current cell
 // while the grid has focus, row highlight = the other cells of the current row.
 CellState GridCellState(const TDBGrid& grid, const QModelIndex& index, bool gridHasFocus);
+
+// TfrmMain.DrawColumnCellMemo: a field named "Beschreibung" or "Bemerkung" (any case)
+// without a text handler of its own is drawn as qBeschreibungGetText shows it.
+bool MemoRuleApplies(const TField* field);
 
 // Page colour of the generic handler for a painted row of a grid's dataset.
 std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row);
