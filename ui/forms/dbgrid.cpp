@@ -175,6 +175,14 @@ void TDBGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QDate TDBGrid::PaintDate() const { return paintDate_.isValid() ? paintDate_ : Clock::instance().today(); }
+
+void TDBGrid::paintEvent(QPaintEvent* event) {
+    paintDate_ = Clock::instance().today();
+    QTableView::paintEvent(event);
+    paintDate_ = QDate();
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();
@@ -289,7 +297,7 @@ std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row
     TDataSet* ds = grid.DataSet();
     if (!ds || !field) return std::nullopt;
     const ModelRowView view(ds, row);
-    return GenericPageColor(field->FieldName(), view, Clock::instance().today());
+    return GenericPageColor(field->FieldName(), view, grid.PaintDate());
 }
 
 TDBGridDelegate::TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -323,6 +331,8 @@ bool MemoRuleApplies(const TField* field) {
 
 namespace {
 
+constexpr int kCellTextMargin = 3;
+
 QString memoRuleText(const TDBGrid& grid, TField* field, const QString& shown) {
     if (grid.DrawMode() != TGridDrawMode::Generic || !MemoRuleApplies(field)) return shown;
     return MemoOneLine(shown, MemoCut::Characters);
@@ -342,16 +352,28 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                                                          : CellColorsFor(index, hasFocus);
     const CellState state = GridCellState(*grid_, index, hasFocus);
     if (state.focused) FocusedCellRect() = grid_->visualRect(index);
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    opt.text = memoRuleText(*grid_, grid_->Model().ColumnField(index.column()), opt.text);
-    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    painter->fillRect(opt.rect, ToQColor(colors.brush));
-    if (colors.font != clDefault) opt.palette.setColor(QPalette::Text, ToQColor(colors.font));
-    opt.backgroundBrush = QBrush();
-    const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (grid_->DrawMode() == TGridDrawMode::Plain) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        painter->fillRect(opt.rect, ToQColor(colors.brush));
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    } else {
+        // Fill and one line of text, cut at the cell's edge: the cell needs nothing else the
+        // style would draw, and a text is shaped once.
+        const QString text = CellText(index);
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        const QRect r = option.rect.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+        painter->save();
+        painter->fillRect(option.rect, ToQColor(colors.brush));
+        painter->setFont(option.font);
+        painter->setPen(colors.font != clDefault ? ToQColor(colors.font) : option.palette.color(QPalette::Text));
+        painter->drawText(r, flags, text);
+        painter->restore();
+    }
     if (traced) TraceLeave();
 }
 

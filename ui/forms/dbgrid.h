@@ -4,6 +4,7 @@
 // with Ctrl), sorting by a title click, column moves and user resizes written back into the
 // dataset's fields, the shared cell colours and the no-delete / disable-insert options.
 //   auto* g = new TDBGrid(parent); g->setObjectName("grdBauteil"); g->SetDataSource(&ds);
+#include <QDate>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -53,6 +54,8 @@ public:
     int Row() const;              // screen row of the current record, first visible row = 1
     int VisibleRowCount() const;  // fully visible data rows
     int CharW() const;            // width of "MX" div 2
+    // The day the cells are coloured for: read once per paint, not per cell.
+    QDate PaintDate() const;
 
     // Hooks. A wheel hook that returns true handled the notch.
     std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelDown;
@@ -72,6 +75,7 @@ public:
     void grdColumnSized();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -88,6 +92,7 @@ private:
     bool applyingWidths_ = false;
     bool restoringHeader_ = false;
     TGridDrawMode drawMode_ = TGridDrawMode::Generic;
+    QDate paintDate_;
 };
 
 // The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.
