@@ -146,6 +146,10 @@ public:
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 
+protected:
+    // Files dropped on the main window go to FormDropFiles with the control under the pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void wirePageControl(TPageControl* pc, void (TMainHandlers::*change)(QObject*));
     void onPageChanged(TPageControl* pc, int index, void (TMainHandlers::*change)(QObject*));
