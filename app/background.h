@@ -83,6 +83,17 @@ bool RunDailyReminders(QSqlDatabase db, TReminderHost& host);
 // ValFloat of the first param row of ParNr; 0 when none or NULL.
 double GetParamFloat(QSqlDatabase db, int ParNr);
 
+// Read by the unattended backup after the main window has closed: true only when the
+// background start-up reached the export and it ran.
+extern bool BackupSucceeded;
+
+// The unattended backup's file: target with ".sq3" added when it has another extension; an
+// existing directory (targetIsDir) gets "yymmdd Backup.sq3" in it; an empty target
+// "./Backup/yymmdd Backup.sq3".
+QString BackupFileName(const QString& target, bool targetIsDir, const QDate& today);
+// The line the backup appends to its journal (the backup file's name + ".END").
+QString BackupJournalLine(const QDateTime& now, bool succeeded);
+
 // Exit status of the unattended backup.
 inline int BackupExitStatus(bool backupSucceeded) { return backupSucceeded ? 0 : 1; }
 

@@ -20,33 +20,12 @@
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "schema_testdb.h"
+#include "upgrade_testutil.h"
 
 using namespace vorak;
 using namespace vorak::test;
 
 namespace {
-
-class StepProgress : public UpdateProgress {
-public:
-    StepProgress() { SetUpdateProgress(this); }
-    ~StepProgress() override { SetUpdateProgress(nullptr); }
-    void Start(const QString& caption, const QString& label, int maximum) override {
-        starts << caption + "|" + label + "|" + QString::number(maximum);
-        advances.push_back(0);
-    }
-    void Advance() override { ++advances.back(); }
-    void Finish() override {}
-    QStringList starts;
-    std::vector<int> advances;
-};
-
-class ScriptedDialogs : public Dialogs {
-public:
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    QStringList messages;
-};
 
 // Every row of a statement, its columns joined by "|" (NULL as empty).
 QStringList rows(ScratchDb& s, const QString& sql) {
@@ -180,7 +159,7 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("frueher");
     }
-    StepProgress progress;
+    RecordingProgress progress;
     LogCapture log;
     ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
     EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.0.19C30")));
@@ -361,4 +340,72 @@ TEST_F(FullUpgrade, LogFileGetsTheEarlierLogBeforeTheFirstStepOnlyAndTheMemoStay
     EXPECT_FALSE(memo.startsWith(QStringLiteral("26.01.01 08:00:00 alte Zeile 0000")));
     EXPECT_TRUE(memo.endsWith(QStringLiteral(" Update 74 finish.")));
     EXPECT_TRUE(memo.contains(QStringLiteral(" Do Update 73 from Database.")));
+}
+
+// --- Single steps on SQLite ---------------------------------------------------------------
+
+TEST_F(FullUpgrade, Step67RemovesZeroReferencesRebuildsIndexesAndRefusesASecondCheck) {
+    auto s = ScratchDb::sqlite(dir.file(QStringLiteral("z.sq3")));
+    BuildUpgradeFixture(*s->conn, dbtSQLite, QStringLiteral("V4.0.19C31"));
+    const char* zeroRows[] = {
+        "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES (3, 1, 0, 1)",
+        "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Lieferant')",
+        "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID) VALUES (1, 1, 1, 1)",
+        "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID) VALUES (2, 1, 0, 1)",
+        "UPDATE bauteilkiste SET Kiste_ID=0 WHERE BauteilVariante_ID=2",
+        "CREATE INDEX Adr_Bezeichnung_IX ON adr(Bezeichnung)",
+    };
+    for (const char* sql : zeroRows) ASSERT_TRUE(s->exec(QLatin1String(sql))) << sql;
+    QStringList traces;
+    SetUpdateStageHook([&](int, int stage) {
+        if (stage == 1) traces << TraceNames().join(QLatin1Char('|'));
+    });
+    // Pending messages run while a step works; a check they start is refused.
+    std::vector<DBCheckCause::Kind> nested;
+    MainWindow().processMessages = [&] {
+        DBCheckCause c;
+        if (!CheckDBUpdate(s->conn.get(), dbtSQLite, &c)) nested.push_back(c.kind);
+    };
+    LogCapture log;
+    const DBCheckCause cause = upgrade(*s, log);
+    MainWindow().processMessages = {};
+    SetUpdateStageHook({});
+    ASSERT_EQ(cause.kind, DBCheckCause::Usable);
+    for (const char* line : {"Delete from bauteilbewegung where BauteilVariante_ID=0", "Delete from bauteiladr where BauteilVariante_ID=0 OR Bauteil_ID=0",
+                             "Update bauteilkiste where Kiste_ID=0", "CheckIntegrity -> Fixed"})
+        EXPECT_TRUE(log.has(QLatin1String(line))) << line;
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ID FROM bauteilbewegung ORDER BY ID")), (QStringList{"1", "2"}));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ID FROM bauteiladr")), QStringList{"1"});
+    EXPECT_EQ(rows(*s, QStringLiteral("SELECT Kiste_ID FROM bauteilkiste WHERE BauteilVariante_ID=2")), QStringList{""});
+    const QStringList indexes = s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    EXPECT_FALSE(indexes.contains(QStringLiteral("Adr_Bezeichnung_IX")));
+    for (const IndexDef& d : AllIndexes()) EXPECT_TRUE(indexes.contains(d.name())) << d.name().toStdString();
+    EXPECT_EQ(PendingHelpContext, 4);
+    EXPECT_FALSE(nested.empty());
+    for (DBCheckCause::Kind k : nested) EXPECT_EQ(k, DBCheckCause::Busy);
+    ASSERT_FALSE(traces.isEmpty());
+    EXPECT_TRUE(traces[0].endsWith(QStringLiteral("Update67"))) << traces[0].toStdString();
+    EXPECT_TRUE(traces.last().endsWith(QStringLiteral("Update70"))) << traces.last().toStdString();
+}
+
+TEST_F(FullUpgrade, Step69RenewsPackageLibraryRefOnlyAtBuild21408AndRenewsTheExchangeTables) {
+    struct Case {
+        const char* version;
+        QStringList libraryRef;  // after the upgrade
+    };
+    const Case cases[] = {{"V4.0.21408", {""}}, {"V4.0.21407", {"alt"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto s = ScratchDb::sqlite(dir.file(QLatin1String(c.version) + QStringLiteral(".sq3")));
+        BuildUpgradeFixture(*s->conn, dbtSQLite, QLatin1String(c.version));
+        ASSERT_FALSE(tableColumns(*s, QStringLiteral("storeuser")).contains(QStringLiteral("handbuch")));
+        ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO gehause (ID, Bezeichnung, LibraryRef) VALUES (1, 'SOT23', 'alt')")));
+        ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO storeuser (ID, ID_SERVER, UserName) VALUES (1, 1, 'alt')")));
+        LogCapture log;
+        ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
+        EXPECT_EQ(rows(*s, QStringLiteral("SELECT LibraryRef FROM gehause WHERE ID=1")), c.libraryRef);
+        EXPECT_TRUE(tableColumns(*s, QStringLiteral("gehause")).contains(QStringLiteral("libraryref")));
+        EXPECT_TRUE(tableColumns(*s, QStringLiteral("storeuser")).contains(QStringLiteral("handbuch")));
+        EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM storeuser")), QStringList{"0"});
+    }
 }
