@@ -117,6 +117,11 @@ void TMainHandlers::FocusLater(const QString& control) {
 
 TZConnection& TMainHandlers::Conn() const { return conn_ ? *conn_ : vorak::DB(); }
 
+int TMainHandlers::DBType() const {
+    const int type = Conn().TypeIndex();
+    return type >= 0 ? type : DataBaseTypeIndex;
+}
+
 bool TMainHandlers::DBConnected() const { return Connected && Connected(); }
 
 QTreeWidget* TMainHandlers::tvTyp() const { return FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvTyp")); }
@@ -320,7 +325,7 @@ void TMainHandlers::Fillcbo(const QString& table, QComboBox* combo, const QStrin
     auto* blocked = FindComponentAs<QAbstractButton>(form_, QStringLiteral("chkAdrGesperrt"));
     const QString caption = blocked ? blocked->text() : QStringLiteral("Gesperrt");
     const std::vector<FillcboItem> items =
-        FillcboItems(Conn().Handle(), DataBaseTypeIndex, table, where, caption);
+        FillcboItems(Conn().Handle(), DBType(), table, where, caption);
     for (const FillcboItem& it : items) combo->addItem(it.text, it.id);
 }
 

@@ -143,6 +143,8 @@ public:
     // The database connection the pages work on (nullptr: DB()).
     void SetConnection(TZConnection* conn) { conn_ = conn; }
     TZConnection& Conn() const;
+    // Database type of that connection (its protocol; DataBaseTypeIndex when unknown).
+    int DBType() const;
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 

@@ -498,17 +498,20 @@ TEST(DbTreeServer, ConsolePageOnPostgreSQL) {
         f.LogSink = [&](const QString& t, int, int) { logged << t; };
         TMainHandlers* h = TMainHandlers::Of(&f);
         h->SetConnection(s->conn.get());
+        const int handler = AddApplicationExceptionHandler(
+            [&](QObject*, const std::exception& e) { logged << QStringLiteral("E: ") + ExceptionMessage(e); });
         auto* extra = FindComponentAs<TPageControl>(&f, QStringLiteral("pgExtra"));
         extra->setActivePage(FindComponentAs<TTabSheet>(&f, QStringLiteral("tabExtraDatabase")));
         f.pgMain->setCurrentIndex(tabExtras);
         auto* tv = FindComponentAs<QTreeWidget>(&f, QStringLiteral("tvDatenbank"));
-        ASSERT_GT(tv->topLevelItemCount(), 20);
+        ASSERT_GT(tv->topLevelItemCount(), 20) << logged.join("\n").toStdString();
         QStringList columns;
         for (int i = 0; i < tv->topLevelItemCount(); ++i)
             if (tv->topLevelItem(i)->text(0) == QLatin1String("bauteil"))
                 for (int c = 0; c < tv->topLevelItem(i)->childCount(); ++c) columns << tv->topLevelItem(i)->child(c)->text(0);
         EXPECT_TRUE(columns.contains(QStringLiteral("bezeichnung (100)"), Qt::CaseInsensitive))
             << columns.join(", ").toStdString();
+        RemoveApplicationExceptionHandler(handler);
     }
     DataBaseTypeIndex = savedType;
     for (const QString& l : logged) EXPECT_FALSE(l.startsWith(QLatin1String("E:"))) << l.toStdString();
