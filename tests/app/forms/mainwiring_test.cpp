@@ -312,4 +312,71 @@ TEST_F(StartUp, BackupAgainstAnUnreachableServerEndsWithStatus1) {
     EXPECT_FALSE(DB().Connected());
 }
 
+TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
+    struct Case {
+        const char* version;
+        const char* line;
+    } const cases[] = {
+        {"V9.2.23A04", "E: Database is newer as this Vorak program. Cannot open the database!"},
+        {"V3.0.23A04", "E: Database is too old for this Vorak program. Cannot open the database!"},
+    };
+    for (const Case& c : cases) {
+        start();
+        ASSERT_TRUE(connect());
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='%1' WHERE ParNr=1").arg(QLatin1String(c.version)));
+        wiring_->Shutdown();
+        delete frm_;
+        start();
+        EXPECT_FALSE(connect()) << c.version;
+        EXPECT_TRUE(logLines().contains(QLatin1String(c.line))) << logLines().join('\n').toStdString();
+        EXPECT_TRUE(frm_->StartupErrors.contains(QLatin1String(c.line))) << c.version;
+        EXPECT_TRUE(wiring_->Machine().Stopped) << c.version;
+        EXPECT_FALSE(frm_->tmrBackground->isActive()) << c.version;
+        EXPECT_FALSE(frm_->pgMain->isEnabled()) << c.version;
+        EXPECT_FALSE(DB().Connected()) << c.version;
+        EXPECT_FALSE(anyContains(logLines(), QStringLiteral("Database connected."))) << c.version;
+        // put the version back for the next case
+        DB().Connect();
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='V4.2.23A04' WHERE ParNr=1"));
+        DB().Disconnect();
+        wiring_->Shutdown();
+        delete frm_;
+        frm_ = nullptr;
+        wiring_ = nullptr;
+    }
+}
+
+TEST_F(StartUp, BackgroundTakesDateFormatAndInfoTextsFromParam) {
+    start();
+    ASSERT_TRUE(connect());
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (14, 'DateFormat', 'dd.MM.yyyy')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (33, 'KisteInfo', '  Fach  ')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'MengeGrund', 1)"));
+    wiring_->Shutdown();
+    delete frm_;
+    start();
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(ParamDateFormat, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Parameter param.DateFormat=dd.MM.yyyy")));
+    EXPECT_EQ(BauteilKisteInfo, QStringLiteral("Fach"));
+    EXPECT_EQ(BauteilMengeGrund, 1);
+    EXPECT_EQ(EinzelInfo, QString());
+}
+
+TEST_F(StartUp, BackgroundRetriesAnUnreachableServerAndClearsTheSorts) {
+    writeIni("[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\nDatabase=vorak\nUser=vorak\nPassword=x\n");
+    start();
+    auto* q = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qAdr")));
+    ASSERT_NE(q, nullptr);
+    q->SetSortedFields(QStringLiteral("Bezeichnung"));
+    for (int expected : {100, 15000}) {
+        wiring_->Machine().Tick();
+        EXPECT_EQ(frm_->tmrBackground->interval(), expected);
+        EXPECT_TRUE(frm_->tmrBackground->isActive());
+        EXPECT_TRUE(q->SortedFields().isEmpty());
+    }
+    EXPECT_TRUE(frm_->StartupErrors.contains(QStringLiteral(" (DB-Connect)")));
+    EXPECT_FALSE(wiring_->Machine().Stopped);
+}
+
 }  // namespace
