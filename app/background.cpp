@@ -15,6 +15,11 @@
 namespace vorak {
 
 bool BackupSucceeded = false;
+QString ParamDateFormat;
+QString BauteilVarianteInfo;
+int BauteilMengeGrund = 0;
+QString BauteilKisteInfo;
+QString EinzelInfo;
 
 namespace {
 const QDate kEpoch(1899, 12, 30);

@@ -83,6 +83,13 @@ bool RunDailyReminders(QSqlDatabase db, TReminderHost& host);
 // ValFloat of the first param row of ParNr; 0 when none or NULL.
 double GetParamFloat(QSqlDatabase db, int ParNr);
 
+// Settings the start-up takes from param (rows 14 and 31 to 34); a missing row leaves them.
+extern QString ParamDateFormat;       // 14: date format, empty = the system's
+extern QString BauteilVarianteInfo;   // 31: default info text of part variants
+extern int BauteilMengeGrund;         // 32
+extern QString BauteilKisteInfo;      // 33: default info text of box entries
+extern QString EinzelInfo;            // 34: default info text of single devices
+
 // Read by the unattended backup after the main window has closed: true only when the
 // background start-up reached the export and it ran.
 extern bool BackupSucceeded;

@@ -90,6 +90,9 @@ public:
     void AddHistStatusMenus() override;
     void AdrTabCheckAdd() override;
     void PrepareVersionCheck() override;
+    void SetDateFormat(const QString& format) override;
+    void SetInfoTexts(const QString& bauteilVariante, int mengeGrund, const QString& bauteilKiste,
+                      const QString& einzel) override;
     void AfterConnect() override;
     void RunReminders() override;
     void RunVersionCheck() override;

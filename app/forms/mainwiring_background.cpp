@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -161,6 +162,20 @@ void TMainWiring::AdrTabCheckAdd() {
 void TMainWiring::PrepareVersionCheck() {
     versionStore_ = std::make_unique<TSqlVersionStore>(vorak::DB().Handle());
     vorak::PrepareVersionCheck(*versionStore_, DataBaseTypeIndex);
+}
+
+void TMainWiring::SetDateFormat(const QString& format) { ParamDateFormat = format; }
+
+void TMainWiring::SetInfoTexts(const QString& bauteilVariante, int mengeGrund, const QString& bauteilKiste,
+                               const QString& einzel) {
+    BauteilVarianteInfo = bauteilVariante;
+    BauteilMengeGrund = mengeGrund;
+    BauteilKisteInfo = bauteilKiste;
+    EinzelInfo = einzel;
+    if (!frm_) return;
+    // the edits show the default as their hint
+    if (auto* e = FindComponentAs<QLineEdit>(frm_, QStringLiteral("dbedBKisteInfo"))) e->setPlaceholderText(bauteilKiste);
+    if (auto* e = FindComponentAs<QLineEdit>(frm_, QStringLiteral("dbedPEInfo"))) e->setPlaceholderText(einzel);
 }
 
 void TMainWiring::AfterConnect() {

@@ -346,4 +346,37 @@ TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
     }
 }
 
+TEST_F(StartUp, BackgroundTakesDateFormatAndInfoTextsFromParam) {
+    start();
+    ASSERT_TRUE(connect());
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (14, 'DateFormat', 'dd.MM.yyyy')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (33, 'KisteInfo', '  Fach  ')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'MengeGrund', 1)"));
+    wiring_->Shutdown();
+    delete frm_;
+    start();
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(ParamDateFormat, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Parameter param.DateFormat=dd.MM.yyyy")));
+    EXPECT_EQ(BauteilKisteInfo, QStringLiteral("Fach"));
+    EXPECT_EQ(BauteilMengeGrund, 1);
+    EXPECT_EQ(EinzelInfo, QString());
+}
+
+TEST_F(StartUp, BackgroundRetriesAnUnreachableServerAndClearsTheSorts) {
+    writeIni("[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\nDatabase=vorak\nUser=vorak\nPassword=x\n");
+    start();
+    auto* q = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qAdr")));
+    ASSERT_NE(q, nullptr);
+    q->SetSortedFields(QStringLiteral("Bezeichnung"));
+    for (int expected : {100, 15000}) {
+        wiring_->Machine().Tick();
+        EXPECT_EQ(frm_->tmrBackground->interval(), expected);
+        EXPECT_TRUE(frm_->tmrBackground->isActive());
+        EXPECT_TRUE(q->SortedFields().isEmpty());
+    }
+    EXPECT_TRUE(frm_->StartupErrors.contains(QStringLiteral(" (DB-Connect)")));
+    EXPECT_FALSE(wiring_->Machine().Stopped);
+}
+
 }  // namespace
