@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -173,6 +174,25 @@ void TDBGrid::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->accept();
+}
+
+namespace {
+
+TDBGrid::MouseUpHandler& gridMouseUp() {
+    static TDBGrid::MouseUpHandler h;
+    return h;
+}
+
+}  // namespace
+
+void SetGridMouseUpHandler(TDBGrid::MouseUpHandler handler) { gridMouseUp() = std::move(handler); }
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const MouseUpHandler& h = OnMouseUp ? OnMouseUp : gridMouseUp();
+    if (!h) return;
+    const QPoint pos = event->position().toPoint();
+    runGuarded(this, [&] { h(*this, event->button(), event->modifiers(), pos); });
 }
 
 QDate TDBGrid::PaintDate() const { return paintDate_.isValid() ? paintDate_ : Clock::instance().today(); }

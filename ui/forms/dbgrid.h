@@ -26,6 +26,10 @@ enum class TGridDrawMode {
     Plain,    // the model's default painting
 };
 
+// TfrmMain.grdMouseUp: the mouse-release handler every grid without its own OnMouseUp
+// calls (the grid context menu installs it).
+void SetGridMouseUpHandler(std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> handler);
+
 // The rectangle of the cell last painted focused (TfrmMain.FocusedCellRect).
 QRect& FocusedCellRect();
 
@@ -62,6 +66,10 @@ public:
     std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelUp;
     // Page-specific background of a cell (step 2 of the colour pipeline); nullopt = none.
     std::function<std::optional<TColor>(TDBGrid&, TField*, int row)> OnPageColor;
+    // Mouse release on the grid (OnMouseUp); unset: the shared handler of every grid
+    // (TfrmMain.grdMouseUp, see SetGridMouseUpHandler).
+    using MouseUpHandler = std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
+    MouseUpHandler OnMouseUp;
     // After a title click changed the sort order (position lists update their labels).
     std::function<void(TDBGrid&)> OnSortChanged;
 
@@ -76,6 +84,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -205,3 +205,18 @@ TEST(GridExtWidget, DescriptionAndRemarkMemosShowInOneLineWithoutTheirOwnHandler
     grid.SetDrawMode(TGridDrawMode::Sort);                        // the sort handler has no memo rule
     EXPECT_EQ(text("Bemerkung"), QStringLiteral("Zeile 1\nZeile 2"));
 }
+
+TEST(GridExtWidget, MouseReleaseGoesToTheSharedHandlerUnlessTheGridHasItsOwn) {
+    PartsFixture f(5);
+    QStringList calls;
+    SetGridMouseUpHandler([&](TDBGrid& g, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+        calls << g.objectName() + (b == Qt::RightButton ? QStringLiteral(" right") : QStringLiteral(" left"));
+    });
+    QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("grdBauteil right")});
+    f.grid->OnMouseUp = [&](TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { calls << QStringLiteral("own"); };
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls.last(), QStringLiteral("own"));
+    SetGridMouseUpHandler({});
+}
