@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -54,6 +55,20 @@ void wireFocusTimer(QWidget* frm) {
     });
 }
 
+// The picture toggles by handler name: a page that makes a filter, telephone, box, archive,
+// scanner, version or connect button calls CallHandler(frmMain, "spFilterPaint", button) etc.
+void registerPictureToggles(QWidget* frm) {
+    const std::pair<const char*, TPictureToggle> toggles[] = {
+        {"spFilterPaint", TPictureToggle::Filter},   {"spTelPaint", TPictureToggle::Tel},
+        {"spKistePaint", TPictureToggle::Kiste},     {"spArchivPaint", TPictureToggle::Archiv},
+        {"spScannerPaint", TPictureToggle::Scanner}, {"spVersionPaint", TPictureToggle::Version},
+        {"spConnectPaint", TPictureToggle::Connect}};
+    for (const auto& [name, kind] : toggles)
+        RegisterHandler(frm, QLatin1String(name), [kind = kind](QObject* sender) {
+            if (auto* b = qobject_cast<QToolButton*>(sender)) AttachPictureToggle(b, kind);
+        });
+}
+
 void wireTreeTimer(QWidget* frm) {
     auto* tmrTV = FindComponentAs<QTimer>(frm, QStringLiteral("tmrTV"));
     if (!tmrTV) return;
@@ -96,6 +111,7 @@ void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     for (TDBGrid* g : frm->findChildren<TDBGrid*>()) SetupMainGrid(g);
     ApplyDeleteLevel(frm, ISO9001Konform);
     wireFocusTimer(frm);
+    registerPictureToggles(frm);
     wireTreeTimer(frm);
     wireTreeKeys(frm);
 }
