@@ -1,5 +1,6 @@
 #include "app/forms/mainwiring_ui.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "ui/deletepolicy.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/deletepolicyforms.h"
+#include "ui/forms/fMemoEdit.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/statusbutton.h"
@@ -69,6 +71,13 @@ void registerPictureToggles(QWidget* frm) {
         });
 }
 
+// An open memo editor comes to the front again when the application is re-activated.
+void wireMemoEditorRaise(QWidget* frm) {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frm, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && frmMemoEdit) frmMemoEdit->raise();
+    });
+}
+
 void wireTreeTimer(QWidget* frm) {
     auto* tmrTV = FindComponentAs<QTimer>(frm, QStringLiteral("tmrTV"));
     if (!tmrTV) return;
@@ -112,6 +121,7 @@ void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     ApplyDeleteLevel(frm, ISO9001Konform);
     wireFocusTimer(frm);
     registerPictureToggles(frm);
+    wireMemoEditorRaise(frm);
     wireTreeTimer(frm);
     wireTreeKeys(frm);
 }
