@@ -13,6 +13,7 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -45,6 +46,7 @@ TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
 
 TMainWiring::~TMainWiring() {
     UpgradeLog() = {};
+    InstallUpgradeProgressWindow(nullptr);
     if (!shutDown_) SetLogHook({});
 }
 
@@ -116,6 +118,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetQueryOwner(frm_);
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
+    InstallUpgradeProgressWindow(frm_);
     // Upgrade steps switch the log file on and copy the log list into it once.
     UpgradeLog() = {[this] {
                         QStringList lines;

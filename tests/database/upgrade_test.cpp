@@ -165,6 +165,11 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
     EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.0.19C30")));
     EXPECT_TRUE(log.has(QStringLiteral("New Database Version: V4.2.23A04")));
     EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity -> Fixed")));
+    const CapturedLine* orphan = nullptr;
+    for (const auto& l : log.lines)
+        if (l.text.startsWith(QStringLiteral("W: Update66: stock not moved"))) orphan = &l;
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->colour, int(clLogNote));
     expectUpgradedRows(*s);
     EXPECT_FALSE(QFile::exists(TableFile));
 
