@@ -16,6 +16,7 @@
 #include "extras/forms/dbtree.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/uLookup.h"
 #include "ui/datasource.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
@@ -49,7 +50,8 @@ protected:
         createTables(*s, {QStringLiteral("param"), QStringLiteral("foto"), QStringLiteral("tree_typ"),
                           QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
                           QStringLiteral("projektdoku"), QStringLiteral("wissen"), QStringLiteral("historie"),
-                          QStringLiteral("adr"), QStringLiteral("projekt"), QStringLiteral("projekteinzel")});
+                          QStringLiteral("adr"), QStringLiteral("projekt"), QStringLiteral("projekteinzel"),
+                          QStringLiteral("bestellen")});
         makeWindow({});
     }
     void TearDown() override {
@@ -81,6 +83,7 @@ protected:
         if (open) q->Open();
         return q;
     }
+    TDataSet* Dataset(const char* name) { return dynamic_cast<TDataSet*>(FindComponent(f.get(), QLatin1String(name))); }
     template <class T>
     T* comp(const char* name) {
         auto* o = FindComponentAs<T>(f.get(), QLatin1String(name));
@@ -607,4 +610,83 @@ TEST_F(MainHandlersTest, GenericButtonsPendingEditsReachTheRecord) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='R1k'"), 1);
     edit->SetDataSource(nullptr);
     delete src;
+}
+
+// ---- orders page and parts sub-pages ----------------------------------------------------------
+
+namespace {
+
+class FakeLookupReader : public TLookupReader {
+public:
+    FakeLookupReader() {
+        ClearLookupLists();
+        SetLookupReader(this);
+    }
+    ~FakeLookupReader() override {
+        SetLookupReader(nullptr);
+        ClearLookupLists();
+    }
+    TLookupStamp ReadStamp(const TLookupDat&) override { return stamp; }
+    void ReadRows(const TLookupDat& list, const std::function<void(qint64, const QString&)>& add) override {
+        ++reads;
+        if (list.Table == QLatin1String("bauteil")) {
+            add(1, QStringLiteral("R1"));
+            add(2, QStringLiteral("R2"));
+        } else {
+            add(5, QStringLiteral("Projekt A"));
+        }
+    }
+    TLookupStamp stamp{45000.5, 2};
+    int reads = 0;
+};
+
+}  // namespace
+
+TEST_F(MainHandlersTest, PageSwitchOrdersCopyCombosOnlyWhenChanged) {
+    FakeLookupReader lookups;
+    exec("INSERT INTO bestellen (ID, Bauteil_ID, Projekt_ID) VALUES (1, 2, 5)");
+    page("qBestell", "SELECT * FROM bestellen", false);
+    RegisterHandler(f.get(), QStringLiteral("spBestelltFilterSQLClick"), [this](QObject*) { Dataset("qBestell")->Open(); });
+    QVariant lastShown;
+    RegisterHandler(f.get(), QStringLiteral("dsBestellDataChange"),
+                    [&](QObject*) { lastShown = f->property("dsBestellDataChangeLastID"); });
+    auto* parts = comp<QComboBox>("cboBestellBauteil");
+    auto* projects = comp<QComboBox>("cboBestellProjekt");
+    int changes = 0;
+    QObject::connect(parts, &QComboBox::currentIndexChanged, parts, [&] { ++changes; });
+
+    f->pgMain->setCurrentIndex(tabBestell);
+    ASSERT_EQ(parts->count(), 3);
+    EXPECT_EQ(parts->currentIndex(), 2);  // the line's part
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(lastShown.toInt(), -1);  // a full refresh of the line display was forced
+    EXPECT_EQ(projects->currentText(), QStringLiteral("Projekt A"));
+
+    // unchanged table and the same count: the combo keeps its items
+    parts->setItemText(1, QStringLiteral("unchanged"));
+    f->pgMain->setCurrentIndex(tabTyp);
+    f->pgMain->setCurrentIndex(tabBestell);
+    EXPECT_EQ(parts->itemText(1), QStringLiteral("unchanged"));
+    // another count: copied again
+    parts->addItem(QStringLiteral("extra"));
+    f->pgMain->setCurrentIndex(tabTyp);
+    f->pgMain->setCurrentIndex(tabBestell);
+    EXPECT_EQ(parts->count(), 3);
+    EXPECT_EQ(parts->itemText(1), QStringLiteral("R1"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(MainHandlersTest, PageSwitchLeavingBoxesBooksThePendingEdit) {
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, Kiste_ID, BauteilVariante_ID, Menge) VALUES (1, 1, 1, 1, 5)");
+    TZQuery* kiste = page("qBKiste", "SELECT * FROM bauteilkiste");
+    int booked = 0;
+    RegisterHandler(f.get(), QStringLiteral("qBKisteBeforePost"), [&](QObject* sender) { booked += sender == nullptr; });
+    auto* pgB = FindComponentAs<TPageControl>(f.get(), QStringLiteral("pgBauteil"));
+    pgB->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBKiste")));
+    kiste->Edit();
+    kiste->FieldByName("Menge")->SetAsFloat(7);
+    EXPECT_EQ(booked, 0);
+    pgB->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBBauteil")));
+    EXPECT_EQ(booked, 1);
+    EXPECT_EQ(f->slTabLast.last(), QStringLiteral("02"));
 }
