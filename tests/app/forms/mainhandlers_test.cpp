@@ -21,6 +21,7 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "foundation/KvUtilK.h"
+#include <QDir>
 #include <QFile>
 
 using namespace vorak;
@@ -689,4 +690,61 @@ TEST_F(MainHandlersTest, PageSwitchLeavingBoxesBooksThePendingEdit) {
     pgB->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBBauteil")));
     EXPECT_EQ(booked, 1);
     EXPECT_EQ(f->slTabLast.last(), QStringLiteral("02"));
+}
+
+TEST_F(MainHandlersTest, OpenLinkChooseFileStoresTheShortForm) {
+    const QString manuals = dir.path() + QStringLiteral("/Handbuch");
+    QDir().mkpath(manuals);
+    LinkMacroDirs dirs;
+    dirs.handbuch = manuals;
+    const LinkMacroDirs saved = GetLinkMacroDirs();
+    SetLinkMacroDirs(dirs);
+    exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'R1', 1)");
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (1, 1, '0805')");
+    TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
+    TZQuery* kosten = page("qPKost", "SELECT ID, Bezeichnung FROM bauteil");  // a dataset without a link field
+    QString startDir, dialogName;
+    h->RunOpenDialog = [&](TOpenDialog& d) {
+        startDir = d.InitialDir;
+        dialogName = d.objectName();
+        return manuals + QStringLiteral("/r.pdf");
+    };
+    h->spHandbuchClick(vari);  // a dataset sender: the Handbuch field
+    EXPECT_EQ(dialogName, QStringLiteral("oDlg"));
+    EXPECT_EQ(startDir, manuals);  // no stored path: the manuals directory
+    EXPECT_EQ(vari->State(), TDataSetState::Edit);
+    EXPECT_EQ(vari->FieldByName("Handbuch")->AsString(), QStringLiteral("($H)/r.pdf"));
+    for (const char* extra : {"oDlgProjekt", "oDlgGeraet", "oDlgDoku"}) {
+        auto* d = FindComponentAs<TOpenDialog>(f.get(), QLatin1String(extra));
+        ASSERT_NE(d, nullptr) << extra;
+        EXPECT_EQ(Tag(d), -1);
+    }
+    vari->Cancel();
+    dialogName.clear();
+    h->spHandbuchClick(kosten);
+    EXPECT_TRUE(dialogName.isEmpty());  // no such field: no dialog
+    f->ToggleReadOnly();
+    h->spHandbuchClick(vari);
+    EXPECT_TRUE(dialogName.isEmpty());  // read-only mode: nothing
+    SetLinkMacroDirs(saved);
+}
+
+TEST_F(MainHandlersTest, GenericButtonsLineTotalWhileEditing) {
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, EPreis, MengeBestellen, VPreis) "
+         "VALUES (1, 1, '0805', 2.5, 4, NULL)");
+    TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
+    TField* price = vari->FieldByName("EPreis");
+    TField* qty = vari->FieldByName("MengeBestellen");
+    TField* total = vari->FieldByName("VPreis");
+    total->SetReadOnly(true);
+    h->CalcPreisSumme(price, qty, nullptr, total);  // not editing: nothing
+    EXPECT_TRUE(total->IsNull());
+    vari->Edit();
+    h->CalcPreisSumme(price, qty, nullptr, total);
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 10.0);
+    EXPECT_TRUE(total->ReadOnly());
+    qty->Clear();
+    h->CalcPreisSumme(price, qty, nullptr, total);
+    EXPECT_TRUE(total->IsNull());
+    vari->Cancel();
 }
