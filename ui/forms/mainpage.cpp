@@ -47,18 +47,19 @@ QStringList TMainPage::SheetNames() const {
 
 void TMainPage::CreateStandardComponents() {
     const QStringList mine = SheetNames();
-    // A panel made here goes to the top of its sheet's column, anything else below.
-    auto place = [this](QWidget* w, TTabSheet* sheet, bool top) {
+    // Top panels go to the top of their sheet's column; grids below take the room, host
+    // panels keep the height of a picture strip.
+    auto place = [](QWidget* w, TTabSheet* sheet, bool top, int stretch) {
         if (top)
             Column(sheet)->insertWidget(0, w);
         else
-            Column(sheet)->addWidget(w, 1);
+            Column(sheet)->addWidget(w, stretch);
     };
     auto panel = [&](const char* name, TTabSheet* sheet, bool top) {
         if (!*name || Find(QLatin1String(name))) return;
         auto* p = Make<TPanel>(QLatin1String(name), sheet);
-        if (top) p->setFixedHeight(28);
-        place(p, sheet, top);
+        p->setFixedHeight(top ? 28 : 80);
+        place(p, sheet, top, 0);
     };
     for (const TDatasetPlace& pl : DatasetPlaces()) {
         if (!mine.contains(QLatin1String(pl.tab))) continue;
@@ -69,7 +70,7 @@ void TMainPage::CreateStandardComponents() {
         const QString ds = QLatin1String(pl.dataset);
         if (!Find(ds)) MakeComponent<TZQuery>(owner_, ds, owner_);
         for (const auto& [d, grid] : DatasetGrids())
-            if (ds == QLatin1String(d) && !Find(QLatin1String(grid))) place(MakeDBGrid(owner_, QLatin1String(grid), sheet), sheet, false);
+            if (ds == QLatin1String(d) && !Find(QLatin1String(grid))) place(MakeDBGrid(owner_, QLatin1String(grid), sheet), sheet, false, 1);
         for (const TPictureStripHost& h : PictureStripHosts())
             if (ds == QLatin1String(h.dataset)) panel(h.host, sheet, false);
         for (const TTecDataHost& h : TecDataHosts())
