@@ -8,6 +8,7 @@
 #include "database/connection.h"
 #include "database/dbtypes.h"
 #include "foundation/clock.h"
+#include "ui/uitexts.h"
 #include "vorak_version.h"
 
 namespace vorak {
@@ -186,14 +187,11 @@ bool TBackgroundMachine::ConnectSequence() {
                 QSqlQuery q(db.Handle());
                 if (!q.prepare(TranslateStatement(DataBaseTypeIndex))) throw Exception(q.lastError().text());
                 q.bindValue(QStringLiteral(":sString"), QStringLiteral("Strings.%"));
-                q.bindValue(QStringLiteral(":sEmpty"), QString());
+                q.bindValue(QStringLiteral(":sEmpty"), QStringLiteral(""));  // empty text, not NULL
                 if (!q.exec()) throw Exception(q.lastError().text());
                 while (q.next()) {
-                    const QString name = q.value(1).toString();
-                    if (!name.startsWith(QLatin1String("Strings."))) continue;
-                    bool ok = false;
-                    const int n = name.mid(8, 5).toInt(&ok);
-                    if (ok && n >= 0 && n < host_.LanguageCount()) host_.SetLanguageText(n, q.value(2).toString());
+                    const auto n = LangStringsNumber(q.value(1).toString());
+                    if (n && *n < host_.LanguageCount()) host_.SetLanguageText(*n, q.value(2).toString());
                 }
             } catch (const std::exception& e) {
                 host_.LogMsg(QStringLiteral("E: Cannot load language \"current\" : ") + ExceptionMessage(e), clLogError);

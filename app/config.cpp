@@ -233,7 +233,7 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
             } else if (is("Linux", "FontHeight")) {
                 ScaledFontHeight = n;
                 host.SetFormFontHeight(n);
-                if (ScalePercent != 100) host.ScaleByPercent(ScalePercent);
+                if (ScalePercent != 100) host.ScaleForm(ScalePercent);
             } else if (is("Programm", "LanguageFile")) {
                 LanguageFileName = s;
                 host.LoadStringsLang(s);

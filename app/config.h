@@ -30,8 +30,8 @@ public:
     virtual void SetApplicationTitle(const QString& /*title*/) {}
     // SetFormFontHeight on the main window
     virtual void SetFormFontHeight(int /*height*/) {}
-    // ScaleControlByPercent of the main window and ScaleImageListByPercent of imges
-    virtual void ScaleByPercent(int /*percent*/) {}
+    // ScaleForm of the main window and ScaleImageList of imges
+    virtual void ScaleForm(int /*percent*/) {}
     // LoadStringsLang into slLanguage
     virtual void LoadStringsLang(const QString& /*fileName*/) {}
     // Loads a Qt translation file (.qm) for Qt's own texts.

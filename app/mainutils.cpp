@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
@@ -149,18 +150,12 @@ std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVari
     return t;
 }
 
-QString FillcboNoCaseExpr(int dbType, const QString& column) {
-    if (dbType == 0) return u' ' + column + QStringLiteral(" COLLATE NOCASE");
-    if (dbType == 3) return QStringLiteral(" UPPER(") + column + u')';
-    return u' ' + column;
-}
-
 QStringList FillcboSQL(const QString& table, const QString& where, int dbType) {
     QStringList sql{QStringLiteral("SELECT ID, Bezeichnung")};
     if (table.compare(QLatin1String("adr"), Qt::CaseInsensitive) == 0) sql << QStringLiteral(", Gesperrt");
     sql << QStringLiteral(" FROM ") + table;
     if (!where.isEmpty()) sql << QStringLiteral(" WHERE ") + where;
-    sql << QStringLiteral(" ORDER BY") + FillcboNoCaseExpr(dbType, QStringLiteral("Bezeichnung"));
+    sql << QStringLiteral(" ORDER BY") + NoCaseExpr(dbType, QStringLiteral("Bezeichnung"));
     return sql;
 }
 

@@ -74,10 +74,7 @@ std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVari
 
 // ---- combo fill --------------------------------------------------------------------------
 
-// Case-insensitive sort expression of a column, with its leading blank: SQLite
-// " col COLLATE NOCASE", PostgreSQL " UPPER(col)", every other type " col".
-QString FillcboNoCaseExpr(int dbType, const QString& column);
-// The statement lines of TfrmMain.Fillcbo. table and where come from the program's own
+// The statement lines of TfrmMain.Fillcbo (sorted with NoCaseExpr). table and where come from the program's own
 // constants, never from outside input.
 QStringList FillcboSQL(const QString& table, const QString& where, int dbType);
 struct FillcboItem {

@@ -2,7 +2,9 @@
 
 #include <QHash>
 
+#include "database/dataset.h"
 #include "foundation/uErrMessages.h"
+#include "ui/fielddisplay.h"
 
 namespace vorak {
 
@@ -150,6 +152,101 @@ QObject* FindPageControl(QObject* control, FindQueryHost& host) {
     for (QObject* o = tab ? tab->parent() : nullptr; o; o = o->parent())
         if (host.IsPageControl(o)) return o;
     throw Exception(QStringLiteral("PageControl not found!"));
+}
+
+// ---- generic copy -------------------------------------------------------------------
+
+namespace {
+
+bool isDateKind(TFieldKind k) {
+    return k == TFieldKind::Date || k == TFieldKind::Time || k == TFieldKind::DateTime || k == TFieldKind::TimeStamp;
+}
+
+bool isIntegerKind(TFieldKind k) {
+    return k == TFieldKind::Smallint || k == TFieldKind::Integer || k == TFieldKind::Word ||
+           k == TFieldKind::AutoInc || k == TFieldKind::Largeint;
+}
+
+bool named(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+std::vector<CapturedField> CaptureRecordText(const TDataSet& ds, const QVariant& variantId) {
+    std::vector<CapturedField> out;
+    const bool kiste = named(ds.Name(), "qBKiste");
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField* f = ds.Fields(i);
+        QString text;
+        if (kiste && named(f->FieldName(), "BauteilVariante_ID")) {
+            text = variantId.isValid() && !variantId.isNull() ? variantId.toString() : QString();
+        } else if (isDateKind(f->Kind())) {
+            const std::optional<double> day = f->IsNull() ? std::nullopt : DayNumber(f->AsVariant());
+            text = day ? QString::number(*day, 'g', 17) : QString();
+        } else {
+            text = f->AsString();
+        }
+        out.push_back({f->FieldName(), text});
+    }
+    return out;
+}
+
+bool CopySkipsField(const QString& dataset, const QString& field, const QString& text, bool quelleDokuEnabled) {
+    static const char* const kAlways[] = {"AendDatum", "ID",     "Menge",   "Lief1_MengeVPE", "Lief2_MengeVPE",
+                                          "MengeV",    "MengeFertig", "MengeOffen", "Termin", "Datum",
+                                          "Aufwand",   "Nr",     "Foto_ID", "IDGUID",  "IDGUIDT"};
+    if (text.isEmpty()) return true;
+    for (const char* n : kAlways)
+        if (named(field, n)) return true;
+    const bool vari = named(dataset, "qBVari"), einzel = named(dataset, "qPEinzel");
+    if ((vari || einzel) && named(field, "Barcode")) return true;
+    if (einzel && (named(field, "SNr") || named(field, "GNr"))) return true;
+    const bool doku = named(dataset, "qPDoku") || named(dataset, "qPGDoku");
+    if (named(field, "QuelleDoku")) return !(doku && quelleDokuEnabled);
+    if (doku && (named(field, "Version") || named(field, "Revision") || named(field, "Bearbeiter"))) return true;
+    return false;
+}
+
+void WriteCapturedRecord(TDataSet& ds, const std::vector<CapturedField>& values, bool quelleDokuEnabled) {
+    for (const CapturedField& v : values) {
+        if (CopySkipsField(ds.Name(), v.name, v.text, quelleDokuEnabled)) continue;
+        TField* f = ds.FindField(v.name);
+        if (!f || f->Calculated()) continue;
+        const bool ro = f->ReadOnly();
+        f->SetReadOnly(false);
+        bool ok = false;
+        if (isDateKind(f->Kind())) {
+            double d = v.text.toDouble(&ok);
+            if (!ok) d = 0;
+            f->SetAsDateTime(DateTimeFromDayNumber(d));
+        } else if (isIntegerKind(f->Kind())) {
+            qint64 n = v.text.toLongLong(&ok);
+            if (!ok) n = 0;
+            f->SetAsLargeInt(n);
+        } else {
+            f->SetAsString(v.text);
+        }
+        f->SetReadOnly(ro);
+    }
+}
+
+QString GridOfDataset(const QString& dataset) {
+    static const QHash<QString, QString> grids = {
+        {QStringLiteral("qBauteil"), QStringLiteral("grdBauteil")},   {QStringLiteral("qPDoku"), QStringLiteral("grdPPDoku")},
+        {QStringLiteral("qBVari"), QStringLiteral("grdBVari")},       {QStringLiteral("qPBestell"), QStringLiteral("grdPBestell")},
+        {QStringLiteral("qBAdr"), QStringLiteral("grdBLief")},        {QStringLiteral("qDoku"), QStringLiteral("grdPDoku")},
+        {QStringLiteral("qBBestell"), QStringLiteral("grdBBestell")}, {QStringLiteral("qDokuB"), QStringLiteral("grdPDokuB")},
+        {QStringLiteral("qBProjekt"), QStringLiteral("grdBProjekt")}, {QStringLiteral("qHist"), QStringLiteral("grdHist")},
+        {QStringLiteral("qBBew"), QStringLiteral("grdBBew")},         {QStringLiteral("qHist1"), QStringLiteral("grdHist1")},
+        {QStringLiteral("qAdr"), QStringLiteral("grdAddr")},          {QStringLiteral("qBestell"), QStringLiteral("grdBestell")},
+        {QStringLiteral("qAdrK"), QStringLiteral("grdAdrK")},         {QStringLiteral("qSuch"), QStringLiteral("grdSuche")},
+        {QStringLiteral("qPPos"), QStringLiteral("grdPPos")},         {QStringLiteral("qGehauseB"), QStringLiteral("grdCaseBaut")},
+        {QStringLiteral("qPKost"), QStringLiteral("grdPKostUeb")},    {QStringLiteral("qTypB"), QStringLiteral("grdTypBaut")},
+        {QStringLiteral("qPKostPos"), QStringLiteral("grdPKostDet")}, {QStringLiteral("qWissen"), QStringLiteral("grdWissen")},
+        {QStringLiteral("qPVers"), QStringLiteral("grdPVers")},       {QStringLiteral("qKisteB"), QStringLiteral("grdKisteBaut")},
+        {QStringLiteral("qPVersB"), QStringLiteral("grdPVersB")},     {QStringLiteral("qAdrB"), QStringLiteral("grdAdrBaut")},
+        {QStringLiteral("qAdrB1"), QStringLiteral("grdAdrBest")},     {QStringLiteral("qTermin"), QStringLiteral("grdTermin")},
+    };
+    return grids.value(dataset);
 }
 
 }  // namespace vorak

@@ -5,7 +5,9 @@
 // items, the search kind) comes from FindQueryHost.
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace vorak {
 
@@ -36,5 +38,27 @@ QString FindQuery(QObject* control, FindQueryHost& host);
 QObject* GetActiveTab(FindQueryHost& host);
 // The page control of a control; throws vorak::Exception ("PageControl not found!").
 QObject* FindPageControl(QObject* control, FindQueryHost& host);
+
+// ---- generic copy -------------------------------------------------------------------
+
+class TDataSet;
+
+// One field of the record being copied, captured as text.
+struct CapturedField {
+    QString name;
+    QString text;
+};
+// The current record as text, field by field in column order: date and time kinds as the
+// day number (empty when NULL); on qBKiste BauteilVariante_ID takes variantId instead.
+std::vector<CapturedField> CaptureRecordText(const TDataSet& ds, const QVariant& variantId = {});
+// Whether the copy leaves a field at the new record's start value. quelleDokuEnabled: the
+// source check box of qPDoku/qPGDoku (chkPPDokuQuelle/chkPGDokuQuelle) is enabled.
+bool CopySkipsField(const QString& dataset, const QString& field, const QString& text, bool quelleDokuEnabled);
+// Writes the captured values into the new record (read-only flags lifted for the write):
+// date kinds and integers parsed (0 when not a number), everything else as text.
+void WriteCapturedRecord(TDataSet& ds, const std::vector<CapturedField>& values, bool quelleDokuEnabled);
+
+// The grid that shows a page dataset (empty for one not in the list).
+QString GridOfDataset(const QString& dataset);
 
 }  // namespace vorak

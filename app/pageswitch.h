@@ -1,12 +1,9 @@
 #pragma once
 // Page switching of the main window without widgets: the page path of the history
 // (one character per level: "0"-"9", then "A"-"Z" for 10..35), the history list, the
-// "*" rule of the search fields and the database tree of the SQL console.
-#include <QSqlDatabase>
-#include <QSqlRecord>
+// "*" rule of the search fields.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,15 +39,20 @@ std::optional<std::vector<int>> DecodePagePath(const QString& path);
 class TPageHistory {
 public:
     static constexpr int kMaxEntries = 50;
-    TPageHistory() : entries_{QStringLiteral("00")} {}
+    TPageHistory() : own_{QStringLiteral("00")} {}
+    TPageHistory(const TPageHistory&) = delete;
+    TPageHistory& operator=(const TPageHistory&) = delete;
+    // Keeps the entries in list (the main window's slTabLast) from now on.
+    void Attach(QStringList* list) { entries_ = list ? list : &own_; }
     // Records the path of the page being left unless the guard (pgMain.Tag) is non-zero.
     void Record(const QString& path, int guardTag);
-    const QStringList& Entries() const { return entries_; }
+    const QStringList& Entries() const { return *entries_; }
     // Ctrl+T: takes the last entry (nullopt when empty).
     std::optional<QString> TakeLast();
 
 private:
-    QStringList entries_;
+    QStringList own_;
+    QStringList* entries_ = &own_;
 };
 
 // The page controls whose OnChanging records the history.
@@ -69,51 +71,5 @@ struct SearchFieldSelection {
 };
 // An empty text becomes "*"; the selection starts after a leading "*" and runs to the end.
 SearchFieldSelection StarSearchSelection(const QString& text);
-
-// ---- database tree -----------------------------------------------------------------------
-
-enum class DbObjectKind { Table, View, Function };
-
-struct DbTreeColumn {
-    QString text;  // field name, for string columns "Name (size)"
-    int image = 65;
-};
-
-struct DbTreeNode {
-    QString name;
-    DbObjectKind kind = DbObjectKind::Table;
-    int image = 56;
-    std::vector<DbTreeColumn> columns;
-};
-
-struct DbTree {
-    std::vector<DbTreeNode> nodes;  // sorted by name
-    QStringList highlighterTables;  // names with a blank quoted
-    QStringList completionWords;    // objects and "object.column"
-};
-
-// Highlighter quoting: square brackets for the MS SQL and Sybase types (4..7), else backquotes.
-QString QuoteHighlighterName(const QString& name, int dbType);
-// An identifier quoted with the given quote characters, any closing quote inside doubled.
-QString QuoteIdentifierWith(const QString& name, QChar open, QChar close);
-QChar IdentifierOpenQuote(int dbType);
-QChar IdentifierCloseQuote(int dbType);
-// "SELECT * FROM <quoted name> WHERE 0=1" with the dialect's identifier quote.
-QString ColumnProbeSQL(const QString& name, int dbType);
-
-int DbObjectImage(DbObjectKind kind);
-// Column image and node text from the column's name, value type and declared size.
-DbTreeColumn DbColumnNode(const QString& fieldName, QMetaType type, int size);
-
-// Builds the tree: tables, views and functions, sorted; for every table and view the probe
-// returns the columns of its empty SELECT (it may throw; nodes built before stay in *out).
-using DbColumnProbe = std::function<QSqlRecord(const QString& sql, const QString& objectName)>;
-// A probe over a connection: runs the SELECT and takes its record; where the driver reports
-// no declared sizes (SQLite) they are read from the table's declaration. Throws
-// vorak::Exception when the SELECT fails.
-DbColumnProbe MakeColumnProbe(const QSqlDatabase& db);
-
-void BuildDatabaseTree(const QStringList& tables, const QStringList& views, const QStringList& functions, int dbType,
-                       const DbColumnProbe& probe, DbTree& out);
 
 }  // namespace vorak

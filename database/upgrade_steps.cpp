@@ -266,18 +266,15 @@ void Update66(TZConnection& conn, int type) {
     RenameTable(*q, QStringLiteral("bauteillager"), QStringLiteral("bauteilvariante"), type);
     frame.Reconnect();
     frame.Advance();
-    static const Column cols[] = {
-        {"adr", "ZNummer", "VARCHAR(50)", "Bemerkung", true, nullptr},
-        {"adr", "ZType", "VARCHAR(50)", "ZNummer", true, nullptr},
+    const std::span<const Column> shared(kColumns66And69);
+    addColumns(*q, type, shared.first(2));
+    static const Column variantLinks[] = {
         {"bauteilvariante", "BauteilVerwandt_ID", "INTEGER", "Adr_ID", true, nullptr},
         {"bauteilvariante", "Pinout", "VARCHAR(50)", "SMD_Text", true, nullptr},
-        {"bauteilvariante", "ZNummer", "VARCHAR(50)", "TecData", true, nullptr},
-        {"bauteilvariante", "ZHersteller", "VARCHAR(100)", "ZNummer", true, nullptr},
-        {"bauteilvariante", "ZULand", "VARCHAR(50)", "ZHersteller", true, nullptr},
-        {"bauteilvariante", "ZURegion", "VARCHAR(50)", "ZULand", true, nullptr},
-        {"bauteil", "LibraryRef", "VARCHAR(70)", "Library", true, nullptr},
-        {"bauteilvariante", "BezKurz", "VARCHAR(70)", "Handbuch", true, nullptr},
-        {"bauteilvariante", "LibraryRef", "VARCHAR(70)", "Library", true, nullptr},
+    };
+    addColumns(*q, type, variantLinks);
+    addColumns(*q, type, shared.subspan(2));
+    static const Column cols[] = {
         {"gehause", "LibraryRef", "JSON", "Library", true, nullptr},
         {"projektpos", "Verwandt", "INTEGER", "SMD", false, "1"},
     };
@@ -339,6 +336,7 @@ void Update66(TZConnection& conn, int type) {
     frame.Advance();
     rewriteInfoStatistics(frame, conn);
     frame.Advance();
+    if (IsMsSQLFamily(type)) CheckMsSQLFields(*q, type);
     frame.Advance();
     frame.End();
     if (type == dbtSQLite) {

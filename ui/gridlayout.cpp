@@ -124,6 +124,20 @@ void LoadGridLayout(QObject* form, const QString& tableFile, bool restoreSort, i
     LoadGridLayout(form, list, restoreSort, screenPpi);
 }
 
+void LoadGridLayoutOf(QObject* form, QObject* query, const QString& tableFile, bool restoreSort, int screenPpi) {
+    if (!form || !query || tableFile.isEmpty() || !QFileInfo(tableFile).isFile()) return;
+    try {
+        auto d = DataAccess(query);
+        if (!d || d->kind() != TDataAccess::Kind::Query) return;
+        TLangList list;
+        list.loadFromFile(tableFile);
+        restoreQuery(form->objectName(), query, *d, list, restoreSort, screenPpi);
+    } catch (const std::exception& e) {
+        report(QStringLiteral("ErrRaise: ") + QString::fromUtf8(e.what()) + QStringLiteral(" LoadGridLayout ") +
+               query->objectName());
+    }
+}
+
 bool SaveGridLayout(QObject* form, TLangList& list, bool saveSort, int screenPpi) {
     if (!form) return false;
     bool changed = false;

@@ -21,6 +21,8 @@ constexpr int DesignPPI = 96;
 // layout log sink with the query's name and not passed on.
 void LoadGridLayout(QObject* form, const QString& tableFile, bool restoreSort, int screenPpi);
 void LoadGridLayout(QObject* form, const TLangList& entries, bool restoreSort, int screenPpi);
+// The same for one query of form (a query whose fields exist only once it is open).
+void LoadGridLayoutOf(QObject* form, QObject* query, const QString& tableFile, bool restoreSort, int screenPpi);
 // Writes the entries; the file is saved only when a value changed. A table file that
 // exists but cannot be written is skipped.
 void SaveGridLayout(QObject* form, const QString& tableFile, bool saveSort, int screenPpi);

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/forms/mainhandlers.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -31,6 +32,7 @@
 #include "parts/forms/pagetyp.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -162,6 +164,7 @@ void TfrmMain::FormCreate() {
     setWindowTitle(QStringLiteral("Vorak V4.2.24827-64"));
     CreatePages();
     CreateNamedComponents();
+    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
     WriteStartLines();
     slTabLast = {QStringLiteral("00")};
     for (const TPageTable& t : MainPageTables())
@@ -442,7 +445,7 @@ void TfrmMain::FormActivate() {
         tmrBackground->start();
     }
     if (OpenDialogForm) OpenDialogForm->raise();
-    if (PendingHelpContext > 0) CallHook("tmrSetFocus");
+    if (vorak::PendingHelpContext > 0) CallHook("tmrSetFocus");  // the pending page of the upgrade steps
     CallHook("FormNeuberechnung");
 }
 

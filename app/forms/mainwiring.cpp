@@ -13,6 +13,7 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
@@ -30,7 +31,9 @@
 #include "foundation/startvalues.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
+#include "ui/forms/translateform.h"
 #include "ui/translate.h"
+#include "ui/uitexts.h"
 
 namespace vorak {
 
@@ -43,6 +46,7 @@ QString errorText(const std::exception& e) { return ExceptionMessage(e); }
 TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
 
 TMainWiring::~TMainWiring() {
+    UpgradeLog() = {};
     if (!shutDown_) SetLogHook({});
 }
 
@@ -61,6 +65,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     // day log: lines of the creation go to the log list once the window exists
     if (LogPath.isEmpty()) LogPath = QFileInfo(in.programPath).absolutePath() + QLatin1Char('/');
     SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
+    StartLangTexts();  // the configuration's language files replace entries of these
 
     // configuration file and connection settings
     const QString iniName = ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
@@ -106,11 +111,19 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetQueryOwner(frm_);
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
+    // Upgrade steps switch the log file on and copy the log list into it once.
+    UpgradeLog() = {[this] {
+                        QStringList lines;
+                        for (int i = 0; i < log_->model().count(); ++i) lines << log_->model().line(i);
+                        return lines;
+                    },
+                    [this] { return log_->LogToFile; }, [this](bool on) { log_->LogToFile = on; }};
 
     // a new SQLite file gets the full schema before the background connect opens it
     if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();
 
     WireBauteilPage();
+    WireMainUi(frm_, UiStart());
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
@@ -221,6 +234,7 @@ void TMainWiring::OpenBauteil() {
     q->SQL().SetText(QStringLiteral("SELECT * FROM bauteil ORDER BY Bezeichnung"));
     q->Open();
     ApplyBauteilFieldProperties(*q);
+    RestoreQueryLayout(frm_, q, UiStart());
     ApplyGridColumnWidths(grid_);
 }
 
@@ -255,6 +269,10 @@ QStringList TMainWiring::LogListLines() const {
         for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
     return out;
 }
+
+void TMainWiring::LoadStringsLang(const QString& fileName) { LoadLangTextFile(fileName); }
+
+void TMainWiring::SetDeleteBtn(int iso9001) { ApplyDeleteLevel(frm_, iso9001); }
 
 // ---- TBackgroundHost ----------------------------------------------------------------
 
@@ -304,6 +322,18 @@ void TMainWiring::SetCaption(const QString& caption, const QString& title) {
 void TMainWiring::SetISO9001Konform(int value) {
     ISO9001Konform = value;
     if (frm_) frm_->Config.iso9001 = value;
+    ApplyDeleteLevel(frm_, value);
+}
+
+int TMainWiring::LanguageCount() const { return int(slLanguage().size()); }
+
+void TMainWiring::SetLanguageText(int n, const QString& text) {
+    // translate rows with an empty text change nothing
+    if (n >= 0 && n < slLanguage().size() && !text.isEmpty()) slLanguage()[n] = text;
+}
+
+void TMainWiring::TranslateFormDB() {
+    if (frm_) vorak::TranslateFormDB(frm_, vorak::DB().Handle(), DataBaseTypeIndex);
 }
 
 void TMainWiring::OpenDataset(const QString& name) {
@@ -357,6 +387,16 @@ void TMainWiring::DisconnectDB() {
 void TMainWiring::ClearMainForm() {
     SetLogHook({});
     SetQueryOwner(nullptr);
+}
+
+TMainUiStart TMainWiring::UiStart() const {
+    TMainUiStart s;
+    s.scalePercent = ScalePercent;
+    s.fontHeight = ScaledFontHeight;
+    s.comboItemHeight = ScaledComboItemHeight;
+    s.tableFile = TableFile;
+    s.tableSaveSort = TableSaveSort;
+    return s;
 }
 
 // ---- factory ------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class TDBGrid;
 class TMainLog;
 class TZQuery;
 class TfrmMain;
+struct TMainUiStart;
 
 class TMainWiring : public QObject, public ConfigHost, public TBackgroundHost, public TShutdownHost {
 public:
@@ -56,6 +57,8 @@ public:
     bool LogToFile() const override;
     void SetLogToFile(bool on) override;
     QStringList LogListLines() const override;
+    void LoadStringsLang(const QString& fileName) override;
+    void SetDeleteBtn(int iso9001) override;
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;
@@ -70,6 +73,9 @@ public:
     QStringList DBCheckRefusalLines(const DBCheckCause& cause) override;
     void SetCaption(const QString& caption, const QString& title) override;
     void SetISO9001Konform(int value) override;
+    int LanguageCount() const override;
+    void SetLanguageText(int n, const QString& text) override;
+    void TranslateFormDB() override;
     void OpenDataset(const QString& name) override;
     void SwitchReadOnly() override;
     bool ClearQuerySorts() override;
@@ -92,6 +98,7 @@ private:
     void WireBauteilPage();
     void OpenBauteil();
     void Guarded(const std::function<void()>& fn);
+    TMainUiStart UiStart() const;
 
     TfrmMain* frm_ = nullptr;  // owns this object
     std::unique_ptr<TMainLog> log_;

@@ -35,7 +35,7 @@ public:
     void SetCaption(const QString& c) override { caption = c; }
     void SetApplicationTitle(const QString& t) override { title = t; }
     void SetFormFontHeight(int h) override { fontHeight = h; }
-    void ScaleByPercent(int p) override { scaled = p; }
+    void ScaleForm(int p) override { scaled = p; }
     void LoadStringsLang(const QString& f) override { languageFiles << f; }
     void InstallTranslator(const QString& f) override { translators << f; }
     bool LogToFile() const override { return logToFile; }

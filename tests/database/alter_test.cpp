@@ -188,8 +188,9 @@ void addColumnsOnServer(ScratchDb& s) {
         bool nullable;
         const char* def;
     };
-    const Add adds[] = {{"Notiz", "TEXT", true, ""},     {"Kurz", "VARCHAR(50)", true, ""}, {"Wert", "DOUBLE", true, ""},
-                        {"Flag", "INTEGER", false, "0"}, {"Tag", "DATE", true, ""},          {"Daten", "BLOB", true, ""}};
+    const Add adds[] = {{"Notiz", "TEXT", true, ""},     {"Kurz", "VARCHAR(50)", true, ""}, {"Klein", "varchar(50)", true, ""},
+                        {"Wert", "DOUBLE", true, ""},    {"Flag", "INTEGER", false, "0"},   {"Tag", "DATE", true, ""},
+                        {"Daten", "BLOB", true, ""},     {"Info", "JSON", true, ""},        {"Zeit", "DATETIME", true, ""}};
     for (const Add& a : adds)
         CreateNewField(*q, QStringLiteral("param"), QLatin1String(a.column), QLatin1String(a.type), QStringLiteral("ParNr"), s.type,
                        a.nullable, QLatin1String(a.def));
@@ -206,6 +207,14 @@ void addColumnsOnServer(ScratchDb& s) {
     EXPECT_EQ(alters, 0);
     EXPECT_FALSE(ReconnectNeeded);
     s.conn->RemoveStatementListener(id);
+    // The change time column has a form of its own on MySQL and PostgreSQL: every insert stamps it.
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE zusatz (ID INTEGER NOT NULL PRIMARY KEY)")));
+    CreateNewField(*q, QStringLiteral("zusatz"), QStringLiteral("AendDatum"), QStringLiteral("DATETIME"), {}, s.type);
+    EXPECT_TRUE(TableFieldExists(*q, QStringLiteral("zusatz"), QStringLiteral("AendDatum"), s.type));
+    if (s.type != dbtFirebird) {
+        ExecQuerySQL(*q, QStringLiteral("INSERT INTO zusatz (ID) VALUES (1)"));
+        EXPECT_EQ(s.column(QStringLiteral("SELECT COUNT(*) FROM zusatz WHERE AendDatum IS NOT NULL")), QStringList{"1"});
+    }
 }
 
 }  // namespace

@@ -112,7 +112,13 @@ TEST_F(Handlers, EmptyNameIsRefusedWithTheMessageAndNothingIsWritten) {
     q->Append();
     q->FieldByName(QStringLiteral("tree_typ_ID"))->SetAsInteger(1);
     q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("   "));
+    QStringList statements;
+    const int id = s->conn->AddStatementListener([&](const QString& sql, StatementKind) { statements << sql; });
+    const int depth = TraceDepth();
     EXPECT_THROW(q->Post(), SilentAbort);
+    s->conn->RemoveStatementListener(id);
+    EXPECT_LE(TraceDepth(), depth);  // the refusal cleared the trace
+    for (const QString& sql : statements) EXPECT_FALSE(sql.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << sql.toStdString();
     q->Cancel();
     q->Close();
     EXPECT_EQ(dialogs.messages, QStringList{"Vorak|Bitte Bezeichnung eingeben! (Wissen)"});
@@ -203,4 +209,99 @@ TEST_F(Handlers, GuidCheckRenumbersDuplicatesAndFillsMissingValues) {
         ASSERT_NE(l, nullptr) << line;
         EXPECT_EQ(l->colour, int(clLogError));
     }
+}
+
+// --- A delete that fails takes pictures, dependants and nulled references back ----------
+
+namespace {
+
+// Deletes address 1 the way a page does: confirmation and pictures, its contacts, the
+// references to it set to NULL, then the row, which the blocker makes fail.
+void failingDeleteTakesEverythingBack(ScratchDb& s, const QString& blocker, const QString& blockerName) {
+    ScopedQuotes quotes(s.type);
+    createTables(s, {QStringLiteral("foto"), QStringLiteral("adr"), QStringLiteral("kosten"), QStringLiteral("bestellen")});
+    for (const char* sql : {"INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (5, NULL, 'png')", "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (6, 5, 'png')",
+                            "INSERT INTO adr (ID, ID_ID, Bezeichnung, Foto_ID) VALUES (1, NULL, 'Firma', 5)",
+                            "INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Kontakt')",
+                            "INSERT INTO kosten (ID, Adr_ID, Bezeichnung) VALUES (1, 1, 'Angebot')",
+                            "INSERT INTO bestellen (ID, Lief1_Adr_ID) VALUES (1, 1)"})
+        ASSERT_TRUE(s.exec(QLatin1String(sql))) << sql;
+    ASSERT_TRUE(s.exec(blocker)) << blocker.toStdString();
+    ScriptedDialogs dialogs;
+    dialogs.answer = true;
+    TZConnection* c = s.conn.get();
+    std::unique_ptr<TZQuery> q(CreateQuery(c));
+    q->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID = 1"));
+    q->BeforeDelete = [c](TDataSet& ds) {
+        qryBeforeDelete(ds);
+        qryDeleteSub(QStringLiteral("adr"), QStringLiteral("ID_ID"), 1, c);
+        qryBeforeDeleteSetNull(QStringLiteral("Adr_ID"), 1, {}, c);
+    };
+    q->Open();
+    try {
+        q->Delete();
+        ADD_FAILURE() << "the delete went through";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(ExceptionMessage(e).contains(blockerName)) << ExceptionMessage(e).toStdString();  // the row's DELETE failed
+    }
+    TraceClear();
+    q->Close();
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(s.column(QStringLiteral("SELECT COUNT(*) FROM foto")), QStringList{"2"});
+    EXPECT_EQ(s.column(QStringLiteral("SELECT COUNT(*) FROM adr")), QStringList{"2"});
+    EXPECT_EQ(s.column(QStringLiteral("SELECT Adr_ID FROM kosten")), QStringList{"1"});
+}
+
+}  // namespace
+
+TEST(FailingDelete, SqliteTriggerRefusesTheRow) {
+    TempDir dir;
+    auto s = ScratchDb::sqlite(dir.file(QStringLiteral("d.sq3")));
+    failingDeleteTakesEverythingBack(
+        *s, QStringLiteral("CREATE TRIGGER keep_adr BEFORE DELETE ON adr WHEN OLD.ID = 1 BEGIN SELECT RAISE(ABORT, 'locked'); END"),
+        QStringLiteral("locked"));
+}
+
+TEST(FailingDelete, PostgresRestrictKeyRefusesTheRow) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    failingDeleteTakesEverythingBack(*s, QStringLiteral("ALTER TABLE bestellen ADD CONSTRAINT bestellen_lief1_fk FOREIGN KEY (lief1_adr_id) "
+                                                        "REFERENCES adr (id) ON DELETE RESTRICT"),
+                                     QStringLiteral("bestellen_lief1_fk"));
+}
+
+TEST(GuidCheckDue, FirstPostWithoutIdentityRunsTheCheckOnceOnTheMainConnection) {
+    TempDir dir;
+    FakeClock clock;
+    MainState() = TfrmMainState{};
+    TZConnection& db = DB();
+    db.SetProtocol(QStringLiteral("sqlite-3"));
+    db.SetDatabase(dir.file(QStringLiteral("g.sq3")));
+    db.Connect();
+    {
+        std::unique_ptr<TZQuery> x(CreateQuery(&db));
+        for (const char* sql : {"CREATE TABLE adr (ID INTEGER NOT NULL PRIMARY KEY, IDGUID VARCHAR(38), IDGUIDT DOUBLE, Bezeichnung VARCHAR(50), AendDatum DATETIME)",
+                                "INSERT INTO adr (ID, IDGUID, Bezeichnung) VALUES (1, '{X}', 'a'), (2, '{X}', 'b')"})
+            ExecQuerySQL(*x, QLatin1String(sql));
+        std::unique_ptr<TZQuery> q(CreateQuery(&db));
+        q->SQL().SetText(QStringLiteral("SELECT * FROM adr"));
+        q->BeforePost = [](TDataSet& ds) { qryBeforePost(ds); };
+        LogCapture log;
+        MainState().GuidCheckDue = true;
+        q->Open();
+        q->Append();
+        q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("neu"));
+        q->Post();
+        EXPECT_FALSE(MainState().GuidCheckDue);
+        EXPECT_TRUE(log.has(QStringLiteral("E: GUID doppelt: adr.2")));
+        const size_t lines = log.lines.size();
+        ExecQuerySQL(*x, QStringLiteral("UPDATE adr SET IDGUID = '{X}'"));
+        q->Append();
+        q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("noch eins"));
+        q->Post();  // the check ran for this arming already
+        EXPECT_EQ(log.lines.size(), lines);
+        q->Close();
+    }
+    db.Disconnect();
+    MainState() = TfrmMainState{};
 }

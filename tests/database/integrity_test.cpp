@@ -233,3 +233,60 @@ TEST(MsSQLFields, NothingForTheOtherTypes) {
     EXPECT_TRUE(ms.statements.isEmpty());
     EXPECT_TRUE(log.lines.empty());
 }
+
+// --- Required references on PostgreSQL (NOT NULL columns are enforced there too) ------
+
+namespace {
+
+std::unique_ptr<TZQuery> pgFixture(ScratchDb& s) {
+    createTables(s);
+    for (const char* sql : {"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Widerstände')",
+                            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'R1')",
+                            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (1, 1, 'SMD')",
+                            "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Lieferant')", "INSERT INTO projekt (ID, Bezeichnung) VALUES (1, 'P1')",
+                            "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung) VALUES (1, 1, 'KV')",
+                            "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID) VALUES (1, 1, 0), (2, 1, 1)",
+                            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID) VALUES (1, 1, 99), (2, 1, 1)",
+                            "INSERT INTO kostenpos (ID, Projekt_ID, Kosten_ID, Bezeichnung) VALUES (1, 1, 0, 'a'), (2, 1, 1, 'b')",
+                            "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID) VALUES (1, 1, 0)"})
+        EXPECT_TRUE(s.exec(QString::fromUtf8(sql))) << sql;
+    return std::unique_ptr<TZQuery>(CreateQuery(s.conn.get()));
+}
+
+}  // namespace
+
+TEST(IntegrityOnPostgres, RequiredReferencesAreDeletedNotNulled) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    ScopedQuotes quotes(dbtPostgreSQL);
+    auto q = pgFixture(*s);
+    LogCapture log;
+    EXPECT_FALSE(CheckIntegrity(*q, dbtPostgreSQL));
+    EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity: delete bauteiladr.ID[1] Adr_ID is 0")));
+    EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity W: Del bauteilkiste: bauteilvariante_ID=99")));
+    EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity W: Del kostenpos: kosten_ID=0")));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ID FROM bauteiladr")), QStringList{"2"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ID FROM bauteilkiste")), QStringList{"2"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT ID FROM kostenpos")), QStringList{"2"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COALESCE(Bauteil_ID, -1) FROM projektpos")), QStringList{"-1"});
+    EXPECT_FALSE(s->conn->InTransaction());
+    EXPECT_TRUE(CheckIntegrity(*q, dbtPostgreSQL));
+}
+
+TEST(IntegrityOnPostgres, PartWithoutTypeStopsAndTheRunIsRolledBack) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    ScopedQuotes quotes(dbtPostgreSQL);
+    auto q = pgFixture(*s);
+    ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (2, 42, 'Ohne Typ')")));
+    LogCapture log;
+    try {
+        CheckIntegrity(*q, dbtPostgreSQL);
+        ADD_FAILURE() << "no stop";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), IntegrityStopText());
+    }
+    TraceClear();
+    EXPECT_EQ(log.find(QStringLiteral("CheckIntegrity E: Nicht alle \"Bauteile-F2\" sind mit Typen hinterlegt!"))->colour, int(clLogError));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM bauteil")), QStringList{"2"});
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM bauteiladr")), QStringList{"2"});
+    EXPECT_FALSE(s->conn->InTransaction());
+}

@@ -9,25 +9,12 @@
 #include "database/version.h"
 #include "foundation/uErrMessages.h"
 #include "schema_testdb.h"
+#include "upgrade_testutil.h"
 
 using namespace vorak;
 using namespace vorak::test;
 
 namespace {
-
-class RecordingProgress : public UpdateProgress {
-public:
-    RecordingProgress() { SetUpdateProgress(this); }
-    ~RecordingProgress() override { SetUpdateProgress(nullptr); }
-    void Start(const QString& caption, const QString& label, int maximum) override {
-        starts << caption + "|" + label + "|" + QString::number(maximum);
-    }
-    void Advance() override { ++advanced; }
-    void Finish() override { ++finished; }
-    QStringList starts;
-    int advanced = 0;
-    int finished = 0;
-};
 
 class UpgradeFrame : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "database/version.h"
 #include "foundation/dialogs.h"
 #include "schema_testdb.h"
+#include "upgrade_testutil.h"
 
 using namespace vorak;
 using namespace vorak::test;
@@ -93,14 +94,6 @@ TEST(DBVersionText, UpgradeLogIsDatedAndKeptBelowTheLimit) {
 // --- The check on SQLite ----------------------------------------------------------------
 
 namespace {
-
-class ScriptedDialogs : public Dialogs {
-public:
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    QStringList messages;
-};
 
 class VersionCheck : public ::testing::Test {
 protected:

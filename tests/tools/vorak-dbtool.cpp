@@ -104,6 +104,10 @@ int cmdCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 1) return usage(err);
+    if (!QFileInfo::exists(args[0])) {
+        err << "E: file not found: " << args[0] << "\n";
+        return 1;
+    }
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
     conn.SetDatabase(args[0]);
@@ -116,7 +120,8 @@ int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
         for (q->First(); !q->Eof(); q->Next()) tables << q->Fields(0)->AsString();
         q->Close();
         for (const QString& t : tables) {
-            q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info('") + t + QStringLiteral("')"));
+            q->SQL().SetText(QStringLiteral("SELECT name FROM pragma_table_info(:Tab)"));
+            q->ParamByName(QStringLiteral("Tab"))->SetAsString(t);
             q->Open();
             QStringList cols;
             for (q->First(); !q->Eof(); q->Next()) cols << q->Fields(0)->AsString();
@@ -138,6 +143,10 @@ int cmdSchema(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int cmdCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() != 1) return usage(err);
+    if (!QFileInfo::exists(args[0])) {
+        err << "E: file not found: " << args[0] << "\n";
+        return 1;
+    }
     logToStdout(out);
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
@@ -188,6 +197,8 @@ int cmdUpgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     TZConnection conn(QStringLiteral("dbtool"));
     conn.SetProtocol(QStringLiteral("sqlite-3"));
     conn.SetDatabase(args[0]);
+    // The file comes from outside: its stored SQL and triggers are not trusted.
+    conn.SetUntrusted(true);
     DBCheckCause cause;
     try {
         conn.Connect();

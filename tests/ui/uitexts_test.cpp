@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -12,9 +11,9 @@ using namespace vorak;
 
 namespace {
 
-// Test data lies next to this file.
+// Test data lies in the source tree next to this file.
 QString dataFile(const char* name) {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QLatin1String(name);
+    return qEnvironmentVariable("VORAK_SOURCE_DIR") + QStringLiteral("/tests/ui/data/") + QLatin1String(name);
 }
 
 QStringList builtIns() {

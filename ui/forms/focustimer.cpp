@@ -1,6 +1,8 @@
 #include "ui/forms/focustimer.h"
 
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 #include "database/dbtypes.h"
@@ -55,11 +57,35 @@ void TFocusTimer::tmrFocusOnTimer() {
     }
 }
 
+namespace {
+
+QPointer<TFocusTimer>& mainFocusTimer() {
+    static QPointer<TFocusTimer> t;
+    return t;
+}
+
+void clearTreeRebuildMarks(QWidget* window) {
+    if (!window) return;
+    for (const char* name : {"tvBestell", "tvWissen", "tvMP3"})
+        if (QObject* tv = window->findChild<QObject*>(QLatin1String(name))) tv->setProperty("Tag", 0);
+}
+
+}  // namespace
+
+TFocusTimer* MainFocusTimer() { return mainFocusTimer(); }
+void SetMainFocusTimer(TFocusTimer* timer) { mainFocusTimer() = timer; }
+
+void tmrSetFocus(QWidget* control) {
+    if (TFocusTimer* t = MainFocusTimer()) t->tmrSetFocus(control);
+}
+
 void tmrTVOnTimer(QWidget* window, TDeferredTimer* tmrTV) {
-    if (window) {
-        for (const char* name : {"tvBestell", "tvWissen", "tvMP3"})
-            if (QObject* tv = window->findChild<QObject*>(QLatin1String(name))) tv->setProperty("Tag", 0);
-    }
+    clearTreeRebuildMarks(window);
+    if (tmrTV) tmrTV->stop();
+}
+
+void tmrTVOnTimer(QWidget* window, QTimer* tmrTV) {
+    clearTreeRebuildMarks(window);
     if (tmrTV) tmrTV->stop();
 }
 

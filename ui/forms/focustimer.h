@@ -8,6 +8,7 @@
 #include "ui/deferredtimer.h"
 
 class QKeyEvent;
+class QTimer;
 class QTreeView;
 
 namespace vorak {
@@ -38,9 +39,16 @@ private:
     QPointer<QWidget> target_;
 };
 
+// The main window's focus timer (nullptr before the main window made it).
+TFocusTimer* MainFocusTimer();
+void SetMainFocusTimer(TFocusTimer* timer);
+// TfrmMain.tmrSetFocus through the main window's focus timer; nothing without one.
+void tmrSetFocus(QWidget* control);
+
 // tmrTVOnTimer: the rebuild marks (property "Tag") of tvBestell, tvWissen and tvMP3 below
 // window are set to 0 and the timer is stopped.
 void tmrTVOnTimer(QWidget* window, TDeferredTimer* tmrTV);
+void tmrTVOnTimer(QWidget* window, QTimer* tmrTV);
 
 // TfrmMain.tvKeyDown: Shift or Ctrl with the main-keyboard plus/minus expands/collapses the
 // selected node with all its descendants, Ctrl+Shift the whole tree. Needs a tree view

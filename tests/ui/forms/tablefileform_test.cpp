@@ -102,7 +102,7 @@ struct MainForm {
 };
 
 QString dataFile(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/") + QLatin1String(name));
+    return qEnvironmentVariable("VORAK_SOURCE_DIR") + QStringLiteral("/tests/ui/data/") + QLatin1String(name);
 }
 
 void writeTable(const QString& file, const QStringList& lines) {

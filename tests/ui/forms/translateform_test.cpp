@@ -143,7 +143,7 @@ struct Konfig {
 };
 
 QString dataFile(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/") + QLatin1String(name));
+    return qEnvironmentVariable("VORAK_SOURCE_DIR") + QStringLiteral("/tests/ui/data/") + QLatin1String(name);
 }
 
 TEST(TranslateForm, KindsTestSubclassesFirst) {

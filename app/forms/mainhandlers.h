@@ -1,0 +1,177 @@
+#pragma once
+// The main window's shared handlers: the services many pages share (combo fill, link
+// fields, dropped files, pending edits, the search timer), the generic Cancel, Copy and
+// Delete buttons with the close and name-required hooks of the page datasets, and the
+// page switching with its history and the SQL console's database tree.
+//
+// One TMainHandlers is a child of the main window. It finds everything by component name,
+// so it works on any window that registers the named components; a page that is not
+// built yet simply has no such component, and its openers and record displays are reached
+// by handler name (RegisterHandler/CallHandler on the window), so a missing one does
+// nothing:
+//   display refresh  "dsAdrDataChange", "dsKisteDataChange", "dsBestellDataChange",
+//                    "dsPPosDataChange", "dsPKostDataChange", "dsPKostPosDataChange",
+//                    "dsPVersDataChange", "dsPDokuDataChange", "dsPGPosDataChange",
+//                    "dsPGKostDataChange", "dsPGKostPosDataChange", "dsPGVersDataChange",
+//                    "dsPGDokuDataChange", "dsPEinzelDataChange", "dsProjektDataChange",
+//                    "dsBauteilDataChange", "dsBAdrDataChange", "qBauteilAfterScroll"
+//   openers          "spBestelltFilterSQLClick", "qProjektDoOpen", "qPGeraetDoOpen",
+//                    "DoOpenPEinzel", "DoOpenGehause", "DoOpenHist1", "DoOpenPBestell",
+//                    "DoOpenKosten", "qPPosDoOpen", "DoOpenBBestell", "DoOpenBProjekt",
+//                    "DoOpenBBewegung"
+//   page work        "RefreshAdr", "FillslLagerCase", "FillcboCase", "FillcboBestellLief",
+//                    "qLagerKKIsteSetVID", "qLagerBVarSetVID", "qBKisteBeforePost",
+//                    "CalcInfoStatistik", "CheckMP3", "edTerminSuchChange", "edSuchChange",
+//                    "grdSucheDblClick", "Calc2DScan", "Calc1DScan", "edSchnellsucheChange",
+//                    "edSchnellsucheCaseChange", "FormNeuberechnung", "TypTreeCopyToBTyp",
+//                    "PostContactFrame", "ClearKostNameCache", "tmrSetFocus" (sender: control)
+// A record display forced to refresh finds -1 in the window property "<handler>LastID".
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+#include "app/mainutils.h"
+#include "app/pagebuttons.h"
+#include "app/pageswitch.h"
+#include "ui/mainhost.h"
+#include "ui/pagebuttons_new.h"
+
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace vorak {
+
+class TDataSet;
+class TField;
+class TFocusTimer;
+class TOpenDialog;
+class TPageControl;
+class TZConnection;
+
+class TMainHandlers : public QObject, public FindQueryHost, public PageButtonsHost {
+    Q_OBJECT
+public:
+    // form: the main window (its component registry); host: its TMainHost.
+    TMainHandlers(QWidget* form, TMainHost* host);
+    ~TMainHandlers() override;
+    static TMainHandlers* Of(const QObject* form);
+
+    // Binds the page controls' change handlers, the generic buttons by name, the close
+    // handler of the page datasets and the name-required hook; registers the handler
+    // names below on the window. Call once all pages are built.
+    void Install();
+    // Names of the buttons Install bound to spAbortClick / spCopyClick / spDeleteClick.
+    const QStringList& BoundButtons() const { return boundButtons_; }
+
+    // ---- shared utilities -------------------------------------------------------------
+    void Fillcbo(const QString& table, QComboBox* combo, const QString& where);
+    void spHandbuchClick(QObject* sender);
+    void spHandbuchExecClick(QObject* sender);
+    // target: the control under the pointer.
+    void FormDropFiles(QObject* target, const QStringList& fileNames);
+    void CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total);
+    void CheckActiveControlToDB();
+    void CheckPostBauteil(bool skipParts);
+    void CheckPostProjekt();
+    void CheckPostPGeraet();
+    void CheckPostEinzelgerat();
+    void StartSuchTimer(int bits);
+    TSearchTimer& SearchTimer() { return searchTimer_; }
+    // File dialog of a link field: runs the dialog and returns the chosen file or empty.
+    std::function<QString(TOpenDialog& dialog)> RunOpenDialog;
+
+    // ---- generic buttons --------------------------------------------------------------
+    void spAbortClick(QObject* sender);
+    void spDeleteClick(QObject* sender);
+    void spCopyClick(QObject* sender);
+    void spBCopy1MouseUp(QObject* sender, Qt::MouseButton button);
+    void qryBeforeClose(TDataSet& ds);
+    // The page part of the name-required refusal: brings the record's page to front,
+    // focuses its name edit later and returns the innermost page's caption ("" = none).
+    QString NameRequiredPage(TDataSet& ds);
+    // Popup position of popPosMove (tests read it; the menu opens there).
+    QPoint LastPopupPos;
+    std::function<void(QWidget* menu, const QPoint& global)> ShowPopup;
+
+    // ---- page switching ---------------------------------------------------------------
+    void pgMainChanging(QObject* sender, bool& allowChange);
+    void pgMainChange(QObject* sender);
+    void pgBauteilChange(QObject* sender);
+    void pgProjektChange(QObject* sender);
+    void pgExtraChange(QObject* sender);
+    void pgChange(QObject* sender);
+    TPageHistory& History() { return history_; }
+    // Path of the visible page; with changed/oldIndex the path as it was before changed
+    // moved away from oldIndex.
+    QString CurrentPagePath(const QObject* changed = nullptr, int oldIndex = -1) const;
+    bool StockChanged = false;
+    // Variant preselections of the parts page's orders, projects and movements sub-pages.
+    QVariant PreselectBBestell, PreselectBProjekt, PreselectBBewegung;
+
+    // ---- FindQueryHost ----------------------------------------------------------------
+    QObject* PageControl(const QString& name) const override;
+    bool IsPageControl(const QObject* o) const override;
+    QObject* ActiveSheet(const QObject* pageControl) const override;
+    bool IsMenuItem(const QObject* o) const override;
+    QObject* ActiveControl() const override;
+    int SearchKind() const override;
+    void PostContactFrame() override;
+    // The main window's active control (tests set it; nullptr = the focus widget).
+    QPointer<QObject> ActiveControlOverride;
+
+    // ---- PageButtonsHost --------------------------------------------------------------
+    TDataSet* FindQuery(QObject* sender) override;
+    bool ReadOnlyMode() const override;
+    void* TypSelectedParentNode() override;
+    QVariant TypNodeData(void* node) override;
+    void TypAddNodeAndEdit(void* parent, const QString& text, qint64 id) override;
+    void TypTreeCopyToBTyp() override;
+    void QueueCall(std::function<void()> fn) override;
+    void qPPosDoOpen() override;
+    void qPGPosDoOpen() override;
+
+    // Helpers by name.
+    TDataSet* Dataset(const QString& name) const;
+    QObject* Component(const QString& name) const;
+    bool Call(const QString& handler, QObject* sender = nullptr);
+    void RefreshDisplay(const QString& handler, bool force);
+    void FocusLater(const QString& control);
+    bool DBConnected() const;
+    // The database connection the pages work on (nullptr: DB()).
+    void SetConnection(TZConnection* conn) { conn_ = conn; }
+    TZConnection& Conn() const;
+    // Whether the pages do data work (default: the connection is connected).
+    std::function<bool()> Connected;
+
+private:
+    void wirePageControl(TPageControl* pc, void (TMainHandlers::*change)(QObject*));
+    void onPageChanged(TPageControl* pc, int index, void (TMainHandlers::*change)(QObject*));
+    QTreeWidget* tvTyp() const;
+    TOpenDialog* linkDialog(const QString& name);
+    void copyCompletion(TDataSet& ds);
+    void orderSteps();
+    void projectSteps();
+    void copyPartCombos(const QStringList& combos, bool force);
+    void selectComboById(const QString& combo, const QString& dataset, const QString& field, bool hint);
+    bool variantsStale() const;
+    int mainTag() const;  // pgMain.Tag: the history records nothing while it is non-zero
+    void placeDatabaseTree();
+    void refreshPart();
+
+    QWidget* form_;
+    TMainHost* host_;
+    TZConnection* conn_ = nullptr;
+    TSearchTimer searchTimer_;
+    TPageHistory history_;
+    TFocusTimer* focusTimer_ = nullptr;
+    QStringList boundButtons_;
+    bool installed_ = false;
+};
+
+// Makes the handlers of form (once) and installs them; returns them.
+TMainHandlers* InstallMainHandlers(QWidget* form, TMainHost* host);
+
+}  // namespace vorak

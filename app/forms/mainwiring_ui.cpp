@@ -1,0 +1,105 @@
+#include "app/forms/mainwiring_ui.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+
+#include "app/appentry.h"
+#include "foundation/configvalues.h"
+#include "foundation/paths.h"
+#include "ui/components.h"
+#include "ui/deletepolicy.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/forms/deletepolicyforms.h"
+#include "ui/forms/focustimer.h"
+#include "ui/forms/formplaceform.h"
+#include "ui/forms/statusbutton.h"
+#include "ui/gridlayout.h"
+#include "ui/uitexts.h"
+
+namespace vorak {
+
+namespace {
+
+// The main window's log grid keeps the plain grid options.
+const QString kLogGrid = QStringLiteral("grdDebug");
+
+// TfrmMain.tvKeyDown for the main window's tree views; the key goes on to the tree.
+class TreeKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) tvKeyDown(watched, *static_cast<QKeyEvent*>(event));
+        return false;
+    }
+};
+
+void wireFocusTimer(QWidget* frm) {
+    auto* focus = new TFocusTimer(frm);
+    focus->setObjectName(QStringLiteral("focusTimer"));
+    focus->LaunchCHMHelp = [](int context) {
+        Tasks().LaunchCHMHelp(ChangeFileExt(ProgramPath, QStringLiteral(".chm")), context);
+    };
+    SetMainFocusTimer(focus);
+    // A control as sender asks for its focus; none starts the timer for a pending help page.
+    RegisterHandler(frm, QStringLiteral("tmrSetFocus"), [focus](QObject* sender) {
+        if (auto* w = qobject_cast<QWidget*>(sender))
+            focus->tmrSetFocus(w);
+        else
+            focus->StartForPendingHelp();
+    });
+}
+
+void wireTreeTimer(QWidget* frm) {
+    auto* tmrTV = FindComponentAs<QTimer>(frm, QStringLiteral("tmrTV"));
+    if (!tmrTV) return;
+    tmrTV->setSingleShot(false);
+    tmrTV->stop();
+    QObject::connect(tmrTV, &QTimer::timeout, frm, [frm, tmrTV] { tmrTVOnTimer(frm, tmrTV); });
+}
+
+void wireTreeKeys(QWidget* frm) {
+    auto* filter = new TreeKeyFilter(frm);
+    for (const char* name : {"tvBTyp", "tvProjekt", "tvPGeraet", "tvTyp", "tvWissen", "tvDatenbank"})
+        if (auto* tv = FindComponentAs<QTreeView>(frm, QLatin1String(name))) tv->installEventFilter(filter);
+}
+
+}  // namespace
+
+void StartLangTexts() { SetLangConstText(slLanguage()); }
+
+void LoadLangTextFile(const QString& fileName) { ApplyLangFile(slLanguage(), fileName); }
+
+void SetupMainGrid(TDBGrid* grid) {
+    if (!grid || grid->objectName() == kLogGrid) return;
+    grid->SetRowHighlight(true);
+    grid->SetDisableInsert(true);
+}
+
+void ApplyDeleteLevel(QWidget* frm, int level) {
+    SetDeleteProtectionLevel(ClampDeleteLevel(level));
+    if (frm) SetDeleteBtn(frm);
+}
+
+void WireMainUi(QWidget* frm, const TMainUiStart& start) {
+    if (!frm) return;
+    SetScaleFormular(start.scalePercent);
+    SetScaledFontHeight(start.fontHeight);
+    SetScaledComboItemHeight(start.comboItemHeight);
+    SetFormFontHeight(frm);
+    ScaleForm(frm, start.scalePercent);
+    for (TDBGrid* g : frm->findChildren<TDBGrid*>()) SetupMainGrid(g);
+    ApplyDeleteLevel(frm, ISO9001Konform);
+    wireFocusTimer(frm);
+    wireTreeTimer(frm);
+    wireTreeKeys(frm);
+}
+
+void RestoreQueryLayout(QWidget* frm, QObject* query, const TMainUiStart& start) {
+    LoadGridLayoutOf(frm, query, start.tableFile, start.tableSaveSort, ScreenPPI(frm));
+}
+
+}  // namespace vorak
