@@ -138,6 +138,11 @@ PartsData::~PartsData() {
     qBVari.AfterClose = nullptr;
 }
 
+void PartsData::SetConnection(TZConnection* conn) {
+    conn_ = conn ? conn : &DB();
+    for (TZQuery* q : {&qBauteil, &qBVari, static_cast<TZQuery*>(&qBVTyp)}) q->SetConnection(conn_);
+}
+
 TfrmTecDataShowInline& PartsData::Frame() { return TecDataBVari ? *TecDataBVari : TecDataBVariFrame(); }
 
 qint64 PartsData::PartID() const {
@@ -192,7 +197,8 @@ void PartsData::qBauteilAfterOpen(TDataSet& ds) {
     ApplyRuleA();
     const TField* bid = qBVari.Active() ? qBVari.FindField(QStringLiteral("Bauteil_ID")) : nullptr;
     if (!qBVari.Active() || (bid && !qBVari.IsEmpty() && bid->AsLargeInt() != PartID()) ||
-        (qBVari.Active() && qBVari.ParamByName(QStringLiteral("BauteilID"))->AsInteger() != PartID()))
+        (qBVari.Active() && qBVari.FindParam(QStringLiteral("BauteilID")) &&
+         qBVari.FindParam(QStringLiteral("BauteilID"))->AsInteger() != PartID()))
         qBauteilAfterScroll(nullptr);
     ApplyRuleB();
     host_->dsBauteilDataChange();
@@ -203,7 +209,7 @@ void PartsData::qBauteilAfterScroll(TDataSet* ds) {
     if (ds && host_->ShowsPartSubPage()) return;  // loaded when a sub-page needs them
     TraceScope t(QStringLiteral("TfrmMain.qBauteilAfterScroll"));
     qBVari.Close();
-    qBVari.ParamByName(QStringLiteral("BauteilID"))->SetAsInteger(PartID());
+    if (TParam* p = qBVari.FindParam(QStringLiteral("BauteilID"))) p->SetAsInteger(PartID());
     qBVari.Open();
 }
 
@@ -212,8 +218,12 @@ void PartsData::qBauteilBeforeScroll(TDataSet&) {
     host_->CheckPostBauteil();
 }
 
+void PartsPageHost::qryBeforeClose(TDataSet& ds) {
+    if (Editing(ds)) ds.Post();
+}
+
 void PartsData::qBauteilBeforeClose(TDataSet& ds) {
-    if (Editing(ds)) ds.Cancel();
+    host_->qryBeforeClose(ds);
     qBVari.Close();
     if (TDataSet* k = host_->qBKiste()) k->Close();
     if (TDataSet* a = host_->qBAdr()) a->Close();
@@ -266,7 +276,8 @@ void PartsData::qBauteilBeforePost(TDataSet& ds) {
     fd.ClearPartNameCache();
     host_->ClearOfferTextCache();
     StampRecord(ds);
-    const QString lib = ds.FieldByName(QStringLiteral("Library"))->AsString();
+    const TField* libField = ds.FindField(QStringLiteral("Library"));
+    const QString lib = libField ? libField->AsString() : QString();
     if (!lib.isEmpty()) host_->AddLibraryItem(QStringLiteral("cboBauteilLib"), lib);
     if (ds.FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt() < 1 || host_->TypDatasetEmpty()) {
         host_->ShowMainPage(QStringLiteral("tabBauteil"));
@@ -386,7 +397,7 @@ void PartsData::qBVariBeforeOpen(TDataSet& ds) {
             for (const QString& l : lines) q.SQL().Add(l);
         }
     }
-    q.ParamByName(QStringLiteral("BauteilID"))->SetAsInteger(PartID());
+    if (TParam* p = q.FindParam(QStringLiteral("BauteilID"))) p->SetAsInteger(PartID());
     qryBeforeOpen(ds);
 }
 

@@ -34,6 +34,10 @@ const QList<PartsStatusButton>& PackageStatusButtons() {
     return b;
 }
 
+void PartsPageControls::CommonBeforeClose(TDataSet& ds) {
+    if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
+}
+
 namespace {
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
@@ -84,6 +88,12 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
     for (TZQuery* q : {&qBBestell, &qBBew, &qBProjekt}) q->SetReadOnly(true);
     BKiste.install();
     BAdr.install();
+    // whoever opens qBauteil on another connection takes the page with it
+    for (TZQuery* q : {&qBauteil, &qBVari})
+        q->BeforeOpen = [this, q, prev = q->BeforeOpen](TDataSet& ds) {
+            if (q->Connection() && q->Connection() != conn_) SetConnection(q->Connection());
+            if (prev) prev(ds);
+        };
     qBAdrQ.AfterOpen = [this](TDataSet&) {
         BAdr.installFieldHandlers();
         SetBtnWebshop();
@@ -141,6 +151,13 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
                 };
         };
     }
+}
+
+void TPartsPage::SetConnection(TZConnection* conn) {
+    conn_ = conn ? conn : &DB();
+    Data.SetConnection(conn_);
+    for (TZQuery* q : {&qBKisteQ, &qBAdrQ, &qBBestell, &qBBew, &qBProjekt}) q->SetConnection(conn_);
+    for (TSideGrid* g : {&qLagerBVar, &qLagerBestell, &qLagerKKiste, &qLagerPPos, &qLagerPGPos}) g->SetConnection(conn_);
 }
 
 TPartsPage::~TPartsPage() {
@@ -260,7 +277,8 @@ void TPartsPage::pgBauteilChange() {
     const QString tab = ui_->ShownSubTab();
     if (tab == QLatin1String("tabBBauteil") || PartID() < 1) return;
     // variants follow the part once a sub-page needs them
-    if (!qBVari.Active() || qBVari.ParamByName(QStringLiteral("BauteilID"))->AsInteger() != PartID())
+    const TParam* bid = qBVari.FindParam(QStringLiteral("BauteilID"));
+    if (!qBVari.Active() || (bid && bid->AsInteger() != PartID()))
         Data.qBauteilAfterScroll(nullptr);
     const qint64 v = VariID();
     if (tab == QLatin1String("tabBBestell")) {

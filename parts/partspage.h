@@ -39,6 +39,8 @@ public:
     ~TPartsPage() override;
 
     TZConnection& Conn() { return *conn_; }
+    // Moves every dataset of the page to another connection (qBauteil opened elsewhere).
+    void SetConnection(TZConnection* conn);
     PartsData Data;
     TZQuery& qBauteil = Data.qBauteil;
     TZQuery& qBVari = Data.qBVari;
@@ -101,6 +103,7 @@ public:
     void FillslLagerCase() override;
     void qLagerBVarSetVID(qint64 variantId, bool withRelated) override;
     TDataSet* qBKiste() override { return &qBKisteQ; }
+    void qryBeforeClose(TDataSet& ds) override { ui_->CommonBeforeClose(ds); }
     TDataSet* qBAdr() override { return &qBAdrQ; }
 
 private:

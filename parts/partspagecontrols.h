@@ -8,6 +8,8 @@
 
 namespace vorak {
 
+class TDataSet;
+
 // What the handlers do with the page's controls, by component name. The defaults do
 // nothing (a page without windows).
 class PartsPageControls {
@@ -37,6 +39,8 @@ public:
     virtual bool ReadOnlyMode() const { return false; }
     virtual qint64 SelectedBTypID() const { return 0; }
     virtual bool TypDatasetEmpty() const { return false; }
+    // The window's common before-close handler; without a window a pending edit is posted.
+    virtual void CommonBeforeClose(TDataSet& ds);
 };
 
 }  // namespace vorak

@@ -115,14 +115,10 @@ void TPageBauteil::CreateComponents() {
     act("spBNew", [&L, refused] {
         if (L.qBauteil.Active() && !refused(EditKind::New)) L.qBauteil.Append();
     });
-    act("spBDelete", [&L, refused] {
-        if (L.qBauteil.Active() && !L.qBauteil.IsEmpty() && !refused(EditKind::Delete)) L.qBauteil.Delete();
-    });
-    act("spBSave", [&L] {
-        if (Editing(L.qBauteil)) L.qBauteil.Post();
-    });
-    act("spBAbort", [&L] {
-        if (Editing(L.qBauteil)) L.qBauteil.Cancel();
+    // Abort, Copy and Delete are the window's generic buttons; saving goes through spSaveClick
+    act("spBSave", [this, &L] {
+        if (!CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave"))) && Editing(L.qBauteil))
+            L.qBauteil.Post();
     });
 
     BuildVariants();
@@ -194,14 +190,9 @@ void TPageBauteil::BuildVariants() {
     act("spBNew1", [&L] {
         if (L.qBVari.Active() && !L.qBVari.ReadOnly()) L.qBVari.Append();
     });
-    act("spBSave1", [&L] {
-        if (Editing(L.qBVari)) L.qBVari.Post();
-    });
-    act("spBAbort1", [&L] {
-        if (Editing(L.qBVari)) L.qBVari.Cancel();
-    });
-    act("spBDelete1", [&L] {
-        if (L.qBVari.Active() && !L.qBVari.IsEmpty()) L.qBVari.Delete();
+    act("spBSave1", [this, &L] {
+        if (!CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave1"))) && Editing(L.qBVari))
+            L.qBVari.Post();
     });
 }
 
@@ -367,10 +358,14 @@ bool TPageBauteil::ReadOnlyMode() const { return TMainHost::instance() && TMainH
 
 qint64 TPageBauteil::SelectedBTypID() const {
     // until the type tree selects one, a new part gets the first root type
-    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(logic_ ? &logic_->Conn() : &DB()));
     q->SQL().SetText(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID"));
     q->Open();
     return q->IsEmpty() ? 0 : q->Fields(0)->AsLargeInt();
+}
+
+void TPageBauteil::CommonBeforeClose(TDataSet& ds) {
+    if (!CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds)) PartsPageControls::CommonBeforeClose(ds);
 }
 
 bool TPageBauteil::TypDatasetEmpty() const {

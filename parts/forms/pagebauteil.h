@@ -52,6 +52,7 @@ public:
     bool ReadOnlyMode() const override;
     qint64 SelectedBTypID() const override;
     bool TypDatasetEmpty() const override;
+    void CommonBeforeClose(TDataSet& ds) override;
 
 private:
     TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);
