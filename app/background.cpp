@@ -14,6 +14,13 @@
 
 namespace vorak {
 
+bool BackupSucceeded = false;
+QString ParamDateFormat;
+QString BauteilVarianteInfo;
+int BauteilMengeGrund = 0;
+QString BauteilKisteInfo;
+QString EinzelInfo;
+
 namespace {
 const QDate kEpoch(1899, 12, 30);
 const QString kRule = QStringLiteral("-------------------------------");
@@ -133,7 +140,9 @@ QString ReplaceDbPlaceholder(const QString& caption, const QString& protocol, co
 }
 
 QString TranslateStatement(int dbType) {
-    const QString col = (dbType >= 4 && dbType <= 7) ? QStringLiteral("\"Current\"") : QStringLiteral("Current");
+    // the schema quotes the column on Firebird (a reserved word there) and the MS SQL family
+    const bool quoted = dbType == 2 || (dbType >= 4 && dbType <= 7);
+    const QString col = quoted ? QStringLiteral("\"Current\"") : QStringLiteral("Current");
     return QStringLiteral("SELECT ID, BezName, ") + col + QStringLiteral(" FROM translate \n") +
            QStringLiteral("WHERE (SWTyp=1) AND (BezName LIKE :sString ) \n") + QStringLiteral(" AND NOT (") + col +
            QStringLiteral(" IS NULL) AND (") + col + QStringLiteral(" <> :sEmpty) ");
@@ -160,6 +169,19 @@ bool WriteCaptionToIni(const QString& iniFileName, const QString& caption,
     if (log) log(QStringLiteral("Set parameter [Programm] Caption=") + caption);
     ini.WriteString(QStringLiteral("Programm"), QStringLiteral("Caption"), caption);
     return SaveIniFile(iniFileName, ini);
+}
+
+QString BackupFileName(const QString& target, bool targetIsDir, const QDate& today) {
+    const QString dayName = today.toString(QStringLiteral("yyMMdd")) + QStringLiteral(" Backup.sq3");
+    if (target.isEmpty()) return QStringLiteral("./Backup/") + dayName;
+    if (targetIsDir) return target + (target.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + dayName;
+    if (QFileInfo(target).suffix().compare(QLatin1String("sq3"), Qt::CaseInsensitive) == 0) return target;
+    return target + QStringLiteral(".sq3");
+}
+
+QString BackupJournalLine(const QDateTime& now, bool succeeded) {
+    return now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")) +
+           (succeeded ? QStringLiteral(" Backup finish.") : QStringLiteral(" Error, cannot open database."));
 }
 
 QDate BirthdayInReminderYear(const QDate& birthday, const QDate& today) {

@@ -83,6 +83,24 @@ bool RunDailyReminders(QSqlDatabase db, TReminderHost& host);
 // ValFloat of the first param row of ParNr; 0 when none or NULL.
 double GetParamFloat(QSqlDatabase db, int ParNr);
 
+// Settings the start-up takes from param (rows 14 and 31 to 34); a missing row leaves them.
+extern QString ParamDateFormat;       // 14: date format, empty = the system's
+extern QString BauteilVarianteInfo;   // 31: default info text of part variants
+extern int BauteilMengeGrund;         // 32
+extern QString BauteilKisteInfo;      // 33: default info text of box entries
+extern QString EinzelInfo;            // 34: default info text of single devices
+
+// Read by the unattended backup after the main window has closed: true only when the
+// background start-up reached the export and it ran.
+extern bool BackupSucceeded;
+
+// The unattended backup's file: target with ".sq3" added when it has another extension; an
+// existing directory (targetIsDir) gets "yymmdd Backup.sq3" in it; an empty target
+// "./Backup/yymmdd Backup.sq3".
+QString BackupFileName(const QString& target, bool targetIsDir, const QDate& today);
+// The line the backup appends to its journal (the backup file's name + ".END").
+QString BackupJournalLine(const QDateTime& now, bool succeeded);
+
 // Exit status of the unattended backup.
 inline int BackupExitStatus(bool backupSucceeded) { return backupSucceeded ? 0 : 1; }
 

@@ -7,6 +7,7 @@
 #include "app/background.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
+#include "database/tabledefs.h"
 #include "foundation/clock.h"
 #include "ui/uitexts.h"
 #include "vorak_version.h"
@@ -219,7 +220,10 @@ bool TBackgroundMachine::ConnectSequence() {
                 }
             }
             TraceRename(QStringLiteral("tmrBackgroundTimer15"));
-            // TableList pruning is applied by the host through the schema module
+            {
+                InitTableList();
+                SetTableList(PruneTableList(TableList(), db.Handle().tables()));
+            }
             host_.SetSplashProgress(100);
             {
                 auto text = [&](int nr) {

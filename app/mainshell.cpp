@@ -1,6 +1,15 @@
 #include "app/mainshell.h"
 
+#include "foundation/extlibs.h"
+#include "foundation/uErrMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 #include <algorithm>
 
 namespace vorak {
@@ -39,6 +48,53 @@ QString ChangeFileNameFilter(const QString& filter) {
         items[i] = out;
     }
     return items.join(QLatin1Char('|'));
+}
+
+namespace {
+
+// The file a name stands for: its real path when it exists, else its clean absolute path.
+QString samenessKey(const QString& name) {
+    const QFileInfo fi(name);
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : real;
+}
+
+}  // namespace
+
+bool StartCopyDatabase(const QString& dbFile, const QString& startCopy, const TStepLog& log) {
+    if (startCopy.isEmpty() || dbFile.isEmpty() || samenessKey(startCopy) == samenessKey(dbFile)) return false;
+    log(QStringLiteral("Do copy database ") + startCopy, 0);
+    const QString tmp = startCopy + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(dbFile, tmp)) {
+        QFile::remove(tmp);
+        throw Exception(QStringLiteral("Cannot copy ") + dbFile + QStringLiteral(" to ") + tmp);
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(startCopy).toStdString(), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        throw Exception(QStringLiteral("Cannot replace ") + startCopy + QStringLiteral(": ") +
+                        QString::fromStdString(ec.message()));
+    }
+    return true;
+}
+
+bool StartRunProgram(const QString& startRun, const TStepLog& log, const TProcessStarter& start) {
+    if (startRun.isEmpty()) return false;
+    const QFileInfo fi(startRun);
+    if (!fi.isFile()) return false;
+    QString reason;
+    if (!IsTrustedCodeFile(fi.absoluteFilePath(), &reason)) {
+        log(QStringLiteral("E: Run command refused (") + reason + QStringLiteral("): ") + startRun, 0xC0C0FF);
+        return false;
+    }
+    log(QStringLiteral("Do run command ") + startRun, 0);
+    const QString program = fi.absoluteFilePath();
+    const QString dir = fi.absolutePath();
+    const bool ok = start ? start(program, dir) : QProcess::startDetached(program, {}, dir);
+    if (!ok) throw Exception(QStringLiteral("Cannot start ") + program);
+    return true;
 }
 
 QStringList FormatStartLines(const TStartInfo& s) {
@@ -252,6 +308,236 @@ const QStringList& ReadOnlyMemos() {
         "DBMemoWissenBem", "DBMemoTyp", "dbmemExtraDB", "DBMemoProjektGPos", "DBMemoHist2", "DBMemoPGDoku",
         "DBMemoProjektGVers", "DBMemoProjektGK", "DBMemoProjektGKPos", "DBMemoPEinzel", "DBMemoPDoku"};
     return l;
+}
+
+}  // namespace vorak
+
+namespace vorak {
+
+const std::vector<TDetailArea>& DetailAreas() {
+    static const std::vector<TDetailArea> t = {
+        {"spAdrBankDet", "▼", {{"panAdrBank", false}}, {"panTopAddr", "panAdrDet"}, "panAdrMain"},
+        {"spProjektDet", "▼", {{"panProjektDetBaut", false}}, {"panTopProjekt", "panProjektDet"}, "panProjekt"},
+        {"spPGeraetDet", "▼", {{"panPGeraetDetBaut", false}}, {"panTopPGeraet", "panPGeraetDet"}, "panGeraet"},
+        {"spPPosDet", "▼", {{"panPPosDet2", false}}, {"panTopProjektPos", "panPPosDet"}, "panPPos"},
+        {"spPGPosDet", "▼", {{"panPGPosDet2", false}}, {"panTopProjektGPos", "panPGPosDet"}, "panPGPos"},
+        {"spHistDet", "▼", {{"panHistDet3", false}}, {"panTopExtraHist", "panHistDet"}, "panHist"},
+        {"spHist1Det", "▼", {{"panPHistDet2", false}}, {"panTopProjektHist", "panPHistDet"}, "panHist1"},
+        {"spHist2Det", "▼", {{"panPGHistDet2", false}}, {"panTopProjektGHist", "panPGHistDet"}, "panHist2"},
+        {"spHist3Det", "▼", {{"panPEHistDet2", false}}, {"panTopProjektEHist", "panPEHistDet"}, "panHist3"},
+        {"spPEinzelDet",
+         "▼",
+         {{"panTopPEinzelg", false}, {"panTopPEinzelg1", true}, {"Splitter86", false}, {"panPEDet2", false}},
+         {"panTopPEinzelg1", "panPEDet"},
+         "panPEMain"},
+        {"spBestellDet",
+         "▲",
+         {{"panBestellInfo", true}},
+         {"panTopBestell", "panBestell", "panBestellLief", "panBestellInfo"},
+         "panBestMain"},
+    };
+    return t;
+}
+
+int DetailAreaMinHeight(const std::vector<int>& heights) {
+    int sum = 21;
+    for (int h : heights) sum += h;
+    return sum;
+}
+
+const std::vector<TTecDataHost>& TecDataHosts() {
+    static const std::vector<TTecDataHost> t = {
+        {"tcsiSuche", "panSuchTecDataR", true, ""},
+        {"tcsiPPos", "panPPTecData", true, ""},
+        {"tcsiGPos", "panGPTecData", true, ""},
+        {"tcsiTyp", "panTypTecData1", true, ""},
+        {"tcsiBVari", "panBTecData", false, "qBVariTecData"},
+        {"tcsiProjekt", "panPTecData", false, "qProjektTecData"},
+        {"tcsiPGeraet", "panPGTecData", false, "qPGeraetTecData"},
+        {"tcsiGehause", "panGTecData", false, "qGehauseTecData"},
+        {"tcsiAdr", "panATecData", false, "qAdrTecData"},
+        {"tcsiWissen", "panWTecData", false, "qWissenTecData"},
+    };
+    return t;
+}
+
+const std::vector<TPictureStripHost>& PictureStripHosts() {
+    static const std::vector<TPictureStripHost> t = {
+        {"BildBauteil", "panBauteilBild", "qBauteil"},
+        {"BildCase", "panCaseBild", "qGehause"},
+        {"BildKiste", "panKisteBild", "qKiste"},
+        {"BildAdr", "panAdrBild", "qAdr"},
+        {"BildAdrKontakt", "panAdrKontaktBild", "qAdrK"},
+        {"BildProjekt", "panProjektBild", "qProjekt"},
+        {"BildHist1", "panHist1Bild", "qHist1"},
+        {"BildHist2", "panHist2Bild", "qHist2"},
+        {"BildHist3", "panHist3Bild", "qHist3"},
+        {"BildHist", "panHistBild", "qHist"},
+        {"BildPVers", "panPVBild", "qPVers"},
+        {"BildWissen", "panWissenBild", "qWissen"},
+        {"BildTyp", "panTypBild", "qTyp"},
+        {"BildTypDet", "panTypBildDet", "qTypB"},
+        {"BildMP3", "panMP3Bild", "qMP3"},
+        {"BildPGeraet", "panPGeraetBild", "qPGeraet"},
+        {"BildPDoku", "panPPDBild", "qPDoku"},
+        {"BildDoku", "panPDBild", "qDoku"},
+        {"BildPGDoku", "panPGDBild", "qPGDoku"},
+        {"BildPGVers", "panPGVBild", "qPGVers"},
+        {"BildPGEinzel", "panPGEBild", "qPEinzel"},
+        {"BildProjektPos", "panProjektPosBild", "qPPos"},
+        {"BildPGeraetPos", "panProjektGPosBild", "qPGPos"},
+        {"BildKost", "panPKBild", "qPKost"},
+        {"BildKostPos", "panPKPBild", "qPKostPos"},
+        {"BildPGKost", "panPGKBild", "qPGKost"},
+        {"BildPGKostPos", "panPGKPBild", "qPGKostPos"},
+        {"BildCaseBauteil", "panCaseBauteil", "qBVari"},
+        {"BildKisteBauteil", "panBKisteBild", "qBKiste"},
+        {"BildBauteilAdr", "panBauteilAdr", "qBAdr"},
+        {"BildBestellung", "panBestellungBild", "qBestell"},
+        {"BildBestellKiste", "panBestellKisteBild", "qLagerBestell"},
+        {"BildPPosKiste", "panPPosKisteBild", "qLagerPPos"},
+        {"BildPGPosKiste", "panPGPosKisteBild", "qLagerPGPos"},
+        {"BildCaseExp", "panCaseExpBild", ""},
+        {"BildBVarKiste", "panBVarKisteBild", "qLagerBVar"},
+        {"BildKKiste", "panKKisteBild", "qLagerKKiste"},
+    };
+    return t;
+}
+
+const std::vector<TFilterPopup>& FilterPopups() {
+    static const std::vector<TFilterPopup> t = [] {
+        std::vector<TFilterPopup> v = {
+            {"popPKFilter", "mnPKFiltClick",
+             {"spPKSAngebot", "spPKSAngebotG", "spPKSBestellt", "spPKSGeliefert", "spPKSFertig", "spPKSStorno"}},
+            {"popPKPFilter", "mnPKPFiltClick",
+             {"spPKPOffen", "spPKPAktiv", "spPKPFertig", "spPKPNichtB", "spPKPStorno", "spPKPTest"}},
+            {"popPGKFilter", "mnPGKFiltClick",
+             {"spPGKSAngebot", "spPGKSAngebotG", "spPGKSBestellt", "spPGKSGeliefert", "spPGKSFertig", "spPGKSStorno"}},
+            {"popPGKPFilter", "mnPGKPFiltClick",
+             {"spPGKPOffen", "spPGKPAktiv", "spPGKPFertig", "spPGKPNichtB", "spPGKPStorno", "spPGKPTest"}},
+            {"popPEFilter", "mnPEFiltClick", {"spPE0", "spPE1", "spPE2", "spPE3", "spPE4", "spPE5", "spPE6"}},
+        };
+        static const char* const status[] = {"Hist", "Offen", "Aktiv", "Fertig", "Nicht", "Spaeter", "Testen"};
+        static const char* const bugs[] = {"BugN", "Bug", "BugF", "BugO"};
+        // the names of the generated rows live as long as the table
+        static std::vector<QByteArray> names;
+        names.reserve(4 * 11 + 4 * 3);
+        auto name = [](const QString& n) {
+            names.push_back(n.toLatin1());
+            return names.back().constData();
+        };
+        const char* const suffix[] = {"", "1", "2", "3"};
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* st : status)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        }
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistFStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistFStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* b : bugs)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(b)));
+            v.push_back(std::move(p));
+        }
+        auto versions = [&](const char* popup, const char* handler, const char* prefix) {
+            TFilterPopup p{popup, handler, {}};
+            for (const char* st : {"NichtFrg", "FrgAktiv", "Freigabe", "Prototyp", "Storno", "Gesperrt"})
+                p.controls.push_back(name(QLatin1String(prefix) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        };
+        v.push_back({"popPPStat", "mnPPStatClick",
+                     {"spPPosKein", "spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"}});
+        v.push_back({"popPGPStat", "mnPGPStatClick",
+                     {"spPGPosKein", "spPGPosOffen", "spPGPosAktiv", "spPGPosFertig", "spPGPosPruefen", "spPGPosNicht"}});
+        v.push_back({"popBestell", "mnBestFiltClick",
+                     {"spBestOffen", "spBestBestellt", "spBestTeil", "spBestGeliefert", "spBestEingelagert",
+                      "spBestSpaeter", "spBestStorno"}});
+        v.push_back({"popWissenStatus", "mnWissenStatusClick",
+                     {"spWissenStat0", "spWissenStat1", "spWissenStat2", "spWissenStat3", "spWissenStat4",
+                      "spWissenStat5", "spWissenStat6"}});
+        v.push_back({"popAdrChk", "mnAdrChkClick",
+                     {"chkAdrLief", "chkAdrHerst", "chkAdrKunde", "chkAdrProjekt", "chkAdrPrivat", "chkAdrGesperrt"}});
+        versions("popPVersStatus", "mnPVersClick", "spPVers");
+        versions("popPGVersStatus", "mnPGVersClick", "spPGVers");
+        versions("popPDokuStatus", "mnPDokuClick", "spPDoku");
+        versions("popPPDokuStatus", "mnPPDokuClick", "spPPDoku");
+        versions("popPGDokuStatus", "mnPGPDokuClick", "spPGDoku");
+        return v;
+    }();
+    return t;
+}
+
+const std::vector<TDatasetPlace>& DatasetPlaces() {
+    static const std::vector<TDatasetPlace> t = {
+        {"panTopBauteil", "tabBauteil", "qBauteil"},      {"panTopBLager", "tabBGehause", "qBVari"},
+        {"panTopBKiste", "tabBKiste", "qBKiste"},         {"panTopBLief", "tabBLief", "qBAdr"},
+        {"panTopBBestell", "tabBBestell", "qBBestell"},   {"panTopBProjekt", "tabBProjekt", "qBProjekt"},
+        {"panTopBestell", "tabBestell", "qBestell"},      {"panTopProjekt", "tabPProjekt", "qProjekt"},
+        {"panTopProjektPos", "tabPPos", "qPPos"},         {"panTopKost", "tabPKUeb", "qPKost"},
+        {"panTopKostPos", "tabPKPos", "qPKostPos"},       {"panTopProjektHist", "tabPHistorie", "qHist1"},
+        {"panTopPVers", "tabPVersion", "qPVers"},         {"panTopPPDoku", "tabPPDoku", "qPDoku"},
+        {"panTopPGeraet", "tabPGeraet", "qPGeraet"},      {"panTopProjektGPos", "tabPGPPos", "qPGPos"},
+        {"panTopProjektGHist", "tabPGHistorie", "qHist2"}, {"panTopPGDoku", "tabPGDoku", "qPGDoku"},
+        {"panTopPGVers", "tabPGVersion", "qPGVers"},      {"panTopPGKost", "tabPGKUeb", "qPGKost"},
+        {"panTopGKostPos", "tabPGKPos", "qPGKostPos"},    {"panTopPEinzelg", "tabPEinzelgeraet", "qPEinzel"},
+        {"panTopProjektEHist", "tabPEHistorie", "qHist3"}, {"panTopPDoku", "tabPDoku", "qDoku"},
+        {"panTopExtraHist", "tabExtraHistorie", "qHist"}, {"panTopAddr", "tabAdr", "qAdr"},
+        {"panTopAdrK", "tabAdrKontakt", "qAdrK"},         {"panTopCase", "tabCase", "qGehause"},
+        {"panTopKiste", "tabKiste", "qKiste"},            {"panTopSuch", "tabSuche", ""},
+        {"panTopTyp", "tabTyp", "qTyp"},                  {"panTopWissen", "tabExtraWissen", "qWissen"},
+        {"panTopDebug", "tabExtraDatabase", "qDebug"},    {"panTopTermin", "tabExtraTermin", "qTermin"},
+        {"panTopMP3", "tabExtraMP3", "qMP3"},
+    };
+    return t;
+}
+
+const std::vector<std::pair<const char*, const char*>>& DatasetGrids() {
+    static const std::vector<std::pair<const char*, const char*>> t = {
+        {"qBauteil", "grdBauteil"}, {"qBVari", "grdBVari"},       {"qBAdr", "grdBLief"},      {"qBBestell", "grdBBestell"},
+        {"qBProjekt", "grdBProjekt"}, {"qBBew", "grdBBew"},       {"qAdr", "grdAddr"},        {"qAdrK", "grdAdrK"},
+        {"qPPos", "grdPPos"},       {"qPKost", "grdPKostUeb"},    {"qPKostPos", "grdPKostDet"}, {"qPVers", "grdPVers"},
+        {"qPVersB", "grdPVersB"},   {"qAdrB1", "grdAdrBest"},     {"qPDoku", "grdPPDoku"},    {"qPBestell", "grdPBestell"},
+        {"qDoku", "grdPDoku"},      {"qDokuB", "grdPDokuB"},      {"qHist", "grdHist"},       {"qHist1", "grdHist1"},
+        {"qBestell", "grdBestell"}, {"qSuch", "grdSuche"},        {"qGehauseB", "grdCaseBaut"}, {"qTypB", "grdTypBaut"},
+        {"qWissen", "grdWissen"},   {"qKisteB", "grdKisteBaut"},  {"qAdrB", "grdAdrBaut"},    {"qTermin", "grdTermin"},
+    };
+    return t;
+}
+
+QString FindHelpFileFor(const QString& programPath, const std::function<bool(const QString&)>& exists) {
+    const QFileInfo fi(programPath);
+    const QString own = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".chm");
+    for (const QString& f : {own, QStringLiteral("./Vorak.chm"), QStringLiteral("../Hilfe/Vorak.chm")})
+        if (exists(f)) return f;
+    return {};
+}
+
+QStringList HistoryComboItems(const QString& text) {
+    QStringList items{QString()};
+    QString cur;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('|') && !quoted) {
+            items << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty() || !text.isEmpty()) items << cur;
+    return items;
+}
+
+QString ExtraValidChars(bool isFloat, bool isInt64, QChar sep) {
+    if (isInt64) return QStringLiteral("*/");
+    if (!isFloat) return {};
+    if (sep == QLatin1Char(',')) return QStringLiteral("*/.");
+    if (sep == QLatin1Char('.')) return QStringLiteral("*/,");
+    return QStringLiteral("*/.,");
 }
 
 }  // namespace vorak

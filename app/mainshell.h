@@ -22,6 +22,81 @@ bool RefuseEditRule(bool readOnlyMode, int iso9001Level, EditKind kind);
 // Makes the patterns (odd items of "desc|pattern|...") match both letter cases.
 QString ChangeFileNameFilter(const QString& filter);
 
+// Log line writer of the creation steps: text and TColor (0 = none).
+using TStepLog = std::function<void(const QString& text, int colour)>;
+
+// The start-up copy of the SQLite database to startCopy. Nothing happens when startCopy
+// is empty or names the database file itself (also through a relative path or a link).
+// The copy goes to "<startCopy>.tmp" first and replaces startCopy only when complete.
+// Returns true when copied; throws Exception when the copy fails.
+bool StartCopyDatabase(const QString& dbFile, const QString& startCopy, const TStepLog& log);
+
+// The start-up program: an existing file that IsTrustedCodeFile accepts is started without
+// arguments and without a shell, in its own directory; the program's current directory
+// stays. Returns true when started; throws Exception when it cannot be started.
+using TProcessStarter = std::function<bool(const QString& program, const QString& workDir)>;
+bool StartRunProgram(const QString& startRun, const TStepLog& log, const TProcessStarter& start = {});
+
+// The collapsible detail areas, in the order of their set-up: the toggle, its caption, the
+// parts hidden or shown, the panels whose heights make the enclosing panel's minimum (+21).
+struct TDetailArea {
+    const char* toggle;
+    const char* caption;
+    std::vector<std::pair<const char*, bool>> parts;  // name, shown
+    std::vector<const char*> summed;
+    const char* enclosing;
+};
+const std::vector<TDetailArea>& DetailAreas();
+int DetailAreaMinHeight(const std::vector<int>& summedHeights);
+
+// Technical-data frames: name, host panel, read-only, bound field ("" when read-only).
+struct TTecDataHost {
+    const char* name;
+    const char* host;
+    bool readOnly;
+    const char* field;
+};
+const std::vector<TTecDataHost>& TecDataHosts();
+
+// Picture strips in order of creation: name, host panel, dataset ("" for the export strip,
+// which uses DBExp and no popup).
+struct TPictureStripHost {
+    const char* name;
+    const char* host;
+    const char* dataset;
+};
+const std::vector<TPictureStripHost>& PictureStripHosts();
+
+// Filter and status popups in order of creation: popup, click handler, its controls.
+struct TFilterPopup {
+    const char* popup;
+    const char* handler;
+    std::vector<const char*> controls;
+};
+const std::vector<TFilterPopup>& FilterPopups();
+
+// Where a dataset belongs: the top panel carrying its generic buttons, its tab sheet and
+// the dataset ("" for the search page, whose dataset follows the search kind).
+struct TDatasetPlace {
+    const char* topPanel;
+    const char* tab;
+    const char* dataset;
+};
+const std::vector<TDatasetPlace>& DatasetPlaces();
+// Which grid shows which dataset.
+const std::vector<std::pair<const char*, const char*>>& DatasetGrids();
+
+// The help file: "<program>.chm", else "./Vorak.chm", else "../Hilfe/Vorak.chm"; empty
+// when none exists.
+QString FindHelpFileFor(const QString& programPath, const std::function<bool(const QString&)>& exists);
+
+// History combos: a UI text split at "|" (double quotes quote), with an empty first item.
+QStringList HistoryComboItems(const QString& uiText);
+
+// Characters a data edit accepts besides its own: "*" and "/" for floating-point and
+// 64-bit integer fields, and for floating-point fields the other decimal separator.
+QString ExtraValidChars(bool isFloat, bool isInt64, QChar decimalSeparator);
+
 struct TStartInfo {
     QDate date;
     QString qtVersion, compiler, dataLayerVersion;

@@ -40,9 +40,59 @@ StoreType storeTypeFor(TFieldKind k) {
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+int digits(QStringView s, int at, int n) {
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored forms "yyyy-MM-dd" and "yyyy-MM-dd hh:mm[:ss[.fraction]]" (blank or "T"), read
+// without the general parser; false for any other text.
+bool parseStoredDateTime(QStringView s, qint64* julianDay, int* msOfDay) {
+    const int n = int(s.size());
+    if (n < 10 || s[4] != u'-' || s[7] != u'-') return false;
+    const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d)) return false;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || n < 16 || s[13] != u':') return false;
+        h = digits(s, 11, 2);
+        mi = digits(s, 14, 2);
+        int at = 16;
+        if (n > at) {
+            if (s[at] != u':' || n < at + 3) return false;
+            sec = digits(s, at + 1, 2);
+            at += 3;
+            if (n > at) {
+                if (s[at] != u'.' || n == at + 1) return false;
+                int scale = 100;
+                for (int i = at + 1; i < n; ++i) {
+                    const char16_t c = s[i].unicode();
+                    if (c < u'0' || c > u'9') return false;
+                    ms += (c - u'0') * scale;
+                    scale /= 10;
+                }
+            }
+        }
+        if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec, 0)) return false;
+    }
+    *julianDay = QDate(y, mo, d).toJulianDay();
+    *msOfDay = ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+    return true;
+}
+
+constexpr qint64 kMsPerDay = 86400000;
+
 QDateTime parseDateTimeText(const QString& raw) {
     const QString s = raw.trimmed();
     if (s.isEmpty()) return {};
+    qint64 jd = 0;
+    int ms = 0;
+    if (parseStoredDateTime(s, &jd, &ms)) return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms));
     static const char* const formats[] = {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                                           "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "yyyy-MM-dd",
                                           "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "d.M.yyyy"};
@@ -632,6 +682,7 @@ void TDataSet::ResetStore() { store_->Clear(); }
 void TDataSet::BeginFieldDefs() {
     store_->Clear();
     fieldSeen_.assign(fields_.size(), false);
+    defOrder_.clear();
     for (auto& f : fields_) f->column_ = -1;
 }
 
@@ -648,6 +699,7 @@ TField* TDataSet::DefineField(const QString& name, TFieldKind kind, int size, co
             existing->name_ = n;
             existing->column_ = store_->AddColumn(storeTypeFor(kind));
             fieldSeen_[idx] = true;
+            defOrder_.push_back(existing);
             return existing;
         }
         n = name + QLatin1Char('_') + QString::number(k);
@@ -657,22 +709,43 @@ TField* TDataSet::DefineField(const QString& name, TFieldKind kind, int size, co
     f->origin_ = origin;
     f->column_ = store_->AddColumn(storeTypeFor(kind));
     fieldSeen_.push_back(true);
+    defOrder_.push_back(f);
     return f;
 }
 
 void TDataSet::EndFieldDefs() {
+    QStringList names;
+    for (const TField* f : defOrder_) names << f->name_.toLower();
+    // The same columns as at the last open keep the order the program may have given them
+    // (Index); another column list takes the order of the new result.
+    const bool sameColumns = names == lastDefNames_;
     std::vector<std::unique_ptr<TField>> kept;
+    std::vector<std::pair<int, std::unique_ptr<TField>>> calculated;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         auto& f = fields_[i];
         if (f->calculated_) {
             f->column_ = store_->AddColumn(storeTypeFor(f->kind_));
-            kept.push_back(std::move(f));
-        } else if (i < fieldSeen_.size() && fieldSeen_[i]) {
+            if (sameColumns)
+                kept.push_back(std::move(f));
+            else
+                calculated.emplace_back(int(i), std::move(f));
+        } else if (sameColumns && i < fieldSeen_.size() && fieldSeen_[i]) {
             kept.push_back(std::move(f));
         }
     }
+    if (!sameColumns) {
+        std::vector<std::unique_ptr<TField>> byDef;
+        for (TField* d : defOrder_)
+            for (auto& f : fields_)
+                if (f.get() == d) byDef.push_back(std::move(f));
+        kept = std::move(byDef);
+        // calculated fields keep their place among the fields
+        for (auto& [at, f] : calculated) kept.insert(kept.begin() + std::min(at, int(kept.size())), std::move(f));
+    }
     fields_ = std::move(kept);
     fieldSeen_.clear();
+    defOrder_.clear();
+    lastDefNames_ = names;
 }
 
 void TDataSet::ClearFieldDefs(bool keepCalculated) {
@@ -700,7 +773,12 @@ QVariant TDataSet::StoreValue(int row, const TField* f) const {
         case StoreType::Blob: return s.Bytes(c, row);
         case StoreType::Date: return QDate::fromJulianDay(s.Int(c, row));
         case StoreType::Time: return QTime::fromMSecsSinceStartOfDay(int(s.Int(c, row)));
-        case StoreType::DateTime: return QDateTime::fromMSecsSinceEpoch(s.Int(c, row));
+        case StoreType::DateTime: {
+            // local date and time as julian day and milliseconds of the day
+            const qint64 v = s.Int(c, row);
+            const qint64 jd = v >= 0 ? v / kMsPerDay : -((-v + kMsPerDay - 1) / kMsPerDay);
+            return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(v - jd * kMsPerDay)));
+        }
         case StoreType::Variant: return s.Variant(c, row);
     }
     return {};
@@ -719,13 +797,27 @@ void putStore(ColumnStore& s, int c, int row, const QVariant& v) {
         case StoreType::Blob: s.SetBytes(c, row, v.toByteArray()); break;
         case StoreType::Date: s.SetInt(c, row, v.toDate().toJulianDay()); break;
         case StoreType::Time: s.SetInt(c, row, v.toTime().msecsSinceStartOfDay()); break;
-        case StoreType::DateTime: s.SetInt(c, row, v.toDateTime().toMSecsSinceEpoch()); break;
+        case StoreType::DateTime: {
+            const QDateTime dt = v.toDateTime().toLocalTime();
+            s.SetInt(c, row, dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay());
+            break;
+        }
         case StoreType::Variant: s.SetVariant(c, row, v); break;
     }
 }
 }  // namespace
 
 void TDataSet::StorePut(int column, int row, const QVariant& v) { putStore(*store_, column, row, v); }
+
+bool TDataSet::StoreDateText(int column, int row, const QString& text) {
+    const StoreType t = store_->Type(column);
+    if (t != StoreType::Date && t != StoreType::DateTime) return false;
+    qint64 jd = 0;
+    int ms = 0;
+    if (!parseStoredDateTime(text, &jd, &ms)) return false;
+    store_->SetInt(column, row, t == StoreType::Date ? jd : jd * kMsPerDay + ms);
+    return true;
+}
 
 void TDataSet::EnsureCalc(int row) const {
     if (!OnCalcFields || row < 0) return;
@@ -1145,13 +1237,13 @@ void TDataSet::Post() {
     const bool inserting = state_ == TDataSetState::Insert;
     std::vector<QVariant> reread;
     {
-        TZConnection* c = TransactionConnection();
         std::optional<TransactionGuard> tx;
-        if (c && c->Connected()) tx.emplace(*c);
+        if (!handlerWritesRecord_) OpenWriteTransaction(tx);
         Fire(BeforePost);
         for (const auto& f : fields_)
             if (f->required_ && !f->calculated_ && isNull(buffer_[f->column_]))
                 throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+        if (handlerWritesRecord_) OpenWriteTransaction(tx);
         InternalPost(inserting, buffer_, changed_, reread);
         if (tx) tx->Commit();
     }
@@ -1215,10 +1307,10 @@ void TDataSet::Delete() {
     const int pos = cur_;
     const int row = view_[pos];
     {
-        TZConnection* c = TransactionConnection();
         std::optional<TransactionGuard> tx;
-        if (c && c->Connected()) tx.emplace(*c);
+        if (!handlerWritesRecord_) OpenWriteTransaction(tx);
         Fire(BeforeDelete);
+        if (handlerWritesRecord_) OpenWriteTransaction(tx);
         InternalDelete(row);
         if (tx) tx->Commit();
     }
@@ -1239,6 +1331,11 @@ void TDataSet::Delete() {
     Fire(AfterDelete);
     Fire(AfterScroll);
     NotifyLinks(TDataEvent::DataChange);
+}
+
+void TDataSet::OpenWriteTransaction(std::optional<TransactionGuard>& tx) {
+    TZConnection* c = TransactionConnection();
+    if (c && c->Connected()) tx.emplace(*c);
 }
 
 void TDataSet::InternalPost(bool, const std::vector<QVariant>&, const std::vector<bool>&, std::vector<QVariant>&) {

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/connection.h"
@@ -250,6 +251,12 @@ public:
     bool CanModify() const { return !readOnly_; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool r) { readOnly_ = r; }
+    // For a dataset whose BeforePost/BeforeDelete handler writes the record itself (in its
+    // own transaction) and ends with SilentAbort: Post and Delete then run that handler
+    // outside a transaction; the dataset's own write, when the handler lets it happen,
+    // still runs in one.
+    bool HandlerWritesRecord() const { return handlerWritesRecord_; }
+    void SetHandlerWritesRecord(bool b) { handlerWritesRecord_ = b; }
 
     // Fields (names compared without regard to case)
     int FieldCount() const { return int(fields_.size()); }
@@ -332,6 +339,9 @@ protected:
     ColumnStore& Store() { return *store_; }
     static int ColumnOf(const TField* f) { return f->column_; }
     void StorePut(int column, int storeRow, const QVariant& canonical);
+    // Date/date-time text in a stored form ("yyyy-MM-dd[ hh:mm:ss]") put without parsing
+    // through QDateTime; false when the column is no date column or the text another form.
+    bool StoreDateText(int column, int storeRow, const QString& text);
     QVariant RowValueAt(int storeRow, const TField* f) const { return StoreValue(storeRow, f); }
     int StoreRowOf(int viewRow) const;
     void BuildView();  // filter + sort from the store
@@ -341,12 +351,14 @@ protected:
     void ResetStore();
 
     bool readOnly_ = false;
+    bool handlerWritesRecord_ = false;
 
 private:
     friend class TField;
     friend class TFilterExpr;
     friend struct CalcContext;
     void SetState(TDataSetState s);
+    void OpenWriteTransaction(std::optional<TransactionGuard>& tx);
     void MoveTo(int viewRow, bool events);
     void EnsureCalc(int storeRow) const;
     void LeaveRowIfEditing();
@@ -372,6 +384,8 @@ private:
     bool masterRefreshing_ = false;
     mutable int ctxRow_ = -1;  // store row read by fields during calc/filter/display (-2 buffer)
     std::vector<bool> fieldSeen_;
+    std::vector<TField*> defOrder_;  // fields in the order of the result being defined
+    QStringList lastDefNames_;       // column names (lower case) of the last definition
     int disableCount_ = 0;
     bool pendingChange_ = false;
     std::vector<TDataLink*> links_;
@@ -498,6 +512,12 @@ public:
     QString KeyField() const { return keyField_; }
     void SetKeyField(const QString& k) { keyField_ = k; }
 
+    // Statement re-reading a new row after its INSERT, for a query whose columns the update
+    // table alone cannot give (joins, sums): the new key goes into the parameter named like
+    // the key field ("... WHERE (b.ID = :ID)"), other parameters take the query's parameter
+    // or the posted field of that name. Empty: the update table's row by key.
+    TSQLStrings& RefreshSQL() { return refreshSql_; }
+
     void ExecSQL();           // statement without result set
     int RowsAffected() const { return rowsAffected_; }
 
@@ -518,9 +538,13 @@ private:
     void SyncParams();
     QVariantList BindValues(const ParsedSQL& p);
     void FetchInto(class QSqlQuery& q, bool defineFields);
+    std::vector<TField*> FieldsByRecord(const class QSqlRecord& rec);
+    void RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
+                      std::vector<QVariant>& reread);
 
     TZConnection* conn_ = nullptr;
     TSQLStrings sql_;
+    TSQLStrings refreshSql_;
     int parsedVersion_ = -1;
     QString parsedText_;
     ParsedSQL parsed_;

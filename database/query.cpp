@@ -256,6 +256,43 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
             }
             break;
         }
+        case SqlFamily::Firebird: {
+            // the driver's record gives text lengths in bytes; the catalogue has characters
+            const QString sql = QStringLiteral(
+                "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_SCALE, "
+                "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION");
+            c.NotifyStatement(sql);
+            q.prepare(sql);
+            q.addBindValue(TableNameFor(c.Family(), table));
+            if (q.exec()) {
+                while (q.next()) {
+                    ColumnInfo ci;
+                    ci.name = q.value(0).toString();
+                    ci.size = 0;
+                    const int scale = q.value(3).toInt();
+                    switch (q.value(1).toInt()) {
+                        case 7: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Smallint; break;
+                        case 8: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Integer; break;
+                        case 16: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Largeint; break;
+                        case 10: case 11: case 27: ci.kind = TFieldKind::Float; break;
+                        case 12: ci.kind = TFieldKind::Date; break;
+                        case 13: ci.kind = TFieldKind::Time; break;
+                        case 35: ci.kind = TFieldKind::DateTime; break;
+                        case 23: ci.kind = TFieldKind::Boolean; break;
+                        case 14: case 37:
+                            ci.kind = TFieldKind::String;
+                            ci.size = q.value(4).toInt();
+                            break;
+                        case 261: ci.kind = q.value(2).toInt() == 1 ? TFieldKind::Memo : TFieldKind::Blob; break;
+                        default: ci.kind = TFieldKind::String; break;
+                    }
+                    cols << ci;
+                }
+            }
+            break;
+        }
         default: {
             const QSqlRecord rec = c.Handle().record(TableNameFor(c.Family(), table));
             for (int i = 0; i < rec.count(); ++i) {
@@ -526,30 +563,33 @@ void TZQuery::InternalOpen() {
     Q_UNUSED(fs);
 }
 
-void TZQuery::FetchInto(QSqlQuery& q, bool) {
-    ColumnStore& s = Store();
-    std::vector<int> cols;
+// Record position → field of the same name (a repeated column name maps to the field
+// named "Name_1" ..., as defined at open); nullptr for a column without field.
+std::vector<TField*> TZQuery::FieldsByRecord(const QSqlRecord& rec) {
     std::vector<TField*> fs;
     for (int i = 0; i < FieldCount(); ++i)
         if (!Fields(i)->Calculated()) fs.push_back(Fields(i));
-    // fields were defined in record order; map record position → field
-    const QSqlRecord rec = q.record();
     std::vector<TField*> byPos(rec.count(), nullptr);
-    {
-        std::vector<bool> taken(fs.size(), false);
-        for (int i = 0; i < rec.count(); ++i) {
-            for (std::size_t k = 0; k < fs.size(); ++k) {
-                if (taken[k]) continue;
-                const QString fn = fs[k]->FieldName();
-                if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
-                    fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
-                    byPos[i] = fs[k];
-                    taken[k] = true;
-                    break;
-                }
+    std::vector<bool> taken(fs.size(), false);
+    for (int i = 0; i < rec.count(); ++i) {
+        for (std::size_t k = 0; k < fs.size(); ++k) {
+            if (taken[k]) continue;
+            const QString fn = fs[k]->FieldName();
+            if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
+                fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
+                byPos[i] = fs[k];
+                taken[k] = true;
+                break;
             }
         }
     }
+    return byPos;
+}
+
+void TZQuery::FetchInto(QSqlQuery& q, bool) {
+    ColumnStore& s = Store();
+    const QSqlRecord rec = q.record();
+    const std::vector<TField*> byPos = FieldsByRecord(rec);
     const int n = rec.count();
     if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0) s.Reserve(q.size());
     while (q.next()) {
@@ -575,6 +615,11 @@ void TZQuery::FetchInto(QSqlQuery& q, bool) {
                     if (v.typeId() == QMetaType::Double) s.SetFloat(c, row, v.toDouble());
                     else StorePut(c, row, f->Convert(v));
                     break;
+                case StoreType::Date: case StoreType::DateTime:
+                    if (v.typeId() == QMetaType::QString &&
+                        StoreDateText(c, row, *static_cast<const QString*>(v.constData())))
+                        break;
+                    [[fallthrough]];
                 default: {
                     QVariant cv;
                     try {
@@ -666,6 +711,10 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
     if (keyField && keyField->Origin().isEmpty() == false && !buffer[ColumnOf(keyField)].isNull())
         newId = buffer[ColumnOf(keyField)];
     if (!keyField || newId.isNull() || !newId.isValid()) return;
+    if (!refreshSql_.Lines().isEmpty()) {
+        RereadNewRow(*c, newId, buffer, reread);
+        return;
+    }
     // re-read the new row so that defaults of the table show
     const QString sel = QStringLiteral("SELECT * FROM %1 WHERE %2=?")
                             .arg(QuoteIdentFor(fam, TableNameFor(fam, table)), QuoteIdentFor(fam, keyName));
@@ -691,6 +740,42 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
         }
     } else {
         reread[ColumnOf(keyField)] = keyField->Convert(newId);
+    }
+}
+
+void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
+                           std::vector<QVariant>& reread) {
+    const QString text = refreshSql_.Text();
+    const ParsedSQL p = ParseSQLParams(text);
+    QSqlQuery r(c.Handle());
+    r.setForwardOnly(true);
+    c.NotifyStatement(text);
+    if (!r.prepare(p.positional)) sqlError(r, text);
+    for (const QString& n : p.names) {
+        QVariant v;
+        if (n.compare(keyField_, Qt::CaseInsensitive) == 0) {
+            v = newId;
+        } else if (TParam* prm = FindParam(n)) {
+            v = prm->Value();
+        } else if (TField* f = FindField(n); f && !f->Calculated()) {
+            v = bindValueFor(c.Family(), f->Kind(), buffer[ColumnOf(f)]);
+        }
+        r.addBindValue(v);
+    }
+    if (!r.exec()) sqlError(r, text);
+    TField* keyField = FindField(keyField_);
+    if (!r.next()) {
+        reread[ColumnOf(keyField)] = keyField->Convert(newId);
+        return;
+    }
+    const std::vector<TField*> byPos = FieldsByRecord(r.record());
+    for (int i = 0; i < int(byPos.size()); ++i) {
+        if (!byPos[i]) continue;
+        try {
+            reread[ColumnOf(byPos[i])] = byPos[i]->Convert(r.value(i));
+        } catch (const EDatabaseError&) {
+            reread[ColumnOf(byPos[i])] = QVariant();
+        }
     }
 }
 

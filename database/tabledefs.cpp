@@ -59,6 +59,8 @@ std::optional<int> FieldSize(QAnyStringView table, QAnyStringView column) {
 
 const QStringList& TableList() { return tableListStorage(); }
 
+void SetTableList(const QStringList& list) { tableListStorage() = list; }
+
 void InitTableList() {
     QStringList& list = tableListStorage();
     if (!list.isEmpty()) return;

@@ -45,5 +45,7 @@ std::optional<int> FieldSize(QAnyStringView table, QAnyStringView column);
 // InitTableList; a second call does nothing.
 const QStringList& TableList();
 void InitTableList();
+// Replaces the list (the start-up drops the tables the connected database lacks).
+void SetTableList(const QStringList& list);
 
 }  // namespace vorak

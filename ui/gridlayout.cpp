@@ -173,7 +173,10 @@ void SaveGridLayout(QObject* form, const QString& tableFile, bool saveSort, int 
     if (fi.exists() && !fi.isWritable()) return;
     TLangList list;
     if (fi.exists()) list.loadFromFile(tableFile);
-    if (SaveGridLayout(form, list, saveSort, screenPpi)) list.saveToFile(tableFile);
+    const QStringList before = list.lines;
+    // an unchanged layout leaves the file (and its time stamp) alone
+    if (SaveGridLayout(form, list, saveSort, screenPpi) && (!fi.exists() || list.lines != before))
+        list.saveToFile(tableFile);
 }
 
 QString StreamToBase64(QIODevice& stream) {

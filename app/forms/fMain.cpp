@@ -6,6 +6,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSslSocket>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,8 +36,21 @@
 #include "parts/forms/pagesuche.h"
 #include "parts/forms/pagetyp.h"
 #include "projects/pages/forms/pageprojekt.h"
+#include "app/background.h"
+#include "database/connection.h"
+#include "database/creators.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "database/updatestatements.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/extlibs.h"
+#include "foundation/paths.h"
+#include "foundation/uErrMessages.h"
+#include "parts/bildlist.h"
+#include "parts/tecdataframe.h"
+#include "resources/cursors.h"
+#include "ui/forms/dbcontrols.h"
+#include "ui/uitexts.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -139,7 +157,50 @@ private:
     bool rw_;
 };
 
+// Technical-data frame in its host panel until the technical-data subsystem gives it its
+// table: it keeps what it is bound to.
+class TTecDataFrameStub : public QWidget, public TfrmTecDataShowInline {
+public:
+    explicit TTecDataFrameStub(QWidget* parent) : QWidget(parent) {}
+    void AddTecDataShow(TDataSet* ds, const QString& field) override {
+        dataSet_ = ds;
+        setProperty("TecDataShowField", field);
+    }
+    void SetTecDataField(const QString& field) { setProperty("TecDataField", field); }
+    void SetReadOnly(bool on) { setProperty("ReadOnly", on); }
+
+private:
+    TDataSet* dataSet_ = nullptr;
+};
+
+// The file names of the TLS and crypto libraries the process has loaded, "libssl.so.N,libcrypto.so.N".
+QString TlsLibraryFiles() {
+    QString ssl, crypto;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromLocal8Bit(maps.readAll()).split(QLatin1Char('\n'));
+        for (const QString& l : lines) {
+            const QString file = QFileInfo(l.section(QLatin1Char(' '), -1)).fileName();
+            if (ssl.isEmpty() && file.startsWith(QLatin1String("libssl.so"))) ssl = file;
+            if (crypto.isEmpty() && file.startsWith(QLatin1String("libcrypto.so"))) crypto = file;
+        }
+    }
+    if (ssl.isEmpty() || crypto.isEmpty()) {
+        // not mapped (yet): the names the library version implies
+        const QString v = QSslSocket::sslLibraryVersionString().section(QLatin1Char(' '), 1, 1);
+        const QString so = v.startsWith(QLatin1String("1.")) ? v.section(QLatin1Char('.'), 0, 1) : v.section(QLatin1Char('.'), 0, 0);
+        if (ssl.isEmpty()) ssl = QStringLiteral("libssl.so.") + so;
+        if (crypto.isEmpty()) crypto = QStringLiteral("libcrypto.so.") + so;
+    }
+    return ssl + QLatin1Char(',') + crypto;
+}
+
 }  // namespace
+
+void ChangeTDialogFilter(TFileDialogDesc& dialog) {
+    TraceScope trace(QStringLiteral("ChangeTDialogFilter"));
+    dialog.Filter = ChangeFileNameFilter(dialog.Filter);
+}
 
 template <class T, class... A>
 T* TfrmMain::add(const QString& name, A&&... a) {
@@ -149,8 +210,12 @@ T* TfrmMain::add(const QString& name, A&&... a) {
 
 TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent), Config(options) {
     setObjectName(QStringLiteral("frmMain"));
+    LogSink = options.logSink;
     RegisterDatasetComponents();
     TMainHost::setInstance(this);
+    CreatePages();
+    CreateNamedComponents();
+    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
     FormCreate();
 }
 
@@ -160,40 +225,366 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     CreationComplete = false;
-    StartupErrors.clear();
-    setWindowTitle(QStringLiteral("Vorak V4.2.24827-64"));
-    CreatePages();
-    CreateNamedComponents();
-    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
-    WriteStartLines();
+    try {
+        InstallApplicationEvents();
+        StartupErrors.clear();
+        WriteStartLines();  // the day log opens with the configuration (LogInFile)
+        TraceScope trace(QStringLiteral("FormCreate"));
+        LoadCursorsAndTexts();
+        ActivateFirstPages();
+        ResetRunTimeState();
+        ReadConfiguration();
+        SetUpDatabase();
+        if (Config.backupMode) {
+            StartBackupRun();
+            return;
+        }
+        CopyDatabaseAtStart();
+        RunProgramAtStart();
+        TestDatabase();
+        FindHelpFile();
+        AdaptComponents();
+        SetThanksText();
+        SetComponentEvents();
+        TranslateWindow();
+        FillHistoryCombos();
+        AdjustSizes();
+        CreateTecDataFrames();
+        RestoreLayout();
+        ApplyExtensionFunctions();
+        CreatePictureStrips();
+        CreateFilterPopups();
+        LogTlsLibrary();
+        CreationComplete = true;
+    } catch (const std::exception& e) {
+        // the creation ends here; CreationComplete stays false, so nothing connects
+        LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+    }
+}
+
+void TfrmMain::Protected(const char* errorLine, const std::function<void()>& step) {
+    const int depth = TraceDepth();
+    try {
+        step();
+    } catch (const std::exception& e) {
+        while (TraceDepth() > depth) TraceLeave();
+        if (!*errorLine) {
+            LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+            return;
+        }
+        if (!dynamic_cast<const SilentAbort*>(&e))
+            LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 1, int(clLogError));
+        LogMsg(QLatin1String(errorLine), 0, int(clLogError));
+    }
+}
+
+void TfrmMain::InstallApplicationEvents() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+            if (st == Qt::ApplicationActive) ApplicationActivate();
+        });
+}
+
+void TfrmMain::LoadCursorsAndTexts() {
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    ScreenCursors[-30] = LoadCursorResource(QStringLiteral("Lupe"), dpi);
+    ScreenCursors[-31] = LoadCursorResource(QStringLiteral("PopMenu"), dpi);
+    SetLangConstText(slLanguage());
+}
+
+void TfrmMain::ActivateFirstPages() {
+    for (TZConnection* c : {&DB(), &DBExp()}) {
+        if (!c->Connected()) continue;
+        StartupErrors += QStringLiteral("\nDatabase connection aktiv!");
+        c->Disconnect();
+    }
     slTabLast = {QStringLiteral("00")};
-    for (const TPageTable& t : MainPageTables())
-        if (auto* pc = FindComponentAs<TPageControl>(this, QLatin1String(t.pageControl))) pc->setCurrentIndex(0);
+    static const std::pair<const char*, const char*> active[] = {
+        {"pgMain", "tabBauteil"},   {"pgBauteil", "tabBBauteil"},        {"pgProjMain", "tabPProjekt"},
+        {"pgProjekt", "tabPUebers"}, {"pgPKost", "tabPKUeb"},            {"pgGeraet", "tabPGUebers"},
+        {"pgPGKost", "tabPGKUeb"},  {"pgProjektEinzel", "tabPEUebers"}, {"pgAdr", "tabAdrUeb"},
+        {"pgExtra", "tabExtraCalc"}};
+    for (const auto& [pc, tab] : active)
+        if (auto* p = FindComponentAs<TPageControl>(this, QLatin1String(pc)))
+            p->setActivePage(FindComponentAs<TTabSheet>(this, QLatin1String(tab)));
     if (pgMain->count() > 10)
         Dialogs::instance().message(QStringLiteral("Vorak"),
                                     QStringLiteral("Zu viele Tabs in pgMain! slTabLast-Funktion (Strg+T) umprogrammieren!"));
+}
+
+void TfrmMain::ResetRunTimeState() {
     FirstActivation = true;
     tmrTV = add<QTimer>(QStringLiteral("tmrTV"), this);
     tmrTV->setInterval(400);
-    if (Config.backupMode) {
-        tmrBackground->setInterval(20);
-        tmrBackground->start();
-        CreationComplete = true;
-        return;
-    }
-    for (const QString& f : {Config.languageFile, Config.languageFile2}) {
-        try {
-            TranslateFormFile(this, f);
-        } catch (const std::exception& e) {
-            LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0, 0xC0C0FF);
+    tmrTV->stop();
+    if (auto* imp = FindComponentAs<QWidget>(this, QStringLiteral("panCaseImport"))) imp->hide();
+    CollapseDetailAreas();
+    if (auto* q = dynamic_cast<TDataSet*>(FindComponent(this, QStringLiteral("qTermin"))))
+        q->SetSortedFields(QStringLiteral("Termin1;Bezeichnung"));
+    if (auto* pop = FindComponent(this, QStringLiteral("popTel")))
+        pop->setProperty("TagObject", QVariant::fromValue(FindComponent(this, QStringLiteral("spTel1"))));
+    // the webcam reader is linked in (libzbar), so its menu entry is always there
+    if (auto* webcam = FindComponentAs<QAction>(this, QStringLiteral("mnBBarcodeWebcam"))) webcam->setVisible(true);
+    PageNavigation.fill(0);
+}
+
+void TfrmMain::CollapseDetailAreas() {
+    for (const TDetailArea& a : DetailAreas()) {
+        if (auto* b = FindComponentAs<QAbstractButton>(this, QLatin1String(a.toggle))) {
+            b->setFont(QFont(QStringLiteral("Arial"), b->font().pointSize()));
+            b->setText(QString::fromUtf8(a.caption));
+        }
+        for (const auto& [part, shown] : a.parts)
+            if (auto* w = FindComponentAs<QWidget>(this, QLatin1String(part))) w->setVisible(shown);
+        std::vector<int> heights;
+        for (const char* n : a.summed)
+            if (auto* w = FindComponentAs<QWidget>(this, QLatin1String(n))) heights.push_back(w->height());
+        if (auto* enc = FindComponentAs<QWidget>(this, QLatin1String(a.enclosing))) {
+            enc->setMinimumHeight(DetailAreaMinHeight(heights));
+            enc->resize(enc->width(), enc->minimumHeight());
         }
     }
-    try {
-        ReadTableFile(this, TableState, Config.tableFile, Config.tableSaveSort);
-    } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0, 0xC0C0FF);
-    }
+}
+
+void TfrmMain::ReadConfiguration() {
+    if (Config.readConfiguration) Config.readConfiguration(*this);
+}
+
+void TfrmMain::SetUpDatabase() {
+    TZConnection& db = DB();
+    const QString text = Config.protocolText.isEmpty() ? db.Protocol() : Config.protocolText;
+    SqlConsoleDialect = int(ResolveStartupProtocol(text, db, LogLevel));
+    const QString value = ReplaceDbPlaceholder(QStringLiteral("%DB%"), db.Protocol(), db.HostName(), db.Database(),
+                                               DataBaseTypeIndex == 0);
+    if (windowTitle().contains(QLatin1String("%DB%")))
+        setWindowTitle(windowTitle().replace(QLatin1String("%DB%"), value));
+    if (QGuiApplication::applicationDisplayName().contains(QLatin1String("%DB%")))
+        QGuiApplication::setApplicationDisplayName(
+            QGuiApplication::applicationDisplayName().replace(QLatin1String("%DB%"), value));
+}
+
+void TfrmMain::StartBackupRun() {
+    tmrBackground->setInterval(20);
+    tmrBackground->start();
     CreationComplete = true;
+}
+
+void TfrmMain::CopyDatabaseAtStart() {
+    if (DataBaseTypeIndex != 0 || StartCopy.isEmpty()) return;
+    Protected("E: Error on copy database!", [this] {
+        StartCopyDatabase(DB().Database(), StartCopy, [this](const QString& t, int c) { LogMsg(t, 0, c); });
+    });
+}
+
+void TfrmMain::RunProgramAtStart() {
+    if (StartRun.isEmpty()) return;
+    Protected("E: Error on run command!",
+              [this] { StartRunProgram(StartRun, [this](const QString& t, int c) { LogMsg(t, 0, c); }); });
+}
+
+void TfrmMain::TestDatabase() {
+    if (auto* c = FindComponentAs<QCheckBox>(this, QStringLiteral("chkDebErwIns"))) {
+        c->setVisible(DataBaseTypeIndex == 0);
+        c->setChecked(DataBaseTypeIndex == 0);
+    }
+    if (auto* a = FindComponentAs<QAction>(this, QStringLiteral("mnDBExport"))) a->setEnabled(true);
+    if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("spDExp"))) b->setEnabled(false);
+    TZConnection& db = DB();
+    const QString file = db.Database();
+    // only a new SQLite file gets its tables here; an existing one is checked on connecting
+    if (DataBaseTypeIndex != 0 || file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file))
+        return;
+    bool created = false;
+    Protected("E: Error on Test Database.", [&] {
+        try {
+            ForcePath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+            LogMsg(QStringLiteral("Create new database: ") + file, 0, 0);
+            db.Connect();
+            created = true;
+            CreateTables(db, 0, MP3Enabled);
+            db.Disconnect();
+        } catch (...) {
+            // no half-made schema stays open, and an empty file does not pass for a database
+            if (db.Connected()) {
+                if (db.InTransaction()) db.Rollback();
+                db.Disconnect();
+            }
+            if (created) QFile::remove(file);
+            throw;
+        }
+    });
+}
+
+void TfrmMain::FindHelpFile() {
+    HelpFile = FindHelpFileFor(Config.programPath.isEmpty() ? ProgramPath : Config.programPath,
+                               [](const QString& f) { return QFileInfo::exists(f); });
+    if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("btnHelp"))) b->setEnabled(!HelpFile.isEmpty());
+}
+
+void TfrmMain::AdaptComponents() {
+    const QChar sep = QLocale().decimalPoint().at(0);
+    for (QObject* o : OwnedComponents(this)) {
+        if (o->objectName() != QLatin1String("grdDebug")) AdaptDataGrid(o);
+        if (auto* u = dynamic_cast<TZUpdateSQL*>(o)) RewriteUpdateStatements(u->Statements, DataBaseTypeIndex);
+        if (auto* e = qobject_cast<TDBEdit*>(o))
+            if (TField* f = e->Field())
+                e->setProperty("ExtraValidChars", ExtraValidChars(f->DataType() == TFieldKind::Float,
+                                                                  f->DataType() == TFieldKind::Largeint, sep));
+    }
+}
+
+void TfrmMain::SetThanksText() {
+    if (auto* l = FindComponentAs<QLabel>(this, QStringLiteral("lbDInfoTranslatedBy")))
+        l->setText(QStringLiteral("Vielen Dank an alle, die Übersetzungen beigetragen haben."));
+}
+
+void TfrmMain::SetComponentEvents() {
+    for (QObject* o : OwnedComponents(this)) {
+        if (auto* p = qobject_cast<TPanel*>(o); p && p->caption().isEmpty() && !ShowHint(p)) SetTag(p, -1);
+        if (auto* d = qobject_cast<TFileDialogDesc*>(o)) ChangeTDialogFilter(*d);
+        if (auto* b = qobject_cast<TSpeedButton*>(o); b && b->property("popupOnMouseUp").toBool())
+            b->setCursor(ScreenCursors[-31]);
+    }
+}
+
+void TfrmMain::TranslateWindow() {
+    // a broken language file costs its texts, not the start
+    for (const QString& f : {Config.languageFile, Config.languageFile2})
+        Protected("", [&] { TranslateFormFile(this, f); });
+}
+
+void TfrmMain::FillHistoryCombos() {
+    const std::pair<int, std::vector<const char*>> combos[] = {
+        {86, {"cboHVorg", "cboH1Vorg", "cboH2Vorg", "cboH3Vorg"}},
+        {87, {"cboHAbrech", "cboH1Abrech", "cboH2Abrech", "cboH3Abrech"}}};
+    for (const auto& [text, names] : combos) {
+        const QStringList items = HistoryComboItems(GetLangText(text));
+        for (const char* n : names)
+            if (auto* c = FindComponentAs<QComboBox>(this, QLatin1String(n))) {
+                c->clear();
+                c->addItems(items);
+            }
+    }
+}
+
+void TfrmMain::AdjustSizes() {
+    if (auto* m = FindComponentAs<QWidget>(this, QStringLiteral("memDebugSQL"))) {
+        QFont f = m->font();
+        f.setPointSizeF(font().pointSizeF());
+        m->setFont(f);
+    }
+    for (const char* n : {"btnBestellBauteil1", "btnBestellBauteil2", "btnBestellBauteil3"})
+        if (auto* b = FindComponentAs<QWidget>(this, QLatin1String(n))) b->setMinimumHeight(b->sizeHint().height() + 3);
+}
+
+void TfrmMain::CreateTecDataFrames() {
+    for (const TTecDataHost& h : TecDataHosts()) {
+        auto* host = FindComponentAs<QWidget>(this, QLatin1String(h.host));
+        if (!host) continue;
+        auto* frame = new TTecDataFrameStub(host);
+        frame->setObjectName(QLatin1String(h.name));
+        if (host->layout()) host->layout()->addWidget(frame);
+        RegisterComponent(this, frame);
+        frame->AddTecDataShow(nullptr, QString());
+        frame->SetReadOnly(h.readOnly);
+        if (!h.readOnly) frame->SetTecDataField(QLatin1String(h.field));
+        TecDataFrames.push_back(frame);
+        if (QLatin1String(h.name) == QLatin1String("tcsiBVari")) {
+            frame->setProperty("webQueryMenu", true);
+            SetTecDataBVariFrame(frame);
+        }
+    }
+}
+
+void TfrmMain::RestoreLayout() {
+    Protected("", [this] { ReadTableFile(this, TableState, Config.tableFile, Config.tableSaveSort); });
+}
+
+void TfrmMain::ApplyExtensionFunctions() {
+    const bool has = IndexOfText(ExtFunctionList, QStringLiteral("HistErrorCode")) >= 0;
+    if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("spGetErrorCode"))) b->setVisible(has);
+    auto* code = FindComponentAs<QLineEdit>(this, QStringLiteral("dbedH1ErrCode"));
+    auto* nr = FindComponentAs<QWidget>(this, QStringLiteral("dbedH1GerNr"));
+    if (code && !has) {
+        if (nr) code->resize(nr->width(), code->height());
+        code->setPalette(QPalette());
+        code->setReadOnly(false);
+    } else if (code) {
+        code->setReadOnly(true);
+    }
+    for (const char* ds : {"qHist1", "qHist"})
+        if (auto* d = dynamic_cast<TDataSet*>(FindComponent(this, QLatin1String(ds))))
+            if (TField* f = d->FindField(QStringLiteral("RepFehler"))) f->SetReadOnly(has);
+}
+
+TMainBildList::TMainBildList(QWidget* host, TZConnection* connection, TDataSet* dataSet, QObject* popup,
+                             const QString& name)
+    : TBildList(name), Host(host), Connection(connection), DataSet(dataSet), Popup(popup) {}
+
+void TfrmMain::CreatePictureStrips() {
+    QObject* popBild = FindComponent(this, QStringLiteral("popBild"));
+    for (const TPictureStripHost& h : PictureStripHosts()) {
+        auto* host = FindComponentAs<QWidget>(this, QLatin1String(h.host));
+        const bool exp = !*h.dataset;
+        auto strip = std::make_unique<TMainBildList>(
+            host, exp ? &DBExp() : &DB(), exp ? nullptr : dynamic_cast<TDataSet*>(FindComponent(this, QLatin1String(h.dataset))),
+            exp ? nullptr : popBild, QLatin1String(h.name));
+        if (host) {
+            SetTag(host, int(PictureStrips.size()) + 1);
+            host->setProperty("BildList", QVariant::fromValue(static_cast<void*>(strip.get())));
+        }
+        PictureStrips.push_back(std::move(strip));
+    }
+}
+
+void TfrmMain::CreateFilterPopups() {
+    for (const TFilterPopup& p : FilterPopups()) {
+        QStringList controls;
+        for (const char* c : p.controls) controls << QLatin1String(c);
+        TPopupMenu* pop = CreatePopup(QLatin1String(p.popup), controls, QLatin1String(p.handler));
+        if (QLatin1String(p.popup) == QLatin1String("popPPStat") || QLatin1String(p.popup) == QLatin1String("popPGPStat")) {
+            AddPopupItem(pop, GetLangText(76), 6, true, QLatin1String(p.handler));
+            AddPopupItem(pop, GetLangText(164), 7, true, QLatin1String(p.handler));
+        }
+    }
+}
+
+TPopupMenu* TfrmMain::CreatePopup(const QString& popup, const QStringList& controls, const QString& handler) {
+    auto* pop = add<TPopupMenu>(popup, this);
+    for (const QString& name : controls) {
+        QObject* c = FindComponent(this, name);
+        if (auto* b = qobject_cast<TSpeedButton*>(c)) {
+            const QString hint = ComponentHint(b);
+            AddPopupItem(pop, hint.isEmpty() ? ComponentCaption(b) : hint, Tag(b), true, handler);
+        } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
+            AddPopupItem(pop, chk->text(), Tag(chk), false, handler);
+        }
+    }
+    return pop;
+}
+
+QAction* TfrmMain::AddPopupItem(TPopupMenu* popup, const QString& caption, int tag, bool checked,
+                                const QString& handler) {
+    QAction* a = popup->addAction(caption);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    SetTag(a, tag);
+    connect(a, &QAction::triggered, this, [this, handler, a] {
+        try {
+            CallHandler(this, handler, a);
+        } catch (const std::exception& e) {
+            LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        }
+    });
+    return a;
+}
+
+void TfrmMain::LogTlsLibrary() {
+    OpenSSLFound = QSslSocket::supportsSsl();
+    if (!OpenSSLFound) return;
+    LogMsg(QStringLiteral("OpenSSL \"") + QSslSocket::sslLibraryVersionString() + QStringLiteral("\" found (") +
+               TlsLibraryFiles() + QLatin1Char(')'),
+           0, 0);
 }
 
 void TfrmMain::CreatePages() {
@@ -246,7 +637,8 @@ void TfrmMain::CreateNamedComponents() {
     holder_->setGeometry(0, 0, 1200, 800);
     for (const char* d : kDatasets) add<TZQuery>(QLatin1String(d), this);
     auto makeControl = [this](const QString& n) {
-        if (FindComponent(this, n)) return;
+        // technical-data frames are made by the creation in their host panels
+        if (FindComponent(this, n) || n.startsWith(QLatin1String("tcsi"))) return;
         if (n.startsWith(QLatin1String("sp")))
             add<TSpeedButton>(n, holder_);
         else if (n.startsWith(QLatin1String("cbo")))
@@ -279,14 +671,41 @@ void TfrmMain::CreateNamedComponents() {
             add<QPlainTextEdit>(n, holder_);
         else if (n.startsWith(QLatin1String("tmr")))
             add<QTimer>(n, this);
-        else if (n.startsWith(QLatin1String("tcsi")))
-            add<QTableView>(n, holder_);
         else if (n.startsWith(QLatin1String("o")))
             add<TOpenDialog>(n, this);
         else
             add<TPanel>(n, holder_);
     };
     for (const char* s : kSingles) makeControl(QLatin1String(s));
+    // the places of the datasets, the grids, picture strips, technical data, detail areas and popups
+    auto dataset = [this](const char* d) {
+        if (*d && !FindComponent(this, QLatin1String(d))) add<TZQuery>(QLatin1String(d), this);
+    };
+    for (const TDatasetPlace& p : DatasetPlaces()) {
+        makeControl(QLatin1String(p.topPanel));
+        dataset(p.dataset);
+    }
+    for (const char* d : {"qSuch", "qSuchH", "qSuchW"}) dataset(d);
+    for (const auto& [d, g] : DatasetGrids()) {
+        dataset(d);
+        makeControl(QLatin1String(g));
+    }
+    for (const TPictureStripHost& h : PictureStripHosts()) {
+        makeControl(QLatin1String(h.host));
+        dataset(h.dataset);
+    }
+    for (const TTecDataHost& h : TecDataHosts()) makeControl(QLatin1String(h.host));
+    for (const TDetailArea& a : DetailAreas()) {
+        makeControl(QLatin1String(a.toggle));
+        for (const auto& [part, shown] : a.parts) makeControl(QLatin1String(part));
+        for (const char* n : a.summed) makeControl(QLatin1String(n));
+        makeControl(QLatin1String(a.enclosing));
+    }
+    for (const TFilterPopup& p : FilterPopups())
+        for (const char* c : p.controls) makeControl(QLatin1String(c));
+    for (const char* n : {"cboHVorg", "cboH1Vorg", "cboH2Vorg", "cboH3Vorg", "cboHAbrech", "cboH1Abrech", "cboH2Abrech",
+                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen", "panCaseImport", "panCaseBBauteil"})
+        makeControl(QLatin1String(n));
     for (const TEnableRule& r : ReadOnlyEnableRules()) makeControl(r.control);
     for (const QString& g : ReadOnlyGrids()) makeControl(g);
     for (const QString& m : ReadOnlyMemos()) makeControl(m);

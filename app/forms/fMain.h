@@ -6,9 +6,14 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
+#include <QCursor>
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "parts/bildlist.h"
 #include "ui/forms/components.h"
 #include "ui/forms/tablefileform.h"
 #include "ui/mainhost.h"
@@ -53,6 +58,20 @@ private:
     friend class TStatusPanel;
 };
 
+class TZConnection;
+
+// A picture strip of the main window: created with its host panel, connection, dataset and
+// popup (TBildList.Create); it stores itself in its host (Tag = position in the list + 1,
+// property "BildList"). Showing pictures belongs to the picture library.
+class TMainBildList : public TBildList {
+public:
+    TMainBildList(QWidget* host, TZConnection* connection, TDataSet* dataSet, QObject* popup, const QString& name);
+    QWidget* Host;
+    TZConnection* Connection;
+    TDataSet* DataSet;
+    QObject* Popup;
+};
+
 class TfrmMain : public QMainWindow, public TMainHost {
     Q_OBJECT
 public:
@@ -64,6 +83,14 @@ public:
         QString tableFile;
         bool tableSaveSort = false;
         QString languageFile, languageFile2;
+        // The log lines' way to the day file, set before the first start line.
+        std::function<void(const QString&, int, int)> logSink;
+        // The command line and the configuration file (creation steps 9 and 10); may
+        // change these options through the window's Config.
+        std::function<void(TfrmMain&)> readConfiguration;
+        // The configured [DB] Protocol text; empty = the connection's protocol.
+        QString protocolText;
+        QString programPath;  // the help file is looked for next to it
     };
     explicit TfrmMain(const Options& options, QWidget* parent = nullptr);
     explicit TfrmMain(QWidget* parent = nullptr) : TfrmMain(Options{}, parent) {}
@@ -100,6 +127,18 @@ public:
     int PendingHelpContext = 0;
     QPointer<QWidget> OpenDialogForm;
     QStringList slTabLast;
+    QString HelpFile;
+    bool OpenSSLFound = false;
+    int SqlConsoleDialect = 0;  // SqlHighlight of the database type, for the SQL console
+    std::map<int, QCursor> ScreenCursors;  // -30 "Lupe", -31 "PopMenu"
+    // Picture strips and technical-data frames in order of creation (owned).
+    std::vector<std::unique_ptr<TMainBildList>> PictureStrips;
+    std::vector<QWidget*> TecDataFrames;
+    // The ten page navigation records; their first field.
+    std::array<int, 10> PageNavigation{};
+    // Stores the filter entries of the controls in popup, one per control, with handler.
+    TPopupMenu* CreatePopup(const QString& popup, const QStringList& controls, const QString& handler);
+    QAction* AddPopupItem(TPopupMenu* popup, const QString& caption, int tag, bool checked, const QString& handler);
     TTableFileState TableState;
     Options Config;
 
@@ -128,10 +167,36 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void FormCreate();
+    // Creation: the components, then FormCreate's steps in order.
     void CreatePages();
     void CreateNamedComponents();
+    void FormCreate();
+    void InstallApplicationEvents();
     void WriteStartLines();
+    void LoadCursorsAndTexts();
+    void ActivateFirstPages();
+    void ResetRunTimeState();
+    void CollapseDetailAreas();
+    void ReadConfiguration();
+    void SetUpDatabase();
+    void StartBackupRun();
+    void CopyDatabaseAtStart();
+    void RunProgramAtStart();
+    void TestDatabase();
+    void FindHelpFile();
+    void AdaptComponents();
+    void SetThanksText();
+    void SetComponentEvents();
+    void TranslateWindow();
+    void FillHistoryCombos();
+    void AdjustSizes();
+    void CreateTecDataFrames();
+    void RestoreLayout();
+    void ApplyExtensionFunctions();
+    void CreatePictureStrips();
+    void CreateFilterPopups();
+    void LogTlsLibrary();
+    void Protected(const char* errorLine, const std::function<void()>& step);
     void ApplyReadOnlyRules();
     void CallHook(const char* name);
     template <class T, class... A>
@@ -141,6 +206,9 @@ private:
     bool rw_ = true;
     QWidget* holder_ = nullptr;
 };
+
+// A file dialog's patterns made to match both letter cases.
+void ChangeTDialogFilter(TFileDialogDesc& dialog);
 
 // Options from the configuration values read at start; the program's main window factory.
 TfrmMain::Options MainOptionsFromConfig();

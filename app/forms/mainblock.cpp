@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/appentry.h"
+#include "app/background.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
@@ -58,6 +59,8 @@ int RunMainBlock(int argc, char** argv, const MainWindowFactory& createMainWindo
             return ran;
         });
         if (failed) taskRan = true;
+        // the unattended backup ends with its outcome
+        if (taskRan && BackupMode) rc = BackupExitStatus(BackupSucceeded);
     }
     if (!taskRan) {
         // 8. main window

@@ -13,6 +13,7 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -47,6 +48,7 @@ TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
 
 TMainWiring::~TMainWiring() {
     UpgradeLog() = {};
+    InstallUpgradeProgressWindow(nullptr);
     if (!shutDown_) SetLogHook({});
 }
 
@@ -67,35 +69,11 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
     StartLangTexts();  // the configuration's language files replace entries of these
 
-    // configuration file and connection settings
-    const QString iniName = ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
-    ConfigInput ci;
-    ci.programPath = in.programPath;
-    ci.backupMode = BackupMode;
-    ci.iniFileName = iniName;
-    ci.etcDir = in.etcDir;
-    ci.shareVorlageDir = in.shareVorlageDir;
-    QString configError;
-    try {
-        config_ = ReadConfigFile(*this, ci, vorak::DB());
-    } catch (const std::exception& e) {
-        configError = QStringLiteral("E: ") + errorText(e);
-        LogMsg(configError, 0, clLogError);
-    }
-    try {
-        ResolveStartupProtocol(vorak::DB().Protocol(), vorak::DB(), 0);
-    } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError);
-    }
-    vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
-
-    // the window
-    TfrmMain::Options opt = MainOptionsFromConfig();
-    opt.startReadOnly = config_.StartReadOnly;
-    opt.startRO = config_.StartRO;
-    frm_ = new TfrmMain(opt);
-    setParent(frm_);
-    frm_->LogSink = [this](const QString& text, int kind, int colour) {
+    // The window reads the command line and the configuration file as a step of its
+    // creation (after its start lines), then sets up the connection.
+    TfrmMain::Options opt;
+    opt.programPath = in.programPath;
+    opt.logSink = [this](const QString& text, int kind, int colour) {
         TLogMsgData d;
         d.Msg = text;
         d.Kind = kind;
@@ -103,6 +81,37 @@ TfrmMain* TMainWiring::Create(const Input& in) {
         d.Time = Clock::instance().now();
         log_->WriteLogMsg(d);
     };
+    QString configError;
+    opt.readConfiguration = [this, in, &configError](TfrmMain& f) {
+        frm_ = &f;
+        setParent(frm_);
+        const QString iniName =
+            ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
+        ConfigInput ci;
+        ci.programPath = in.programPath;
+        ci.backupMode = BackupMode;
+        ci.iniFileName = iniName;
+        ci.etcDir = in.etcDir;
+        ci.shareVorlageDir = in.shareVorlageDir;
+        try {
+            config_ = ReadConfigFile(*this, ci, vorak::DB());
+        } catch (const std::exception& e) {
+            configError = QStringLiteral("E: ") + errorText(e);
+            LogMsg(configError, 0, clLogError);
+        }
+        vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+        const TfrmMain::Options read = MainOptionsFromConfig();
+        f.Config.backupMode = read.backupMode;
+        f.Config.iso9001 = read.iso9001;
+        f.Config.tableFile = read.tableFile;
+        f.Config.tableSaveSort = read.tableSaveSort;
+        f.Config.languageFile = read.languageFile;
+        f.Config.languageFile2 = read.languageFile2;
+        f.Config.startReadOnly = config_.StartReadOnly;
+        f.Config.startRO = config_.StartRO;
+    };
+    frm_ = new TfrmMain(opt);
+    setParent(frm_);
     for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
     early_.clear();
     if (!configError.isEmpty()) frm_->StartupErrors += configError + QLatin1Char('\n');
@@ -111,6 +120,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetQueryOwner(frm_);
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
+    InstallUpgradeProgressWindow(frm_);
     // Upgrade steps switch the log file on and copy the log list into it once.
     UpgradeLog() = {[this] {
                         QStringList lines;
@@ -119,23 +129,23 @@ TfrmMain* TMainWiring::Create(const Input& in) {
                     },
                     [this] { return log_->LogToFile; }, [this](bool on) { log_->LogToFile = on; }};
 
-    // a new SQLite file gets the full schema before the background connect opens it
-    if (DataBaseTypeIndex == 0 && !BackupMode) CreateNewDatabase();
+    // a new SQLite file got its schema in the window's creation (its database test)
 
     WireBauteilPage();
     WireMainUi(frm_, UiStart());
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
-    machine_.VersionCheckOn = false;  // the version server is asked only when a check is wired
+    machine_.VersionCheckOn = config_.VersionCheckOn;
     machine_.DataBaseTypeIndex = DataBaseTypeIndex;
     machine_.IniFileName = IniFileName;
     machine_.IniCaption = IniCaption;
     machine_.ISO9001Konform = ISO9001Konform;
     connect(frm_->tmrBackground, &QTimer::timeout, this, [this] {
         Guarded([this] { machine_.Tick(); });
-        IniCaption = machine_.IniCaption;
+        AfterTick();
     });
+    WireBackground();
     // the first activation starts the timer too; a window that is never activated (no window
     // manager) must still connect
     QTimer::singleShot(0, frm_, [this] {
@@ -147,26 +157,6 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
     return frm_;
-}
-
-void TMainWiring::CreateNewDatabase() {
-    TZConnection& db = vorak::DB();
-    const QString file = db.Database();
-    if (file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) return;
-    Guarded([&] {
-        ForcePath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-        LogMsg(QStringLiteral("Create new database: ") + file, clNone);
-        db.Connect();
-        try {
-            CreateTables(db, 0, MP3Enabled);
-        } catch (...) {
-            // CreateTables has rolled back; an empty file must not pass for a database
-            if (db.Connected()) db.Disconnect();
-            QFile::remove(file);
-            throw;
-        }
-        db.Disconnect();
-    });
 }
 
 TZQuery* TMainWiring::Bauteil() const {
@@ -264,9 +254,9 @@ bool TMainWiring::LogToFile() const { return log_->LogToFile; }
 void TMainWiring::SetLogToFile(bool on) { log_->LogToFile = on; }
 
 QStringList TMainWiring::LogListLines() const {
+    // the log list's lines as the log model keeps them (time stamp first)
     QStringList out;
-    if (frm_ && frm_->lstDebug)
-        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
+    for (int i = 0; i < log_->model().count(); ++i) out << log_->model().line(i);
     return out;
 }
 
@@ -300,7 +290,8 @@ void TMainWiring::ShowLog(bool disable) {
         pg->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtraLog")));
     frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtras")));
     if (disable)
-        for (const char* n : {"spBNew", "spBCopy", "spBDelete", "grdBauteil"})
+        for (const char* n : {"pgMain", "pgExtra", "spDebugClear", "btnKonfig", "chkDebugPause", "stBar", "spBNew",
+                              "spBCopy", "spBDelete", "grdBauteil"})
             if (auto* w = FindComponentAs<QWidget>(frm_, QLatin1String(n))) w->setEnabled(false);
 }
 
@@ -337,14 +328,45 @@ void TMainWiring::TranslateFormDB() {
 }
 
 void TMainWiring::OpenDataset(const QString& name) {
-    if (name == QLatin1String("qBauteil")) OpenBauteil();
+    if (!frm_) return;
+    auto query = [this](const char* n) { return dynamic_cast<TZQuery*>(frm_->FindMainComponent(QLatin1String(n))); };
+    auto page = [this](const char* n) { CallHandler(frm_, QLatin1String(n), nullptr); };
+    if (name == QLatin1String("qAdr")) {
+        if (TZQuery* q = query("qAdr")) {
+            if (q->Active()) q->Close();
+            if (!q->Connection()) q->SetConnection(&vorak::DB());
+            q->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY Bezeichnung"));
+            q->Open();
+        }
+    } else if (name == QLatin1String("qGehause")) {
+        page("DoOpenGehause");
+    } else if (name == QLatin1String("qKiste")) {
+        // the boxes page sets the statement of its query
+        if (TZQuery* q = query("qKiste"); q && !q->Active() && !q->SQL().Text().trimmed().isEmpty()) q->Open();
+    } else if (name == QLatin1String("qBauteil")) {
+        OpenBauteil();
+    } else if (name == QLatin1String("FillcboBLagerLib")) {
+        page("FillcboBLagerLib");
+        page("FillcboTypLib");
+    } else {
+        page(name.toLatin1().constData());  // FillcboCaseLib, TypTreeOpen
+    }
 }
 
 void TMainWiring::SwitchReadOnly() {
     if (frm_) frm_->ToggleReadOnly();
 }
 
-bool TMainWiring::ClearQuerySorts() { return false; }
+bool TMainWiring::ClearQuerySorts() {
+    bool had = false;
+    if (!frm_) return had;
+    for (QObject* o : OwnedComponents(frm_))
+        if (auto* d = dynamic_cast<TDataSet*>(o); d && !d->SortedFields().isEmpty()) {
+            had = true;
+            d->SetSortedFields(QString());
+        }
+    return had;
+}
 
 void TMainWiring::CloseWindow() {
     if (frm_) QMetaObject::invokeMethod(frm_, &QWidget::close, Qt::QueuedConnection);
@@ -385,6 +407,7 @@ void TMainWiring::DisconnectDB() {
 }
 
 void TMainWiring::ClearMainForm() {
+    SetLookupReader(nullptr);
     SetLogHook({});
     SetQueryOwner(nullptr);
 }

@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/appentry.h"
 #include "app/background_tick.h"
 #include "app/config.h"
 #include "app/shutdown.h"
+#include "app/versioncheck.h"
+#include "foundation/uLookup.h"
 #include "database/connection.h"
 
 class QWidget;
@@ -82,6 +85,22 @@ public:
     void CloseWindow() override;
     void SetStatus(const QString& text, TColor tag) override;
     void ProcessMessages() override;
+    // background start-up beyond the parts page (mainwiring_background.cpp)
+    void SetCursor(TBackgroundCursor c) override;
+    void AddHistStatusMenus() override;
+    void AdrTabCheckAdd() override;
+    void PrepareVersionCheck() override;
+    void SetDateFormat(const QString& format) override;
+    void SetInfoTexts(const QString& bauteilVariante, int mengeGrund, const QString& bauteilKiste,
+                      const QString& einzel) override;
+    void AfterConnect() override;
+    void RunReminders() override;
+    void RunVersionCheck() override;
+    void Export() override;
+    void FreeSplash() override;
+    void WindowPositionStep() override;
+    // The version check of the running program (nullptr before tick 21 or when switched off).
+    TVersionCheck* VersionCheckRequest() const { return versionCheck_; }
 
     // TShutdownHost
     void WriteTableFile() override;
@@ -94,7 +113,8 @@ public:
     void ClearMainForm() override;
 
 private:
-    void CreateNewDatabase();
+    void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
+    void AfterTick();
     void WireBauteilPage();
     void OpenBauteil();
     void Guarded(const std::function<void()>& fn);
@@ -109,6 +129,9 @@ private:
     TDataSource* dsBauteil_ = nullptr;
     TDBGrid* grid_ = nullptr;
     bool shutDown_ = false;
+    std::unique_ptr<TLookupReader> lookupReader_;
+    std::unique_ptr<TVersionStore> versionStore_;
+    TVersionCheck* versionCheck_ = nullptr;
 };
 
 // The grid part lives in its own unit (the grid header and the start values do not mix).
@@ -119,5 +142,13 @@ void FocusGrid(TDBGrid* grid);
 
 // The program's main window factory.
 QWidget* CreateWiredMainWindow();
+
+// The command-line tasks of the program. AutoBackup runs the unattended backup: the hidden
+// main window in backup mode; an SQLite file is copied, a server database is exported by
+// the background start-up. BackupSucceeded tells the outcome afterwards.
+class TProgramTasks : public CommandLineTasks {
+public:
+    void AutoBackup(const QString& target) override;
+};
 
 }  // namespace vorak

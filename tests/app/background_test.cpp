@@ -83,6 +83,8 @@ TEST(Background, CaptionPlaceholderAndIniWrite) {
 TEST(Background, TableListAndTranslateStatement) {
     EXPECT_EQ(PruneTableList({"bauteil", "mp3", "adr", "MP3Tag"}, {"ADR", "Bauteil"}), (QStringList{"bauteil", "adr"}));
     EXPECT_TRUE(TranslateStatement(5).contains("\"Current\" IS NULL"));
+    EXPECT_TRUE(TranslateStatement(2).startsWith("SELECT ID, BezName, \"Current\" FROM translate \n"));
+    EXPECT_TRUE(TranslateStatement(3).contains("NOT (Current IS NULL)"));
     EXPECT_TRUE(TranslateStatement(1).startsWith("SELECT ID, BezName, Current FROM translate \n"));
 }
 

@@ -1,7 +1,10 @@
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <gtest/gtest.h>
 
 #include "app/mainshell.h"
+#include "testutil.h"
 
 using namespace vorak;
 
@@ -172,6 +175,78 @@ TEST(ReadOnly, RelatedVariantStockRowStaysReadOnly) {
     env.open("qBKiste", {{"BauteilVariante_ID", 3}});
     DatasetReadOnlyRules(env, false, &related);
     EXPECT_FALSE(related);
+}
+
+}  // namespace
+
+namespace {
+
+struct StepLog {
+    QStringList lines;
+    TStepLog fn() {
+        return [this](const QString& t, int) { lines << t; };
+    }
+};
+
+TEST(Creation, StartCopyThroughALinkToTheDatabaseDeletesNothing) {
+    test::TempDir dir;
+    const QString db = dir.path() + QStringLiteral("/Vorak.sq3");
+    test::writeFileBytes(db, "database");
+    const QString link = dir.path() + QStringLiteral("/copy.sq3");
+    ASSERT_TRUE(QFile::link(db, link));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    StepLog log;
+    for (const QString& same : {link, QStringLiteral("./Vorak.sq3"), dir.path() + QStringLiteral("/x/../Vorak.sq3")})
+        EXPECT_FALSE(StartCopyDatabase(db, same, log.fn())) << same.toStdString();
+    QDir::setCurrent(before);
+    EXPECT_EQ(test::readFileBytes(db), QByteArray("database"));
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST(Creation, StartCopyReplacesTheOldCopyWhenComplete) {
+    test::TempDir dir;
+    const QString db = dir.path() + QStringLiteral("/Vorak.sq3");
+    const QString copy = dir.path() + QStringLiteral("/Sicherung.sq3");
+    test::writeFileBytes(db, "neu");
+    test::writeFileBytes(copy, "alt");
+    StepLog log;
+    EXPECT_TRUE(StartCopyDatabase(db, copy, log.fn()));
+    EXPECT_EQ(test::readFileBytes(copy), QByteArray("neu"));
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".tmp")));
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Do copy database ") + copy});
+    // a copy that cannot be written leaves the old one in place
+    const QString blocked = dir.path() + QStringLiteral("/nodir/x.sq3");
+    EXPECT_THROW(StartCopyDatabase(db, blocked, log.fn()), std::exception);
+}
+
+TEST(Creation, StartRunOnlyTrustedFilesInTheirOwnDirectory) {
+    test::TempDir dir;
+    const QString prog = dir.path() + QStringLiteral("/start.sh");
+    test::writeFileBytes(prog, "#!/bin/sh\n");
+    QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString before = QDir::currentPath();
+    QString started, workDir;
+    auto starter = [&](const QString& p, const QString& w) {
+        started = p;
+        workDir = w;
+        return true;
+    };
+    StepLog log;
+    EXPECT_TRUE(StartRunProgram(prog, log.fn(), starter));
+    EXPECT_EQ(started, prog);
+    EXPECT_EQ(workDir, dir.path());
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_EQ(log.lines.value(0), QStringLiteral("Do run command ") + prog);
+
+    // writable by others: refused, nothing started
+    QFile::setPermissions(prog, QFile::permissions(prog) | QFile::WriteOther);
+    started.clear();
+    EXPECT_FALSE(StartRunProgram(prog, log.fn(), starter));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(log.lines.last().startsWith(QLatin1String("E: Run command refused (")));
+    EXPECT_FALSE(StartRunProgram(dir.path() + QStringLiteral("/missing"), log.fn(), starter));
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ struct ProcessResult {
     QString err;
 };
 
-ProcessResult runVorak(const QStringList& args, const QString& workDir = {}) {
+ProcessResult runVorak(const QStringList& args, const QString& workDir = {}, const QString& program = programFile()) {
     QProcess p;
-    p.setProgram(programFile());
+    p.setProgram(program);
     p.setArguments(args);
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,8 +51,6 @@ ProcessResult runVorak(const QStringList& args, const QString& workDir = {}) {
 TEST(ProgramProcess, TasksPrintBannerAndEnd) {
     ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
         << "program not built: " << programFile().toStdString() << " (VORAK_BUILD_DIR)";
-    vorak::test::TempDir dir;
-    const QString target = dir.file("b");
     const QString banner = "Vorak - Quelvar\nCopyright (C) Vorak-Autoren, V4.2.24827-64\n";
     struct Case {
         QStringList args;
@@ -61,7 +59,6 @@ TEST(ProgramProcess, TasksPrintBannerAndEnd) {
     };
     const Case cases[] = {
         {{"-h"}, banner + " Start help with KChmViewer...\n", "LaunchCHMHelp"},
-        {{"-x", "-b", target}, banner + "AutoBackup: " + target + "\n", "AutoBackup"},
         {{"-uninstall"}, banner, "TfrmUninstall"},
     };
     for (const auto& c : cases) {
@@ -71,6 +68,25 @@ TEST(ProgramProcess, TasksPrintBannerAndEnd) {
         EXPECT_TRUE(r.err.contains(vorak::CommandLineTasks::MissingTaskText(c.errTask)))
             << r.err.toStdString();
     }
+}
+
+TEST(ProgramProcess, BackupAgainstAnUnreachableServerEndsWithStatus1) {
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable()) << "program not built";
+    // the program through a link in a fresh directory: its configuration and logs go there
+    vorak::test::TempDir dir;
+    const QString program = dir.file("vorak");
+    ASSERT_TRUE(QFile::link(programFile(), program));
+    vorak::test::writeFileBytes(dir.file("vorak.ini"), "[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\n"
+                                                       "Database=vorak\nUser=vorak\nPassword=x\n");
+    const QString target = dir.file("bk") + "/";
+    QDir(dir.path()).mkdir("bk");
+    const ProcessResult r = runVorak({"-b", target}, dir.path(), program);
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("AutoBackup: " + target)) << r.out.toStdString();
+    const QStringList journals = QDir(dir.file("bk")).entryList(QStringList{"* Backup.sq3.END"}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    EXPECT_TRUE(vorak::test::readFileBytes(dir.file("bk/" + journals.first())).contains(" Error, cannot open database."));
+    EXPECT_TRUE(QDir(dir.file("bk")).entryList(QStringList{"*.sq3"}, QDir::Files).isEmpty());
 }
 
 TEST(ProgramProcess, KonfigModeWritesErrorLogInLogFolder) {

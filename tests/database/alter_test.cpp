@@ -267,3 +267,49 @@ TEST(AlterOnServers, PostgresRenameTableInsideATransaction) {
               (QStringList{"lagerneu", "param2"}));
     EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = 'param2_id_seq'")), QStringList{"1"});
 }
+
+namespace {
+
+// Rename and drop forms of each server: a column renamed and re-declared, a column and a
+// table dropped, a table renamed (Firebird renames nothing).
+void renameAndDropOnServer(ScratchDb& s) {
+    ScopedQuotes quotes(s.type);
+    createTables(s, {QStringLiteral("param")});
+    ASSERT_TRUE(s.exec(QStringLiteral("CREATE TABLE bauteillager (ID INTEGER NOT NULL PRIMARY KEY, Menge DOUBLE PRECISION)")));
+    ASSERT_TRUE(s.exec(QStringLiteral("INSERT INTO param (ID, ParNr, ValText, Land) VALUES (1, 3, '42', 'DE')")));
+    std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+    const bool renames = s.type != dbtFirebird;
+    RenameField(*q, QStringLiteral("param"), QStringLiteral("ValText"), QStringLiteral("Wert"), QStringLiteral("VARCHAR(300)"), s.type, true);
+    EXPECT_EQ(TableFieldExists(*q, QStringLiteral("param"), QStringLiteral("Wert"), s.type), renames);
+    if (renames) {
+        EXPECT_EQ(s.column(QStringLiteral("SELECT Wert FROM param")), QStringList{"42"});
+    }
+    DropField(*q, QStringLiteral("param"), QStringLiteral("Land"), s.type);
+    EXPECT_FALSE(TableFieldExists(*q, QStringLiteral("param"), QStringLiteral("Land"), s.type));
+    EXPECT_TRUE(TableFieldExists(*q, QStringLiteral("param"), QStringLiteral("ParNr"), s.type));
+    RenameTable(*q, QStringLiteral("bauteillager"), QStringLiteral("lagerneu"), s.type);
+    const QString table = renames ? QStringLiteral("lagerneu") : QStringLiteral("bauteillager");
+    EXPECT_TRUE(TableExists(*q, table, s.type));
+    LogCapture log;
+    DropTable(*q, table, s.type);
+    EXPECT_FALSE(TableExists(*q, table, s.type));
+    EXPECT_TRUE(log.has(QStringLiteral("DropTable (") + table + QLatin1Char(')')));
+}
+
+}  // namespace
+
+TEST(AlterOnServers, PostgresRenamesAndDrops) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    renameAndDropOnServer(*s);
+}
+
+TEST(AlterOnServers, MariaDbRenamesAndDrops) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    renameAndDropOnServer(*s);
+}
+
+TEST(AlterOnServers, FirebirdDropsAndRenamesNothing) {
+    TempDir dir;
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    renameAndDropOnServer(*s);
+}

@@ -252,3 +252,45 @@ TEST(DatasetEvents, HandlerWritesRollBackWithFailingPost) {
     t.db->conn->Rollback();
     EXPECT_EQ(t.count("journal"), 0);
 }
+
+TEST(DatasetEvents, HandlerWritingTheRecordRunsOutsideTheWriteTransaction) {
+    SqliteTable t;
+    t.q.SetHandlerWritesRecord(true);
+    std::vector<bool> handlerInTransaction;
+    // the handler stores the row itself in its own transaction and stops the post
+    t.q.BeforePost = [&](TDataSet& ds) {
+        handlerInTransaction.push_back(t.db->conn->InTransaction());
+        TransactionGuard tx(*t.db->conn);
+        t.db->conn->ExecSQL("UPDATE teil SET Menge = :m WHERE ID = :id",
+                            {{"m", ds.FieldByName("Menge")->AsInteger()}, {"id", ds.FieldByName("ID")->AsInteger()}});
+        t.db->conn->ExecSQL("INSERT INTO journal (Text) VALUES ('booked')");
+        tx.Commit();
+        throw SilentAbort();
+    };
+    t.q.BeforeDelete = [&](TDataSet&) {
+        handlerInTransaction.push_back(t.db->conn->InTransaction());
+        t.db->conn->ExecSQL("INSERT INTO journal (Text) VALUES ('deleting')");
+    };
+    t.q.Edit();
+    t.q.FieldByName("Menge")->SetAsInteger(42);
+    EXPECT_THROW(t.q.Post(), SilentAbort);
+    EXPECT_FALSE(t.db->conn->InTransaction());
+    EXPECT_EQ(t.count("journal"), 1) << "the handler's own commit is kept";
+    t.q.Cancel();
+    t.q.Refresh();
+    EXPECT_EQ(t.q.FieldByName("Menge")->AsInteger(), 42);
+
+    // a handler that lets the dataset write: the write still runs in a transaction
+    t.q.BeforePost = [&](TDataSet&) { handlerInTransaction.push_back(t.db->conn->InTransaction()); };
+    dstest::Statements st(*t.db->conn);
+    t.q.Edit();
+    t.q.FieldByName("Menge")->SetAsInteger(43);
+    t.q.Post();
+    EXPECT_EQ(st.transactions, (std::vector<QString>{"BEGIN", "COMMIT"}));
+    // a failing delete rolls back its own statement only; what the handler wrote stays
+    t.db->conn->ExecSQL("CREATE TRIGGER nodel BEFORE DELETE ON teil BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    EXPECT_THROW(t.q.Delete(), EDatabaseError);
+    EXPECT_EQ(t.count("journal"), 2);
+    EXPECT_EQ(t.count("teil"), 2);
+    EXPECT_EQ(handlerInTransaction, (std::vector<bool>{false, false, false}));
+}

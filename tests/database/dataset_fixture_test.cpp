@@ -361,6 +361,37 @@ TEST(DatasetQuery, RefreshKeepsRowAndSeesNewRows) {
     EXPECT_EQ(q.FieldByName("Name"), f) << "fields keep their identity over a refresh";
 }
 
+TEST(DatasetQuery, NewStatementTakesItsFieldOrder) {
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE r (ID INTEGER PRIMARY KEY, Name VARCHAR(10), Menge INTEGER)");
+    db->conn->ExecSQL("INSERT INTO r VALUES (1,'a',5)");
+    TZQuery q;
+    q.SetConnection(db->conn.get());
+    q.AddCalcField("Doppelt", TFieldKind::Integer);
+    q.OnCalcFields = [](TDataSet& ds) { ds.FieldByName("Doppelt")->SetAsInteger(2 * ds.FieldByName("Menge")->AsInteger()); };
+    q.SQL().SetText("SELECT ID, Name, Menge FROM r");
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), (QStringList{"Doppelt", "ID", "Name", "Menge"}));
+    // the program moves a field: re-opening the same columns keeps its order
+    q.FieldByName("Menge")->SetIndex(1);
+    q.Close();
+    q.Open();
+    q.Refresh();
+    EXPECT_EQ(q.FieldNames(), (QStringList{"Doppelt", "Menge", "ID", "Name"}));
+    // another statement: positions follow the new SELECT
+    q.Close();
+    q.SQL().SetText("SELECT Menge, Name AS Bez, ID FROM r");
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), (QStringList{"Doppelt", "Menge", "Bez", "ID"}));
+    q.Close();
+    q.SQL().SetText("SELECT Name, ID, Menge FROM r");
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), (QStringList{"Doppelt", "Name", "ID", "Menge"}));
+    EXPECT_EQ(q.Fields(1)->AsString(), "a");
+    EXPECT_EQ(q.Fields(2)->AsInteger(), 1);
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 10);
+}
+
 TEST(DatasetQuery, RefreshKeepIDCases) {
     auto db = dstest::sqliteDb();
     db->conn->ExecSQL("CREATE TABLE r (ID INTEGER PRIMARY KEY, Name VARCHAR(10))");

@@ -10,6 +10,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dblog.h"
+#include "schema_testdb.h"
 #include "testdb.h"
 #include "testutil.h"
 
@@ -51,9 +52,11 @@ public:
     std::vector<Line> lines;
 };
 
-// An open connection on a scratch database: SQLite file, or the loopback servers.
+// An open connection on a scratch database: SQLite file, or a database of its own on the
+// loopback servers (dropped at the end).
 struct Db {
     test::TempDir dir;
+    std::unique_ptr<test::ScratchDb> scratch;  // server database; outlives conn
     std::unique_ptr<TZConnection> conn = std::make_unique<TZConnection>(QStringLiteral("dstest"));
     QStringList tables;  // dropped at the end
 
@@ -84,15 +87,28 @@ inline std::unique_ptr<Db> sqliteDb() {
     return d;
 }
 
+// Connects with the protocol names of a configuration ("postgresql-9", "MariaDB-10").
 inline std::unique_ptr<Db> serverDb(const test::ServerParams& p) {
     auto d = std::make_unique<Db>();
+    QString error;
+    d->scratch = test::ScratchDb::server(p, &error);
+    if (!d->scratch) throw EDatabaseError(QStringLiteral("cannot create a scratch database: ") + error);
     d->conn->SetProtocol(p.protocol == QLatin1String("postgresql") ? QStringLiteral("postgresql-9") : QStringLiteral("MariaDB-10"));
     d->conn->SetHostName(p.host);
     d->conn->SetPort(p.port);
-    d->conn->SetDatabase(p.database);
+    d->conn->SetDatabase(d->scratch->conn->Database());
     d->conn->SetUser(p.user);
     d->conn->SetPassword(p.password);
     d->conn->Connect();
+    return d;
+}
+
+// An embedded Firebird file; nullptr (with error) when the engine is missing.
+inline std::unique_ptr<Db> firebirdDb(QString* error) {
+    auto d = std::make_unique<Db>();
+    d->scratch = test::ScratchDb::firebird(d->dir.path(), error);
+    if (!d->scratch) return nullptr;
+    d->conn = std::move(d->scratch->conn);
     return d;
 }
 

@@ -43,6 +43,20 @@ TEST_F(Integrity, CleanDatabasePasses) {
     EXPECT_FALSE(s->conn->InTransaction());
 }
 
+TEST_F(Integrity, MissingTablesAreCreatedAndMp3OnlyWithItsOption) {
+    exec({"DROP TABLE wissen"});
+    LogCapture log;
+    EXPECT_TRUE(CheckIntegrity(*q, dbtSQLite));
+    const CapturedLine* l = log.find(QStringLiteral("CheckIntegrity: W: Table missing: wissen"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->colour, int(clLogNote));
+    EXPECT_FALSE(log.has(QStringLiteral("CheckIntegrity: W: Table missing: mp3")));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('wissen', 'mp3')")), QStringList{"wissen"});
+    EXPECT_TRUE(CheckIntegrity(*q, dbtSQLite, true));
+    EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity: W: Table missing: mp3")));
+    EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'mp3'")), QStringList{"1"});
+}
+
 TEST_F(Integrity, BrokenReferencesAreDeletedNulledOrLeftAsTheirKindAsks) {
     exec({"INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID) VALUES (1, 1, 0), (2, 1, 1)",
           "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID) SELECT 3, 1, NULL WHERE 0",  // NOT NULL column: no NULL row possible

@@ -165,6 +165,11 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
     EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.0.19C30")));
     EXPECT_TRUE(log.has(QStringLiteral("New Database Version: V4.2.23A04")));
     EXPECT_TRUE(log.has(QStringLiteral("CheckIntegrity -> Fixed")));
+    const CapturedLine* orphan = nullptr;
+    for (const auto& l : log.lines)
+        if (l.text.startsWith(QStringLiteral("W: Update66: stock not moved"))) orphan = &l;
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->colour, int(clLogNote));
     expectUpgradedRows(*s);
     EXPECT_FALSE(QFile::exists(TableFile));
 
@@ -408,4 +413,46 @@ TEST_F(FullUpgrade, Step69RenewsPackageLibraryRefOnlyAtBuild21408AndRenewsTheExc
         EXPECT_TRUE(tableColumns(*s, QStringLiteral("storeuser")).contains(QStringLiteral("handbuch")));
         EXPECT_EQ(s->column(QStringLiteral("SELECT COUNT(*) FROM storeuser")), QStringList{"0"});
     }
+}
+
+// Firebird databases exist only at the current version (older programs could not create
+// them): the check reads the version and runs no step.
+TEST_F(FullUpgrade, FirebirdAtTheCurrentVersionIsUsableWithoutAStep) {
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    createTables(*s, {QStringLiteral("param")});
+    ASSERT_EQ(s->conn->ExecSQL(QStringLiteral("INSERT INTO param (ID, ParNr, ParName, ValText) VALUES (1, 1, 'DB-Version', 'V4.2.23A04')")), 1);
+    QuoteChar = QStringLiteral("\"");
+    RegisterUpgradeSteps();
+    UpdateRunning = false;
+    LogCapture log;
+    DBCheckCause cause;
+    EXPECT_TRUE(CheckDBUpdate(s->conn.get(), dbtFirebird, &cause)) << cause.kind;
+    EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.2.23A04")));
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Do Update ")), 0);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("New Database Version: ")), 0);
+}
+
+// MariaDB commits DDL at once, so a failed step keeps part of its work; running it again
+// finishes it without moving any stock twice.
+TEST_F(FullUpgrade, Step66FailingAfterTheStockMoveOnMariaDBResumesWithoutDoubleStock) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    BuildUpgradeFixture(*s->conn, s->type, QStringLiteral("V4.0.19C30"));
+    InitTableList();
+    RegisterUpgradeSteps();
+    useQuotesOf(s->type);
+    UpdateRunning = false;
+    SetUpdateStageHook([](int step, int stage) {
+        if (step == 66 && stage == 9) throw Exception(QStringLiteral("Abbruch nach dem Umlagern"));
+    });
+    ScriptedDialogs dialogs;
+    DBCheckCause cause;
+    EXPECT_FALSE(CheckDBUpdate(s->conn.get(), s->type, &cause));
+    SetUpdateStageHook({});
+    EXPECT_EQ(cause, (DBCheckCause{DBCheckCause::StepFailed, 66, {}}));
+    s->conn->Connect();
+    EXPECT_EQ(rows(*s, QStringLiteral("SELECT ValText FROM param WHERE ParNr=1")), QStringList{"V4.0.19C30"});
+    EXPECT_EQ(rows(*s, QStringLiteral("SELECT COUNT(*) FROM bauteilkiste")), QStringList{"2"});
+    LogCapture log;
+    ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
+    expectUpgradedRows(*s);
 }

@@ -1,4 +1,7 @@
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "components_fakedata.h"
@@ -120,6 +123,19 @@ TEST(GridLayout, FileUnchangedWithoutQueriesAndSavedWithBom) {
     new FakeData(&form, QStringLiteral("qX"), Kind::Query, {{"A", "", 50}});
     SaveGridLayout(&form, file, false, 96);
     EXPECT_EQ(test::readFileBytes(file), QByteArray("\xEF\xBB\xBF" "frmT.qX.A=50;0;1\n"));
+    // the same layout again: the file is not written
+    QFile::remove(file);
+    test::writeFileBytes(file, "\xEF\xBB\xBF" "other=1\nfrmT.qX.A=50;0;1\n");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+    SaveGridLayout(&form, file, false, 96);
+    EXPECT_EQ(QFileInfo(file).lastModified(), QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    new FakeData(&form, QStringLiteral("qY"), Kind::Query, {{"B", "", 40}});
+    SaveGridLayout(&form, file, false, 96);
+    EXPECT_TRUE(test::readFileBytes(file).endsWith("frmT.qY.B=40;0;1\n"));
 }
 
 TEST(GridLayoutHelpers, StreamToBase64) {

@@ -16,6 +16,16 @@ QTableView* MakeDBGrid(QObject* owner, const QString& name, QWidget* parent) {
     return MakeComponent<TDBGrid>(owner, name, parent);
 }
 
+bool AdaptDataGrid(QObject* obj) {
+    auto* g = qobject_cast<TDBGrid*>(obj);
+    if (!g) return false;
+    g->SetDisableInsert(true);
+    g->SetRowHighlight(true);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return true;
+}
+
 TMainPage::TMainPage(QWidget* owner, TTabSheet* tab) : QObject(owner), owner_(owner), tab_(tab) {}
 
 TMainPage::~TMainPage() = default;

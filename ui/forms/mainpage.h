@@ -27,6 +27,10 @@ class TTabSheet;
 // Makes a data grid (TDBGrid) named name on parent and registers it with owner.
 QTableView* MakeDBGrid(QObject* owner, const QString& name, QWidget* parent);
 
+// The main window's set-up of a data grid (no row inserting from the grid, the current row
+// highlighted, automatic scroll bars); false when obj is no TDBGrid.
+bool AdaptDataGrid(QObject* obj);
+
 class TMainPage : public QObject {
 public:
     // owner: the main window (also the QObject parent); tab: the page's sheet of pgMain.

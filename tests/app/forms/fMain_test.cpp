@@ -12,6 +12,10 @@
 
 #include "app/forms/fMain.h"
 #include "app/mainshell.h"
+#include "database/connection.h"
+#include "database/dbtypes.h"
+#include "foundation/extlibs.h"
+#include "foundation/uErrMessages.h"
 #include "extras/forms/pageextras.h"
 #include "parts/forms/pagebauteil.h"
 #include "database/dataset.h"
@@ -23,7 +27,7 @@ using namespace vorak;
 
 namespace {
 
-enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer };
+enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer, Widget };
 
 bool hasKind(QObject* o, K k) {
     switch (k) {
@@ -38,6 +42,7 @@ bool hasKind(QObject* o, K k) {
         case K::Memo: return qobject_cast<QPlainTextEdit*>(o);
         case K::Query: return dynamic_cast<TZQuery*>(o);
         case K::Timer: return qobject_cast<QTimer*>(o);
+        case K::Widget: return qobject_cast<QWidget*>(o);
     }
     return false;
 }
@@ -56,7 +61,7 @@ const std::pair<const char*, K> kManifest[] = {
     {"grdDebug", K::View},        {"DBMemoPDoku", K::Memo},     {"dbmemExtraDB", K::Memo},  {"qBauteil", K::Query},
     {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
     {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
-    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::View},
+    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::Widget},
 };
 
 struct Recorder : Dialogs {
@@ -108,6 +113,189 @@ TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
     EXPECT_TRUE(f.PageExtras->Tab()->isAncestorOf(f.lstDebug));
 }
 
+
+// Picture strips and technical-data frames as the creation tables list them: name, host, dataset or field.
+const char* const kStrips[][3] = {
+    {"BildBauteil", "panBauteilBild", "qBauteil"},
+    {"BildCase", "panCaseBild", "qGehause"},
+    {"BildKiste", "panKisteBild", "qKiste"},
+    {"BildAdr", "panAdrBild", "qAdr"},
+    {"BildAdrKontakt", "panAdrKontaktBild", "qAdrK"},
+    {"BildProjekt", "panProjektBild", "qProjekt"},
+    {"BildHist1", "panHist1Bild", "qHist1"},
+    {"BildHist2", "panHist2Bild", "qHist2"},
+    {"BildHist3", "panHist3Bild", "qHist3"},
+    {"BildHist", "panHistBild", "qHist"},
+    {"BildPVers", "panPVBild", "qPVers"},
+    {"BildWissen", "panWissenBild", "qWissen"},
+    {"BildTyp", "panTypBild", "qTyp"},
+    {"BildTypDet", "panTypBildDet", "qTypB"},
+    {"BildMP3", "panMP3Bild", "qMP3"},
+    {"BildPGeraet", "panPGeraetBild", "qPGeraet"},
+    {"BildPDoku", "panPPDBild", "qPDoku"},
+    {"BildDoku", "panPDBild", "qDoku"},
+    {"BildPGDoku", "panPGDBild", "qPGDoku"},
+    {"BildPGVers", "panPGVBild", "qPGVers"},
+    {"BildPGEinzel", "panPGEBild", "qPEinzel"},
+    {"BildProjektPos", "panProjektPosBild", "qPPos"},
+    {"BildPGeraetPos", "panProjektGPosBild", "qPGPos"},
+    {"BildKost", "panPKBild", "qPKost"},
+    {"BildKostPos", "panPKPBild", "qPKostPos"},
+    {"BildPGKost", "panPGKBild", "qPGKost"},
+    {"BildPGKostPos", "panPGKPBild", "qPGKostPos"},
+    {"BildCaseBauteil", "panCaseBauteil", "qBVari"},
+    {"BildKisteBauteil", "panBKisteBild", "qBKiste"},
+    {"BildBauteilAdr", "panBauteilAdr", "qBAdr"},
+    {"BildBestellung", "panBestellungBild", "qBestell"},
+    {"BildBestellKiste", "panBestellKisteBild", "qLagerBestell"},
+    {"BildPPosKiste", "panPPosKisteBild", "qLagerPPos"},
+    {"BildPGPosKiste", "panPGPosKisteBild", "qLagerPGPos"},
+    {"BildCaseExp", "panCaseExpBild", ""},
+    {"BildBVarKiste", "panBVarKisteBild", "qLagerBVar"},
+    {"BildKKiste", "panKKisteBild", "qLagerKKiste"},
+};
+const char* const kTecData[][3] = {
+    {"tcsiSuche", "panSuchTecDataR", ""},
+    {"tcsiPPos", "panPPTecData", ""},
+    {"tcsiGPos", "panGPTecData", ""},
+    {"tcsiTyp", "panTypTecData1", ""},
+    {"tcsiBVari", "panBTecData", "qBVariTecData"},
+    {"tcsiProjekt", "panPTecData", "qProjektTecData"},
+    {"tcsiPGeraet", "panPGTecData", "qPGeraetTecData"},
+    {"tcsiGehause", "panGTecData", "qGehauseTecData"},
+    {"tcsiAdr", "panATecData", "qAdrTecData"},
+    {"tcsiWissen", "panWTecData", "qWissenTecData"},
+};
+// The dataset-to-grid table of the generic handlers.
+const char* const kGrids[][2] = {
+    {"qBauteil", "grdBauteil"}, {"qBVari", "grdBVari"}, {"qBAdr", "grdBLief"}, {"qBBestell", "grdBBestell"},
+    {"qBProjekt", "grdBProjekt"}, {"qBBew", "grdBBew"}, {"qAdr", "grdAddr"}, {"qAdrK", "grdAdrK"},
+    {"qPPos", "grdPPos"}, {"qPKost", "grdPKostUeb"}, {"qPKostPos", "grdPKostDet"}, {"qPVers", "grdPVers"},
+    {"qPVersB", "grdPVersB"}, {"qAdrB1", "grdAdrBest"}, {"qPDoku", "grdPPDoku"}, {"qPBestell", "grdPBestell"},
+    {"qDoku", "grdPDoku"}, {"qDokuB", "grdPDokuB"}, {"qHist", "grdHist"}, {"qHist1", "grdHist1"},
+    {"qBestell", "grdBestell"}, {"qSuch", "grdSuche"}, {"qGehauseB", "grdCaseBaut"}, {"qTypB", "grdTypBaut"},
+    {"qWissen", "grdWissen"}, {"qKisteB", "grdKisteBaut"}, {"qAdrB", "grdAdrBaut"}, {"qTermin", "grdTermin"}};
+
+TEST(MainShell, HostsAndGridsPairWithTheirDatasets) {
+    TfrmMain f;
+    ASSERT_EQ(f.PictureStrips.size(), std::size(kStrips));
+    for (size_t i = 0; i < std::size(kStrips); ++i) {
+        const auto& [name, host, dataset] = kStrips[i];
+        const TMainBildList& strip = *f.PictureStrips[i];
+        EXPECT_EQ(strip.Name, QLatin1String(name));
+        auto* h = FindComponentAs<TPanel>(&f, QLatin1String(host));
+        ASSERT_NE(h, nullptr) << host;
+        EXPECT_EQ(strip.Host, h) << name;
+        EXPECT_EQ(Tag(h), int(i) + 1) << name;
+        if (*dataset) {
+            EXPECT_EQ(dynamic_cast<QObject*>(strip.DataSet), FindComponent(&f, QLatin1String(dataset))) << name;
+            EXPECT_NE(strip.DataSet, nullptr) << name;
+            EXPECT_EQ(strip.Popup, FindComponent(&f, QStringLiteral("popBild"))) << name;
+            EXPECT_EQ(strip.Connection, &DB()) << name;
+        } else {
+            EXPECT_EQ(strip.Connection, &DBExp()) << name;
+            EXPECT_EQ(strip.Popup, nullptr) << name;
+        }
+    }
+    for (const auto& [name, host, field] : kTecData) {
+        auto* frame = FindComponentAs<QWidget>(&f, QLatin1String(name));
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(frame->parentWidget(), FindComponent(&f, QLatin1String(host))) << name;
+        EXPECT_EQ(frame->property("ReadOnly").toBool(), !*field) << name;
+        EXPECT_EQ(frame->property("TecDataField").toString(), QLatin1String(field)) << name;
+    }
+    for (const auto& [dataset, grid] : kGrids) {
+        EXPECT_NE(dynamic_cast<TDataSet*>(FindComponent(&f, QLatin1String(dataset))), nullptr) << dataset;
+        auto* g = FindComponentAs<QWidget>(&f, QLatin1String(grid));
+        ASSERT_NE(g, nullptr) << grid;
+        EXPECT_TRUE(g->inherits("vorak::TDBGrid")) << grid;
+    }
+}
+
+TEST(Creation, PopupsTakeTheirButtonsInOrder) {
+    TfrmMain f;
+    auto* pop = FindComponentAs<TPopupMenu>(&f, QStringLiteral("popHistFStatus2"));
+    ASSERT_NE(pop, nullptr);
+    ASSERT_EQ(pop->actions().size(), 4);
+    EXPECT_TRUE(pop->actions().at(0)->isChecked());
+    auto* pp = FindComponentAs<TPopupMenu>(&f, QStringLiteral("popPPStat"));
+    ASSERT_NE(pp, nullptr);
+    ASSERT_EQ(pp->actions().size(), 8);  // six buttons and two more entries
+    EXPECT_EQ(Tag(pp->actions().at(6)), 6);
+    EXPECT_EQ(Tag(pp->actions().at(7)), 7);
+    auto* chk = FindComponentAs<TPopupMenu>(&f, QStringLiteral("popAdrChk"));
+    ASSERT_NE(chk, nullptr);
+    ASSERT_EQ(chk->actions().size(), 6);
+    EXPECT_FALSE(chk->actions().at(0)->isChecked());
+    int popups = 0;
+    for (QObject* o : OwnedComponents(&f))
+        if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
+            !QStringList{"popBild", "popTyp", "popTel"}.contains(o->objectName()))
+            ++popups;
+    EXPECT_EQ(popups, 23);
+}
+
+TEST(Creation, DetailAreaMinimumHeights) {
+    TfrmMain f;
+    auto* sum1 = FindComponentAs<QWidget>(&f, QStringLiteral("panTopBestell"));
+    ASSERT_NE(sum1, nullptr);
+    int expected = 21;
+    for (const char* n : {"panTopBestell", "panBestell", "panBestellLief", "panBestellInfo"})
+        expected += FindComponentAs<QWidget>(&f, QLatin1String(n))->height();
+    auto* enc = FindComponentAs<QWidget>(&f, QStringLiteral("panBestMain"));
+    EXPECT_EQ(enc->minimumHeight(), expected);
+    EXPECT_EQ(FindComponentAs<QAbstractButton>(&f, QStringLiteral("spBestellDet"))->text(), QStringLiteral("▲"));
+    EXPECT_EQ(FindComponentAs<QAbstractButton>(&f, QStringLiteral("spAdrBankDet"))->text(), QStringLiteral("▼"));
+    EXPECT_EQ(FindComponentAs<QAbstractButton>(&f, QStringLiteral("spAdrBankDet"))->font().family(),
+              QStringLiteral("Arial"));
+    EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("panAdrBank"))->isHidden());
+}
+
+TEST(Creation, WithoutHistErrorCodeTheCodeIsTypedByHand) {
+    ExtFunctionList.clear();
+    TfrmMain f;
+    EXPECT_FALSE(FindComponentAs<QLineEdit>(&f, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
+    EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("spGetErrorCode"))->isHidden());
+    ExtFunctionList = QStringList{QStringLiteral("HistErrorCode")};
+    TfrmMain g;
+    EXPECT_TRUE(FindComponentAs<QLineEdit>(&g, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
+    ExtFunctionList.clear();
+}
+
+TEST(Creation, CaptionShowsTheDatabase) {
+    const QString protocol = DB().Protocol(), database = DB().Database();
+    TfrmMain::Options o;
+    o.readConfiguration = [](TfrmMain& f) {
+        DB().SetDatabase(QStringLiteral("/tmp/lager.sq3"));
+        f.setWindowTitle(QStringLiteral("Lager (%DB%) - Vorak V4.2.24827-64"));
+    };
+    o.protocolText = QStringLiteral("sqlite-3");
+    TfrmMain f(o);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Lager (sqlite-3:/tmp/lager.sq3) - Vorak V4.2.24827-64"));
+    DB().SetDatabase(database);
+    DB().SetProtocol(protocol);
+}
+
+TEST(Creation, UserDefinedProtocolText) {
+    const QString protocol = DB().Protocol();
+    QStringList logged;
+    SetLogHook([&](const QString& m, int, TColor) { logged << m; });
+    struct C {
+        const char* text;
+        int type;
+    } cases[] = {{"firebird;2;;UTF8", 2}, {"firebird;9;;UTF8", 0}};
+    for (const C& c : cases) {
+        TfrmMain::Options o;
+        o.protocolText = QLatin1String(c.text);
+        TfrmMain f(o);
+        EXPECT_EQ(DataBaseTypeIndex, c.type) << c.text;
+    }
+    EXPECT_TRUE(logged.contains(QStringLiteral("W: Userdefined DB.Protocol=firebird;2;;UTF8")));
+    SetLogHook({});
+    DB().SetProtocol(protocol);
+    ResolveStartupProtocol(protocol, DB(), 0);
+}
+
 TEST(Creation, BackupModeStartsTheTimerAndStops) {
     TfrmMain::Options o;
     o.backupMode = true;
@@ -116,6 +304,9 @@ TEST(Creation, BackupModeStartsTheTimerAndStops) {
     EXPECT_TRUE(f.tmrBackground->isActive());
     EXPECT_EQ(f.tmrBackground->interval(), 20);
     EXPECT_TRUE(f.FirstActivation);
+    EXPECT_TRUE(f.PictureStrips.empty());
+    EXPECT_EQ(FindComponent(&f, QStringLiteral("popPKFilter")), nullptr);
+    EXPECT_EQ(FindComponent(&f, QStringLiteral("tcsiBVari")), nullptr);
 }
 
 TEST(Creation, StartLinesAreLogged) {

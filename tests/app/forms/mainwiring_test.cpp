@@ -1,4 +1,6 @@
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -7,7 +9,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/background.h"
 #include "app/forms/fMain.h"
+#include "app/versioncheck.h"
+#include "database/handlers.h"
+#include "database/tabledefs.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -21,6 +27,11 @@
 #include "ui/forms/dbgrid.h"
 
 using namespace vorak;
+
+// foundation/startvalues.h and the grid's colour header do not mix in one unit
+namespace vorak {
+extern bool BackupMode;
+}
 
 
 namespace {
@@ -46,6 +57,7 @@ protected:
     void TearDown() override {
         if (wiring_) wiring_->Shutdown();
         delete frm_;
+        BackupMode = false;
         DB().Disconnect();
         Dialogs::setInstance(nullptr);
         qputenv("HOME", oldHome_);
@@ -161,6 +173,16 @@ TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
     QFile f(TMainLog::DayFileName(QDateTime::currentDateTime()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     const QString text = QString::fromUtf8(f.readAll());
+    // the separator, the start lines, then the configuration's lines
+    const QStringList order = {QStringLiteral("---------"), QStringLiteral(" Start program V4.2.24827-64 (Unix)"),
+                               QStringLiteral(" IDE: Qt "), QStringLiteral(" Compile: "),
+                               QStringLiteral(" DesignDPI: 96 / ActualDPI: "), QStringLiteral(" Use INI file: ")};
+    qsizetype at = 0;
+    for (const QString& part : order) {
+        const qsizetype next = text.indexOf(part, at);
+        EXPECT_GE(next, at) << part.toStdString();
+        at = next < 0 ? at : next;
+    }
     EXPECT_TRUE(text.contains(QStringLiteral("Database connected.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Use INI file: ")));
 }
@@ -213,6 +235,148 @@ TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
     EXPECT_TRUE(QFileInfo::exists(TableFile)) << TableFile.toStdString();
     FileView v(dbFile);
     EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='LM317'")), 1);
+}
+
+TEST_F(StartUp, BackgroundConnectWritesRows2And3AndPrunesTheTableList) {
+    start();
+    ASSERT_TRUE(connect());
+    FileView v(DB().Database());
+    QSqlQuery q(v.db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ParName, ValFloat FROM param WHERE ParNr=2")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("LastTestTermin"));
+    EXPECT_EQ(DaysToDate(q.value(1).toDouble()), QDate::currentDate());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ParName, ValText FROM param WHERE ParNr=3")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("VersionCheck"));
+    const QString guid = q.value(1).toString();
+    EXPECT_TRUE(IsValidGuidText(guid)) << guid.toStdString();
+    EXPECT_TRUE(VersionCheckURL.contains(QStringLiteral("?P=") + guid + QStringLiteral("&O=L64&V=")));
+    EXPECT_FALSE(TableList().contains(QStringLiteral("mp3"), Qt::CaseInsensitive));  // no music library
+    EXPECT_TRUE(TableList().contains(QStringLiteral("bauteil")));
+    EXPECT_TRUE(dialogs_.messages.isEmpty());  // the first run of a day with no earlier day stored
+}
+
+TEST_F(StartUp, ReminderNamesAddressAndContactOnceADay) {
+    start();
+    ASSERT_TRUE(connect());
+    const QDate today = QDate::currentDate();
+    DB().ExecSQL(QStringLiteral("UPDATE param SET ValFloat=%1 WHERE ParNr=2").arg(DateToDays(today.addDays(-1))));
+    DB().ExecSQL(QStringLiteral("INSERT INTO adr (ID, Bezeichnung) VALUES (7, 'Muster GmbH')"));
+    const QDate birthday(1980, today.addDays(1).month(), today.addDays(1).day());
+    DB().ExecSQL(QStringLiteral("INSERT INTO adr (ID, ID_ID, Bezeichnung, GebDatum) VALUES (8, 7, 'Erika Muster', '%1')")
+                     .arg(birthday.toString(Qt::ISODate)));
+    MainState().GuidCheckDue = false;
+    wiring_->Machine().Tick();
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("Termin Erreicht\n"))) << dialogs_.messages[0].toStdString();
+    EXPECT_TRUE(dialogs_.messages[0].endsWith(QStringLiteral("\nMuster GmbH, Erika Muster")))
+        << dialogs_.messages[0].toStdString();
+    EXPECT_TRUE(MainState().GuidCheckDue);
+    wiring_->Machine().Tick();
+    EXPECT_EQ(dialogs_.messages.size(), 1);  // the day is stored: nothing more today
+}
+
+TEST_F(StartUp, BackupOfSqliteFileCopiesItAndKeepsTheJournal) {
+    start();
+    ASSERT_TRUE(connect());
+    wiring_->Shutdown();
+    delete frm_;
+    frm_ = nullptr;
+    wiring_ = nullptr;
+    const QString target = dir_.file(QStringLiteral("bk"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString file = BackupFileName(target + QLatin1Char('/'), true, QDate::currentDate());
+    const QString journal = file + QStringLiteral(".END");
+    vorak::test::writeFileBytes(journal, "earlier run\n");
+    TProgramTasks().AutoBackup(target + QLatin1Char('/'));
+    EXPECT_TRUE(BackupSucceeded);
+    EXPECT_EQ(BackupExitStatus(BackupSucceeded), 0);
+    FileView v(file);
+    EXPECT_GE(v.count(QStringLiteral("SELECT COUNT(*) FROM param")), 2);
+    const QString text = QString::fromUtf8(vorak::test::readFileBytes(journal));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("earlier run"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" Backup finish."))) << text.toStdString();
+}
+
+TEST_F(StartUp, BackupAgainstAnUnreachableServerEndsWithStatus1) {
+    // nothing listens on port 1 of the loopback address
+    writeIni("[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\nDatabase=vorak\nUser=vorak\nPassword=x\n");
+    const QString target = dir_.file(QStringLiteral("run.sq3"));
+    QElapsedTimer t;
+    t.start();
+    TProgramTasks().AutoBackup(target);
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_FALSE(BackupSucceeded);
+    EXPECT_EQ(BackupExitStatus(BackupSucceeded), 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(vorak::test::readFileBytes(target + QStringLiteral(".END")).contains(" Error, cannot open database."));
+    EXPECT_FALSE(DB().Connected());
+}
+
+TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
+    struct Case {
+        const char* version;
+        const char* line;
+    } const cases[] = {
+        {"V9.2.23A04", "E: Database is newer as this Vorak program. Cannot open the database!"},
+        {"V3.0.23A04", "E: Database is too old for this Vorak program. Cannot open the database!"},
+    };
+    for (const Case& c : cases) {
+        start();
+        ASSERT_TRUE(connect());
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='%1' WHERE ParNr=1").arg(QLatin1String(c.version)));
+        wiring_->Shutdown();
+        delete frm_;
+        start();
+        EXPECT_FALSE(connect()) << c.version;
+        EXPECT_TRUE(logLines().contains(QLatin1String(c.line))) << logLines().join('\n').toStdString();
+        EXPECT_TRUE(frm_->StartupErrors.contains(QLatin1String(c.line))) << c.version;
+        EXPECT_TRUE(wiring_->Machine().Stopped) << c.version;
+        EXPECT_FALSE(frm_->tmrBackground->isActive()) << c.version;
+        EXPECT_FALSE(frm_->pgMain->isEnabled()) << c.version;
+        EXPECT_FALSE(DB().Connected()) << c.version;
+        EXPECT_FALSE(anyContains(logLines(), QStringLiteral("Database connected."))) << c.version;
+        // put the version back for the next case
+        DB().Connect();
+        DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='V4.2.23A04' WHERE ParNr=1"));
+        DB().Disconnect();
+        wiring_->Shutdown();
+        delete frm_;
+        frm_ = nullptr;
+        wiring_ = nullptr;
+    }
+}
+
+TEST_F(StartUp, BackgroundTakesDateFormatAndInfoTextsFromParam) {
+    start();
+    ASSERT_TRUE(connect());
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (14, 'DateFormat', 'dd.MM.yyyy')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (33, 'KisteInfo', '  Fach  ')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'MengeGrund', 1)"));
+    wiring_->Shutdown();
+    delete frm_;
+    start();
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(ParamDateFormat, QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Parameter param.DateFormat=dd.MM.yyyy")));
+    EXPECT_EQ(BauteilKisteInfo, QStringLiteral("Fach"));
+    EXPECT_EQ(BauteilMengeGrund, 1);
+    EXPECT_EQ(EinzelInfo, QString());
+}
+
+TEST_F(StartUp, BackgroundRetriesAnUnreachableServerAndClearsTheSorts) {
+    writeIni("[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\nDatabase=vorak\nUser=vorak\nPassword=x\n");
+    start();
+    auto* q = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qAdr")));
+    ASSERT_NE(q, nullptr);
+    q->SetSortedFields(QStringLiteral("Bezeichnung"));
+    for (int expected : {100, 15000}) {
+        wiring_->Machine().Tick();
+        EXPECT_EQ(frm_->tmrBackground->interval(), expected);
+        EXPECT_TRUE(frm_->tmrBackground->isActive());
+        EXPECT_TRUE(q->SortedFields().isEmpty());
+    }
+    EXPECT_TRUE(frm_->StartupErrors.contains(QStringLiteral(" (DB-Connect)")));
+    EXPECT_FALSE(wiring_->Machine().Stopped);
 }
 
 }  // namespace
