@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,6 +117,11 @@ void TMainHandlers::FocusLater(const QString& control) {
 
 TZConnection& TMainHandlers::Conn() const { return conn_ ? *conn_ : vorak::DB(); }
 
+int TMainHandlers::DBType() const {
+    const int type = Conn().TypeIndex();
+    return type >= 0 ? type : DataBaseTypeIndex;
+}
+
 bool TMainHandlers::DBConnected() const { return Connected && Connected(); }
 
 QTreeWidget* TMainHandlers::tvTyp() const { return FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvTyp")); }
@@ -177,6 +185,22 @@ void TMainHandlers::Install() {
         });
         boundButtons_ << b->objectName();
     }
+    // The link buttons: "…Exec" opens the field's link, the other one chooses a file.
+    static const QRegularExpression link(QStringLiteral("^spHandbuch(PDF)?\\d*(Exec)?$"));
+    for (QObject* o : OwnedComponents(form_)) {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        const QRegularExpressionMatch m = b ? link.match(b->objectName()) : QRegularExpressionMatch();
+        if (!m.hasMatch() || HasHandler(form_, b->objectName() + QStringLiteral("Click"))) continue;
+        const Member member = m.captured(2).isEmpty() ? &TMainHandlers::spHandbuchClick : &TMainHandlers::spHandbuchExecClick;
+        connect(b, &QAbstractButton::clicked, this, [this, b, member] {
+            DispatchGuarded(b, [&] {
+                (this->*member)(b);
+                return true;
+            });
+        });
+        boundButtons_ << b->objectName();
+    }
+    form_->installEventFilter(this);
     if (auto* copy1 = FindComponentAs<QToolButton>(form_, QStringLiteral("spBCopy1"))) {
         copy1->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(copy1, &QWidget::customContextMenuRequested, this, [this, copy1] {
@@ -202,11 +226,33 @@ void TMainHandlers::placeDatabaseTree() {
     // a tree still waiting among the named components moves onto the console sheet
     if (tv && tv->parentWidget() && tv->parentWidget()->objectName() != QLatin1String("panNamedComponents")) return;
     if (!tv) tv = CreateDatabaseTreeView(form_, sheet);
+    tv->setHeaderHidden(true);
     tv->setParent(sheet);
     auto* lay = qobject_cast<QBoxLayout*>(sheet->layout());
     if (!sheet->layout()) lay = new QHBoxLayout(sheet);
     if (lay) lay->insertWidget(0, tv, 1);
     tv->show();
+}
+
+bool TMainHandlers::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != form_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::DragEnter) {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+        return false;
+    }
+    if (event->type() != QEvent::Drop) return false;
+    auto* e = static_cast<QDropEvent*>(event);
+    QStringList files;
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile()) files << u.toLocalFile();
+    QWidget* target = form_->childAt(e->position().toPoint());
+    DispatchGuarded(form_, [&] {
+        FormDropFiles(target, files);
+        return true;
+    });
+    e->acceptProposedAction();
+    return true;
 }
 
 // ---- FindQueryHost ------------------------------------------------------------------------
@@ -283,7 +329,7 @@ void TMainHandlers::Fillcbo(const QString& table, QComboBox* combo, const QStrin
     auto* blocked = FindComponentAs<QAbstractButton>(form_, QStringLiteral("chkAdrGesperrt"));
     const QString caption = blocked ? blocked->text() : QStringLiteral("Gesperrt");
     const std::vector<FillcboItem> items =
-        FillcboItems(Conn().Handle(), DataBaseTypeIndex, table, where, caption);
+        FillcboItems(Conn().Handle(), DBType(), table, where, caption);
     for (const FillcboItem& it : items) combo->addItem(it.text, it.id);
 }
 
@@ -371,9 +417,9 @@ void TMainHandlers::spHandbuchExecClick(QObject* sender) {
     if (text.isEmpty()) return;
     const QFileInfo fi(text);
     if (fi.exists()) {
-        if (host_) host_->SetStatusText(GetLangText(12) + u' ' + text, 0);
+        if (host_) host_->SetStatusText(LangText(12) + u' ' + text, 0);
     } else {
-        if (host_) host_->SetStatusText(GetLangText(11) + u' ' + WebLinkWithScheme(text), 0);
+        if (host_) host_->SetStatusText(LangText(11) + u' ' + WebLinkWithScheme(text), 0);
     }
     OpenStoredLink(text);
 }

@@ -143,8 +143,14 @@ public:
     // The database connection the pages work on (nullptr: DB()).
     void SetConnection(TZConnection* conn) { conn_ = conn; }
     TZConnection& Conn() const;
+    // Database type of that connection (its protocol; DataBaseTypeIndex when unknown).
+    int DBType() const;
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
+
+protected:
+    // Files dropped on the main window go to FormDropFiles with the control under the pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void wirePageControl(TPageControl* pc, void (TMainHandlers::*change)(QObject*));

@@ -423,8 +423,7 @@ void TMainHandlers::pgExtraChange(QObject* sender) {
         Call(QStringLiteral("edTerminSuchChange"));
     } else if (sub == QLatin1String("tabExtraDatabase")) {
         TraceRename(QStringLiteral("pgExtraChange2"));
-        BuildDatabaseTreeOnce(FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvDatenbank")), form_, Conn(),
-                              DataBaseTypeIndex);
+        BuildDatabaseTreeOnce(FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvDatenbank")), form_, Conn(), DBType());
     }
     Call(QStringLiteral("FormNeuberechnung"));
 }

@@ -103,6 +103,7 @@ public:
     TVersionCheck* VersionCheckRequest() const { return versionCheck_; }
 
     // TShutdownHost
+    void FreeKeptWindows() override;
     void WriteTableFile() override;
     bool DBExpConnected() const override { return dbExp_.Connected(); }
     void DisconnectDBExp() override { dbExp_.Disconnect(); }

@@ -222,6 +222,12 @@ void TMainWiring::Export() {
 
 void TMainWiring::FreeSplash() { frmSplash.free(true); }
 
+void TMainWiring::FreeKeptWindows() {
+    // the windows kept until shutdown belong to their pages; the splash window is ours
+    if (frm_) callPage(frm_, "FreeKeptWindows");
+    frmSplash.free(true);
+}
+
 namespace {
 
 // Ends a local event loop when the watched window gets its close event.

@@ -8,6 +8,7 @@
 #include "app/appentry.h"
 #include "foundation/configvalues.h"
 #include "foundation/paths.h"
+#include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/deletepolicy.h"
 #include "ui/forms/dbgrid.h"
@@ -91,6 +92,7 @@ void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     SetScaledComboItemHeight(start.comboItemHeight);
     SetFormFontHeight(frm);
     ScaleForm(frm, start.scalePercent);
+    ScaleImageList(MainImageList(), start.scalePercent);  // imges
     for (TDBGrid* g : frm->findChildren<TDBGrid*>()) SetupMainGrid(g);
     ApplyDeleteLevel(frm, ISO9001Konform);
     wireFocusTimer(frm);

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "ui/fielddisplay.h"
 
 namespace vorak {
 
@@ -174,6 +176,33 @@ void TDBGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+namespace {
+
+TDBGrid::MouseUpHandler& gridMouseUp() {
+    static TDBGrid::MouseUpHandler h;
+    return h;
+}
+
+}  // namespace
+
+void SetGridMouseUpHandler(TDBGrid::MouseUpHandler handler) { gridMouseUp() = std::move(handler); }
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const MouseUpHandler& h = OnMouseUp ? OnMouseUp : gridMouseUp();
+    if (!h) return;
+    const QPoint pos = event->position().toPoint();
+    runGuarded(this, [&] { h(*this, event->button(), event->modifiers(), pos); });
+}
+
+QDate TDBGrid::PaintDate() const { return paintDate_.isValid() ? paintDate_ : Clock::instance().today(); }
+
+void TDBGrid::paintEvent(QPaintEvent* event) {
+    paintDate_ = Clock::instance().today();
+    QTableView::paintEvent(event);
+    paintDate_ = QDate();
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
         event->accept();
@@ -288,7 +317,7 @@ std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row
     TDataSet* ds = grid.DataSet();
     if (!ds || !field) return std::nullopt;
     const ModelRowView view(ds, row);
-    return GenericPageColor(field->FieldName(), view, Clock::instance().today());
+    return GenericPageColor(field->FieldName(), view, grid.PaintDate());
 }
 
 TDBGridDelegate::TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -313,6 +342,28 @@ CellColors TDBGridDelegate::CellColorsFor(const QModelIndex& index, bool hasFocu
     return GridDrawColorSort(colors, state, inMemory, ds->SortedFields(), f->FieldName());
 }
 
+bool MemoRuleApplies(const TField* field) {
+    if (!field || field->OnGetText) return false;
+    const QString& n = field->FieldName();
+    return n.compare(QLatin1String("Beschreibung"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+constexpr int kCellTextMargin = 3;
+
+QString memoRuleText(const TDBGrid& grid, TField* field, const QString& shown) {
+    if (grid.DrawMode() != TGridDrawMode::Generic || !MemoRuleApplies(field)) return shown;
+    return MemoOneLine(shown, MemoCut::Characters);
+}
+
+}  // namespace
+
+QString TDBGridDelegate::CellText(const QModelIndex& index) const {
+    return memoRuleText(*grid_, grid_->Model().ColumnField(index.column()), index.data(Qt::DisplayRole).toString());
+}
+
 void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool traced = LogLevel == 1;
     if (traced) TraceEnter(QStringLiteral("grdDrawColumnCell"));
@@ -321,15 +372,28 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                                                          : CellColorsFor(index, hasFocus);
     const CellState state = GridCellState(*grid_, index, hasFocus);
     if (state.focused) FocusedCellRect() = grid_->visualRect(index);
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    painter->fillRect(opt.rect, ToQColor(colors.brush));
-    if (colors.font != clDefault) opt.palette.setColor(QPalette::Text, ToQColor(colors.font));
-    opt.backgroundBrush = QBrush();
-    const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (grid_->DrawMode() == TGridDrawMode::Plain) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        painter->fillRect(opt.rect, ToQColor(colors.brush));
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    } else {
+        // Fill and one line of text, cut at the cell's edge: the cell needs nothing else the
+        // style would draw, and a text is shaped once.
+        const QString text = CellText(index);
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags = (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        const QRect r = option.rect.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+        painter->save();
+        painter->fillRect(option.rect, ToQColor(colors.brush));
+        painter->setFont(option.font);
+        painter->setPen(colors.font != clDefault ? ToQColor(colors.font) : option.palette.color(QPalette::Text));
+        painter->drawText(r, flags, text);
+        painter->restore();
+    }
     if (traced) TraceLeave();
 }
 

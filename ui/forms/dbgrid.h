@@ -4,6 +4,7 @@
 // with Ctrl), sorting by a title click, column moves and user resizes written back into the
 // dataset's fields, the shared cell colours and the no-delete / disable-insert options.
 //   auto* g = new TDBGrid(parent); g->setObjectName("grdBauteil"); g->SetDataSource(&ds);
+#include <QDate>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -24,6 +25,10 @@ enum class TGridDrawMode {
     Sort,     // grdSortDrawColumnCell: sort tint only
     Plain,    // the model's default painting
 };
+
+// TfrmMain.grdMouseUp: the mouse-release handler every grid without its own OnMouseUp
+// calls (the grid context menu installs it).
+void SetGridMouseUpHandler(std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> handler);
 
 // The rectangle of the cell last painted focused (TfrmMain.FocusedCellRect).
 QRect& FocusedCellRect();
@@ -53,12 +58,18 @@ public:
     int Row() const;              // screen row of the current record, first visible row = 1
     int VisibleRowCount() const;  // fully visible data rows
     int CharW() const;            // width of "MX" div 2
+    // The day the cells are coloured for: read once per paint, not per cell.
+    QDate PaintDate() const;
 
     // Hooks. A wheel hook that returns true handled the notch.
     std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelDown;
     std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelUp;
     // Page-specific background of a cell (step 2 of the colour pipeline); nullopt = none.
     std::function<std::optional<TColor>(TDBGrid&, TField*, int row)> OnPageColor;
+    // Mouse release on the grid (OnMouseUp); unset: the shared handler of every grid
+    // (TfrmMain.grdMouseUp, see SetGridMouseUpHandler).
+    using MouseUpHandler = std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
+    MouseUpHandler OnMouseUp;
     // After a title click changed the sort order (position lists update their labels).
     std::function<void(TDBGrid&)> OnSortChanged;
 
@@ -72,6 +83,8 @@ public:
     void grdColumnSized();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -88,6 +101,7 @@ private:
     bool applyingWidths_ = false;
     bool restoringHeader_ = false;
     TGridDrawMode drawMode_ = TGridDrawMode::Generic;
+    QDate paintDate_;
 };
 
 // The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.
@@ -98,6 +112,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The colours a cell gets (what paint fills and writes with).
     CellColors CellColorsFor(const QModelIndex& index, bool hasFocus) const;
+    // The text a cell shows: the model's text, in the generic mode with the memo rule
+    // (TfrmMain.DrawColumnCellMemo) for description and remark memos.
+    QString CellText(const QModelIndex& index) const;
 
 private:
     TDBGrid* grid_;
@@ -106,6 +123,10 @@ private:
 // Cell state of index in grid: selected = the current cell, focused = the current cell
 // while the grid has focus, row highlight = the other cells of the current row.
 CellState GridCellState(const TDBGrid& grid, const QModelIndex& index, bool gridHasFocus);
+
+// TfrmMain.DrawColumnCellMemo: a field named "Beschreibung" or "Bemerkung" (any case)
+// without a text handler of its own is drawn as qBeschreibungGetText shows it.
+bool MemoRuleApplies(const TField* field);
 
 // Page colour of the generic handler for a painted row of a grid's dataset.
 std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row);

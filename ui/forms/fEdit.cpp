@@ -55,6 +55,7 @@ TfrmEdit::TfrmEdit(QWidget* owner) : QDialog(owner) {
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbruch, &QPushButton::clicked, this, &QDialog::reject);
 
+    TranslateDialog(this);
     SetFormFontHeight(this);
     ScaleForm(this, ScaleFormular());
 }

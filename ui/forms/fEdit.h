@@ -2,6 +2,7 @@
 // Dialog with one or two labelled text fields (the second pair hidden until a caller
 // shows it); the text fields are editable combo boxes that can carry proposals.
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -25,5 +26,17 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The texts of a small dialog at its creation: its named children become its components,
+// then the first and the second language file and the rows of table translate (over the
+// program's connection, when it is connected) are applied, and run-time caption editing
+// is hooked in (FormlbChangeSetEvents).
+void TranslateDialog(QWidget* form);
+
+// TfrmMain.FormlbChangeSetEvents: gives the labels, group boxes, data-aware check boxes and
+// page controls of form the caption-editing mouse handler. The caption editor installs the
+// routine with SetCaptionEditHook; until then nothing happens.
+void FormlbChangeSetEvents(QWidget* form);
+void SetCaptionEditHook(std::function<void(QWidget*)> hook);
 
 }  // namespace vorak

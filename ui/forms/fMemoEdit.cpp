@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/uErrMessages.h"
+#include "ui/forms/fEdit.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/windowbounds.h"
 
@@ -68,6 +69,7 @@ TfrmMemoEdit::TfrmMemoEdit(QWidget* owner, const QString& tableFile) : QDialog(o
     connect(memo, &QPlainTextEdit::textChanged, this, [this] { cboAuswahlChange(); });
     connect(spAdd, &QToolButton::clicked, this, [this] { spAddClick(); });
 
+    TranslateDialog(this);
     SetFormFontHeight(this);
     ScaleForm(this, ScaleFormular());
     resize(600, 400);

@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 
 #include "foundation/uErrMessages.h"
+#include "ui/forms/fEdit.h"
 #include "ui/forms/statusbutton.h"
 
 namespace vorak {
 
-inline namespace progresswindow {
-TfrmPBar* frmPBar = nullptr;
-}
+// The slot of the start values (their unit does not mix with the scaling functions).
+void RegisterProgressWindow(TfrmPBar* window);
+void UnregisterProgressWindow(TfrmPBar* window);
 
 TfrmPBar::TfrmPBar(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -35,28 +36,18 @@ TfrmPBar::TfrmPBar(QWidget* owner)
     layout->addWidget(panTop);
     layout->addWidget(pBar);
     resize(360, 80);
+    TranslateDialog(this);
     ScaleForm(this, ScaleFormular());
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
-    frmPBar = this;
+    RegisterProgressWindow(this);
 }
 
-TfrmPBar::~TfrmPBar() {
-    if (frmPBar == this) frmPBar = nullptr;
-}
+TfrmPBar::~TfrmPBar() { UnregisterProgressWindow(this); }
 
 void TfrmPBar::HideMessage() {
     panTop->setFixedHeight(0);
     panTop->setVisible(false);
     setFixedHeight(44);
-}
-
-void FreeProgressWindow() {
-    TfrmPBar* open = frmPBar;
-    frmPBar = nullptr;
-    if (!open) return;
-    // Deferred: a creator that still owns the window may free it first, which cancels this.
-    open->hide();
-    open->deleteLater();
 }
 
 void InstallProgressWindowErrorHandler() {

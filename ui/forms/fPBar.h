@@ -21,14 +21,11 @@ public:
     void HideMessage();
 };
 
-// The open progress window (nullptr when none). Its own link name: the start values keep a
-// window slot of the same name.
-inline namespace progresswindow {
-extern TfrmPBar* frmPBar;
-}
+// The open progress window (nullptr when none). The window registers itself in the start
+// values' slot frmPBar, which the application's error handler frees.
+TfrmPBar* OpenProgressWindow();
 
-// Hides an open progress window and frees it once control returns to the event loop; the
-// application exception handler calls it.
+// Hides an open progress window and frees it once control returns to the event loop.
 void FreeProgressWindow();
 // Registers FreeProgressWindow with the application exception handlers (once).
 void InstallProgressWindowErrorHandler();

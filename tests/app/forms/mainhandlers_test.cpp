@@ -17,7 +17,10 @@
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "ui/datasource.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
+#include "foundation/KvUtilK.h"
+#include <QFile>
 
 using namespace vorak;
 using namespace vorak::test;
@@ -507,18 +510,113 @@ TEST(DbTreeServer, ConsolePageOnPostgreSQL) {
         f.LogSink = [&](const QString& t, int, int) { logged << t; };
         TMainHandlers* h = TMainHandlers::Of(&f);
         h->SetConnection(s->conn.get());
+        const int handler = AddApplicationExceptionHandler(
+            [&](QObject*, const std::exception& e) { logged << QStringLiteral("E: ") + ExceptionMessage(e); });
         auto* extra = FindComponentAs<TPageControl>(&f, QStringLiteral("pgExtra"));
         extra->setActivePage(FindComponentAs<TTabSheet>(&f, QStringLiteral("tabExtraDatabase")));
         f.pgMain->setCurrentIndex(tabExtras);
         auto* tv = FindComponentAs<QTreeWidget>(&f, QStringLiteral("tvDatenbank"));
-        ASSERT_GT(tv->topLevelItemCount(), 20);
+        ASSERT_GT(tv->topLevelItemCount(), 20) << logged.join("\n").toStdString();
         QStringList columns;
         for (int i = 0; i < tv->topLevelItemCount(); ++i)
             if (tv->topLevelItem(i)->text(0) == QLatin1String("bauteil"))
                 for (int c = 0; c < tv->topLevelItem(i)->childCount(); ++c) columns << tv->topLevelItem(i)->child(c)->text(0);
         EXPECT_TRUE(columns.contains(QStringLiteral("bezeichnung (100)"), Qt::CaseInsensitive))
             << columns.join(", ").toStdString();
+        RemoveApplicationExceptionHandler(handler);
     }
     DataBaseTypeIndex = savedType;
     for (const QString& l : logged) EXPECT_FALSE(l.startsWith(QLatin1String("E:"))) << l.toStdString();
+}
+
+// ---- link fields, dropped files, pending edits ---------------------------------------------
+
+namespace {
+
+class RecordingLauncher : public ExternalLauncher {
+public:
+    RecordingLauncher() { ExternalLauncher::setInstance(this); }
+    ~RecordingLauncher() override { ExternalLauncher::setInstance(nullptr); }
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started << program + u' ' + arguments.join(u' ');
+        return true;
+    }
+    bool openUrl(const QString& url) override {
+        started << url;
+        return true;
+    }
+    QStringList started;
+};
+
+}  // namespace
+
+TEST_F(MainHandlersTest, OpenLinkThroughTheExecButton) {
+    RecordingLauncher launcher;
+    const QString pdf = dir.file(QStringLiteral("datenblatt.pdf"));
+    QFile(pdf).open(QIODevice::WriteOnly);
+    exec(QStringLiteral("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID, Handbuch) VALUES (1, 'R1', 1, '%1')").arg(pdf));
+    exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID, Handbuch) VALUES (2, 'R2', 1, 'javascript:x')");
+    TZQuery* part = page("qBauteil", "SELECT * FROM bauteil ORDER BY ID");
+    h->spHandbuchExecClick(part);
+    EXPECT_EQ(f->stBar->PanelText(1), QStringLiteral("Öffne Datei: ") + pdf);
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_TRUE(launcher.started[0].contains(QStringLiteral("datenblatt.pdf")));
+    part->Next();
+    h->spHandbuchExecClick(part);
+    EXPECT_EQ(launcher.started.size(), 1);  // no web link with a script scheme is opened
+}
+
+TEST_F(MainHandlersTest, OpenLinkDroppedFilesOnLinkEditAndStrip) {
+    exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'R1', 1)");
+    TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
+    auto* src = new TDataSource(f.get());
+    src->SetDataSet(part);
+    auto* edit = MakeComponent<TDBEdit>(f.get(), QStringLiteral("dbedHandbuchTest"), f.get());
+    edit->SetDataSource(src);
+    edit->SetDataField(QStringLiteral("Handbuch"));
+    const QString second = dir.file(QStringLiteral("b.pdf"));
+    QFile(second).open(QIODevice::WriteOnly);
+    h->FormDropFiles(edit, {dir.file(QStringLiteral("missing.pdf")), QStringLiteral("  ") + second, dir.path()});
+    EXPECT_EQ(part->State(), TDataSetState::Edit);
+    EXPECT_EQ(part->FieldByName("Handbuch")->AsString(), second);
+    part->Cancel();
+
+    // a picture strip takes only files its dialog's patterns name
+    auto* oPic = comp<TOpenDialog>("oPic");
+    oPic->Filter = QStringLiteral("Bilder|*.jpg;*.png");
+    auto* host = MakeComponent<TPanel>(f.get(), QStringLiteral("panBildHost"), f.get());
+    auto* strip = new TPanel(host);
+    SetTag(host, 1);
+    QObject* inserted = nullptr;
+    RegisterHandler(f.get(), QStringLiteral("BildEinfDatei"), [&](QObject* s) { inserted = s; });
+    h->FormDropFiles(strip, {second});
+    EXPECT_EQ(inserted, nullptr);
+    const QString jpg = dir.file(QStringLiteral("c.JPG"));
+    QFile(jpg).open(QIODevice::WriteOnly);
+    h->FormDropFiles(strip, {second, jpg});
+    EXPECT_EQ(inserted, host);
+    EXPECT_EQ(host->property("DroppedPicture").toString(), jpg);
+    edit->SetDataSource(nullptr);
+    delete src;
+}
+
+TEST_F(MainHandlersTest, GenericButtonsPendingEditsReachTheRecord) {
+    exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'R1', 1)");
+    TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
+    auto* src = new TDataSource(f.get());
+    src->SetDataSet(part);
+    auto* edit = MakeComponent<TDBEdit>(f.get(), QStringLiteral("dbedBezTest"), f.get());
+    edit->SetDataSource(src);
+    edit->SetDataField(QStringLiteral("Bezeichnung"));
+    part->Edit();
+    edit->setText(QStringLiteral("R1k"));
+    h->ActiveControlOverride = edit;
+    h->CheckActiveControlToDB();
+    EXPECT_EQ(part->FieldByName("Bezeichnung")->AsString(), QStringLiteral("R1k"));
+    h->CheckPostBauteil(true);  // the parts list itself is skipped
+    EXPECT_EQ(part->State(), TDataSetState::Edit);
+    h->CheckPostBauteil(false);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='R1k'"), 1);
+    edit->SetDataSource(nullptr);
+    delete src;
 }

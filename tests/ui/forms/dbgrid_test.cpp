@@ -179,3 +179,44 @@ TEST(GridExtWidget, CellColoursFollowTheCurrentCell) {
     f.grid->render(&shot);
     SetSystemColorResolver({});
 }
+
+TEST(GridExtWidget, DescriptionAndRemarkMemosShowInOneLineWithoutTheirOwnHandler) {
+    TMemDataset ds;
+    ds.AddField(QStringLiteral("Bemerkung"), TFieldKind::Memo);
+    ds.AddField(QStringLiteral("beschreibung"), TFieldKind::Memo);
+    ds.AddField(QStringLiteral("Info"), TFieldKind::Memo);
+    ds.Open();
+    ds.Append();
+    for (const char* n : {"Bemerkung", "beschreibung", "Info"})
+        ds.FieldByName(QLatin1String(n))->SetAsString(QStringLiteral("Zeile 1\nZeile 2"));
+    ds.Post();
+    ds.FieldByName(QStringLiteral("beschreibung"))->OnGetText = [](TField&, QString& text, bool) { text = "eigen"; };
+    TDataSource src;
+    src.SetDataSet(&ds);
+    TDBGrid grid;
+    grid.SetDataSource(&src);
+    auto* delegate = static_cast<TDBGridDelegate*>(grid.itemDelegate());
+    const auto text = [&](const char* n) {
+        return delegate->CellText(grid.Model().index(0, grid.Model().ColumnOf(ds.FieldByName(QLatin1String(n)))));
+    };
+    EXPECT_EQ(text("Bemerkung"), QStringLiteral("Zeile 1¶Zeile 2"));
+    EXPECT_EQ(text("beschreibung"), QStringLiteral("eigen"));    // its own handler draws it
+    EXPECT_EQ(text("Info"), QStringLiteral("Zeile 1\nZeile 2"));  // not a description column
+    grid.SetDrawMode(TGridDrawMode::Sort);                        // the sort handler has no memo rule
+    EXPECT_EQ(text("Bemerkung"), QStringLiteral("Zeile 1\nZeile 2"));
+}
+
+TEST(GridExtWidget, MouseReleaseGoesToTheSharedHandlerUnlessTheGridHasItsOwn) {
+    PartsFixture f(5);
+    QStringList calls;
+    SetGridMouseUpHandler([&](TDBGrid& g, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+        calls << g.objectName() + (b == Qt::RightButton ? QStringLiteral(" right") : QStringLiteral(" left"));
+    });
+    QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("grdBauteil right")});
+    f.grid->OnMouseUp = [&](TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { calls << QStringLiteral("own"); };
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls.last(), QStringLiteral("own"));
+    SetGridMouseUpHandler({});
+}

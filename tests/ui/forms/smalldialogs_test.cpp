@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <memory>
 
+#include "foundation/configvalues.h"
+#include "foundation/startvalues.h"
 #include "foundation/uErrMessages.h"
 #include "testutil.h"
 #include "ui/forms/fEdit.h"
@@ -105,10 +109,10 @@ TEST(SmallDialogs, EditDialogHiddenSecondPairLeavesNoGap) {
 }
 
 TEST(SmallDialogs, ProgressWindowGlobalIsSetAndCleared) {
-    EXPECT_EQ(frmPBar, nullptr);
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
     try {
         auto bar = std::make_unique<TfrmPBar>();
-        EXPECT_EQ(frmPBar, bar.get());
+        EXPECT_EQ(OpenProgressWindow(), bar.get());
         bar->pBar->setMaximum(3);
         bar->lbMsg->setText(QStringLiteral("Export ..."));
         bar->show();
@@ -116,14 +120,40 @@ TEST(SmallDialogs, ProgressWindowGlobalIsSetAndCleared) {
         throw std::runtime_error("step failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(frmPBar, nullptr);
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
 
     InstallProgressWindowErrorHandler();
     QPointer<TfrmPBar> open = new TfrmPBar;
     open->HideMessage();
     EXPECT_EQ(open->height(), 44);
     HandleApplicationException(nullptr, std::runtime_error("x"));
-    EXPECT_EQ(frmPBar, nullptr);
+    EXPECT_EQ(OpenProgressWindow(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull());
+}
+
+TEST(SmallDialogs, TextsComeFromBothLanguageFilesAndCaptionEditingIsHooked) {
+    test::TempDir dir;
+    const auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.file(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    LanguageFileName = write("one.lng", "frmEdit=Edit text\nfrmEdit.btnAbbruch=Cancel\nfrmEdit.btnOK=Okay\n");
+    LanguageFileName2 = write("two.lng", "frmEdit.btnOK=Accept\n");
+    QStringList hooked;
+    SetCaptionEditHook([&](QWidget* form) { hooked << form->objectName(); });
+    {
+        TfrmEdit e;
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Edit text"));
+        EXPECT_EQ(e.btnAbbruch->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(e.btnOK->text(), QStringLiteral("Accept"));  // the second file goes last
+        TfrmMemoEdit m;
+        EXPECT_EQ(m.btnAbbruch->text(), QStringLiteral("Abbruch"));  // no line for this window
+    }
+    EXPECT_EQ(hooked, (QStringList{QStringLiteral("frmEdit"), QStringLiteral("frmMemoEdit")}));
+    SetCaptionEditHook({});
+    LanguageFileName.clear();
+    LanguageFileName2.clear();
 }
