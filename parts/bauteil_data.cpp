@@ -48,8 +48,9 @@ void StampRecord(TDataSet& ds) {
     }
 }
 
-void Queue(std::function<void()> fn) {
-    if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+// Runs fn from the event loop while context lives (dropped when it is gone first).
+void Queue(QObject* context, std::function<void()> fn) {
+    if (QCoreApplication::instance()) QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
     else fn();
 }
 
@@ -358,7 +359,7 @@ void PartsData::qBauteilBeforeDelete(TDataSet& ds) {
         if (d && Editing(*d)) d->Cancel();
     RunBauteilDeleteCascade(*conn_, id);
     // the other lists follow once the delete is committed
-    Queue([this] {
+    Queue(&qBauteil, [this] {
         host_->RefreshOtherPages();
         RefreshBauteil();
     });
