@@ -49,24 +49,6 @@ struct TDetailArea {
 const std::vector<TDetailArea>& DetailAreas();
 int DetailAreaMinHeight(const std::vector<int>& summedHeights);
 
-// Technical-data frames: name, host panel, read-only, bound field ("" when read-only).
-struct TTecDataHost {
-    const char* name;
-    const char* host;
-    bool readOnly;
-    const char* field;
-};
-const std::vector<TTecDataHost>& TecDataHosts();
-
-// Picture strips in order of creation: name, host panel, dataset ("" for the export strip,
-// which uses DBExp and no popup).
-struct TPictureStripHost {
-    const char* name;
-    const char* host;
-    const char* dataset;
-};
-const std::vector<TPictureStripHost>& PictureStripHosts();
-
 // Filter and status popups in order of creation: popup, click handler, its controls.
 struct TFilterPopup {
     const char* popup;
@@ -74,17 +56,6 @@ struct TFilterPopup {
     std::vector<const char*> controls;
 };
 const std::vector<TFilterPopup>& FilterPopups();
-
-// Where a dataset belongs: the top panel carrying its generic buttons, its tab sheet and
-// the dataset ("" for the search page, whose dataset follows the search kind).
-struct TDatasetPlace {
-    const char* topPanel;
-    const char* tab;
-    const char* dataset;
-};
-const std::vector<TDatasetPlace>& DatasetPlaces();
-// Which grid shows which dataset.
-const std::vector<std::pair<const char*, const char*>>& DatasetGrids();
 
 // The help file: "<program>.chm", else "./Vorak.chm", else "../Hilfe/Vorak.chm"; empty
 // when none exists.

@@ -1,6 +1,9 @@
 #pragma once
-// The page controls of the main window: every page control with the tab sheet it sits on
-// and its tab sheets in tab order. The pages build their page controls from this table.
+// Where things sit on the main window's pages: every page control with the tab sheet it
+// sits on and its tab sheets in tab order, the dataset of each sheet with its top panel,
+// the grids of the datasets, and the host panels of the picture strips and technical-data
+// frames. The pages build their page controls and standard components from these tables.
+#include <utility>
 #include <vector>
 
 namespace vorak {
@@ -12,5 +15,34 @@ struct TPageTable {
 };
 // Every page control of the main window with its tab sheets in tab order.
 const std::vector<TPageTable>& MainPageTables();
+
+// Where a dataset belongs: the top panel carrying its generic buttons, its tab sheet and
+// the dataset ("" for the search page, whose dataset follows the search kind).
+struct TDatasetPlace {
+    const char* topPanel;
+    const char* tab;
+    const char* dataset;
+};
+const std::vector<TDatasetPlace>& DatasetPlaces();
+// Which grid shows which dataset.
+const std::vector<std::pair<const char*, const char*>>& DatasetGrids();
+
+// Picture strips in order of creation: name, host panel, dataset ("" for the export strip,
+// which uses DBExp and no popup).
+struct TPictureStripHost {
+    const char* name;
+    const char* host;
+    const char* dataset;
+};
+const std::vector<TPictureStripHost>& PictureStripHosts();
+
+// Technical-data frames: name, host panel, read-only, bound field ("" when read-only).
+struct TTecDataHost {
+    const char* name;
+    const char* host;
+    bool readOnly;
+    const char* field;
+};
+const std::vector<TTecDataHost>& TecDataHosts();
 
 }  // namespace vorak

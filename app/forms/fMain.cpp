@@ -228,7 +228,8 @@ void TfrmMain::FormCreate() {
     try {
         InstallApplicationEvents();
         StartupErrors.clear();
-        WriteStartLines();  // the day log opens with the configuration (LogInFile)
+        OpenDayLog();
+        WriteStartLines();
         TraceScope trace(QStringLiteral("FormCreate"));
         LoadCursorsAndTexts();
         ActivateFirstPages();
@@ -283,6 +284,16 @@ void TfrmMain::InstallApplicationEvents() {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
             if (st == Qt::ApplicationActive) ApplicationActivate();
         });
+}
+
+void TfrmMain::OpenDayLog() {
+    // written only once the configuration asks for it (LogInFile)
+    if (Config.programPath.isEmpty()) return;
+    const QFileInfo program(Config.programPath);
+    LogPath = program.absolutePath() + QStringLiteral("/Log/");
+    ForcePath(LogPath);
+    LogFileName = Clock::instance().now().toString(QStringLiteral("yyMMdd ")) + program.completeBaseName() +
+                  QStringLiteral(".log");
 }
 
 void TfrmMain::LoadCursorsAndTexts() {
@@ -611,7 +622,10 @@ void TfrmMain::CreatePages() {
     PageTyp = new TPageTyp(this, sheets[6]);
     PageAdr = new TPageAdr(this, sheets[7]);
     PageExtras = new TPageExtras(this, sheets[8]);
-    for (TMainPage* page : Pages()) page->CreateComponents();
+    for (TMainPage* page : Pages()) {
+        page->CreateComponents();
+        page->CreateStandardComponents();
+    }
     lstDebug = FindComponentAs<QListWidget>(this, QStringLiteral("lstDebug"));
 
     stBar = add<TStatusBar>(QStringLiteral("stBar"), this);

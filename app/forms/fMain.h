@@ -172,6 +172,7 @@ private:
     void CreateNamedComponents();
     void FormCreate();
     void InstallApplicationEvents();
+    void OpenDayLog();
     void WriteStartLines();
     void LoadCursorsAndTexts();
     void ActivateFirstPages();

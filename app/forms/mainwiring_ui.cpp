@@ -1,7 +1,9 @@
 #include "app/forms/mainwiring_ui.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -13,6 +15,7 @@
 #include "ui/deletepolicy.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/deletepolicyforms.h"
+#include "ui/forms/fMemoEdit.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/statusbutton.h"
@@ -51,6 +54,27 @@ void wireFocusTimer(QWidget* frm) {
             focus->tmrSetFocus(w);
         else
             focus->StartForPendingHelp();
+    });
+}
+
+// The picture toggles by handler name: a page that makes a filter, telephone, box, archive,
+// scanner, version or connect button calls CallHandler(frmMain, "spFilterPaint", button) etc.
+void registerPictureToggles(QWidget* frm) {
+    const std::pair<const char*, TPictureToggle> toggles[] = {
+        {"spFilterPaint", TPictureToggle::Filter},   {"spTelPaint", TPictureToggle::Tel},
+        {"spKistePaint", TPictureToggle::Kiste},     {"spArchivPaint", TPictureToggle::Archiv},
+        {"spScannerPaint", TPictureToggle::Scanner}, {"spVersionPaint", TPictureToggle::Version},
+        {"spConnectPaint", TPictureToggle::Connect}};
+    for (const auto& [name, kind] : toggles)
+        RegisterHandler(frm, QLatin1String(name), [kind = kind](QObject* sender) {
+            if (auto* b = qobject_cast<QToolButton*>(sender)) AttachPictureToggle(b, kind);
+        });
+}
+
+// An open memo editor comes to the front again when the application is re-activated.
+void wireMemoEditorRaise(QWidget* frm) {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frm, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && frmMemoEdit) frmMemoEdit->raise();
     });
 }
 
@@ -96,6 +120,8 @@ void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     for (TDBGrid* g : frm->findChildren<TDBGrid*>()) SetupMainGrid(g);
     ApplyDeleteLevel(frm, ISO9001Konform);
     wireFocusTimer(frm);
+    registerPictureToggles(frm);
+    wireMemoEditorRaise(frm);
     wireTreeTimer(frm);
     wireTreeKeys(frm);
 }

@@ -250,3 +250,39 @@ TEST(Creation, StartRunOnlyTrustedFilesInTheirOwnDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Creation, HelpFileIsLookedForInItsThreePlaces) {
+    struct C {
+        QStringList present;
+        const char* found;
+    } cases[] = {
+        {{QStringLiteral("/opt/vorak/vorak.chm"), QStringLiteral("../Hilfe/Vorak.chm")}, "/opt/vorak/vorak.chm"},
+        {{QStringLiteral("./Vorak.chm"), QStringLiteral("../Hilfe/Vorak.chm")}, "./Vorak.chm"},
+        {{QStringLiteral("../Hilfe/Vorak.chm")}, "../Hilfe/Vorak.chm"},
+        {{}, ""},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(FindHelpFileFor(QStringLiteral("/opt/vorak/vorak"), [&](const QString& f) { return c.present.contains(f); }),
+                  QLatin1String(c.found));
+}
+
+TEST(Creation, HistoryComboItemsSplitAtBarsOutsideQuotes) {
+    EXPECT_EQ(HistoryComboItems(QStringLiteral("Reparatur|\"Wartung|Pflege\"|Test")),
+              (QStringList{QString(), QStringLiteral("Reparatur"), QStringLiteral("Wartung|Pflege"), QStringLiteral("Test")}));
+    EXPECT_EQ(HistoryComboItems(QString()), QStringList{QString()});
+}
+
+TEST(Creation, DataEditsAcceptArithmeticAndTheOtherSeparator) {
+    struct C {
+        bool isFloat, isInt64;
+        char sep;
+        const char* extra;
+    } cases[] = {{true, false, ',', "*/."}, {true, false, '.', "*/,"}, {true, false, '\'', "*/.,"},
+                 {false, true, ',', "*/"},  {false, false, ',', ""}};
+    for (const C& c : cases)
+        EXPECT_EQ(ExtraValidChars(c.isFloat, c.isInt64, QLatin1Char(c.sep)), QLatin1String(c.extra)) << c.sep;
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // texts, the MySQL end check and the existence tests of PostgreSQL and Firebird.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +22,10 @@ QStringList rewritten(const QString& table, int type, bool present = false) {
 }
 
 QString goldenPath(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + name;
+    const QString src = qEnvironmentVariable("VORAK_SOURCE_DIR");
+    const QString dir = src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                                      : src + QStringLiteral("/tests/database");
+    return dir + QStringLiteral("/golden/") + name;
 }
 
 QString readGolden(const QString& name) {
@@ -107,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, DialectGolden,
                                            GoldenCase{"param", dbtMsSQL, "mssql_param.sql"},
                                            GoldenCase{"historie", dbtMsSQL, "mssql_historie.sql"},
                                            GoldenCase{"param", dbtFirebird, "firebird_param.sql"},
-                                           GoldenCase{"historie", dbtFirebird, "firebird_historie.sql"}));
+                                           GoldenCase{"historie", dbtFirebird, "firebird_historie.sql"}),
+                         // Named by the golden file, so the test names stay the same from run to run.
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                             std::string n = info.param.file;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST(Dialect, MySqlEndCheckAcceptsBlanksAroundTheEndAndRejectsAnythingElse) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "database/dataset.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/mainpages.h"
@@ -33,6 +34,49 @@ TMainPage::~TMainPage() = default;
 void TMainPage::CreateComponents() { CreatePageControls(); }
 
 QObject* TMainPage::Find(const QString& name) const { return FindComponent(owner_, name); }
+
+QStringList TMainPage::SheetNames() const {
+    QStringList mine;
+    if (!tab_) return mine;
+    mine << tab_->objectName();
+    for (const TPageTable& t : MainPageTables())
+        if (t.hostTab && mine.contains(QLatin1String(t.hostTab)))
+            for (const char* tab : t.tabs) mine << QLatin1String(tab);
+    return mine;
+}
+
+void TMainPage::CreateStandardComponents() {
+    const QStringList mine = SheetNames();
+    // Top panels go to the top of their sheet's column; grids below take the room, host
+    // panels keep the height of a picture strip.
+    auto place = [](QWidget* w, TTabSheet* sheet, bool top, int stretch) {
+        if (top)
+            Column(sheet)->insertWidget(0, w);
+        else
+            Column(sheet)->addWidget(w, stretch);
+    };
+    auto panel = [&](const char* name, TTabSheet* sheet, bool top) {
+        if (!*name || Find(QLatin1String(name))) return;
+        auto* p = Make<TPanel>(QLatin1String(name), sheet);
+        p->setFixedHeight(top ? 28 : 80);
+        place(p, sheet, top, 0);
+    };
+    for (const TDatasetPlace& pl : DatasetPlaces()) {
+        if (!mine.contains(QLatin1String(pl.tab))) continue;
+        TTabSheet* sheet = Sheet(QLatin1String(pl.tab));
+        if (!sheet) continue;
+        panel(pl.topPanel, sheet, true);
+        if (!*pl.dataset) continue;
+        const QString ds = QLatin1String(pl.dataset);
+        if (!Find(ds)) MakeComponent<TZQuery>(owner_, ds, owner_);
+        for (const auto& [d, grid] : DatasetGrids())
+            if (ds == QLatin1String(d) && !Find(QLatin1String(grid))) place(MakeDBGrid(owner_, QLatin1String(grid), sheet), sheet, false, 1);
+        for (const TPictureStripHost& h : PictureStripHosts())
+            if (ds == QLatin1String(h.dataset)) panel(h.host, sheet, false);
+        for (const TTecDataHost& h : TecDataHosts())
+            if (QLatin1String(h.field) == ds + QStringLiteral("TecData")) panel(h.host, sheet, false);
+    }
+}
 
 void TMainPage::CreatePageControls() {
     if (!tab_) return;

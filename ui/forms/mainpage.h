@@ -10,6 +10,7 @@
 //   };
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 #include "ui/components.h"
@@ -44,6 +45,12 @@ public:
     // sit on this page (CreatePageControls) and nothing else.
     virtual void CreateComponents();
 
+    // The standard components of this page's sheets that the page has not made itself:
+    // for each sheet with a dataset its top panel, the dataset, the dataset's grid and the
+    // host panels of its picture strips and technical-data frames. The main window calls
+    // it after CreateComponents.
+    void CreateStandardComponents();
+
     // The component of the main window registered under name, or nullptr.
     QObject* Find(const QString& name) const;
     template <class T>
@@ -52,6 +59,8 @@ public:
     }
 
 protected:
+    // The names of the tab sheets on this page: its own and those of its page controls.
+    QStringList SheetNames() const;
     // Makes the page controls of the main window's page table whose host sheet lies on
     // this page (also page controls on sheets of those), with their tab sheets.
     void CreatePageControls();

@@ -1,6 +1,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
@@ -111,6 +114,15 @@ TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
     EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(grid));
     EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))));
     EXPECT_TRUE(f.PageExtras->Tab()->isAncestorOf(f.lstDebug));
+    // Top panels, grids and host panels sit on the sheet of their dataset.
+    const std::pair<const char*, const char*> onSheet[] = {
+        {"panTopKiste", "tabKiste"}, {"panKisteBild", "tabKiste"},      {"grdAddr", "tabAdr"},
+        {"grdAdrK", "tabAdrKontakt"}, {"panTopPGKost", "tabPGKUeb"},    {"grdTermin", "tabExtraTermin"},
+        {"tcsiWissen", "tabExtraWissen"}, {"panTopCase", "tabCase"},    {"grdBestell", "tabBestell"}};
+    for (const auto& [name, sheet] : onSheet)
+        EXPECT_TRUE(FindComponentAs<QWidget>(&f, QLatin1String(sheet))
+                        ->isAncestorOf(FindComponentAs<QWidget>(&f, QLatin1String(name))))
+            << name;
 }
 
 
@@ -294,6 +306,46 @@ TEST(Creation, UserDefinedProtocolText) {
     SetLogHook({});
     DB().SetProtocol(protocol);
     ResolveStartupProtocol(protocol, DB(), 0);
+}
+
+TEST(Creation, FailedSchemaCreationClosesTheConnection) {
+    const QString database = DB().Database();
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("datei"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString file = blocker + QStringLiteral("/Vorak.sq3");  // under a plain file: cannot be made
+    QStringList logged;
+    TfrmMain::Options o;
+    o.protocolText = QStringLiteral("sqlite-3");
+    o.logSink = [&](const QString& t, int, int) { logged << t; };
+    o.readConfiguration = [&](TfrmMain&) { DB().SetDatabase(file); };
+    TfrmMain f(o);
+    EXPECT_TRUE(logged.contains(QStringLiteral("E: Error on Test Database.")));
+    EXPECT_FALSE(DB().Connected());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(f.CreationComplete);  // the creation goes on
+    DB().SetDatabase(database);
+}
+
+TEST(Creation, HelpButtonFollowsTheHelpFile) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(dir.path()).mkpath(QStringLiteral("Hilfe"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.filePath(QStringLiteral("bin")));
+    TfrmMain::Options o;
+    o.programPath = dir.filePath(QStringLiteral("bin/vorak"));
+    {
+        TfrmMain f(o);
+        EXPECT_FALSE(FindComponentAs<QWidget>(&f, QStringLiteral("btnHelp"))->isEnabled());
+    }
+    QFile(dir.filePath(QStringLiteral("Hilfe/Vorak.chm"))).open(QIODevice::WriteOnly);
+    {
+        TfrmMain f(o);
+        EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("btnHelp"))->isEnabled());
+        EXPECT_EQ(f.HelpFile, QStringLiteral("../Hilfe/Vorak.chm"));
+    }
+    QDir::setCurrent(before);
 }
 
 TEST(Creation, BackupModeStartsTheTimerAndStops) {

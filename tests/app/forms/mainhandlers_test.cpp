@@ -16,10 +16,12 @@
 #include "extras/forms/dbtree.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/uLookup.h"
 #include "ui/datasource.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "foundation/KvUtilK.h"
+#include <QDir>
 #include <QFile>
 
 using namespace vorak;
@@ -84,6 +86,7 @@ protected:
         if (open) q->Open();
         return q;
     }
+    TDataSet* Dataset(const char* name) { return dynamic_cast<TDataSet*>(FindComponent(f.get(), QLatin1String(name))); }
     template <class T>
     T* comp(const char* name) {
         auto* o = FindComponentAs<T>(f.get(), QLatin1String(name));
@@ -619,4 +622,140 @@ TEST_F(MainHandlersTest, GenericButtonsPendingEditsReachTheRecord) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='R1k'"), 1);
     edit->SetDataSource(nullptr);
     delete src;
+}
+
+// ---- orders page and parts sub-pages ----------------------------------------------------------
+
+namespace {
+
+class FakeLookupReader : public TLookupReader {
+public:
+    FakeLookupReader() {
+        ClearLookupLists();
+        SetLookupReader(this);
+    }
+    ~FakeLookupReader() override {
+        SetLookupReader(nullptr);
+        ClearLookupLists();
+    }
+    TLookupStamp ReadStamp(const TLookupDat&) override { return stamp; }
+    void ReadRows(const TLookupDat& list, const std::function<void(qint64, const QString&)>& add) override {
+        ++reads;
+        if (list.Table == QLatin1String("bauteil")) {
+            add(1, QStringLiteral("R1"));
+            add(2, QStringLiteral("R2"));
+        } else {
+            add(5, QStringLiteral("Projekt A"));
+        }
+    }
+    TLookupStamp stamp{45000.5, 2};
+    int reads = 0;
+};
+
+}  // namespace
+
+TEST_F(MainHandlersTest, PageSwitchOrdersCopyCombosOnlyWhenChanged) {
+    FakeLookupReader lookups;
+    exec("INSERT INTO bestellen (ID, Bauteil_ID, Projekt_ID) VALUES (1, 2, 5)");
+    page("qBestell", "SELECT * FROM bestellen", false);
+    RegisterHandler(f.get(), QStringLiteral("spBestelltFilterSQLClick"), [this](QObject*) { Dataset("qBestell")->Open(); });
+    QVariant lastShown;
+    RegisterHandler(f.get(), QStringLiteral("dsBestellDataChange"),
+                    [&](QObject*) { lastShown = f->property("dsBestellDataChangeLastID"); });
+    auto* parts = comp<QComboBox>("cboBestellBauteil");
+    auto* projects = comp<QComboBox>("cboBestellProjekt");
+    int changes = 0;
+    QObject::connect(parts, &QComboBox::currentIndexChanged, parts, [&] { ++changes; });
+
+    f->pgMain->setCurrentIndex(tabBestell);
+    ASSERT_EQ(parts->count(), 3);
+    EXPECT_EQ(parts->currentIndex(), 2);  // the line's part
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(lastShown.toInt(), -1);  // a full refresh of the line display was forced
+    EXPECT_EQ(projects->currentText(), QStringLiteral("Projekt A"));
+
+    // unchanged table and the same count: the combo keeps its items
+    parts->setItemText(1, QStringLiteral("unchanged"));
+    f->pgMain->setCurrentIndex(tabTyp);
+    f->pgMain->setCurrentIndex(tabBestell);
+    EXPECT_EQ(parts->itemText(1), QStringLiteral("unchanged"));
+    // another count: copied again
+    parts->addItem(QStringLiteral("extra"));
+    f->pgMain->setCurrentIndex(tabTyp);
+    f->pgMain->setCurrentIndex(tabBestell);
+    EXPECT_EQ(parts->count(), 3);
+    EXPECT_EQ(parts->itemText(1), QStringLiteral("R1"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(MainHandlersTest, PageSwitchLeavingBoxesBooksThePendingEdit) {
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, Kiste_ID, BauteilVariante_ID, Menge) VALUES (1, 1, 1, 1, 5)");
+    TZQuery* kiste = page("qBKiste", "SELECT * FROM bauteilkiste");
+    int booked = 0;
+    RegisterHandler(f.get(), QStringLiteral("qBKisteBeforePost"), [&](QObject* sender) { booked += sender == nullptr; });
+    auto* pgB = FindComponentAs<TPageControl>(f.get(), QStringLiteral("pgBauteil"));
+    pgB->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBKiste")));
+    kiste->Edit();
+    kiste->FieldByName("Menge")->SetAsFloat(7);
+    EXPECT_EQ(booked, 0);
+    pgB->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBBauteil")));
+    EXPECT_EQ(booked, 1);
+    EXPECT_EQ(f->slTabLast.last(), QStringLiteral("02"));
+}
+
+TEST_F(MainHandlersTest, OpenLinkChooseFileStoresTheShortForm) {
+    const QString manuals = dir.path() + QStringLiteral("/Handbuch");
+    QDir().mkpath(manuals);
+    LinkMacroDirs dirs;
+    dirs.handbuch = manuals;
+    const LinkMacroDirs saved = GetLinkMacroDirs();
+    SetLinkMacroDirs(dirs);
+    exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'R1', 1)");
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (1, 1, '0805')");
+    TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
+    TZQuery* kosten = page("qPKost", "SELECT ID, Bezeichnung FROM bauteil");  // a dataset without a link field
+    QString startDir, dialogName;
+    h->RunOpenDialog = [&](TOpenDialog& d) {
+        startDir = d.InitialDir;
+        dialogName = d.objectName();
+        return manuals + QStringLiteral("/r.pdf");
+    };
+    h->spHandbuchClick(vari);  // a dataset sender: the Handbuch field
+    EXPECT_EQ(dialogName, QStringLiteral("oDlg"));
+    EXPECT_EQ(startDir, manuals);  // no stored path: the manuals directory
+    EXPECT_EQ(vari->State(), TDataSetState::Edit);
+    EXPECT_EQ(vari->FieldByName("Handbuch")->AsString(), QStringLiteral("($H)/r.pdf"));
+    for (const char* extra : {"oDlgProjekt", "oDlgGeraet", "oDlgDoku"}) {
+        auto* d = FindComponentAs<TOpenDialog>(f.get(), QLatin1String(extra));
+        ASSERT_NE(d, nullptr) << extra;
+        EXPECT_EQ(Tag(d), -1);
+    }
+    vari->Cancel();
+    dialogName.clear();
+    h->spHandbuchClick(kosten);
+    EXPECT_TRUE(dialogName.isEmpty());  // no such field: no dialog
+    f->ToggleReadOnly();
+    h->spHandbuchClick(vari);
+    EXPECT_TRUE(dialogName.isEmpty());  // read-only mode: nothing
+    SetLinkMacroDirs(saved);
+}
+
+TEST_F(MainHandlersTest, GenericButtonsLineTotalWhileEditing) {
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, EPreis, MengeBestellen, VPreis) "
+         "VALUES (1, 1, '0805', 2.5, 4, NULL)");
+    TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
+    TField* price = vari->FieldByName("EPreis");
+    TField* qty = vari->FieldByName("MengeBestellen");
+    TField* total = vari->FieldByName("VPreis");
+    total->SetReadOnly(true);
+    h->CalcPreisSumme(price, qty, nullptr, total);  // not editing: nothing
+    EXPECT_TRUE(total->IsNull());
+    vari->Edit();
+    h->CalcPreisSumme(price, qty, nullptr, total);
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 10.0);
+    EXPECT_TRUE(total->ReadOnly());
+    qty->Clear();
+    h->CalcPreisSumme(price, qty, nullptr, total);
+    EXPECT_TRUE(total->IsNull());
+    vari->Cancel();
 }

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/forms/fMain.h"
@@ -19,6 +20,8 @@
 #include "ui/deletepolicy.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/focustimer.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/uitexts.h"
 
 using namespace vorak;
@@ -208,4 +211,27 @@ TEST_F(MainUi, GridExtLayoutAndSortOfThePartsGridSurviveARestart) {
     EXPECT_LT(g->Model().ColumnOf(q->FieldByName(QStringLiteral("Info"))),
               g->Model().ColumnOf(q->FieldByName(QStringLiteral("Bezeichnung"))));
     EXPECT_EQ(q->SortedFields(), QStringLiteral("Bezeichnung;ID"));
+}
+
+TEST_F(MainUi, GridExtMainGridsAndTheSharedHandlersAreWired) {
+    writeIni("");
+    start();
+    for (TDBGrid* g : frm_->findChildren<TDBGrid*>()) {
+        if (g->objectName() == QLatin1String("grdDebug")) continue;
+        EXPECT_TRUE(g->DisableInsert()) << g->objectName().toStdString();
+        EXPECT_TRUE(g->RowHighlight()) << g->objectName().toStdString();
+    }
+    // the focus request of the pages goes to the main window's focus timer
+    QWidget* quick = widget("edSchnellsuche");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(CallHandler(frm_, QStringLiteral("tmrSetFocus"), quick));
+    ASSERT_NE(MainFocusTimer(), nullptr);
+    EXPECT_EQ(MainFocusTimer()->Target(), quick);
+    // a page's filter button gets its pictures through the handler name
+    QToolButton button;
+    EXPECT_TRUE(CallHandler(frm_, QStringLiteral("spFilterPaint"), &button));
+    const int up = PictureToggleCurrentIndex(&button);
+    button.setChecked(true);
+    EXPECT_NE(up, -1);
+    EXPECT_NE(PictureToggleCurrentIndex(&button), up);
 }
