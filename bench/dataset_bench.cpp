@@ -148,7 +148,8 @@ void BM_PageDown(benchmark::State& state) {
     (void)grid.grab();
     for (auto _ : state) {
         QTest::keyClick(&grid, Qt::Key_PageDown);
-        grid.viewport()->repaint();
+        const QPixmap step = grid.viewport()->grab();  // paints the rows now in view
+        benchmark::DoNotOptimize(step.cacheKey());
         if (q.RecNo() >= kRows - 100) q.First();
     }
     state.counters["row"] = q.RecNo();

@@ -270,7 +270,13 @@ bool TableExists(TZQuery& q, const QString& table, int type) {
     auto t = ownQuery(q);
     t->SQL().SetText(sql);
     t->ParamByName(QStringLiteral("Like1"))->SetAsString(like);
-    t->Open();
+    try {
+        t->Open();
+    } catch (const EDatabaseError&) {
+        // Firebird 3 refuses a value longer than its 31-byte names: no such table
+        if (type == 2 && like.toUtf8().size() > 31) return false;
+        throw;
+    }
     return !t->IsEmpty();
 }
 

@@ -48,8 +48,9 @@ void StampRecord(TDataSet& ds) {
     }
 }
 
-void Queue(std::function<void()> fn) {
-    if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+// Runs fn from the event loop while context lives (dropped when it is gone first).
+void Queue(QObject* context, std::function<void()> fn) {
+    if (QCoreApplication::instance()) QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
     else fn();
 }
 
@@ -138,6 +139,11 @@ PartsData::~PartsData() {
     qBVari.AfterClose = nullptr;
 }
 
+void PartsData::SetConnection(TZConnection* conn) {
+    conn_ = conn ? conn : &DB();
+    for (TZQuery* q : {&qBauteil, &qBVari, static_cast<TZQuery*>(&qBVTyp)}) q->SetConnection(conn_);
+}
+
 TfrmTecDataShowInline& PartsData::Frame() { return TecDataBVari ? *TecDataBVari : TecDataBVariFrame(); }
 
 qint64 PartsData::PartID() const {
@@ -192,7 +198,8 @@ void PartsData::qBauteilAfterOpen(TDataSet& ds) {
     ApplyRuleA();
     const TField* bid = qBVari.Active() ? qBVari.FindField(QStringLiteral("Bauteil_ID")) : nullptr;
     if (!qBVari.Active() || (bid && !qBVari.IsEmpty() && bid->AsLargeInt() != PartID()) ||
-        (qBVari.Active() && qBVari.ParamByName(QStringLiteral("BauteilID"))->AsInteger() != PartID()))
+        (qBVari.Active() && qBVari.FindParam(QStringLiteral("BauteilID")) &&
+         qBVari.FindParam(QStringLiteral("BauteilID"))->AsInteger() != PartID()))
         qBauteilAfterScroll(nullptr);
     ApplyRuleB();
     host_->dsBauteilDataChange();
@@ -203,7 +210,7 @@ void PartsData::qBauteilAfterScroll(TDataSet* ds) {
     if (ds && host_->ShowsPartSubPage()) return;  // loaded when a sub-page needs them
     TraceScope t(QStringLiteral("TfrmMain.qBauteilAfterScroll"));
     qBVari.Close();
-    qBVari.ParamByName(QStringLiteral("BauteilID"))->SetAsInteger(PartID());
+    if (TParam* p = qBVari.FindParam(QStringLiteral("BauteilID"))) p->SetAsInteger(PartID());
     qBVari.Open();
 }
 
@@ -212,8 +219,12 @@ void PartsData::qBauteilBeforeScroll(TDataSet&) {
     host_->CheckPostBauteil();
 }
 
+void PartsPageHost::qryBeforeClose(TDataSet& ds) {
+    if (Editing(ds)) ds.Post();
+}
+
 void PartsData::qBauteilBeforeClose(TDataSet& ds) {
-    if (Editing(ds)) ds.Cancel();
+    host_->qryBeforeClose(ds);
     qBVari.Close();
     if (TDataSet* k = host_->qBKiste()) k->Close();
     if (TDataSet* a = host_->qBAdr()) a->Close();
@@ -266,7 +277,8 @@ void PartsData::qBauteilBeforePost(TDataSet& ds) {
     fd.ClearPartNameCache();
     host_->ClearOfferTextCache();
     StampRecord(ds);
-    const QString lib = ds.FieldByName(QStringLiteral("Library"))->AsString();
+    const TField* libField = ds.FindField(QStringLiteral("Library"));
+    const QString lib = libField ? libField->AsString() : QString();
     if (!lib.isEmpty()) host_->AddLibraryItem(QStringLiteral("cboBauteilLib"), lib);
     if (ds.FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt() < 1 || host_->TypDatasetEmpty()) {
         host_->ShowMainPage(QStringLiteral("tabBauteil"));
@@ -347,7 +359,7 @@ void PartsData::qBauteilBeforeDelete(TDataSet& ds) {
         if (d && Editing(*d)) d->Cancel();
     RunBauteilDeleteCascade(*conn_, id);
     // the other lists follow once the delete is committed
-    Queue([this] {
+    Queue(&qBauteil, [this] {
         host_->RefreshOtherPages();
         RefreshBauteil();
     });
@@ -386,7 +398,7 @@ void PartsData::qBVariBeforeOpen(TDataSet& ds) {
             for (const QString& l : lines) q.SQL().Add(l);
         }
     }
-    q.ParamByName(QStringLiteral("BauteilID"))->SetAsInteger(PartID());
+    if (TParam* p = q.FindParam(QStringLiteral("BauteilID"))) p->SetAsInteger(PartID());
     qryBeforeOpen(ds);
 }
 

@@ -39,6 +39,8 @@ public:
     virtual TDataSet* qBAdr() { return nullptr; }
     // Posts pending edits of the lists below the part (stock edits through the stock check).
     virtual void CheckPostBauteil();
+    // The common before-close handler (posts a pending edit).
+    virtual void qryBeforeClose(TDataSet& ds);
 };
 
 class PartsData {
@@ -58,6 +60,9 @@ public:
     TfrmTecDataShowInline* TecDataBVari = nullptr;  // nullptr: the installed frame
 
     qint64 PartID() const;
+    TZConnection* Connection() const { return conn_; }
+    // Moves the chain (and the look-ups of the handlers) to another connection.
+    void SetConnection(TZConnection* conn);
 
     // qBauteil
     void qBauteilAfterOpen(TDataSet& ds);

@@ -56,6 +56,11 @@ public:
     qint64 CurrentVariant() const;
     bool Empty() const { return !Query.Active() || Query.IsEmpty(); }
 
+    void SetConnection(TZConnection* conn) {
+        conn_ = conn;
+        Query.SetConnection(conn);
+    }
+
     // The data-change step: location text, strip, mark; only when the row changed.
     void ShowCurrentRow();
 

@@ -157,6 +157,10 @@ void TMainHandlers::Install() {
     if (!HasHandler(form_, QStringLiteral("spSaveClick")))
         RegisterHandler(form_, QStringLiteral("spSaveClick"), [this](QObject* s) { vorak::spSaveClick(*this, s); });
     RegisterHandler(form_, QStringLiteral("CheckActiveControlToDB"), [this](QObject*) { CheckActiveControlToDB(); });
+    // the common before-close handler for datasets with a close handler of their own
+    RegisterHandler(form_, QStringLiteral("qryBeforeClose"), [this](QObject* s) {
+        if (auto* d = dynamic_cast<TDataSet*>(s)) qryBeforeClose(*d);
+    });
     RegisterHandler(form_, QStringLiteral("CheckPostProjekt"), [this](QObject*) { CheckPostProjekt(); });
     RegisterHandler(form_, QStringLiteral("CheckPostPGeraet"), [this](QObject*) { CheckPostPGeraet(); });
     RegisterHandler(form_, QStringLiteral("CheckPostEinzelgerat"), [this](QObject*) { CheckPostEinzelgerat(); });

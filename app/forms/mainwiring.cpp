@@ -22,7 +22,9 @@
 #include "database/queryfactory.h"
 #include "database/upgrade.h"
 #include "database/version.h"
+#include "orders/articlelink.h"
 #include "parts/bauteil.h"
+#include "parts/forms/pagebauteil.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/logmsg.h"
@@ -164,6 +166,11 @@ TZQuery* TMainWiring::Bauteil() const {
 void TMainWiring::WireBauteilPage() {
     TZQuery* q = Bauteil();
     if (!q) return;
+    if (q->property("wiredByPage").toBool()) {
+        // the parts page wires its own datasets; it gets the article links of the orders
+        if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+        return;
+    }
     q->SetConnection(&vorak::DB());
     q->BeforePost = qryBeforePost;
     q->BeforeDelete = qryBeforeDelete;

@@ -14,14 +14,14 @@ TStockManiPanel::TStockManiPanel(const QString& prefix, QWidget* parent) : QWidg
                                                                             : QStringLiteral("BKistePM")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    minus_ = new TSpeedButton(this);
+    minus_ = new TBitBtn(this);
     minus_->setObjectName(QStringLiteral("btn") + prefix + QStringLiteral("ManiM"));
     minus_->setText(QStringLiteral("-"));
     minus_->setToolTip(QStringLiteral("Lagerbestand mit Minus manipulieren"));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("ed") + prefix + QStringLiteral("Mani"));
     edit_->setToolTip(QStringLiteral("Lagerbestand mit Plus/Minus manipulieren"));
-    plus_ = new TSpeedButton(this);
+    plus_ = new TBitBtn(this);
     plus_->setObjectName(QStringLiteral("btn") + prefix + QStringLiteral("ManiP"));
     plus_->setText(QStringLiteral("+"));
     plus_->setToolTip(QStringLiteral("Lagerbestand mit Plus manipulieren"));
@@ -31,8 +31,8 @@ TStockManiPanel::TStockManiPanel(const QString& prefix, QWidget* parent) : QWidg
 
     edit_->installEventFilter(this);
     plus_->installEventFilter(this);
-    connect(minus_, &QToolButton::clicked, this, &TStockManiPanel::minusRequested);
-    connect(plus_, &QToolButton::clicked, this, &TStockManiPanel::plusRequested);
+    connect(minus_, &QAbstractButton::clicked, this, &TStockManiPanel::minusRequested);
+    connect(plus_, &QAbstractButton::clicked, this, &TStockManiPanel::plusRequested);
     // Pasted or dropped text passes the same filter as typed text.
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (filtering_) return;

@@ -18,8 +18,8 @@ public:
     TStockManiPanel(const QString& prefix, QWidget* parent = nullptr);
 
     QLineEdit* amountEdit() const { return edit_; }
-    TSpeedButton* minusButton() const { return minus_; }
-    TSpeedButton* plusButton() const { return plus_; }
+    TBitBtn* minusButton() const { return minus_; }
+    TBitBtn* plusButton() const { return plus_; }
     QString amountText() const { return edit_->text(); }
 
     // edLagerManiChange / edKisteManiChange: enabling from the read-only mode, the current
@@ -36,8 +36,8 @@ protected:
 
 private:
     QLineEdit* edit_;
-    TSpeedButton* minus_;
-    TSpeedButton* plus_;
+    TBitBtn* minus_;
+    TBitBtn* plus_;
     bool filtering_ = false;
 };
 

@@ -1,20 +1,102 @@
 #include "parts/forms/pagebauteil.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
+#include <exception>
 
+#include "database/connection.h"
+#include "database/queryfactory.h"
+#include "foundation/dialogs.h"
+#include "foundation/uErrMessages.h"
+#include "parts/forms/bewegung_manipanel.h"
+#include "parts/partspage.h"
+#include "ui/colors.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/statusbutton.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
+namespace {
+
+const std::pair<const char*, const char*> kSubCaptions[] = {
+    {"tabBBauteil", "Bauteil"},           {"tabBGehause", "Gehäuse/Variante"}, {"tabBKiste", "Kiste/Lager"},
+    {"tabBLief", "Lieferanten"},          {"tabBBestell", "Bestellungen"},     {"tabBProjekt", "Projekte"},
+    {"tabBBeweg", "Lagerbewegung"}};
+
+bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+}  // namespace
+
+TPageBauteil::TPageBauteil(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {}
+
+TPageBauteil::~TPageBauteil() = default;
+
+void TPageBauteil::SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn) {
+    if (logic_) logic_->UrlBestnr = std::move(fn);
+}
+
+void TPageBauteil::Guarded(const std::function<void()>& fn) {
+    const int depth = TraceDepth();
+    try {
+        fn();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        while (TraceDepth() > depth) TraceLeave();
+        const QString text = ExceptionMessage(e);
+        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + text, 0, int(clLogError));
+        Dialogs::instance().message(QStringLiteral("Vorak"), text, DialogKind::Error);
+    }
+}
+
+TDBGrid* TPageBauteil::Grid(const QString& name, QWidget* parent, TDataSource* ds) {
+    auto* g = Make<TDBGrid>(name, parent);
+    g->SetDataSource(ds);
+    // the open handlers set the fields' labels and visibility: the columns follow them
+    if (TDataSet* d = ds->DataSet())
+        d->AfterOpen = [g, ds, prev = d->AfterOpen](TDataSet& set) {
+            if (prev) prev(set);
+            g->SetDataSource(ds);
+            g->ApplyColumnWidths();
+        };
+    return g;
+}
+
+QComboBox* TPageBauteil::Combo(const QString& name, QWidget* parent) {
+    auto* c = Make<QComboBox>(name, parent);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+
 void TPageBauteil::CreateComponents() {
     CreatePageControls();
+    logic_ = std::make_unique<TPartsPage>(&DB(), this);
+    TPartsPage& L = *logic_;
+    // the datasets and sources under their names, before the window makes stand-ins
+    for (QObject* o : std::initializer_list<QObject*>{
+             &L.qBauteil, &L.qBVari, &L.Data.qBVTyp, &L.qBKisteQ, &L.qBAdrQ, &L.qBBestell, &L.qBBew, &L.qBProjekt,
+             &L.dsBauteil, &L.dsBVari, &L.dsBKiste, &L.dsBAdr, &L.dsBBestell, &L.dsBBew, &L.dsBProjekt})
+        RegisterComponent(Owner(), o);
+    for (TSideGrid* g : {&L.qLagerBVar, &L.qLagerBestell, &L.qLagerKKiste, &L.qLagerPPos, &L.qLagerPGPos}) {
+        RegisterComponent(Owner(), &g->Query);
+        RegisterComponent(Owner(), &g->Source);
+    }
+    L.qBauteil.setProperty("wiredByPage", true);
+    L.dsBauteil.SetAutoEdit(true);
+
+    for (const auto& [name, caption] : kSubCaptions)
+        if (TTabSheet* s = Sheet(QLatin1String(name))) s->setCaption(QString::fromUtf8(caption));
+
     // The parts list: New, Copy and Delete, the quick search and the grid.
     TTabSheet* list = Sheet(QStringLiteral("tabBBauteil"));
     QBoxLayout* bar = Bar(list);
     const std::pair<const char*, const char*> buttons[] = {
-        {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}};
+        {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}, {"spBSave", "Speichern"}, {"spBAbort", "Abbrechen"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), list);
         b->setText(QString::fromUtf8(text));
@@ -24,7 +106,271 @@ void TPageBauteil::CreateComponents() {
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsuche"), list);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    Column(list)->addWidget(Make<TDBGrid>(QStringLiteral("grdBauteil"), list), 1);
+    Column(list)->addWidget(Grid(QStringLiteral("grdBauteil"), list, &L.dsBauteil), 1);
+    auto act = [this](const char* name, std::function<void()> fn) {
+        if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
+            QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
+    };
+    auto refused = [](EditKind k) { return TMainHost::instance() && TMainHost::instance()->RefuseEdit(k); };
+    act("spBNew", [&L, refused] {
+        if (L.qBauteil.Active() && !refused(EditKind::New)) L.qBauteil.Append();
+    });
+    // Abort, Copy and Delete are the window's generic buttons; saving goes through spSaveClick
+    act("spBSave", [this, &L] {
+        if (!CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave"))) && Editing(L.qBauteil))
+            L.qBauteil.Post();
+    });
+
+    BuildVariants();
+    BuildLists();
+
+    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgBauteil")))
+        QObject::connect(pg, &QTabWidget::currentChanged, this, [this] { Guarded([this] { logic_->pgBauteilChange(); }); });
+    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain")))
+        QObject::connect(pg, &QTabWidget::currentChanged, this, [this] { Guarded([this] { logic_->pgBauteilChange(); }); });
+    // names the main window calls
+    RegisterHandler(Owner(), QStringLiteral("RefreshBauteil"), [this](QObject*) { Guarded([this] { logic_->Data.RefreshBauteil(); }); });
+    RegisterHandler(Owner(), QStringLiteral("edLagerManiChange"),
+                    [this](QObject*) { Guarded([this] { logic_->dsBVariDataChange(nullptr); }); });
+}
+
+void TPageBauteil::BuildVariants() {
+    TPartsPage& L = *logic_;
+    TTabSheet* sheet = Sheet(QStringLiteral("tabBGehause"));
+    QBoxLayout* bar = Bar(sheet);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"spBNew1", "Neu"}, {"spBSave1", "Speichern"}, {"spBAbort1", "Abbrechen"}, {"spBDelete1", "Löschen"}};
+    for (const auto& [name, text] : buttons) {
+        auto* b = Make<TSpeedButton>(QLatin1String(name), sheet);
+        b->setText(QString::fromUtf8(text));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+    }
+    for (const PartsStatusButton& s : VariantStatusButtons()) {
+        auto* b = Make<TStatusButton>(QLatin1String(s.name), sheet);
+        b->setText(QLatin1String(s.caption));
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->SetColor(s.color);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        SetTag(b, s.value);
+        bar->addWidget(b);
+    }
+    bar->addWidget(Combo(QStringLiteral("cboBVariBWare"), sheet));
+    auto* sumCaption = new QLabel(QStringLiteral("Summe Menge:"), sheet);
+    bar->addWidget(sumCaption);
+    bar->addWidget(Make<QLabel>(QStringLiteral("lbBLagerSumM"), sheet));
+    auto* menge = Make<QLineEdit>(QStringLiteral("edBLMenge"), sheet);
+    menge->setReadOnly(true);
+    menge->setMaximumWidth(90);
+    bar->addWidget(menge);
+    // panBLagerPM with edLagerMani, btnLagerManiM and btnLagerManiP; their bookings are wired
+    // with the stock buttons
+    auto* mani = new TStockManiPanel(QStringLiteral("Lager"), sheet);
+    for (QObject* o : std::initializer_list<QObject*>{mani, mani->amountEdit(), mani->minusButton(), mani->plusButton()})
+        RegisterComponent(Owner(), o);
+    mani->minusButton()->setMaximumWidth(28);
+    mani->plusButton()->setMaximumWidth(28);
+    bar->addWidget(mani);
+    bar->addStretch(1);
+
+    auto* split = new QSplitter(Qt::Vertical, sheet);
+    split->addWidget(Grid(QStringLiteral("grdBVari"), split, &L.dsBVari));
+    auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
+    Column(side)->addWidget(Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source));
+    split->addWidget(side);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    Column(sheet)->addWidget(split, 1);
+
+    auto act = [this](const char* name, std::function<void()> fn) {
+        if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
+            QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
+    };
+    act("spBNew1", [&L] {
+        if (L.qBVari.Active() && !L.qBVari.ReadOnly()) L.qBVari.Append();
+    });
+    act("spBSave1", [this, &L] {
+        if (!CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave1"))) && Editing(L.qBVari))
+            L.qBVari.Post();
+    });
+}
+
+void TPageBauteil::BuildLists() {
+    TPartsPage& L = *logic_;
+    // stock rows of the variant
+    TTabSheet* kiste = Sheet(QStringLiteral("tabBKiste"));
+    QBoxLayout* kb = Bar(kiste);
+    auto* kc = Make<QLineEdit>(QStringLiteral("edKisteCase"), kiste);
+    kc->setReadOnly(true);
+    kb->addWidget(kc, 1);
+    Column(kiste)->addWidget(Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste), 1);
+
+    // supplier offers
+    TTabSheet* lief = Sheet(QStringLiteral("tabBLief"));
+    QBoxLayout* lb = Bar(lief);
+    auto* lc = Make<QLineEdit>(QStringLiteral("edLagerCase"), lief);
+    lc->setReadOnly(true);
+    lb->addWidget(lc, 1);
+    lb->addWidget(Make<QLabel>(QStringLiteral("lbBLiefSum"), lief));
+    auto* web = Make<TSpeedButton>(QStringLiteral("spBLiefWeb"), lief);
+    web->setText(QStringLiteral("Web"));
+    lb->addWidget(web);
+    Column(lief)->addWidget(Grid(QStringLiteral("grdBAdr"), lief, &L.dsBAdr), 1);
+
+    // orders, projects and movements of the part with their variant choice
+    struct ListPage {
+        const char* tab;
+        const char* combo;
+        const char* grid;
+        TDataSource* ds;
+    };
+    const ListPage pages[] = {{"tabBBestell", "cboBBestellCase", "grdBBestell", &L.dsBBestell},
+                              {"tabBProjekt", "cboBProjektCase", "grdBProjekt", &L.dsBProjekt},
+                              {"tabBBeweg", "cboBBewegCase", "grdBBew", &L.dsBBew}};
+    for (const ListPage& p : pages) {
+        TTabSheet* s = Sheet(QLatin1String(p.tab));
+        QBoxLayout* b = Bar(s);
+        b->addWidget(Combo(QLatin1String(p.combo), s));
+        if (QLatin1String(p.tab) == QLatin1String("tabBProjekt")) {
+            auto* akt = Make<QCheckBox>(QStringLiteral("chkBProjektAkt"), s);
+            akt->setText(QStringLiteral("Nur aktuelle Projekte"));
+            b->addWidget(akt);
+            QObject::connect(akt, &QCheckBox::toggled, this, [this] { Guarded([this] { logic_->DoOpenBProjekt(); }); });
+        }
+        b->addStretch(1);
+        auto* g = Grid(QLatin1String(p.grid), s, p.ds);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Column(s)->addWidget(g, 1);
+    }
+    auto comboChange = [this](const char* combo, void (TPartsPage::*open)()) {
+        if (auto* c = FindAs<QComboBox>(QLatin1String(combo)))
+            QObject::connect(c, &QComboBox::currentIndexChanged, this, [this, open] { Guarded([this, open] { (logic_.get()->*open)(); }); });
+    };
+    comboChange("cboBBestellCase", &TPartsPage::DoOpenBBestell);
+    comboChange("cboBProjektCase", &TPartsPage::DoOpenBProjekt);
+    comboChange("cboBBewegCase", &TPartsPage::DoOpenBBewegung);
+}
+
+// ---- controls by name ------------------------------------------------------------------
+
+QString TPageBauteil::ShownMainTab() const {
+    auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
+    TTabSheet* s = pg ? pg->ActivePage() : nullptr;
+    return s ? s->objectName() : QStringLiteral("tabBauteil");
+}
+
+QString TPageBauteil::ShownSubTab() const {
+    auto* pg = FindAs<TPageControl>(QStringLiteral("pgBauteil"));
+    TTabSheet* s = pg ? pg->ActivePage() : nullptr;
+    return s ? s->objectName() : QStringLiteral("tabBBauteil");
+}
+
+void TPageBauteil::SetTabVisible(const QString& tab, bool visible) {
+    if (auto* s = Sheet(tab)) s->setTabVisible(visible);
+}
+
+void TPageBauteil::ShowSubPage(const QString& tab) {
+    if (auto* s = Sheet(tab); s && s->PageControl()) s->PageControl()->setActivePage(s);
+}
+
+void TPageBauteil::ShowMainPage(const QString& tab) { ShowSubPage(tab); }
+
+void TPageBauteil::SetEnabled(const QString& name, bool on) {
+    if (auto* w = FindAs<QWidget>(name)) w->setEnabled(on);
+}
+
+bool TPageBauteil::Enabled(const QString& name) const {
+    auto* w = FindAs<QWidget>(name);
+    return w && w->isEnabled();
+}
+
+void TPageBauteil::SetText(const QString& name, const QString& text) {
+    QObject* o = Find(name);
+    if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(text);
+}
+
+void TPageBauteil::SetHint(const QString& name, const QString& hint) {
+    if (auto* w = FindAs<QWidget>(name)) w->setToolTip(hint);
+}
+
+void TPageBauteil::SetColor(const QString& name, TColor color) {
+    auto* w = FindAs<QWidget>(name);
+    if (!w) return;
+    QPalette p = w->palette();
+    const QColor c = ToQColor(color);
+    p.setColor(QPalette::Base, c.isValid() ? c : QPalette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+void TPageBauteil::FocusLater(const QString& name) {
+    if (auto* w = FindAs<QWidget>(name)) QMetaObject::invokeMethod(w, [w] { w->setFocus(); }, Qt::QueuedConnection);
+}
+
+void TPageBauteil::AddLibraryItem(const QString& combo, const QString& library) {
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c || c->findText(library) >= 0) return;
+    const QSignalBlocker block(c);
+    c->insertItem(std::min(1, c->count()), library);
+}
+
+void TPageBauteil::SetItems(const QString& combo, const TLagerCaseList& items) {
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c) return;
+    const QSignalBlocker block(c);
+    c->clear();
+    for (const auto& [text, id] : items) c->addItem(text, id);
+}
+
+TLagerCaseList TPageBauteil::Items(const QString& combo) const {
+    TLagerCaseList out;
+    if (auto* c = FindAs<QComboBox>(combo))
+        for (int i = 0; i < c->count(); ++i) out.append({c->itemText(i), c->itemData(i).toInt()});
+    return out;
+}
+
+int TPageBauteil::ItemIndex(const QString& combo) const {
+    auto* c = FindAs<QComboBox>(combo);
+    return c ? c->currentIndex() : -1;
+}
+
+void TPageBauteil::SetItemIndex(const QString& combo, int index) {
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c) return;
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(index);
+}
+
+bool TPageBauteil::Checked(const QString& name) const {
+    auto* b = FindAs<QAbstractButton>(name);
+    return b && b->isChecked();
+}
+
+void TPageBauteil::SetDown(const QString& button, bool down) {
+    auto* b = FindAs<QAbstractButton>(button);
+    if (!b) return;
+    const QSignalBlocker block(b);
+    b->setChecked(down);
+}
+
+bool TPageBauteil::ReadOnlyMode() const { return TMainHost::instance() && TMainHost::instance()->ReadOnlyMode(); }
+
+qint64 TPageBauteil::SelectedBTypID() const {
+    // until the type tree selects one, a new part gets the first root type
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(logic_ ? &logic_->Conn() : &DB()));
+    q->SQL().SetText(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID"));
+    q->Open();
+    return q->IsEmpty() ? 0 : q->Fields(0)->AsLargeInt();
+}
+
+void TPageBauteil::CommonBeforeClose(TDataSet& ds) {
+    if (!CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds)) PartsPageControls::CommonBeforeClose(ds);
+}
+
+bool TPageBauteil::TypDatasetEmpty() const {
+    auto* t = dynamic_cast<TDataSet*>(Find(QStringLiteral("qTyp")));
+    return t && t->Active() && t->IsEmpty();
 }
 
 }  // namespace vorak

@@ -1,15 +1,67 @@
 #pragma once
 // The parts page: the parts list with its buttons and quick search, the variants, stock,
-// suppliers, orders, projects and movements of the current part.
+// suppliers, orders, projects and movements of the current part, and the side grid of
+// the variant's stock locations. The datasets and handlers are TPartsPage (no widgets);
+// this class builds the controls and gives the handlers their controls by name.
 // Sheet: tabBauteil of pgMain.
+#include <functional>
+#include <memory>
+
+#include "parts/partspagecontrols.h"
 #include "ui/forms/mainpage.h"
+
+class QComboBox;
 
 namespace vorak {
 
-class TPageBauteil : public TMainPage {
+class TDBGrid;
+class TDataSource;
+class TPartsPage;
+class TZConnection;
+
+class TPageBauteil : public TMainPage, public PartsPageControls {
 public:
-    using TMainPage::TMainPage;
+    TPageBauteil(QWidget* owner, TTabSheet* tab);
+    ~TPageBauteil() override;
     void CreateComponents() override;
+
+    // The page's datasets and handlers (made by CreateComponents).
+    TPartsPage& Logic() { return *logic_; }
+    // The article link of a supplier (the orders subsystem's GetUrlBestnr).
+    void SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn);
+
+    // PartsPageControls
+    QString ShownMainTab() const override;
+    QString ShownSubTab() const override;
+    void SetTabVisible(const QString& tab, bool visible) override;
+    void ShowSubPage(const QString& tab) override;
+    void ShowMainPage(const QString& tab) override;
+    void SetEnabled(const QString& name, bool on) override;
+    bool Enabled(const QString& name) const override;
+    void SetText(const QString& name, const QString& text) override;
+    void SetHint(const QString& name, const QString& hint) override;
+    void SetColor(const QString& name, TColor color) override;
+    void FocusLater(const QString& name) override;
+    void AddLibraryItem(const QString& combo, const QString& library) override;
+    void SetItems(const QString& combo, const TLagerCaseList& items) override;
+    TLagerCaseList Items(const QString& combo) const override;
+    int ItemIndex(const QString& combo) const override;
+    void SetItemIndex(const QString& combo, int index) override;
+    bool Checked(const QString& name) const override;
+    void SetDown(const QString& button, bool down) override;
+    bool ReadOnlyMode() const override;
+    qint64 SelectedBTypID() const override;
+    bool TypDatasetEmpty() const override;
+    void CommonBeforeClose(TDataSet& ds) override;
+
+private:
+    TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);
+    QComboBox* Combo(const QString& name, QWidget* parent);
+    // Runs a handler of a control: a silent abort ends it, other errors are reported.
+    void Guarded(const std::function<void()>& fn);
+    void BuildVariants();
+    void BuildLists();
+    std::unique_ptr<TPartsPage> logic_;
 };
 
 }  // namespace vorak

@@ -359,6 +359,65 @@ TEST(DatasetQuery, RefreshKeepsRowAndSeesNewRows) {
     EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
     EXPECT_EQ(q.RecordCount(), 4);
     EXPECT_EQ(q.FieldByName("Name"), f) << "fields keep their identity over a refresh";
+    // a bookmark finds its row again after a refresh moved the rows
+    const TBookmark b = q.GetBookmark();
+    db->conn->ExecSQL("INSERT INTO r VALUES (5,'z')");
+    q.Refresh();
+    q.First();
+    ASSERT_TRUE(q.GotoBookmark(b));
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+    // re-reading keeps the filter
+    q.SetFilter(TFilterExpr::Like("Name", "b%"));
+    q.SetFiltered(true);
+    db->conn->ExecSQL("INSERT INTO r VALUES (6,'bbb')");
+    q.Refresh();
+    EXPECT_EQ(dstest::column(q, "Name"), (QStringList{"bbb", "bb", "b"}));
+    q.Close();
+    q.Open();
+    EXPECT_TRUE(q.Filtered());
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST(DatasetQuery, StatementsAServerCannotPrepareGetDriverFormattedValues) {
+    struct Case {
+        SqlFamily fam;
+        const char* sql;
+        bool inline_;
+    };
+    for (const Case& c : {Case{SqlFamily::PostgreSQL, "DO $$BEGIN PERFORM 1; END$$", true},
+                          Case{SqlFamily::PostgreSQL, "DOUBLE", false},
+                          Case{SqlFamily::MySQL, "SHOW TABLES LIKE :L", true},
+                          Case{SqlFamily::MSSQL, "SELECT 1\nGO\nSELECT 2", true},
+                          Case{SqlFamily::SQLite, "SHOW TABLES LIKE :L", false}}) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(NeedsInlineValues(c.fam, QString::fromUtf8(c.sql)), c.inline_);
+    }
+    auto db = dstest::sqliteDb();
+    const ParsedSQL p = ParseSQLParams("SHOW TABLES LIKE :L AND x = :N");
+    EXPECT_EQ(InlineValues(db->conn->Handle().driver(), p, {QString("x'; DROP TABLE t; --"), 5}),
+              "SHOW TABLES LIKE 'x''; DROP TABLE t; --' AND x = 5");
+}
+
+TEST(DatasetQuery, SqliteStoresDatesAsTextAndDoublesAsReal) {
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE s (ID INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATE, Zeit DATETIME, Preis DOUBLE)");
+    TZQuery q;
+    q.SetConnection(db->conn.get());
+    q.SQL().SetText("SELECT * FROM s");
+    q.Open();
+    q.Append();
+    q.FieldByName("Datum")->SetAsDateTime(QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
+    q.FieldByName("Zeit")->SetAsDateTime(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 5)));
+    q.FieldByName("Preis")->SetAsInteger(2);
+    q.Post();
+    TZReadOnlyQuery raw;
+    raw.SetConnection(db->conn.get());
+    raw.SQL().SetText("SELECT CAST(Datum AS TEXT) AS d, CAST(Zeit AS TEXT) AS z, typeof(Preis) AS p FROM s");
+    raw.Open();
+    EXPECT_EQ(raw.FieldByName("d")->AsString(), "2026-03-14");
+    EXPECT_EQ(raw.FieldByName("z")->AsString(), "2026-03-14 10:30:05");
+    EXPECT_EQ(raw.FieldByName("p")->AsString(), "real");
+    EXPECT_EQ(q.FieldByName("Zeit")->AsDateTime(), QDateTime(QDate(2026, 3, 14), QTime(10, 30, 5)));
 }
 
 TEST(DatasetQuery, NewStatementTakesItsFieldOrder) {

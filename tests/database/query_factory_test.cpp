@@ -115,6 +115,7 @@ void tableTests(dstest::Db& db, int type) {
         EXPECT_TRUE(TableExists(*q, t.toUpper(), type)) << "names compare without case";
     }
     EXPECT_FALSE(TableExists(*q, t + "x", type));
+    EXPECT_FALSE(TableExists(*q, "x'; DROP TABLE " + t + "; --", type)) << "the name is a value, never SQL";
     EXPECT_TRUE(TableFieldExists(*q, t, "bezeichnung", type));
     EXPECT_FALSE(TableFieldExists(*q, t, "Fehlt", type));
     EXPECT_FALSE(TableFieldExists(*q, t + "x", "ID", type));
@@ -152,6 +153,16 @@ TEST(QueryTables, MariaDB) {
     VORAK_REQUIRE_SERVER(p, "mariadb");
     auto db = dstest::serverDb(p);
     tableTests(*db, 1);
+}
+
+TEST(QueryTables, Firebird) {
+    QString error;
+    auto db = dstest::firebirdDb(&error);
+    if (!db) {
+        if (test::inCI()) FAIL() << "Firebird not available in CI: " << error.toStdString();
+        GTEST_SKIP() << "Firebird not available: " << error.toStdString();
+    }
+    tableTests(*db, 2);
 }
 
 TEST(QueryTables, FieldListsUseQuoteChar) {

@@ -48,6 +48,8 @@ public:
     explicit TDBEdit(QWidget* parent = nullptr);
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     void SetDataField(const QString& f) { link_.SetDataField(f); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
 private:
@@ -63,6 +65,8 @@ public:
     explicit TDBMemo(QWidget* parent = nullptr);
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     void SetDataField(const QString& f) { link_.SetDataField(f); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
 private:
@@ -96,6 +100,8 @@ public:
     explicit TDBComboBox(QWidget* parent = nullptr);  // editable, items are the choices
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     void SetDataField(const QString& f) { link_.SetDataField(f); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
 private:
@@ -135,6 +141,8 @@ public:
     explicit TDBText(QWidget* parent = nullptr);
     void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
     void SetDataField(const QString& f) { link_.SetDataField(f); }
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
 private:

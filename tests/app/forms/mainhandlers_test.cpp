@@ -52,7 +52,9 @@ protected:
                           QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
                           QStringLiteral("projektdoku"), QStringLiteral("wissen"), QStringLiteral("historie"),
                           QStringLiteral("adr"), QStringLiteral("projekt"), QStringLiteral("projekteinzel"),
-                          QStringLiteral("bestellen")});
+                          // what the parts page's lists read
+                          QStringLiteral("gehause"), QStringLiteral("bauteilverwandt"), QStringLiteral("projektpos"),
+                          QStringLiteral("bestellen"), QStringLiteral("bauteiladr"), QStringLiteral("kiste")});
         makeWindow({});
     }
     void TearDown() override {
@@ -292,7 +294,9 @@ TEST_F(MainHandlersTest, GenericButtonsAbortDeletesPicturesOfNewRecord) {
     exec("INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (9, NULL, 'jpg')");
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
     part->Append();
-    part->FieldByName("Foto_ID")->SetAsInteger(5);
+    TField* foto = part->FieldByName("Foto_ID");
+    foto->SetReadOnly(false);  // shown read-only on the parts page, set by the picture strip
+    foto->SetAsInteger(5);
     h->spAbortClick(part);
     EXPECT_EQ(part->State(), TDataSetState::Browse);
     EXPECT_EQ(count("SELECT COUNT(*) FROM foto"), 1);
@@ -308,16 +312,23 @@ TEST_F(MainHandlersTest, GenericButtonsCloseWritesColumnOrderBack) {
     TDBGrid* grid = ReplaceWithDBGrid(f.get(), QStringLiteral("grdBauteil"), src);
     ASSERT_NE(grid, nullptr);
     // the user drags the name column to the front; the header keeps it visually
+    const QString first = part->Fields(0)->FieldName();
+    ASSERT_EQ(first, "ID");
     {
         const QSignalBlocker quiet(grid->horizontalHeader());
-        grid->horizontalHeader()->moveSection(1, 0);
+        int from = 0;
+        while (from < grid->model()->columnCount() &&
+               grid->model()->headerData(from, Qt::Horizontal).toString() != part->FieldByName("Bezeichnung")->DisplayLabel())
+            ++from;
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(from), 0);
     }
     part->Edit();
     part->FieldByName("Bezeichnung")->SetAsString(QStringLiteral("R2"));
     part->Close();
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='R2'"), 1);  // posted first
     EXPECT_EQ(part->FieldByName("Bezeichnung")->Index(), 0);
-    EXPECT_EQ(part->FieldByName("ID")->Index(), 1);
+    // the others keep their order behind it
+    EXPECT_LT(part->FieldByName("ID")->Index(), part->FieldByName("tree_typ_ID")->Index());
     grid->SetDataSource(nullptr);
     delete src;
 }

@@ -78,6 +78,13 @@ TEST(DBControls, TypingIntoEditEntersEditAndPostStores) {
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(d.teil.State(), TDataSetState::Browse);
     EXPECT_EQ(edit.text(), "Spule");
+    // the same for a read-only dataset
+    d.teil.FieldByName("Name")->SetReadOnly(false);
+    d.teil.SetReadOnly(true);
+    d.teil.First();
+    EXPECT_TRUE(edit.isReadOnly());
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(d.teil.State(), TDataSetState::Browse);
 }
 
 TEST(DBControls, MemoCheckBoxAndText) {

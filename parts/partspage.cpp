@@ -1,0 +1,469 @@
+#include "parts/partspage.h"
+
+#include <memory>
+
+#include "database/queryfactory.h"
+#include "foundation/htmlcodec.h"
+#include "foundation/numberformat.h"
+#include "foundation/uErrMessages.h"
+#include "parts/bkiste.h"
+#include "parts/bvari.h"
+#include "parts/webshop.h"
+#include "ui/components.h"
+#include "ui/fielddisplay_handlers.h"
+
+namespace vorak {
+
+const QList<PartsStatusButton>& VariantStatusButtons() {
+    static const QList<PartsStatusButton> b = {
+        {0, "spBLagerS0", "L", "Lager", clBtnFace},       {1, "spBLagerS1", "F", "Freigabe", 0x00A0FFA0},
+        {2, "spBLagerS2", "L", "Leerlauf", 0x00A0FFFF},   {3, "spBLagerS3", "E", "Ende", 0x00A0A0FF},
+        {4, "spBLagerS4", "T", "teuer", 0x00FFC0FF},      {5, "spBLagerS5", "W", "Wunsch", 0x00FFA0A0},
+        {6, "spBLagerS6", "V", "verschrottet", 0x0082CAC9}, {7, "spBLagerS7", "X", "gesperrt", 0x0000B0FF},
+    };
+    return b;
+}
+
+const QList<PartsStatusButton>& PackageStatusButtons() {
+    static const QList<PartsStatusButton> b = {
+        {0, "spCaseS0", "U", "undeffiniert", clBtnFace}, {1, "spCaseS1", "F", "Freigabe", 0x00A0FFA0},
+        {2, "spCaseS2", "N", "Neu", 0x00A0FFFF},         {3, "spCaseS3", "F", "Fehler", 0x00A0A0FF},
+        {4, "spCaseS4", "T", "testen", 0x00FFC0FF},      {5, "spCaseS5", "W", "Wunsch", 0x00FFA0A0},
+        {6, "spCaseS6", "V", "veraltet", 0x0082CAC9},    {7, "spCaseS7", "X", "gesperrt", 0x0000B0FF},
+    };
+    return b;
+}
+
+void PartsPageControls::CommonBeforeClose(TDataSet& ds) {
+    if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
+}
+
+namespace {
+
+bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+void Relocate(TDataSet& ds, qint64 id) {
+    if (id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id))) ds.RequestCentreRow();
+}
+
+}  // namespace
+
+TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
+    : Data(conn, this),
+      Stock(conn ? *conn : DB()),
+      BKiste(Stock, qBKisteQ,
+             BKistePageContext{[this] { return int(VariID()); }, [this] { return int(PartID()); },
+                               [this] { return int(FieldId(qBVari, "Art")); }, [this](const QString& l) {
+                                   ui_->AddLibraryItem(QStringLiteral("cboLagerNr"), l);
+                               },
+                               nullptr}),
+      BAdr(Stock, qBAdrQ,
+           BAdrPageContext{[this] { return int(PartID()); }, [this] { return int(VariID()); },
+                           [this](TColor c) { ui_->SetColor(QStringLiteral("dbedLiefEPreis"), c); }, nullptr, nullptr,
+                           nullptr}),
+      qLagerBVar(SideGrid::BVar, QStringLiteral("qLagerBVar"), conn ? conn : &DB()),
+      qLagerBestell(SideGrid::Bestell, QStringLiteral("qLagerBestell"), conn ? conn : &DB()),
+      qLagerKKiste(SideGrid::KKiste, QStringLiteral("qLagerKKiste"), conn ? conn : &DB()),
+      qLagerPPos(SideGrid::PPos, QStringLiteral("qLagerPPos"), conn ? conn : &DB()),
+      qLagerPGPos(SideGrid::PGPos, QStringLiteral("qLagerPGPos"), conn ? conn : &DB()),
+      conn_(conn ? conn : &DB()),
+      ui_(controls) {
+    if (!ui_) {
+        ownControls_ = std::make_unique<PartsPageControls>();
+        ui_ = ownControls_.get();
+    }
+    auto setup = [this](TZQuery& q, const char* name, const QStringList& sql) {
+        q.SetName(QLatin1String(name));
+        q.SetConnection(conn_);
+        q.SQL().SetText(sql.join(QLatin1Char('\n')));
+    };
+    setup(qBKisteQ, "qBKiste", qBKisteSQL());
+    qBKisteQ.SetUpdateTable(QStringLiteral("bauteilkiste"));
+    setup(qBAdrQ, "qBAdr", qBAdrSQL());
+    qBAdrQ.SetUpdateTable(QStringLiteral("bauteiladr"));
+    // design-time placeholders: the openers give them their statements
+    setup(qBBestell, "qBBestell", {QStringLiteral("SELECT * FROM bestellen WHERE ID=0")});
+    setup(qBBew, "qBBew", {QStringLiteral("SELECT * FROM bauteilbewegung")});
+    setup(qBProjekt, "qBProjekt", BProjektSQL(0, 0, false).lines);
+    for (TZQuery* q : {&qBBestell, &qBBew, &qBProjekt}) q->SetReadOnly(true);
+    BKiste.install();
+    BAdr.install();
+    // whoever opens qBauteil on another connection takes the page with it
+    for (TZQuery* q : {&qBauteil, &qBVari})
+        q->BeforeOpen = [this, q, prev = q->BeforeOpen](TDataSet& ds) {
+            if (q->Connection() && q->Connection() != conn_) SetConnection(q->Connection());
+            if (prev) prev(ds);
+        };
+    qBAdrQ.AfterOpen = [this](TDataSet&) {
+        BAdr.installFieldHandlers();
+        SetBtnWebshop();
+    };
+
+    auto link = [](TDataSource& d, const char* name, TDataSet* ds) {
+        d.setObjectName(QLatin1String(name));
+        d.SetDataSet(ds);
+    };
+    link(dsBauteil, "dsBauteil", &qBauteil);
+    link(dsBVari, "dsBVari", &qBVari);
+    link(dsBKiste, "dsBKiste", &qBKisteQ);
+    link(dsBAdr, "dsBAdr", &qBAdrQ);
+    link(dsBBestell, "dsBBestell", &qBBestell);
+    link(dsBBew, "dsBBew", &qBBew);
+    link(dsBProjekt, "dsBProjekt", &qBProjekt);
+    dsBauteil.OnDataChange = [this](TDataSource&, TField* f) { dsBauteilDataChange(f); };
+    dsBVari.OnDataChange = [this](TDataSource&, TField* f) { dsBVariDataChange(f); };
+    dsBAdr.OnDataChange = [this](TDataSource&, TField* f) { dsBAdrDataChange(f); };
+    dsBBestell.OnDataChange = [this](TDataSource&, TField*) { dsBBestellDataChange(); };
+    dsBProjekt.OnDataChange = [this](TDataSource&, TField*) { dsBProjektDataChange(); };
+    dsBBew.OnDataChange = [this](TDataSource&, TField*) { dsBBewDataChange(); };
+    qBBew.AfterOpen = [](TDataSet& ds) {
+        if (TField* f = ds.FindField(QStringLiteral("Bestellen_ID")))
+            f->OnGetText = [](TField& fld, QString& text, bool) { text = qBBewBestellen_IDGetText(fld.AsVariant()); };
+        if (TField* f = ds.FindField(QStringLiteral("Projekt_ID")))
+            f->OnGetText = [&ds](TField& fld, QString& text, bool) {
+                const TField* b = ds.FindField(QStringLiteral("Bestellen_ID"));
+                text = qBBewProjekt_IDGetText(fld.AsVariant(), b ? b->AsVariant() : QVariant());
+            };
+    };
+
+    // side grids: the variant page's follows qBVari; the others their pages' masters
+    qLagerBVar.ClosedRow = &BKiste.LagerBVarLastID;
+    qLagerBVar.Master = [this] { return SideGridMaster{VariID(), false}; };
+    qLagerBVar.OnLocationText = [this](const QString& t) { ui_->SetHint(QStringLiteral("edBLMenge"), t); };
+    qLagerBestell.Master = [this] { return BestellMaster ? BestellMaster() : SideGridMaster{}; };
+    qLagerBestell.OnLocationText = [this](const QString& t) { ui_->SetText(QStringLiteral("lbBestInKiste"), t); };
+    qLagerPPos.Master = [this] { return PPosMaster ? PPosMaster() : SideGridMaster{}; };
+    qLagerPGPos.Master = [this] { return PGPosMaster ? PGPosMaster() : SideGridMaster{}; };
+    qLagerKKiste.ShownKisteID = [this] { return KisteID ? KisteID() : 0; };
+    for (TSideGrid* g : {&qLagerBVar, &qLagerBestell, &qLagerKKiste, &qLagerPPos, &qLagerPGPos}) {
+        g->Query.AfterOpen = [g, prev = g->Query.AfterOpen](TDataSet& ds) {
+            if (prev) prev(ds);
+            if (TField* f = ds.FindField(QStringLiteral("Status")))
+                f->OnGetText = [](TField& fld, QString& text, bool) { text = qBKisteStatusGetText(fld.AsVariant()); };
+            if (g->Kind != SideGrid::Bestell) return;
+            FieldDisplay& fd = MainFieldDisplay();
+            fd.BindFieldText(ds, QStringLiteral("BauteilVariante_ID"), FieldText::BauteilVariante_ID);
+            fd.BindFieldText(ds, QStringLiteral("Bauteil_ID"), FieldText::Bauteil_ID);
+            if (TField* p = ds.FindField(QStringLiteral("Projekt_ID")))
+                p->OnGetText = [&ds](TField& fld, QString& text, bool) {
+                    auto* q = dynamic_cast<TZQuery*>(&ds);
+                    text = q && q->Connection() ? ProjektName(*q->Connection(), fld.AsLargeInt()) : QString();
+                };
+        };
+    }
+}
+
+void TPartsPage::SetConnection(TZConnection* conn) {
+    conn_ = conn ? conn : &DB();
+    Data.SetConnection(conn_);
+    for (TZQuery* q : {&qBKisteQ, &qBAdrQ, &qBBestell, &qBBew, &qBProjekt}) q->SetConnection(conn_);
+    for (TSideGrid* g : {&qLagerBVar, &qLagerBestell, &qLagerKKiste, &qLagerPPos, &qLagerPGPos}) g->SetConnection(conn_);
+}
+
+TPartsPage::~TPartsPage() {
+    for (TDataSource* d : {&dsBauteil, &dsBVari, &dsBKiste, &dsBAdr, &dsBBestell, &dsBBew, &dsBProjekt}) {
+        d->OnDataChange = nullptr;
+        d->SetDataSet(nullptr);
+    }
+    qBauteil.BeforeClose = nullptr;
+    qBauteil.AfterClose = nullptr;
+    qBVari.AfterClose = nullptr;
+    for (TSideGrid* g : {&qLagerBVar, &qLagerBestell, &qLagerKKiste, &qLagerPPos, &qLagerPGPos}) g->Query.Close();
+}
+
+qint64 TPartsPage::FieldId(const TDataSet& ds, const char* name) const {
+    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return 0;
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f && !f->IsNull() ? f->AsLargeInt() : 0;
+}
+
+QString TPartsPage::FieldText(const TDataSet& ds, const char* name) const {
+    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return QString();
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+}
+
+qint64 TPartsPage::VariID() const { return FieldId(qBVari, "ID"); }
+
+bool TPartsPage::ShowsPartSubPage() const {
+    return ui_->ShownMainTab() == QLatin1String("tabBauteil") && ui_->ShownSubTab() == QLatin1String("tabBBauteil");
+}
+
+// ---- side grids ----------------------------------------------------------------------
+
+void TPartsPage::qLagerBVarSetVID(qint64 variantId, bool withRelated) { qLagerBVar.SetVID(variantId, withRelated); }
+void TPartsPage::qLagerBestellSetVID(qint64 variantId) { qLagerBestell.SetVID(variantId); }
+void TPartsPage::qLagerKKIsteSetVID(qint64 variantId, bool useVerwandt) { qLagerKKiste.SetVID(variantId, useVerwandt); }
+
+void TPartsPage::RefreshQLager(qint64 variantId) {
+    vorak::RefreshQLager(variantId, {&qLagerBestell, &qLagerPPos, &qLagerPGPos, &qLagerBVar});
+}
+
+// ---- variant list and sub-page lists ---------------------------------------------------
+
+void TPartsPage::FillslLagerCase() {
+    if (!qBVari.Active()) return;
+    TraceScope t(QStringLiteral("TfrmMain.FillslLagerCase"));
+    const qint64 part = PartID();
+    slLagerCase = ReadLagerCase(*conn_, part);
+    SetTag(&qBVari, int(part));
+    ui_->SetText(QStringLiteral("edKisteCase"), QString());
+    ui_->SetText(QStringLiteral("edLagerCase"), QString());
+    if (qBKisteQ.Active())
+        ui_->SetText(QStringLiteral("edKisteCase"),
+                     LagerCaseTextOf(*conn_, slLagerCase, FieldId(qBKisteQ, "BauteilVariante_ID"), true));
+    if (qBAdrQ.Active())
+        ui_->SetText(QStringLiteral("edLagerCase"),
+                     LagerCaseTextOf(*conn_, slLagerCase, FieldId(qBAdrQ, "BauteilVariante_ID"), false));
+}
+
+void TPartsPage::RefillCombo(const char* combo, TZQuery& q, qint64& preset) {
+    const QString name = QLatin1String(combo);
+    int i = ui_->ItemIndex(name);
+    if (slLagerCase.isEmpty()) FillslLagerCase();
+    if (slLagerCase.isEmpty()) slLagerCase = {{QString(), 0}};
+    TLagerCaseList items = slLagerCase;
+    items[0].first = QStringLiteral("*");
+    ui_->SetItems(name, items);
+    if (PartID() != Tag(&q) || preset >= 1) {
+        i = 0;
+        for (int k = 0; k < items.size(); ++k)
+            if (items[k].second == preset) i = k;
+    }
+    if (i < 0 || i >= items.size()) i = 0;
+    preset = 0;
+    ui_->SetItemIndex(name, i);
+}
+
+void TPartsPage::Reopen(TZQuery& q, const SqlText& sql) {
+    const qint64 keep = q.Active() ? FieldId(q, "ID") : 0;
+    q.DisableControls();
+    q.Close();
+    q.SQL().SetText(sql.text());
+    q.Open();
+    q.EnableControls();
+    Relocate(q, keep);
+    SetTag(&q, int(PartID()));
+}
+
+namespace {
+qint64 SelectedVariant(const PartsPageControls& ui, const char* combo) {
+    const int i = ui.ItemIndex(QLatin1String(combo));
+    const TLagerCaseList items = ui.Items(QLatin1String(combo));
+    return i > 0 && i < items.size() ? items[i].second : 0;
+}
+}  // namespace
+
+void TPartsPage::DoOpenBBestell() {
+    TraceScope t(QStringLiteral("TfrmMain.DoOpenBBestell"));
+    RefillCombo("cboBBestellCase", qBBestell, BBestellVariID);
+    Reopen(qBBestell, BBestellSQL(PartID(), SelectedVariant(*ui_, "cboBBestellCase")));
+}
+
+void TPartsPage::DoOpenBBewegung() {
+    TraceScope t(QStringLiteral("TfrmMain.DoOpenBBewegung"));
+    RefillCombo("cboBBewegCase", qBBew, BBewegVariID);
+    Reopen(qBBew, BBewegungSQL(PartID(), SelectedVariant(*ui_, "cboBBewegCase")));
+}
+
+void TPartsPage::DoOpenBProjekt() {
+    TraceScope t(QStringLiteral("TfrmMain.DoOpenBProjekt"));
+    RefillCombo("cboBProjektCase", qBProjekt, BProjektVariID);
+    Reopen(qBProjekt, BProjektSQL(PartID(), SelectedVariant(*ui_, "cboBProjektCase"),
+                                  ui_->Checked(QStringLiteral("chkBProjektAkt"))));
+}
+
+void TPartsPage::pgBauteilChange() {
+    const QString tab = ui_->ShownSubTab();
+    if (tab == QLatin1String("tabBBauteil") || PartID() < 1) return;
+    // variants follow the part once a sub-page needs them
+    const TParam* bid = qBVari.FindParam(QStringLiteral("BauteilID"));
+    if (!qBVari.Active() || (bid && bid->AsInteger() != PartID()))
+        Data.qBauteilAfterScroll(nullptr);
+    const qint64 v = VariID();
+    if (tab == QLatin1String("tabBBestell")) {
+        BBestellVariID = v;
+        FillslLagerCase();
+        DoOpenBBestell();
+    } else if (tab == QLatin1String("tabBProjekt")) {
+        BProjektVariID = v;
+        FillslLagerCase();
+        DoOpenBProjekt();
+    } else if (tab == QLatin1String("tabBBeweg")) {
+        BBewegVariID = v;
+        FillslLagerCase();
+        DoOpenBBewegung();
+    } else if (tab == QLatin1String("tabBLief") && Tag(&qBVari) != PartID()) {
+        FillslLagerCase();
+    }
+}
+
+// ---- data-change handlers --------------------------------------------------------------
+
+void TPartsPage::UpdateLagerMani() {
+    const bool exists = qBVari.Active() && (VariID() > 0 || Editing(qBVari));
+    const bool mani = exists && !ui_->ReadOnlyMode();
+    ui_->SetEnabled(QStringLiteral("edLagerMani"), mani);
+    ui_->SetEnabled(QStringLiteral("btnLagerManiP"), mani);
+    const TField* m = qBVari.Active() ? qBVari.FindField(QStringLiteral("Menge")) : nullptr;
+    ui_->SetEnabled(QStringLiteral("btnLagerManiM"), mani && m && m->AsFloat() > 0);
+    // the plus/minus panel follows edLagerMani, the edit's colour the panel
+    ui_->SetEnabled(QStringLiteral("panBLagerPM"), mani);
+    ui_->SetColor(QStringLiteral("edLagerMani"), mani ? clDefault : clBtnFace);
+}
+
+void TPartsPage::dsBauteilDataChange(TField* field) {
+    const TDataSet& q = qBauteil;
+    const bool empty = !q.Active() || q.IsEmpty();
+    ui_->SetEnabled(QStringLiteral("spHandbuchExec"), !FieldText(q, "Handbuch").isEmpty());
+    const bool typ = q.Active() && !q.ReadOnly() && !empty;
+    for (const char* b : {"spBauteilTyp", "spHandbuch", "btnBestellBauteil1"}) ui_->SetEnabled(QLatin1String(b), typ);
+    ui_->SetEnabled(QStringLiteral("spBInfoEtikett"), !FieldText(q, "Info").isEmpty());
+    ui_->SetEnabled(QStringLiteral("spBauteilOctopart"), !FieldText(q, "Bezeichnung").isEmpty());
+    BildBauteil.SetFotoID(false, FieldId(q, "Foto_ID"), 0, FieldId(q, "tree_typ_ID"), 0, 0, 0);
+    if (ShowsPartSubPage() && field) return;
+    const qint64 id = FieldId(q, "ID");
+    if (id == LastBauteilID) return;
+    LastBauteilID = id;
+    UpdateLagerMani();
+    const QString tab = ui_->ShownSubTab();
+    if (tab == QLatin1String("tabBLief")) {
+        if (id != Tag(&qBVari)) FillslLagerCase();
+    } else if (tab == QLatin1String("tabBBestell")) {
+        if (id != Tag(&qBBestell)) {
+            FillslLagerCase();
+            DoOpenBBestell();
+        }
+    } else if (tab == QLatin1String("tabBProjekt")) {
+        if (id != Tag(&qBProjekt)) {
+            FillslLagerCase();
+            DoOpenBProjekt();
+        }
+    } else if (tab == QLatin1String("tabBBeweg")) {
+        if (id != Tag(&qBBew)) {
+            FillslLagerCase();
+            DoOpenBBewegung();
+        }
+    }
+}
+
+void TPartsPage::dsBVariDataChange(TField* field) {
+    const TDataSet& v = qBVari;
+    const qint64 id = VariID();
+    const bool empty = !v.Active() || v.IsEmpty();
+    UpdateLagerMani();
+    ui_->SetEnabled(QStringLiteral("spBVerwandt"), id >= 1 && !ui_->ReadOnlyMode());
+    const qint64 geh = FieldId(v, "Gehause_ID");
+    const qint64 adr = FieldId(v, "Adr_ID");
+    ui_->SetEnabled(QStringLiteral("spGotoCase"), geh > 0);
+    ui_->SetEnabled(QStringLiteral("spGotoAdrLG"), adr > 0);
+    ui_->SetEnabled(QStringLiteral("spHandbuch1Exec"), !FieldText(v, "Handbuch").isEmpty());
+    const bool bar = v.Active() && !v.ReadOnly() && !empty;
+    ui_->SetEnabled(QStringLiteral("spBLBarFormat"), bar);
+    ui_->SetEnabled(QStringLiteral("spHandbuch1"), bar);
+    const bool order = bar && FieldId(v, "Art") != 1 && FieldId(v, "Status") != 7;
+    ui_->SetEnabled(QStringLiteral("btnBestellBauteil2"), order);
+    ui_->SetEnabled(QStringLiteral("btnBestellBauteil8"), order);
+    const bool vinfo = !FieldText(v, "Info").isEmpty() ||
+                       (Data.qBVTyp.Active() && !Data.qBVTyp.IsEmpty() && !FieldText(Data.qBVTyp, "VInfo").isEmpty());
+    ui_->SetEnabled(QStringLiteral("spVInfoEtikett"), vinfo);
+    ui_->SetEnabled(QStringLiteral("spBLagerOctopart"), !FieldText(v, "Bezeichnung").isEmpty());
+    ui_->SetEnabled(QStringLiteral("spBLagerArtOctopart"), !FieldText(v, "ArtikelNr").isEmpty());
+    ui_->SetHint(QStringLiteral("dbedBautVarBezKurz"), FieldText(v, "Bezeichnung"));
+    // the look-ups below run once per shown variant, not on every data event
+    const bool changed = id != LastBVariID || !qLagerBVar.Query.Active();
+    LastBVariID = id;
+    (TecDataBVari ? *TecDataBVari : TecDataBVariFrame()).UpdateTecData(false);
+    // status, grade and stock sum follow every change; the look-ups only a new record
+    for (const PartsStatusButton& b : VariantStatusButtons())
+        if (!empty && FieldId(v, "Status") == b.value) ui_->SetDown(QLatin1String(b.name), true);
+    if (ui_->Items(QStringLiteral("cboBVariBWare")).isEmpty()) {
+        TLagerCaseList items;
+        const QStringList texts = BWareItems(MainFieldDisplay().LangEntry(67));
+        for (int i = 0; i < texts.size(); ++i) items.append({texts[i], i});
+        ui_->SetItems(QStringLiteral("cboBVariBWare"), items);
+    }
+    ui_->SetItemIndex(QStringLiteral("cboBVariBWare"),
+                      BWareIndex(empty ? QVariant() : v.FieldByName(QStringLiteral("BWare"))->AsVariant(),
+                                 int(ui_->Items(QStringLiteral("cboBVariBWare")).size())));
+    if (field) {
+        const QString n = field->FieldName();
+        if (n != QLatin1String("ArtikelNr") && n != QLatin1String("Bezeichnung") && n != QLatin1String("Adr_ID")) return;
+    }
+    BLiefUrl.clear();
+    if (!empty && adr > 0) {
+        QString search = FieldText(v, "ArtikelNr");
+        if (search.isEmpty()) search = FieldText(v, "Bezeichnung");
+        if (!search.isEmpty()) search = URLEncode(search);
+        BLiefUrl = UrlBestnr ? UrlBestnr(*conn_, adr, search) : QString();
+    }
+    ui_->SetEnabled(QStringLiteral("spGotoHerstOnline"), !BLiefUrl.isEmpty());
+    if (field || !changed) return;  // a single edited field reopens nothing
+    const qint64 gehFoto = geh >= 1 ? TBildList::GetGehauseFotoID(*conn_, id) : 0;
+    if (!qLagerBVar.Query.Active() || qLagerBVar.Query.ParamByName(QStringLiteral("VID"))->AsInteger() != id)
+        qLagerBVarSetVID(id, true);
+    BildBVari.SetFotoID(false, FieldId(v, "Foto_ID"), 0, 0, gehFoto, 0, 0);
+    CalcBLagerSumMenge();
+}
+
+void TPartsPage::CalcBLagerSumMenge() { ui_->SetText(QStringLiteral("lbBLagerSumM"), Data.LagerSumText()); }
+
+void TPartsPage::SetBtnWebshop() {
+    const WebshopIds& ids = InitWebshop(*conn_);
+    ui_->SetEnabled(QStringLiteral("spBLiefWeb"), WebshopButtonEnabled(qBAdrQ.Active(), FieldText(qBAdrQ, "BestellNr"),
+                                                                       FieldId(qBAdrQ, "Adr_ID"), ids));
+}
+
+void TPartsPage::dsBAdrDataChange(TField*) {
+    const TDataSet& a = qBAdrQ;
+    const bool empty = !a.Active() || a.IsEmpty();
+    const qint64 vid = FieldId(a, "BauteilVariante_ID");
+    const qint64 adr = FieldId(a, "Adr_ID");
+    ui_->SetText(QStringLiteral("edLagerCase"), LagerCaseTextOf(*conn_, slLagerCase, vid, false));
+    SetBtnWebshop();
+    ui_->SetEnabled(QStringLiteral("spBLiefOctopart"), !FieldText(a, "BestellNr").isEmpty());
+    ui_->SetEnabled(QStringLiteral("spGotoAdr"), adr > 0);
+    ui_->SetEnabled(QStringLiteral("spGotoLager"), vid > 0);
+    ui_->SetEnabled(QStringLiteral("btnBestellBauteil3"), a.Active() && !a.ReadOnly() && !empty && FieldId(qBVari, "Status") != 7);
+    BLiefUrl.clear();
+    if (!empty && adr > 0) {
+        QString search = FieldText(a, "BestellNr");
+        if (search.isEmpty()) search = FieldText(qBVari, "ArtikelNr");
+        if (!search.isEmpty()) search = URLEncode(search);
+        BLiefUrl = UrlBestnr ? UrlBestnr(*conn_, adr, search) : QString();
+    }
+    ui_->SetEnabled(QStringLiteral("spGotoLiefOnline"), !BLiefUrl.isEmpty());
+    ui_->SetEnabled(QStringLiteral("spGotoLiefArtikelNrOnline"), !BLiefUrl.isEmpty() && !FieldText(a, "ArtikelNr").isEmpty());
+    BildBAdr.SetFotoID(false, FieldId(a, "Foto_ID"), 0, 0, TBildList::GetAdrFotoID(*conn_, adr),
+                       TBildList::GetBVarianteFotoID(*conn_, vid), TBildList::GetGehauseFotoID(*conn_, vid));
+    auto num = [&](const char* n) {
+        const TField* f = empty ? nullptr : a.FindField(QLatin1String(n));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
+    ui_->SetText(QStringLiteral("lbBLiefSum"), LiefSumText(num("EPreis"), num("EPMenge"), num("VPEMenge"), DecimalSeparator()));
+    if (!Editing(a) && a.Active()) BAdr.qBAdrEPreisMChange(nullptr);
+}
+
+void TPartsPage::dsBBestellDataChange() {
+    ui_->SetEnabled(QStringLiteral("spGotoLager1"), FieldId(qBBestell, "BauteilVariante_ID") > 0);
+    ui_->SetEnabled(QStringLiteral("spGotoBestell"), FieldId(qBBestell, "ID") > 0);
+    ui_->SetEnabled(QStringLiteral("cboBBestellCase"),
+                    !(ui_->Items(QStringLiteral("cboBBestellCase")).isEmpty() && (!qBBestell.Active() || qBBestell.IsEmpty())));
+}
+
+void TPartsPage::dsBProjektDataChange() {
+    ui_->SetEnabled(QStringLiteral("spGotoLager2"), FieldId(qBProjekt, "BauteilVariante_ID") > 0);
+    ui_->SetEnabled(QStringLiteral("spGotoProjekt1"), FieldId(qBProjekt, "ID") > 0);
+    ui_->SetEnabled(QStringLiteral("cboBProjektCase"),
+                    !(ui_->Items(QStringLiteral("cboBProjektCase")).isEmpty() && (!qBProjekt.Active() || qBProjekt.IsEmpty())));
+}
+
+void TPartsPage::dsBBewDataChange() {
+    const bool lager = FieldId(qBBew, "ID") > 0;
+    const bool bestell = lager && FieldId(qBBew, "Bestellen_ID") > 0;
+    ui_->SetEnabled(QStringLiteral("spGotoLager4"), lager);
+    ui_->SetEnabled(QStringLiteral("spGotoBestell2"), bestell);
+    ui_->SetEnabled(QStringLiteral("spGotoProjekt2"), lager && !bestell && FieldId(qBBew, "Projekt_ID") >= 1);
+}
+
+}  // namespace vorak

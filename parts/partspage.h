@@ -1,0 +1,122 @@
+#pragma once
+// The parts page without its widgets: the dataset chain qBauteil -> qBVari -> qBKiste /
+// qBAdr, the part's orders, movements and project lists, the side grids of the page, the
+// page state of the main window and the data-change handlers that follow the current
+// records. The widgets are addressed by component name through PartsPageControls, so the
+// handlers run (and are tested) without a window.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+#include "parts/badr_handlers.h"
+#include "parts/bauteil_data.h"
+#include "parts/bildlist.h"
+#include "parts/bkiste_handlers.h"
+#include "parts/partspagecontrols.h"
+#include "parts/partsrecords.h"
+#include "parts/sidegrid.h"
+#include "parts/stock.h"
+#include "ui/colors.h"
+#include "ui/datasource.h"
+
+namespace vorak {
+
+// One status button: value (Tag), name, caption, hint (the value's text), colour.
+struct PartsStatusButton {
+    int value;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    TColor color;
+};
+const QList<PartsStatusButton>& VariantStatusButtons();  // spBLagerS0..7
+const QList<PartsStatusButton>& PackageStatusButtons();  // spCaseS0..7
+
+class TPartsPage : public PartsPageHost {
+public:
+    TPartsPage(TZConnection* conn, PartsPageControls* controls);
+    ~TPartsPage() override;
+
+    TZConnection& Conn() { return *conn_; }
+    // Moves every dataset of the page to another connection (qBauteil opened elsewhere).
+    void SetConnection(TZConnection* conn);
+    PartsData Data;
+    TZQuery& qBauteil = Data.qBauteil;
+    TZQuery& qBVari = Data.qBVari;
+    TZQuery qBKisteQ, qBAdrQ, qBBestell, qBBew, qBProjekt;
+    TDataSource dsBauteil, dsBVari, dsBKiste, dsBAdr, dsBBestell, dsBBew, dsBProjekt;
+    StockService Stock;
+    TBKisteHandlers BKiste;
+    TBAdrHandlers BAdr;
+    // The five side grids: the variant page's own and those of the other pages.
+    TSideGrid qLagerBVar, qLagerBestell, qLagerKKiste, qLagerPPos, qLagerPGPos;
+
+    // Main-window state of the page.
+    TLagerCaseList slLagerCase;
+    qint64 LastBauteilID = 0, LastGehauseID = 0, LastBVariID = 0;
+    qint64 BBestellVariID = 0, BBewegVariID = 0, BProjektVariID = 0;
+    QString BLiefUrl;
+    TBildList BildBauteil{QStringLiteral("BildBauteil")}, BildBVari{QStringLiteral("BildBVari")},
+        BildBAdr{QStringLiteral("BildBAdr")};
+    // The technical-data frame of the variant (nullptr: the installed one).
+    TfrmTecDataShowInline* TecDataBVari = nullptr;
+    // Master providers of the other pages' side grids (0 until those pages exist).
+    std::function<SideGridMaster()> BestellMaster, PPosMaster, PGPosMaster;
+    std::function<qint64()> KisteID;
+    // The article link of a supplier (the orders subsystem's GetUrlBestnr, set by the window).
+    std::function<QString(TZConnection&, qint64 adrId, const QString& bestellNr)> UrlBestnr;
+
+    // The orders page's side grid, the project pages' and the boxes page's.
+    void qLagerBestellSetVID(qint64 variantId);
+    void qLagerKKIsteSetVID(qint64 variantId, bool useVerwandt);
+    void RefreshQLager(qint64 variantId);
+
+    // Openers of the sub-page lists.
+    void DoOpenBBestell();
+    void DoOpenBBewegung();
+    void DoOpenBProjekt();
+    // The sub-page switch: preset the current variant and fill the shown list.
+    void pgBauteilChange();
+
+    // Data-change handlers (field nullptr: the whole record changed).
+    void dsBauteilDataChange(TField* field);
+    void dsBVariDataChange(TField* field);
+    void dsBAdrDataChange(TField* field);
+    void dsBBestellDataChange();
+    void dsBProjektDataChange();
+    void dsBBewDataChange();
+    void SetBtnWebshop();
+    void CalcBLagerSumMenge();
+
+    // PartsPageHost
+    bool ShowsPartSubPage() const override;
+    void SetTabVisible(const QString& tab, bool visible) override { ui_->SetTabVisible(tab, visible); }
+    void ShowSubPage(const QString& tab) override { ui_->ShowSubPage(tab); }
+    void ShowMainPage(const QString& tab) override { ui_->ShowMainPage(tab); }
+    void SetButtonEnabled(const QString& b, bool on) override { ui_->SetEnabled(b, on); }
+    void FocusLater(const QString& c) override { ui_->FocusLater(c); }
+    void AddLibraryItem(const QString& combo, const QString& lib) override { ui_->AddLibraryItem(combo, lib); }
+    qint64 SelectedBTypID() const override { return ui_->SelectedBTypID(); }
+    bool TypDatasetEmpty() const override { return ui_->TypDatasetEmpty(); }
+    void dsBauteilDataChange() override { dsBauteilDataChange(nullptr); }
+    void FillslLagerCase() override;
+    void qLagerBVarSetVID(qint64 variantId, bool withRelated) override;
+    TDataSet* qBKiste() override { return &qBKisteQ; }
+    void qryBeforeClose(TDataSet& ds) override { ui_->CommonBeforeClose(ds); }
+    TDataSet* qBAdr() override { return &qBAdrQ; }
+
+private:
+    void RefillCombo(const char* combo, TZQuery& q, qint64& preset);
+    void Reopen(TZQuery& q, const SqlText& sql);
+    qint64 PartID() const { return Data.PartID(); }
+    qint64 VariID() const;
+    qint64 FieldId(const TDataSet& ds, const char* name) const;
+    QString FieldText(const TDataSet& ds, const char* name) const;
+    void UpdateLagerMani();
+    TZConnection* conn_;
+    PartsPageControls* ui_;
+    std::unique_ptr<PartsPageControls> ownControls_;
+};
+
+}  // namespace vorak
