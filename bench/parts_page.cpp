@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -223,8 +224,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--demo")) continue;
         const QString dir = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QStringLiteral(".");
-        QString error;
-        const QString ini = vorak::bench::WriteDemo(dir, &error);
+        QString error, ini;
+        try {
+            ini = vorak::bench::WriteDemo(dir, &error);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
         if (ini.isEmpty()) {
             std::fprintf(stderr, "demo: %s\n", qPrintable(error));
             return 1;

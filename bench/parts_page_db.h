@@ -205,7 +205,7 @@ inline void FillDemoDb(TZConnection& c) {
         " LagerPosX, LagerPosY, AendDatum) VALUES"
         " (1, 1, 1, 1, 10, 2, 0, 0, 'A3', 2, 5, '2026-01-10 10:00:00'),"
         " (2, 1, 1, 2, 1, 0, 0, 0, NULL, 2, 0, '2026-01-10 10:00:00'),"
-        " (3, 1, 2, 3, 4, 0, 8, 0, NULL, 1, 1, '2026-01-10 10:00:00'),"
+        " (3, 1, 2, 3, 4, 0, 0, 0, NULL, 1, 1, '2026-01-10 10:00:00'),"
         " (4, 2, 3, 1, 100, 10, 0, 0, 'B1', 1, 1, '2026-01-10 10:00:00')",
         "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreisM, MengeEP, EPreis, EPMenge,"
         " VPEMenge, AendDatum) VALUES (1, 1, 1, 1, 'BC 547B', 10, 1, 10, 3, 4, '2026-01-10 10:00:00'),"
