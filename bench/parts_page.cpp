@@ -1,0 +1,239 @@
+// The parts page on a large SQLite file (see parts_page_db.h for the data).
+//
+//   BM_PartsPage_Open          qBauteil over all parts, the first part shown with its
+//                              variants, stock rows, offers and stock side grid.
+//   BM_PartsPage_OpenPart      moving to a random part: qBVari with its sums, qBKiste,
+//                              qBAdr, the side grid qLagerBVar and the part's movements
+//                              (newest first). Argument 0: parts with 2-3 variants,
+//                              1: parts with 20 variants.
+//   BM_PartsPage_OpenPart_NoFullIndex   the same on a file with only the indexes the table
+//                              creators make (a new database without the upgrade pass).
+//   BM_OpenPart                moving to a random part and opening qBVari (sums), qBKiste
+//                              and qBAdr, on the file with 2,000,000 movements.
+//
+// Every case reports the statements it runs (counted through the connection's statement
+// listener) per iteration, and the spread between the lowest and highest count.
+//
+//   VORAK_BENCH_SQL=1 prints every statement with the time since the one before.
+//   bench_parts_page --demo DIR   writes DIR/vorak-demo.sq3 and DIR/vorak-demo.ini
+//                                 (start the program with the .ini as its argument).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "parts/badr_handlers.h"
+#include "parts/bauteil_data.h"
+#include "parts/bkiste_handlers.h"
+#include "parts/partsrecords.h"
+#include "parts/sidegrid.h"
+#include "parts_page_db.h"
+
+using namespace vorak;
+using vorak::bench::PartsDbSizes;
+
+namespace {
+
+// What the parts page does around the two datasets of PartsData: the stock rows and offers
+// of the current variant, the variant list of the orders/movements combos, the side grid.
+class PageHost : public PartsPageHost {
+public:
+    PageHost(TZConnection& conn, bool sideGrid)
+        : conn_(conn), sideGrid_(sideGrid), lagerBVar(vorak::SideGrid::BVar, QStringLiteral("qLagerBVar"), &conn) {
+        for (TZQuery* q : {&kiste, &adr}) q->SetConnection(&conn);
+        kiste.SetName(QStringLiteral("qBKiste"));
+        adr.SetName(QStringLiteral("qBAdr"));
+        for (const QString& l : qBKisteSQL()) kiste.SQL().Add(l);
+        for (const QString& l : qBAdrSQL()) adr.SQL().Add(l);
+    }
+    void Attach(PartsData* d) {
+        data = d;
+        lagerBVar.Master = [d] {
+            const bool has = d->qBVari.Active() && !d->qBVari.IsEmpty();
+            return SideGridMaster{has ? d->qBVari.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0, false};
+        };
+    }
+    TDataSet* qBKiste() override { return &kiste; }
+    TDataSet* qBAdr() override { return &adr; }
+    void FillslLagerCase() override {
+        if (sideGrid_ && data) lagerCase = ReadLagerCase(conn_, data->PartID());
+    }
+    void qLagerBVarSetVID(qint64 variantId, bool withRelated) override {
+        if (sideGrid_) lagerBVar.SetVID(variantId, withRelated);
+    }
+
+    TZConnection& conn_;
+    bool sideGrid_;
+    PartsData* data = nullptr;
+    TZQuery kiste, adr;
+    TSideGrid lagerBVar;
+    TLagerCaseList lagerCase;
+};
+
+// One opened parts page on a generated file.
+struct Page {
+    Page(const PartsDbSizes& sizes, bool sideGrid) : host(conn, sideGrid) {
+        const QString file = vorak::bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        conn.SetProtocol(QStringLiteral("sqlite-3"));
+        conn.SetDatabase(file);
+        conn.Connect();
+        data = std::make_unique<PartsData>(&conn, &host);
+        host.Attach(data.get());
+        trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
+        clock.start();
+        listener = conn.AddStatementListener([this](const QString& sql, StatementKind k) {
+            if (k == StatementKind::Statement) ++statements;
+            // VORAK_BENCH_SQL: each statement with the time since the one before
+            if (trace)
+                std::fprintf(stderr, "%8.2f ms | %s\n", clock.nsecsElapsed() / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(160)));
+            clock.restart();
+        });
+    }
+    ~Page() {
+        conn.RemoveStatementListener(listener);
+        data.reset();
+    }
+    TZConnection conn;
+    PageHost host;
+    std::unique_ptr<PartsData> data;
+    TZReadOnlyQuery movements;
+    int listener = 0;
+    long statements = 0;
+    bool trace = false;
+    QElapsedTimer clock;
+};
+
+PartsDbSizes PageSizes(bool fullIndex) {
+    PartsDbSizes s;
+    s.fullIndexPass = fullIndex;
+    return s;
+}
+
+PartsDbSizes OpenPartSizes() {
+    PartsDbSizes s;
+    s.movements = 2000000;
+    return s;
+}
+
+Page& PageFor(const QString& key, const PartsDbSizes& sizes, bool sideGrid) {
+    static std::map<QString, std::unique_ptr<Page>> pages;
+    auto& p = pages[key];
+    if (!p) {
+        p = std::make_unique<Page>(sizes, sideGrid);
+        p->data->qBauteil.Open();
+    }
+    return *p;
+}
+
+// Counts per iteration, reported as counters.
+struct StatementCounts {
+    long total = 0, low = LONG_MAX, high = 0, iterations = 0;
+    void Add(long n) {
+        total += n;
+        low = std::min(low, n);
+        high = std::max(high, n);
+        ++iterations;
+    }
+    void Report(benchmark::State& state) const {
+        if (!iterations) return;
+        state.counters["statements"] = double(total) / double(iterations);
+        state.counters["statements_spread"] = double(high - low);
+    }
+};
+
+qint64 RandomPart(const PartsDbSizes& s, bool large) {
+    auto* r = QRandomGenerator::global();
+    return large ? 1 + r->bounded(vorak::bench::kLargeParts)
+                 : vorak::bench::kLargeParts + 1 + r->bounded(s.parts - vorak::bench::kLargeParts);
+}
+
+void OpenMovements(Page& p) {
+    p.movements.Close();
+    p.movements.SetConnection(&p.conn);
+    p.movements.SQL().SetText(BBewegungSQL(p.data->PartID(), 0).text());
+    p.movements.Open();
+}
+
+void MoveToPart(benchmark::State& state, Page& p, const PartsDbSizes& sizes, bool withMovements) {
+    const bool large = state.range(0) == 1;
+    StatementCounts counts;
+    for (auto _ : state) {
+        const qint64 id = RandomPart(sizes, large);
+        const long before = p.statements;
+        if (!p.data->qBauteil.Locate(QStringLiteral("ID"), qlonglong(id))) {
+            state.SkipWithError("part not found");
+            break;
+        }
+        if (withMovements) OpenMovements(p);
+        counts.Add(p.statements - before);
+        benchmark::DoNotOptimize(p.data->qBVari.RecordCount());
+    }
+    counts.Report(state);
+    state.counters["variants"] = p.data->qBVari.RecordCount();
+    state.counters["stock_rows"] = p.host.kiste.RecordCount();
+}
+
+void BM_PartsPage_Open(benchmark::State& state) {
+    const PartsDbSizes sizes = PageSizes(true);
+    Page& p = PageFor(QStringLiteral("page"), sizes, true);
+    StatementCounts counts;
+    for (auto _ : state) {
+        const long before = p.statements;
+        p.data->qBauteil.Close();
+        p.data->qBauteil.Open();
+        counts.Add(p.statements - before);
+    }
+    counts.Report(state);
+    state.counters["parts"] = p.data->qBauteil.RecordCount();
+    state.counters["first_part_variants"] = p.data->qBVari.RecordCount();
+}
+BENCHMARK(BM_PartsPage_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PartsPage_OpenPart(benchmark::State& state) {
+    const PartsDbSizes sizes = PageSizes(true);
+    MoveToPart(state, PageFor(QStringLiteral("page"), sizes, true), sizes, true);
+}
+BENCHMARK(BM_PartsPage_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PartsPage_OpenPart_NoFullIndex(benchmark::State& state) {
+    const PartsDbSizes sizes = PageSizes(false);
+    MoveToPart(state, PageFor(QStringLiteral("page_noidx"), sizes, true), sizes, true);
+}
+BENCHMARK(BM_PartsPage_OpenPart_NoFullIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPart(benchmark::State& state) {
+    const PartsDbSizes sizes = OpenPartSizes();
+    MoveToPart(state, PageFor(QStringLiteral("openpart"), sizes, false), sizes, false);
+}
+BENCHMARK(BM_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--demo")) continue;
+        const QString dir = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QStringLiteral(".");
+        QString error;
+        const QString ini = vorak::bench::WriteDemo(dir, &error);
+        if (ini.isEmpty()) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(ini));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
