@@ -5,36 +5,11 @@
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 #include "ui/fielddisplay.h"
+#include "ui/mainpages.h"
 
 namespace vorak {
 
 namespace {
-
-struct Place {
-    const char* panel;
-    const char* sheet;
-    const char* dataset;
-};
-
-const Place kPlaces[] = {
-    {"panTopBauteil", "tabBauteil", "qBauteil"},          {"panTopBLager", "tabBGehause", "qBVari"},
-    {"panTopBKiste", "tabBKiste", "qBKiste"},             {"panTopBLief", "tabBLief", "qBAdr"},
-    {"panTopBBestell", "tabBBestell", "qBBestell"},       {"panTopBProjekt", "tabBProjekt", "qBProjekt"},
-    {"panTopBestell", "tabBestell", "qBestell"},          {"panTopProjekt", "tabPProjekt", "qProjekt"},
-    {"panTopProjektPos", "tabPPos", "qPPos"},             {"panTopKost", "tabPKUeb", "qPKost"},
-    {"panTopKostPos", "tabPKPos", "qPKostPos"},           {"panTopProjektHist", "tabPHistorie", "qHist1"},
-    {"panTopPVers", "tabPVersion", "qPVers"},             {"panTopPPDoku", "tabPPDoku", "qPDoku"},
-    {"panTopPGeraet", "tabPGeraet", "qPGeraet"},          {"panTopProjektGPos", "tabPGPPos", "qPGPos"},
-    {"panTopProjektGHist", "tabPGHistorie", "qHist2"},    {"panTopPGDoku", "tabPGDoku", "qPGDoku"},
-    {"panTopPGVers", "tabPGVersion", "qPGVers"},          {"panTopPGKost", "tabPGKUeb", "qPGKost"},
-    {"panTopGKostPos", "tabPGKPos", "qPGKostPos"},        {"panTopPEinzelg", "tabPEinzelgeraet", "qPEinzel"},
-    {"panTopProjektEHist", "tabPEHistorie", "qHist3"},    {"panTopPDoku", "tabPDoku", "qDoku"},
-    {"panTopExtraHist", "tabExtraHistorie", "qHist"},     {"panTopAddr", "tabAdr", "qAdr"},
-    {"panTopAdrK", "tabAdrKontakt", "qAdrK"},             {"panTopCase", "tabCase", "qGehause"},
-    {"panTopKiste", "tabKiste", "qKiste"},                {"panTopTyp", "tabTyp", "qTyp"},
-    {"panTopWissen", "tabExtraWissen", "qWissen"},        {"panTopDebug", "tabExtraDatabase", "qDebug"},
-    {"panTopTermin", "tabExtraTermin", "qTermin"},        {"panTopMP3", "tabExtraMP3", "qMP3"},
-};
 
 // Sheets of the extras page that hold tools, not datasets.
 const char* const kToolSheets[] = {"tabExtraTerminal", "tabExtraCalc", "tabExtraInfo", "tabExtraLog"};
@@ -42,9 +17,10 @@ const char* const kToolSheets[] = {"tabExtraTerminal", "tabExtraCalc", "tabExtra
 const QHash<QString, QString>& placeTable() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        for (const Place& p : kPlaces) {
-            t.insert(QLatin1String(p.panel), QLatin1String(p.dataset));
-            t.insert(QLatin1String(p.sheet), QLatin1String(p.dataset));
+        for (const TDatasetPlace& p : DatasetPlaces()) {
+            if (!*p.dataset) continue;  // the search page's dataset follows the search kind
+            t.insert(QLatin1String(p.topPanel), QLatin1String(p.dataset));
+            t.insert(QLatin1String(p.tab), QLatin1String(p.dataset));
         }
         return t;
     }();
@@ -230,22 +206,11 @@ void WriteCapturedRecord(TDataSet& ds, const std::vector<CapturedField>& values,
 }
 
 QString GridOfDataset(const QString& dataset) {
-    static const QHash<QString, QString> grids = {
-        {QStringLiteral("qBauteil"), QStringLiteral("grdBauteil")},   {QStringLiteral("qPDoku"), QStringLiteral("grdPPDoku")},
-        {QStringLiteral("qBVari"), QStringLiteral("grdBVari")},       {QStringLiteral("qPBestell"), QStringLiteral("grdPBestell")},
-        {QStringLiteral("qBAdr"), QStringLiteral("grdBLief")},        {QStringLiteral("qDoku"), QStringLiteral("grdPDoku")},
-        {QStringLiteral("qBBestell"), QStringLiteral("grdBBestell")}, {QStringLiteral("qDokuB"), QStringLiteral("grdPDokuB")},
-        {QStringLiteral("qBProjekt"), QStringLiteral("grdBProjekt")}, {QStringLiteral("qHist"), QStringLiteral("grdHist")},
-        {QStringLiteral("qBBew"), QStringLiteral("grdBBew")},         {QStringLiteral("qHist1"), QStringLiteral("grdHist1")},
-        {QStringLiteral("qAdr"), QStringLiteral("grdAddr")},          {QStringLiteral("qBestell"), QStringLiteral("grdBestell")},
-        {QStringLiteral("qAdrK"), QStringLiteral("grdAdrK")},         {QStringLiteral("qSuch"), QStringLiteral("grdSuche")},
-        {QStringLiteral("qPPos"), QStringLiteral("grdPPos")},         {QStringLiteral("qGehauseB"), QStringLiteral("grdCaseBaut")},
-        {QStringLiteral("qPKost"), QStringLiteral("grdPKostUeb")},    {QStringLiteral("qTypB"), QStringLiteral("grdTypBaut")},
-        {QStringLiteral("qPKostPos"), QStringLiteral("grdPKostDet")}, {QStringLiteral("qWissen"), QStringLiteral("grdWissen")},
-        {QStringLiteral("qPVers"), QStringLiteral("grdPVers")},       {QStringLiteral("qKisteB"), QStringLiteral("grdKisteBaut")},
-        {QStringLiteral("qPVersB"), QStringLiteral("grdPVersB")},     {QStringLiteral("qAdrB"), QStringLiteral("grdAdrBaut")},
-        {QStringLiteral("qAdrB1"), QStringLiteral("grdAdrBest")},     {QStringLiteral("qTermin"), QStringLiteral("grdTermin")},
-    };
+    static const QHash<QString, QString> grids = [] {
+        QHash<QString, QString> t;
+        for (const auto& [d, g] : DatasetGrids()) t.insert(QLatin1String(d), QLatin1String(g));
+        return t;
+    }();
     return grids.value(dataset);
 }
 

@@ -1,252 +1,243 @@
-// The parts page on a large SQLite file: 100,000 parts, 300,000 variants (every 20th in a
-// related group of three), 300,000 stock rows over 1,000 boxes, 300,000 offers, 2,000,000
-// movements, 100,000 project positions and order lines. The file is built with the
-// program's own schema code and, unless --no-index, the full index pass, and cached.
+// The parts page on a large SQLite file (see parts_page_db.h for the data).
 //
-//   bench_parts_page                       both cases (opening the page, opening one part)
-//   bench_parts_page --no-index            the same without the full index pass
-//   bench_parts_page --demo DIR            writes DIR/Vorak.sq3 and DIR/vorak.ini with the
-//                                          demo part BC547 and exits
+//   BM_PartsPage_Open          qBauteil over all parts, the first part shown with its
+//                              variants, stock rows, offers and stock side grid.
+//   BM_PartsPage_OpenPart      moving to a random part: qBVari with its sums, qBKiste,
+//                              qBAdr, the side grid qLagerBVar and the part's movements
+//                              (newest first). Argument 0: parts with 2-3 variants,
+//                              1: parts with 20 variants.
+//   BM_PartsPage_OpenPart_NoFullIndex   the same on a file with only the indexes the table
+//                              creators make (a new database without the upgrade pass).
+//   BM_OpenPart                moving to a random part and opening qBVari (sums), qBKiste
+//                              and qBAdr, on the file with 2,000,000 movements.
+//
+// Every case reports the statements it runs (counted through the connection's statement
+// listener) per iteration, and the spread between the lowest and highest count.
+//
+//   VORAK_BENCH_SQL=1 prints every statement with the time since the one before.
+//   bench_parts_page --demo DIR   writes DIR/vorak-demo.sq3 and DIR/vorak-demo.ini
+//                                 (start the program with the .ini as its argument).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <map>
 #include <memory>
 
 #include "database/connection.h"
-#include "database/creators.h"
-#include "database/indexes.h"
-#include "database/queryfactory.h"
-#include "parts/bauteil.h"
-#include "parts/partspage.h"
+#include "database/dataset.h"
+#include "parts/badr_handlers.h"
+#include "parts/bauteil_data.h"
+#include "parts/bkiste_handlers.h"
+#include "parts/partsrecords.h"
+#include "parts/sidegrid.h"
+#include "parts_page_db.h"
 
 using namespace vorak;
+using vorak::bench::PartsDbSizes;
 
 namespace {
 
-constexpr int kParts = 100000;
-constexpr int kVariants = 300000;
-constexpr int kRows = 300000;
-constexpr int kOffers = 300000;
-constexpr int kMovements = 2000000;
-constexpr int kPositions = 100000;
-constexpr int kOrderLines = 100000;
-bool g_fullIndex = true;
-
-QString cte(int n) { return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < %1) ").arg(n); }
-
-void Connect(TZConnection& c, const QString& file) {
-    c.SetProtocol(QStringLiteral("sqlite-3"));
-    c.SetDatabase(file);
-    c.Connect();
-}
-
-// A file with the program's schema (CreateTables disconnects when done).
-void CreateSchema(const QString& file) {
-    TZConnection c(QStringLiteral("bench_schema"));
-    Connect(c, file);
-    CreateTables(c, 0);
-}
-
-// The large database, cached beside the system's temporary files.
-QString BigFile() {
-    const QString dir = QDir::tempPath() + QStringLiteral("/vorak-bench");
-    QDir().mkpath(dir);
-    const QString file = dir + (g_fullIndex ? QStringLiteral("/parts_page_full.sq3") : QStringLiteral("/parts_page.sq3"));
-    if (QFileInfo::exists(file)) return file;
-    const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
-    CreateSchema(part);
-    TZConnection c(QStringLiteral("bench_fill"));
-    Connect(c, part);
-    c.ExecSQL(QStringLiteral("PRAGMA journal_mode=OFF"));
-    c.ExecSQL(QStringLiteral("PRAGMA synchronous=OFF"));
-    const QStringList fill = {
-        QStringLiteral("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')"),
-        cte(1000) + QStringLiteral("INSERT INTO kiste (ID, Bezeichnung, Status) SELECT x, 'Box ' || x, CASE WHEN x % 100 = 0 THEN 8 ELSE 0 END FROM c"),
-        cte(5000) + QStringLiteral("INSERT INTO bauteilverwandt (ID, Bezeichnung) SELECT x, 'Gruppe ' || x FROM c"),
-        cte(1000) + QStringLiteral("INSERT INTO gehause (ID, Bezeichnung) SELECT x, 'Gehäuse ' || x FROM c"),
-        cte(200) + QStringLiteral("INSERT INTO adr (ID, Bezeichnung, Lieferant) SELECT x, 'Lieferant ' || x, 1 FROM c"),
-        cte(kParts) + QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) SELECT x, 1, 'Teil ' || printf('%06d', x) FROM c"),
-        // variant x belongs to part (x-1)/3+1; every 20th with its two successors forms a group
-        cte(kVariants) + QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Art, Bezeichnung, Gehause_ID, Adr_ID,"
-                                        " BauteilVerwandt_ID) SELECT x, (x-1)/3+1, 0, 0, 0, 'Variante ' || x, x % 1000 + 1, x % 200 + 1,"
-                                        " CASE WHEN x % 20 < 3 THEN x / 20 % 5000 + 1 END FROM c"),
-        cte(kRows) + QStringLiteral("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, LagerPosX, LagerPosY)"
-                                    " SELECT x, (x-1)/3+1, x, x % 1000 + 1, 0, x % 17, x % 5, x % 7 FROM c"),
-        cte(kOffers) + QStringLiteral("INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, EPreis, EPMenge, VPEMenge, BestellNr)"
-                                      " SELECT x, (x-1)/3+1, x, x % 200 + 1, 0.1, 1, 1, 'B' || x FROM c"),
-        cte(kMovements) + QStringLiteral("INSERT INTO bauteilbewegung (Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, Menge, PMMenge, Datum)"
-                                         " SELECT (x % %1 - 1) / 3 + 1, x % %1, x % %1, 1, 1, datetime('2020-01-01', '+' || (x % 2000) || ' days') FROM c").arg(kRows),
-        cte(1000) + QStringLiteral("INSERT INTO projekt (ID, Bezeichnung, Typ, MengeOffen) SELECT x, 'Projekt ' || x, 0, 1 FROM c"),
-        cte(kPositions) + QStringLiteral("INSERT INTO projektpos (Projekt_ID, Verwandt, Bauteil_ID, BauteilVariante_ID, Menge, Status)"
-                                         " SELECT x % 1000 + 1, 0, (x * 3 - 1) / 3 + 1, x * 3, 1, 0 FROM c"),
-        cte(kOrderLines) + QStringLiteral("INSERT INTO bestellen (Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Status, Archiv)"
-                                          " SELECT (x * 3 - 2) / 3 + 1, x * 3 - 1, 'Bestellung ' || x, 2, 0, 0 FROM c"),
-    };
-    {
-        TransactionGuard tx(c);
-        for (const QString& sql : fill) c.ExecSQL(sql);
-        tx.Commit();
-    }
-    if (g_fullIndex) {
-        std::unique_ptr<TZQuery> q(CreateQuery(&c));
-        CreateAllIndex(*q, 0);
-    }
-    c.ExecSQL(QStringLiteral("ANALYZE"));
-    c.Disconnect();
-    QFile::rename(part, file);
-    return file;
-}
-
-// A part with the given numbers of variants, stock rows and offers (added once).
-qint64 AddPart(TZConnection& c, const QString& name, int variants, int rowsPerVariant, int offersPerVariant) {
-    const QList<qint64> have = SelectIDs(c, QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='") + name + QLatin1Char('\''));
-    if (!have.isEmpty()) return have.first();
-    const qint64 part = SelectIDs(c, QStringLiteral("SELECT MAX(ID) FROM bauteil")).value(0) + 1;
-    c.ExecSQL(QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (%1, 1, '%2')").arg(part).arg(name));
-    for (int v = 0; v < variants; ++v) {
-        const qint64 vid = SelectIDs(c, QStringLiteral("SELECT MAX(ID) FROM bauteilvariante")).value(0) + 1;
-        c.ExecSQL(QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Art, Bezeichnung) VALUES (%1, %2, 0, 0, 0, 'V%3')")
-                      .arg(vid).arg(part).arg(v));
-        for (int r = 0; r < rowsPerVariant; ++r)
-            c.ExecSQL(QStringLiteral("INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge) VALUES (%1, %2, %3, 0, 1)")
-                          .arg(part).arg(vid).arg(r + 1));
-        for (int o = 0; o < offersPerVariant; ++o)
-            c.ExecSQL(QStringLiteral("INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, EPreis) VALUES (%1, %2, %3, 1)")
-                          .arg(part).arg(vid).arg(o + 1));
-        c.ExecSQL(QStringLiteral("INSERT INTO bauteilbewegung (Bauteil_ID, BauteilVariante_ID, Menge, Datum) VALUES (%1, %2, 1, '2026-01-01')")
-                      .arg(part).arg(vid));
-    }
-    return part;
-}
-
-// The page without windows, on the variants sub-page's neighbour "Lagerbewegung": moving to a
-// part loads its variants, stock rows, offers, side grid and movements.
-class SubPage : public PartsPageControls {
+// What the parts page does around the two datasets of PartsData: the stock rows and offers
+// of the current variant, the variant list of the orders/movements combos, the side grid.
+class PageHost : public PartsPageHost {
 public:
-    QString ShownSubTab() const override { return QStringLiteral("tabBBeweg"); }
+    PageHost(TZConnection& conn, bool sideGrid)
+        : conn_(conn), sideGrid_(sideGrid), lagerBVar(vorak::SideGrid::BVar, QStringLiteral("qLagerBVar"), &conn) {
+        for (TZQuery* q : {&kiste, &adr}) q->SetConnection(&conn);
+        kiste.SetName(QStringLiteral("qBKiste"));
+        adr.SetName(QStringLiteral("qBAdr"));
+        for (const QString& l : qBKisteSQL()) kiste.SQL().Add(l);
+        for (const QString& l : qBAdrSQL()) adr.SQL().Add(l);
+    }
+    void Attach(PartsData* d) {
+        data = d;
+        lagerBVar.Master = [d] {
+            const bool has = d->qBVari.Active() && !d->qBVari.IsEmpty();
+            return SideGridMaster{has ? d->qBVari.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0, false};
+        };
+    }
+    TDataSet* qBKiste() override { return &kiste; }
+    TDataSet* qBAdr() override { return &adr; }
+    void FillslLagerCase() override {
+        if (sideGrid_ && data) lagerCase = ReadLagerCase(conn_, data->PartID());
+    }
+    void qLagerBVarSetVID(qint64 variantId, bool withRelated) override {
+        if (sideGrid_) lagerBVar.SetVID(variantId, withRelated);
+    }
+
+    TZConnection& conn_;
+    bool sideGrid_;
+    PartsData* data = nullptr;
+    TZQuery kiste, adr;
+    TSideGrid lagerBVar;
+    TLagerCaseList lagerCase;
 };
 
-struct Bench {
-    Bench() {
-        file = BigFile();
-        Connect(conn, file);
-        small = AddPart(conn, QStringLiteral("Bench klein"), 1, 1, 1);
-        large = AddPart(conn, QStringLiteral("Bench gross"), 20, 3, 2);
-        statements = conn.AddStatementListener([this](const QString&, StatementKind k) {
-            if (k == StatementKind::Statement) ++count;
+// One opened parts page on a generated file.
+struct Page {
+    Page(const PartsDbSizes& sizes, bool sideGrid) : host(conn, sideGrid) {
+        const QString file = vorak::bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        conn.SetProtocol(QStringLiteral("sqlite-3"));
+        conn.SetDatabase(file);
+        conn.Connect();
+        data = std::make_unique<PartsData>(&conn, &host);
+        host.Attach(data.get());
+        trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
+        clock.start();
+        listener = conn.AddStatementListener([this](const QString& sql, StatementKind k) {
+            if (k == StatementKind::Statement) ++statements;
+            // VORAK_BENCH_SQL: each statement with the time since the one before
+            if (trace)
+                std::fprintf(stderr, "%8.2f ms | %s\n", clock.nsecsElapsed() / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(160)));
+            clock.restart();
         });
     }
-    QString file;
-    TZConnection conn{QStringLiteral("bench_parts")};
-    qint64 small = 0, large = 0;
-    int statements = 0;
-    int count = 0;
+    ~Page() {
+        conn.RemoveStatementListener(listener);
+        data.reset();
+    }
+    TZConnection conn;
+    PageHost host;
+    std::unique_ptr<PartsData> data;
+    TZReadOnlyQuery movements;
+    int listener = 0;
+    long statements = 0;
+    bool trace = false;
+    QElapsedTimer clock;
 };
 
-Bench& bench() {
-    static Bench b;
-    return b;
+PartsDbSizes PageSizes(bool fullIndex) {
+    PartsDbSizes s;
+    s.fullIndexPass = fullIndex;
+    return s;
+}
+
+PartsDbSizes OpenPartSizes() {
+    PartsDbSizes s;
+    s.movements = 2000000;
+    return s;
+}
+
+Page& PageFor(const QString& key, const PartsDbSizes& sizes, bool sideGrid) {
+    static std::map<QString, std::unique_ptr<Page>> pages;
+    auto& p = pages[key];
+    if (!p) {
+        p = std::make_unique<Page>(sizes, sideGrid);
+        p->data->qBauteil.Open();
+    }
+    return *p;
+}
+
+// Counts per iteration, reported as counters.
+struct StatementCounts {
+    long total = 0, low = LONG_MAX, high = 0, iterations = 0;
+    void Add(long n) {
+        total += n;
+        low = std::min(low, n);
+        high = std::max(high, n);
+        ++iterations;
+    }
+    void Report(benchmark::State& state) const {
+        if (!iterations) return;
+        state.counters["statements"] = double(total) / double(iterations);
+        state.counters["statements_spread"] = double(high - low);
+    }
+};
+
+qint64 RandomPart(const PartsDbSizes& s, bool large) {
+    auto* r = QRandomGenerator::global();
+    return large ? 1 + r->bounded(vorak::bench::kLargeParts)
+                 : vorak::bench::kLargeParts + 1 + r->bounded(s.parts - vorak::bench::kLargeParts);
+}
+
+void OpenMovements(Page& p) {
+    p.movements.Close();
+    p.movements.SetConnection(&p.conn);
+    p.movements.SQL().SetText(BBewegungSQL(p.data->PartID(), 0).text());
+    p.movements.Open();
+}
+
+void MoveToPart(benchmark::State& state, Page& p, const PartsDbSizes& sizes, bool withMovements) {
+    const bool large = state.range(0) == 1;
+    StatementCounts counts;
+    for (auto _ : state) {
+        const qint64 id = RandomPart(sizes, large);
+        const long before = p.statements;
+        if (!p.data->qBauteil.Locate(QStringLiteral("ID"), qlonglong(id))) {
+            state.SkipWithError("part not found");
+            break;
+        }
+        if (withMovements) OpenMovements(p);
+        counts.Add(p.statements - before);
+        benchmark::DoNotOptimize(p.data->qBVari.RecordCount());
+    }
+    counts.Report(state);
+    state.counters["variants"] = p.data->qBVari.RecordCount();
+    state.counters["stock_rows"] = p.host.kiste.RecordCount();
 }
 
 void BM_PartsPage_Open(benchmark::State& state) {
-    Bench& b = bench();
+    const PartsDbSizes sizes = PageSizes(true);
+    Page& p = PageFor(QStringLiteral("page"), sizes, true);
+    StatementCounts counts;
     for (auto _ : state) {
-        SubPage ui;
-        TPartsPage page(&b.conn, &ui);
-        page.qBauteil.Open();
-        benchmark::DoNotOptimize(page.qBauteil.RecordCount());
-        state.PauseTiming();
-        page.qBauteil.Close();
-        state.ResumeTiming();
+        const long before = p.statements;
+        p.data->qBauteil.Close();
+        p.data->qBauteil.Open();
+        counts.Add(p.statements - before);
     }
+    counts.Report(state);
+    state.counters["parts"] = p.data->qBauteil.RecordCount();
+    state.counters["first_part_variants"] = p.data->qBVari.RecordCount();
 }
-BENCHMARK(BM_PartsPage_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartsPage_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Opening one part: arg 0 a random part, 1 the small part, 2 the large part.
 void BM_PartsPage_OpenPart(benchmark::State& state) {
-    Bench& b = bench();
-    SubPage ui;
-    TPartsPage page(&b.conn, &ui);
-    page.qBauteil.Open();
-    auto target = [&] {
-        return state.range(0) == 1 ? b.small : state.range(0) == 2 ? b.large : 1 + QRandomGenerator::global()->bounded(kParts);
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        page.qBauteil.First();  // from a neutral part; the move back is not timed
-        const qint64 id = target();
-        state.ResumeTiming();
-        if (!page.qBauteil.Locate(QStringLiteral("ID"), qlonglong(id))) state.SkipWithError("part not found");
-    }
-    // the statements of one move to the part
-    page.qBauteil.First();
-    b.count = 0;
-    page.qBauteil.Locate(QStringLiteral("ID"), qlonglong(target()));
-    state.counters["statements_per_part"] = b.count;
+    const PartsDbSizes sizes = PageSizes(true);
+    MoveToPart(state, PageFor(QStringLiteral("page"), sizes, true), sizes, true);
 }
-BENCHMARK(BM_PartsPage_OpenPart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartsPage_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// ---- the demo database ------------------------------------------------------------------
-
-int WriteDemo(const QString& dir) {
-    QDir().mkpath(dir);
-    const QString file = QDir(dir).absoluteFilePath(QStringLiteral("Vorak.sq3"));
-    QFile::remove(file);
-    CreateSchema(file);
-    TZConnection c(QStringLiteral("bench_demo"));
-    Connect(c, file);
-    const QStringList sql = {
-        "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Transistor')",
-        "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547'), (2, 1, 'BC548')",
-        "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (1, 'BC547 B/C')",
-        "INSERT INTO adr (ID, Bezeichnung, Lieferant, Internet) VALUES (1, 'Reichelt', 1, 'https://www.reichelt.de/index.html?SEARCH=<BESTELLNR>')",
-        "INSERT INTO gehause (ID, Bezeichnung, Typ, LibraryRef) VALUES (1, 'abTO-92', 'THT', NULL), (2, 'SOT-23', 'SMD', 'abc_sot23'),"
-        " (3, 'ab-SOIC8', 'SMD', NULL), (4, 'DIP8', 'THT', 'dip')",
-        "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Art, Bezeichnung, ArtikelNr, Gehause_ID, BauteilVerwandt_ID) VALUES"
-        " (10, 1, 0, 0, 0, 'BC547B', 'BC547B-R', 1, 1), (11, 1, 1, 0, 0, 'BC547C', NULL, 1, 1), (20, 2, 0, 0, 0, 'BC548B', NULL, 1, NULL)",
-        "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (1, 'Box 4', 0), (2, 'Regal 1', 0), (3, 'Sperrkiste', 8)",
-        "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, Lagernr, LagerPosX, LagerPosY) VALUES"
-        " (100, 1, 10, 1, 0, 10, 'A3', 2, 5), (101, 1, 10, 2, 0, 1, NULL, 2, 0), (110, 1, 11, 3, 0, 4, NULL, 1, 1)",
-        "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis, EPMenge, VPEMenge) VALUES"
-        " (30, 1, 10, 1, 'BC 547B', 10, 3, 4)",
-        "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Status, Archiv) VALUES"
-        " (40, 1, 10, 'BC547B Nachkauf', 100, 0, 0), (41, 1, 11, 'BC547C Muster', 10, 1, 0)",
-        "INSERT INTO projekt (ID, Bezeichnung, Typ, MengeOffen) VALUES (60, 'Netzteil', 0, 1)",
-        "INSERT INTO projektpos (ID, Projekt_ID, Verwandt, Bauteil_ID, BauteilVariante_ID, Menge, Status) VALUES (70, 60, 0, 1, 10, 2, 0)",
-        "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, Bestellen_ID, Menge, PMMenge, Datum, Grund) VALUES"
-        " (200, 1, 10, 100, 40, 11, 11, '2026-01-02 10:00:00', 'Lieferung'), (201, 1, 10, 100, NULL, 10, -1, '2026-02-03 11:00:00', 'Entnahme'),"
-        " (202, 1, 11, 110, NULL, 4, 4, '2026-03-04 12:00:00', 'Muster')",
-    };
-    for (const QString& s : sql) c.ExecSQL(s);
-    c.Disconnect();
-    QFile ini(QDir(dir).absoluteFilePath(QStringLiteral("vorak.ini")));
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-    ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
-    ini.close();
-    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return 0;
+void BM_PartsPage_OpenPart_NoFullIndex(benchmark::State& state) {
+    const PartsDbSizes sizes = PageSizes(false);
+    MoveToPart(state, PageFor(QStringLiteral("page_noidx"), sizes, true), sizes, true);
 }
+BENCHMARK(BM_PartsPage_OpenPart_NoFullIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPart(benchmark::State& state) {
+    const PartsDbSizes sizes = OpenPartSizes();
+    MoveToPart(state, PageFor(QStringLiteral("openpart"), sizes, false), sizes, false);
+}
+BENCHMARK(BM_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--demo") == 0) return WriteDemo(i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QStringLiteral("."));
-        if (std::strcmp(argv[i], "--no-index") == 0) {
-            g_fullIndex = false;
-            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-            --argc;
+        if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--demo")) continue;
+        const QString dir = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QStringLiteral(".");
+        QString error, ini;
+        try {
+            ini = vorak::bench::WriteDemo(dir, &error);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
         }
+        if (ini.isEmpty()) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(ini));
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
-    bench();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

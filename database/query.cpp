@@ -222,6 +222,20 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
     QList<ColumnInfo> cols;
     QSqlQuery q(c.Handle());
     q.setForwardOnly(true);
+    // catalogue statement with the table name bound; name in the first column
+    auto readCatalogue = [&](const QString& sql, const std::function<void(const QSqlQuery&, ColumnInfo&)>& kindOf) {
+        c.NotifyStatement(sql);
+        q.prepare(sql);
+        q.addBindValue(TableNameFor(c.Family(), table));
+        if (!q.exec()) return;
+        while (q.next()) {
+            ColumnInfo ci;
+            ci.name = q.value(0).toString();
+            ci.size = 0;
+            kindOf(q, ci);
+            cols << ci;
+        }
+    };
     switch (c.Family()) {
         case SqlFamily::SQLite: {
             const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteIdentFor(SqlFamily::SQLite, table) + QLatin1Char(')');
@@ -242,18 +256,10 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
                                  "WHERE table_schema = DATABASE() AND table_name = ? ORDER BY ordinal_position")
                 : QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
                                  "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
-            c.NotifyStatement(sql);
-            q.prepare(sql);
-            q.addBindValue(TableNameFor(c.Family(), table));
-            if (q.exec()) {
-                while (q.next()) {
-                    ColumnInfo ci;
-                    ci.name = q.value(0).toString();
-                    ci.kind = KindFromDeclaration(q.value(1).toString(), &ci.size);
-                    if (ci.kind == TFieldKind::String && !q.value(2).isNull()) ci.size = q.value(2).toInt();
-                    cols << ci;
-                }
-            }
+            readCatalogue(sql, [](const QSqlQuery& r, ColumnInfo& ci) {
+                ci.kind = KindFromDeclaration(r.value(1).toString(), &ci.size);
+                if (ci.kind == TFieldKind::String && !r.value(2).isNull()) ci.size = r.value(2).toInt();
+            });
             break;
         }
         case SqlFamily::Firebird: {
@@ -263,34 +269,25 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
                 "f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
                 "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                 "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION");
-            c.NotifyStatement(sql);
-            q.prepare(sql);
-            q.addBindValue(TableNameFor(c.Family(), table));
-            if (q.exec()) {
-                while (q.next()) {
-                    ColumnInfo ci;
-                    ci.name = q.value(0).toString();
-                    ci.size = 0;
-                    const int scale = q.value(3).toInt();
-                    switch (q.value(1).toInt()) {
-                        case 7: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Smallint; break;
-                        case 8: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Integer; break;
-                        case 16: ci.kind = scale < 0 ? TFieldKind::Float : TFieldKind::Largeint; break;
-                        case 10: case 11: case 27: ci.kind = TFieldKind::Float; break;
-                        case 12: ci.kind = TFieldKind::Date; break;
-                        case 13: ci.kind = TFieldKind::Time; break;
-                        case 35: ci.kind = TFieldKind::DateTime; break;
-                        case 23: ci.kind = TFieldKind::Boolean; break;
-                        case 14: case 37:
-                            ci.kind = TFieldKind::String;
-                            ci.size = q.value(4).toInt();
-                            break;
-                        case 261: ci.kind = q.value(2).toInt() == 1 ? TFieldKind::Memo : TFieldKind::Blob; break;
-                        default: ci.kind = TFieldKind::String; break;
-                    }
-                    cols << ci;
+            readCatalogue(sql, [](const QSqlQuery& r, ColumnInfo& ci) {
+                const bool scaled = r.value(3).toInt() < 0;
+                switch (r.value(1).toInt()) {
+                    case 7: ci.kind = scaled ? TFieldKind::Float : TFieldKind::Smallint; break;
+                    case 8: ci.kind = scaled ? TFieldKind::Float : TFieldKind::Integer; break;
+                    case 16: ci.kind = scaled ? TFieldKind::Float : TFieldKind::Largeint; break;
+                    case 10: case 11: case 27: ci.kind = TFieldKind::Float; break;
+                    case 12: ci.kind = TFieldKind::Date; break;
+                    case 13: ci.kind = TFieldKind::Time; break;
+                    case 35: ci.kind = TFieldKind::DateTime; break;
+                    case 23: ci.kind = TFieldKind::Boolean; break;
+                    case 14: case 37:
+                        ci.kind = TFieldKind::String;
+                        ci.size = r.value(4).toInt();
+                        break;
+                    case 261: ci.kind = r.value(2).toInt() == 1 ? TFieldKind::Memo : TFieldKind::Blob; break;
+                    default: ci.kind = TFieldKind::String; break;
                 }
-            }
+            });
             break;
         }
         default: {

@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "app/mainshell.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
+#include "database/updatestatements.h"
 #include "foundation/extlibs.h"
 #include "foundation/uErrMessages.h"
 #include "extras/forms/pageextras.h"
@@ -346,6 +348,31 @@ TEST(Creation, HelpButtonFollowsTheHelpFile) {
         EXPECT_EQ(f.HelpFile, QStringLiteral("../Hilfe/Vorak.chm"));
     }
     QDir::setCurrent(before);
+}
+
+TEST(Creation, RegisteredUpdateStatementsAreRewritten) {
+    TZUpdateSQL* upd = nullptr;
+    TfrmMain::Options o;
+    o.protocolText = QStringLiteral("sqlite-3");
+    o.readConfiguration = [&](TfrmMain& f) {
+        upd = MakeComponent<TZUpdateSQL>(&f, QStringLiteral("updTest"), &f);
+        upd->Statements.refreshSQL = QStringLiteral("SELECT * FROM t WHERE ID=:ID\n");
+    };
+    TfrmMain f(o);
+    ASSERT_NE(upd, nullptr);
+    EXPECT_EQ(upd->Statements.refreshSQL, QStringLiteral("SELECT * FROM t WHERE ID=:ID\nLIMIT 1 OFFSET 0"));
+}
+
+TEST(Creation, CursorsAndTlsLine) {
+    TfrmMain f;
+    EXPECT_EQ(f.ScreenCursors.count(-30), 1u);
+    EXPECT_EQ(f.ScreenCursors.count(-31), 1u);
+    EXPECT_EQ(f.ScreenCursors.at(-31).shape(), Qt::BitmapCursor);
+    if (!f.OpenSSLFound) GTEST_SKIP() << "no TLS library";
+    const QRegularExpression line(QStringLiteral(R"(^OpenSSL ".+" found \(libssl\.so\.[0-9.]+,libcrypto\.so\.[0-9.]+\)$)"));
+    bool found = false;
+    for (int i = 0; i < f.lstDebug->count(); ++i) found = found || line.match(f.lstDebug->item(i)->text()).hasMatch();
+    EXPECT_TRUE(found);
 }
 
 TEST(Creation, BackupModeStartsTheTimerAndStops) {

@@ -1,0 +1,261 @@
+#pragma once
+// The generated parts database of the parts-page benchmarks, and the small demo database
+// with its configuration file.
+//
+// The large file is built with the program's own schema code (CreateTables) and, unless
+// asked otherwise, the full index pass an upgraded database has (CreateAllIndex). It is
+// cached beside the benchmark binary (or in $VORAK_BENCH_CACHE) under a name that holds
+// its sizes, and built again when missing. Rows are written in one transaction with
+// INSERT ... SELECT statements, so a few million rows take seconds.
+//
+// Shape of the data:
+//   - parts 1..1000 are large (20 variants each), the others have 2 or 3 variants;
+//   - every 20th variant belongs to a related group of three (bauteilverwandt);
+//   - stock rows: three per variant of a large part, then one per variant while rows last
+//     (the last variants have none); offers alike with two per variant of a large part;
+//     boxes 1..boxes, every 100th box blocked (status 8);
+//   - movements, order lines and project positions spread evenly over the variants,
+//     movements dated over the last years.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+#include "database/connection.h"
+#include "database/creators.h"
+#include "database/dataset.h"
+#include "database/indexes.h"
+#include "foundation/inifile.h"
+
+namespace vorak::bench {
+
+struct PartsDbSizes {
+    int parts = 100000;
+    int variants = 300000;  // at least 20 per large part plus two per other part
+    int stockRows = 300000;
+    int boxes = 1000;
+    int offers = 300000;
+    int movements = 600000;
+    int positions = 100000;
+    int orderLines = 100000;
+    bool fullIndexPass = true;
+
+    QString FileName() const {
+        return QStringLiteral("parts_p%1_v%2_k%3_b%4_o%5_m%6_pp%7_ol%8%9.sq3")
+            .arg(parts).arg(variants).arg(stockRows).arg(boxes).arg(offers).arg(movements).arg(positions)
+            .arg(orderLines).arg(fullIndexPass ? QStringLiteral("_idx") : QStringLiteral("_noidx"));
+    }
+};
+
+constexpr int kLargeParts = 1000;
+constexpr int kLargePartVariants = 20;
+
+// The part of variant v (1-based), as the generator assigns it.
+inline QString VariantPartExpr(const PartsDbSizes& s, const QString& v) {
+    const int large = kLargeParts * kLargePartVariants;
+    return QStringLiteral("(CASE WHEN %1 <= %2 THEN (%1 - 1) / %3 + 1 ELSE %4 + (%1 - %2 - 1) % %5 END)")
+        .arg(v).arg(large).arg(kLargePartVariants).arg(kLargeParts + 1).arg(s.parts - kLargeParts);
+}
+
+inline QString Series(int n) {
+    return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ").arg(n);
+}
+
+inline void FillPartsDb(TZConnection& c, const PartsDbSizes& s) {
+    auto run = [&c](const QString& sql) { c.ExecSQL(sql); };
+    TransactionGuard tx(c);
+    run(QStringLiteral("INSERT INTO tree_typ (ID, Bezeichnung, VLibrary, VBezKurz) VALUES (1, 'Widerstand', 'Device', 'R'),"
+                       " (2, 'Kondensator', 'Device', 'C'), (3, 'Transistor', 'Device', 'Q'), (4, 'Diode', 'Device', 'D'),"
+                       " (5, 'IC', 'Device', 'U')"));
+    run(Series(200) + QStringLiteral("INSERT INTO gehause (ID, Bezeichnung, Typ, Status, Pins, SMD, Library, LibraryRef)"
+                                     " SELECT x, 'Gehäuse ' || x, CASE WHEN x % 2 = 0 THEN 'SMD' ELSE 'THT' END, 0,"
+                                     " x % 40 + 2, x % 2, 'pkg', 'pkg_' || x FROM c"));
+    run(Series(50) + QStringLiteral("INSERT INTO adr (ID, Bezeichnung, Status, Internet) SELECT x, 'Lieferant ' || x, 0,"
+                                    " 'https://lieferant' || x || '.example/s?q=<BESTELLNR>' FROM c"));
+    run(Series(s.boxes) + QStringLiteral("INSERT INTO kiste (ID, Bezeichnung, Nummer, Status, PosX, PosY, Lagerort)"
+                                         " SELECT x, 'Kiste ' || x, x, CASE WHEN x % 100 = 0 THEN 8 ELSE 0 END, 10, 10,"
+                                         " 'Regal ' || (x / 50 + 1) FROM c"));
+    run(Series(s.parts) + QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Beschreibung, Library, Info,"
+                                         " AendDatum) SELECT x, x % 5 + 1, 'Teil ' || substr('000000' || x, -6),"
+                                         " 'Beschreibung von Teil ' || x, 'lib' || (x % 7), 'Info ' || x,"
+                                         " '2025-06-01 12:00:00' FROM c"));
+    run(Series(s.variants / 60 + 1) +
+        QStringLiteral("INSERT INTO bauteilverwandt (ID, Bezeichnung) SELECT x, 'Gruppe ' || x FROM c"));
+    run(Series(s.variants) +
+        QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Adr_ID, BauteilVerwandt_ID, Bezeichnung,"
+                       " Status, ArtikelNr, SMD, Einheit, EPreis, Art, BWare, RoHS, Gewicht, AendDatum)"
+                       " SELECT x, %1, x % 200 + 1, x % 50 + 1, CASE WHEN x % 20 = 0 THEN (x / 20 - 1) / 3 + 1 END,"
+                       " 'Variante ' || x, 0, 'A' || x, x % 2, 'Stk', (x % 1000) / 100.0, 0, 0, 1, 0.5,"
+                       " '2025-06-01 12:00:00' FROM c")
+            .arg(VariantPartExpr(s, QStringLiteral("x"))));
+    // Stock rows: three per variant of the large parts, then one per variant while rows last.
+    const int largeVariants = kLargeParts * kLargePartVariants;
+    run(Series(s.stockRows) +
+        QStringLiteral("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeMin, Status,"
+                       " Einzel, Lagernr, LagerPosX, LagerPosY, AendDatum)"
+                       " SELECT x, v.Bauteil_ID, v.ID, x % %1 + 1, x % 500, 5, 0, 0, 'F' || (x % 30), x % 10 + 1,"
+                       " x % 8, '2025-06-01 12:00:00' FROM c JOIN bauteilvariante v ON v.ID ="
+                       " (CASE WHEN x <= %2 THEN (x - 1) / 3 + 1 ELSE x - %3 END)")
+            .arg(s.boxes).arg(3 * largeVariants).arg(2 * largeVariants));
+    // Offers: two per variant of the large parts, then one per variant while rows last.
+    run(Series(s.offers) +
+        QStringLiteral("INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreis, EPMenge,"
+                       " VPEMenge, AendDatum) SELECT x, v.Bauteil_ID, x % 50 + 1, v.ID, 'B-' || x, (x % 1000) / 100.0,"
+                       " 1, 1, '2025-06-01 12:00:00' FROM c JOIN bauteilvariante v ON v.ID ="
+                       " (CASE WHEN x <= %1 THEN (x - 1) / 2 + 1 ELSE x - %2 END)")
+            .arg(2 * largeVariants).arg(largeVariants));
+    run(Series(1000) + QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, Status) SELECT x, x % 3,"
+                                      " 'Projekt ' || x, x % 5, 0 FROM c"));
+    const QString part = VariantPartExpr(s, QStringLiteral("((x - 1) % %1 + 1)").arg(s.variants));
+    const QString variant = QStringLiteral("((x - 1) % %1 + 1)").arg(s.variants);
+    run(Series(s.orderLines) +
+        QStringLiteral("INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status,"
+                       " Archiv, SDatum) SELECT x, %1, %2, 'Bestellung ' || x, 'EK' || x, x % 20 + 1, x % 6, 0,"
+                       " '2025-05-01' FROM c")
+            .arg(part, variant));
+    run(Series(s.positions) +
+        QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt,"
+                       " Status) SELECT x, x % 1000 + 1, %1, %2, 'Pos ' || x, x % 4 + 1, 1, x % 7 FROM c")
+            .arg(part, variant));
+    run(Series(s.movements) +
+        QStringLiteral("INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, UserName,"
+                       " ComputerName, Grund, PMMenge, Menge, Datum, AendDatum) SELECT x, %1, %2, %3, 'bench', 'host',"
+                       " 'Zugang', 1, x % 100, datetime('2020-01-01', '+' || (x % 2000000) || ' minutes'),"
+                       " '2025-06-01 12:00:00' FROM c")
+            .arg(part, variant,
+                 QStringLiteral("(SELECT MIN(k.ID) FROM bauteilkiste k WHERE k.BauteilVariante_ID = %1)").arg(variant)));
+    tx.Commit();
+}
+
+// Builds the file at path (through a temporary file that is renamed at the end).
+inline void BuildPartsDb(const QString& path, const PartsDbSizes& s) {
+    const QString tmp = path + QStringLiteral(".part");
+    QFile::remove(tmp);
+    QElapsedTimer t;
+    t.start();
+    {
+        TZConnection c(QStringLiteral("bench_generate"));
+        c.SetProtocol(QStringLiteral("sqlite-3"));
+        c.SetDatabase(tmp);
+        c.Connect();
+        CreateTables(c, 0);  // disconnects at the end
+        c.Connect();
+        c.ExecSQL(QStringLiteral("PRAGMA journal_mode=OFF"));
+        c.ExecSQL(QStringLiteral("PRAGMA synchronous=OFF"));
+        c.ExecSQL(QStringLiteral("PRAGMA cache_size=-200000"));
+        FillPartsDb(c, s);
+        if (s.fullIndexPass) {
+            TZQuery q;
+            q.SetConnection(&c);
+            CreateAllIndex(q, 0);
+        }
+        c.ExecSQL(QStringLiteral("ANALYZE"));
+        c.Disconnect();
+    }
+    if (QFile::exists(path)) QFile::remove(path);
+    if (!QFile::rename(tmp, path)) qFatal("cannot rename %s", qPrintable(tmp));
+    std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+}
+
+inline QString BenchCacheDir(const QString& programDir) {
+    const QString env = qEnvironmentVariable("VORAK_BENCH_CACHE");
+    const QString dir = env.isEmpty() ? programDir + QStringLiteral("/bench-cache") : env;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The cached file for the sizes, built when missing.
+inline QString EnsurePartsDb(const QString& programDir, const PartsDbSizes& s) {
+    const QString path = BenchCacheDir(programDir) + QLatin1Char('/') + s.FileName();
+    if (!QFileInfo::exists(path)) BuildPartsDb(path, s);
+    return path;
+}
+
+// ---------------------------------------------------------------- demo database
+
+inline void FillDemoDb(TZConnection& c) {
+    const char* rows[] = {
+        "INSERT INTO tree_typ (ID, Bezeichnung, VLibrary, VBezKurz) VALUES (1, 'Transistor', 'Device', 'Q'),"
+        " (2, 'Widerstand', 'Device', 'R')",
+        "INSERT INTO gehause (ID, Bezeichnung, Typ, Status, Library, LibraryRef, Pins, SMD) VALUES"
+        " (1, 'TO-92', 'THT', 0, 'Package_TO', 'TO-92_Inline', 3, 0),"
+        " (2, 'abgewinkelt TO-220', 'THT', 0, 'Package_TO', 'TO-220_Vertical', 3, 0),"
+        " (3, 'AB-SOT23', 'SMD', 0, 'Package_SOT', 'SOT-23', 3, 1),"
+        " (4, 'SO-16', 'SMD', 0, 'Package_SO', 'ab_SO-16', 16, 1),"
+        " (5, '0805', 'SMD', 0, 'Resistor_SMD', 'R_0805', 2, 1)",
+        "INSERT INTO adr (ID, ID_ID, Bezeichnung, Status, Internet) VALUES"
+        " (1, NULL, 'Reichelt', 0, 'https://www.reichelt.de/index.html?SEARCH=<BESTELLNR>'),"
+        " (2, NULL, 'Conrad Electronic', 0, 'https://www.conrad.de/de/search.html?search=<BESTELLNR>')",
+        "INSERT INTO kiste (ID, Bezeichnung, Nummer, Status, PosX, PosY, Lagerort) VALUES"
+        " (1, 'Box 4', 4, 0, 6, 8, 'Werkstatt'), (2, 'Regal 1', 1, 0, 4, 1, 'Keller'),"
+        " (3, 'Sperrkiste', 9, 8, 2, 2, 'Keller')",
+        "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Beschreibung, Library, AendDatum) VALUES"
+        " (1, 1, 'BC547', 'NPN-Kleinsignaltransistor 45 V 100 mA', 'Device', '2026-01-10 10:00:00'),"
+        " (2, 2, 'R 10k', 'Widerstand 10 kOhm', 'Device', '2026-01-10 10:00:00')",
+        "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (1, 'BC547x')",
+        "INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Adr_ID, BauteilVerwandt_ID, Bezeichnung, Status, ArtikelNr,"
+        " SMD, Einheit, EPreis, Art, BWare, RoHS, AendDatum) VALUES"
+        " (1, 1, 1, 1, 1, 'BC547B', 0, 'BC 547B', 0, 'Stk', 0.1, 0, 0, 1, '2026-01-10 10:00:00'),"
+        " (2, 1, 1, 1, 1, 'BC547C', 0, 'BC 547C', 0, 'Stk', 0.12, 0, 0, 1, '2026-01-10 10:00:00'),"
+        " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, '2026-01-10 10:00:00')",
+        "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeMin, Status, Einzel, Lagernr,"
+        " LagerPosX, LagerPosY, AendDatum) VALUES"
+        " (1, 1, 1, 1, 10, 2, 0, 0, 'A3', 2, 5, '2026-01-10 10:00:00'),"
+        " (2, 1, 1, 2, 1, 0, 0, 0, NULL, 2, 0, '2026-01-10 10:00:00'),"
+        " (3, 1, 2, 3, 4, 0, 0, 0, NULL, 1, 1, '2026-01-10 10:00:00'),"
+        " (4, 2, 3, 1, 100, 10, 0, 0, 'B1', 1, 1, '2026-01-10 10:00:00')",
+        "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreisM, MengeEP, EPreis, EPMenge,"
+        " VPEMenge, AendDatum) VALUES (1, 1, 1, 1, 'BC 547B', 10, 1, 10, 3, 4, '2026-01-10 10:00:00'),"
+        " (2, 1, 2, 2, '155012-62', 0.15, 1, 0.15, 1, 1, '2026-01-10 10:00:00')",
+        "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, Status) VALUES (1, 0, 'Netzteil', 2, 0),"
+        " (2, 0, 'Verstärker', 1, 0)",
+        "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Symbol, Menge, Verwandt, Status)"
+        " VALUES (1, 1, 1, 1, 'BC547B', 'Q1', 2, 1, 0), (2, 2, 1, 2, 'BC547C', 'Q3', 1, 1, 0)",
+        "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv, SDatum,"
+        " Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief1_BestellNr) VALUES"
+        " (1, 1, 1, 'BC547B', 'EK-2026-001', 50, 1, 0, '2026-01-12', 1, 1, 'BC 547B'),"
+        " (2, 1, 2, 'BC547C', 'EK-2026-002', 20, 0, 0, '2026-01-14', 2, 2, '155012-62')",
+        "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, Bestellen_ID, Projekt_ID,"
+        " UserName, ComputerName, Grund, PMMenge, Menge, Datum, AendDatum) VALUES"
+        " (1, 1, 1, 1, 1, NULL, 'demo', 'werkbank', 'Wareneingang', 12, 12, '2026-01-15 09:00:00', '2026-01-15 09:00:00'),"
+        " (2, 1, 1, 1, NULL, 1, 'demo', 'werkbank', 'Netzteil', -2, 10, '2026-01-16 14:30:00', '2026-01-16 14:30:00'),"
+        " (3, 1, 1, 2, NULL, NULL, 'demo', 'werkbank', 'Inventur', 1, 1, '2026-01-17 08:15:00', '2026-01-17 08:15:00'),"
+        " (4, 1, 2, 3, NULL, NULL, 'demo', 'werkbank', 'gesperrt', 4, 4, '2026-01-18 11:45:00', '2026-01-18 11:45:00')",
+        "INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'BauteilMengeGrund', 0)",
+    };
+    TransactionGuard tx(c);
+    for (const char* sql : rows) c.ExecSQL(QString::fromUtf8(sql));
+    tx.Commit();
+}
+
+// Writes dir/vorak-demo.sq3 (new each time) and dir/vorak-demo.ini pointing at it.
+// Returns the configuration file's path, or an empty text with the cause in error.
+inline QString WriteDemo(const QString& dir, QString* error) {
+    QDir().mkpath(dir);
+    const QString db = QDir(dir).absoluteFilePath(QStringLiteral("vorak-demo.sq3"));
+    const QString ini = QDir(dir).absoluteFilePath(QStringLiteral("vorak-demo.ini"));
+    QFile::remove(db);
+    {
+        TZConnection c(QStringLiteral("bench_demo"));
+        c.SetProtocol(QStringLiteral("sqlite-3"));
+        c.SetDatabase(db);
+        c.Connect();
+        CreateTables(c, 0);
+        c.Connect();
+        TZQuery q;
+        q.SetConnection(&c);
+        CreateAllIndex(q, 0);
+        FillDemoDb(c);
+        c.Disconnect();
+    }
+    TIniFile f;
+    f.WriteString(QStringLiteral("DB"), QStringLiteral("Protocol"), QStringLiteral("sqlite-3"));
+    f.WriteString(QStringLiteral("DB"), QStringLiteral("Database"), db);
+    if (!SaveIniFile(ini, f, error)) return {};
+    return ini;
+}
+
+}  // namespace vorak::bench
