@@ -58,6 +58,8 @@ void ApplyBauteilFieldProperties(TDataSet& q) {
         f->SetIndex(index++);
     }
     if (TField* k = q.FindField(QStringLiteral("Kennz"))) k->SetAlignment(TFieldAlignment::Center);
+    // the type path holds up to 1000 characters; the column shows a readable part of it
+    if (TField* t = q.FindField(QStringLiteral("tree_typ")); t && t->DisplayWidth() > 30) t->SetDisplayWidth(30);
     if (TField* g = q.FindField(QStringLiteral("Geloescht"))) g->SetVisible(false);
 }
 

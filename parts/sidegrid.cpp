@@ -32,8 +32,11 @@ TSideGrid::TSideGrid(SideGrid kind, const QString& queryName, TZConnection* conn
         if (keepsRow) *ClosedRow = int(IdOf(ds, "ID"));
     };
     Query.AfterOpen = [this, keepsRow](TDataSet& ds) {
+        ShowLocationColumns(ds);
         if (OnLocationText) OnLocationText(QString());
         if (keepsRow) Relocate(ds, *ClosedRow);
+        LastShownID = -1;
+        ShowCurrentRow();  // the row the set opened on
     };
     Query.AfterClose = [this](TDataSet&) {
         Strip.SetPosBauteil(-1, 0, 0, 0);
@@ -41,6 +44,22 @@ TSideGrid::TSideGrid(SideGrid kind, const QString& queryName, TZConnection* conn
         LastShownID = -1;
     };
     Source.OnDataChange = [this](TDataSource&, TField*) { ShowCurrentRow(); };
+}
+
+// The grid shows where the rows lie and how much is there; the other columns stay hidden.
+void TSideGrid::ShowLocationColumns(TDataSet& ds) {
+    static const std::pair<const char*, const char*> shown[] = {
+        {"KBez", "Kiste"},      {"Lagernr", "Lagernr"}, {"LagerPosX", "X"},    {"LagerPosY", "Y"},
+        {"LagerPosZ", "Z"},     {"Menge", "Menge"},     {"MengeMin", "Min"},   {"Status", "Status"},
+        {"VArtikelNr", "ArtikelNr"}, {"Lagerort", "Lagerort"}};
+    for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i)->SetVisible(false);
+    int index = 0;
+    for (const auto& [name, label] : shown)
+        if (TField* f = ds.FindField(QLatin1String(name))) {
+            f->SetVisible(true);
+            f->SetDisplayLabel(QString::fromUtf8(label));
+            f->SetIndex(index++);
+        }
 }
 
 TSideGrid::~TSideGrid() {

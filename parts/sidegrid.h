@@ -65,6 +65,7 @@ public:
     void ShowCurrentRow();
 
 private:
+    static void ShowLocationColumns(TDataSet& ds);
     void SetParams();
     TZConnection* conn_;
     bool useVerwandt_ = false;
