@@ -68,6 +68,10 @@ QStringList HistoryComboItems(const QString& uiText);
 // 64-bit integer fields, and for floating-point fields the other decimal separator.
 QString ExtraValidChars(bool isFloat, bool isInt64, QChar decimalSeparator);
 
+// The speed buttons of the main window that open a menu or run their click on a mouse
+// release (their own mouse-up handlers); they show the popup-menu cursor.
+const std::vector<const char*>& MouseUpSpeedButtons();
+
 struct TStartInfo {
     QDate date;
     QString qtVersion, compiler, dataLayerVersion;

@@ -453,6 +453,8 @@ void TfrmMain::SetThanksText() {
 }
 
 void TfrmMain::SetComponentEvents() {
+    for (const char* n : MouseUpSpeedButtons())
+        if (auto* b = FindComponentAs<TSpeedButton>(this, QLatin1String(n))) b->setProperty("popupOnMouseUp", true);
     for (QObject* o : OwnedComponents(this)) {
         if (auto* p = qobject_cast<TPanel*>(o); p && p->caption().isEmpty() && !ShowHint(p)) SetTag(p, -1);
         if (auto* d = qobject_cast<TFileDialogDesc*>(o)) ChangeTDialogFilter(*d);

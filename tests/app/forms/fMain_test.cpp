@@ -32,6 +32,7 @@
 #include "ui/datasource.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/forms/pagebuttons_new_qt.h"
 
 using namespace vorak;
 
@@ -458,6 +459,24 @@ TEST(Creation, NumberDataEditsTakeTheirExtraCharacters) {
         EXPECT_EQ(e->text(), QLatin1String(c.text)) << c.field;
     }
     QLocale::setDefault(before);
+}
+
+TEST(Creation, MouseUpButtonsShowThePopupCursor) {
+    TSpeedButton* rightClick = nullptr;
+    TfrmMain::Options o;
+    o.readConfiguration = [&](TfrmMain& f) {
+        rightClick = MakeComponent<TSpeedButton>(&f, QStringLiteral("spTestRightClick"), &f);
+        InstallRightClick(rightClick);
+    };
+    TfrmMain f(o);
+    const QImage popupCursor = f.ScreenCursors.at(-31).pixmap().toImage();
+    auto showsPopupCursor = [&](QWidget* w) {
+        return w && w->cursor().shape() == Qt::BitmapCursor && w->cursor().pixmap().toImage() == popupCursor;
+    };
+    for (const char* n : {"spBCopy", "spTel1"})
+        EXPECT_TRUE(showsPopupCursor(FindComponentAs<QWidget>(&f, QLatin1String(n)))) << n;
+    EXPECT_TRUE(showsPopupCursor(rightClick));
+    EXPECT_FALSE(showsPopupCursor(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))));
 }
 
 TEST(Creation, CursorsAndTlsLine) {
