@@ -2,6 +2,7 @@
 // Logic of the main window shell without widgets: its page tables, the placement on
 // show, the read-only rules, edit refusal, file-dialog filters and the start lines.
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -12,6 +13,20 @@
 #include "ui/mainpages.h"
 
 namespace vorak {
+
+class TZConnection;
+
+// A database connection as a named component of the main window ("DB", "DBExp"), so
+// that code finding components by name reaches the connection. It does not own it.
+class TConnectionComponent : public QObject {
+    Q_OBJECT
+public:
+    TConnectionComponent(TZConnection& connection, QObject* parent) : QObject(parent), connection_(connection) {}
+    TZConnection& Connection() const { return connection_; }
+
+private:
+    TZConnection& connection_;
+};
 
 // The clamp of the window's show handler (only for a window in normal state).
 TBounds ClampOnShow(const TBounds& b, const TBounds& workArea);

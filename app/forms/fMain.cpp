@@ -655,6 +655,8 @@ void TfrmMain::CreateNamedComponents() {
     holder_->hide();
     holder_->setGeometry(0, 0, 1200, 800);
     for (const char* d : kDatasets) add<TZQuery>(QLatin1String(d), this);
+    add<TConnectionComponent>(QStringLiteral("DB"), DB(), this);
+    add<TConnectionComponent>(QStringLiteral("DBExp"), DBExp(), this);
     auto makeControl = [this](const QString& n) {
         // technical-data frames are made by the creation in their host panels
         if (FindComponent(this, n) || n.startsWith(QLatin1String("tcsi"))) return;

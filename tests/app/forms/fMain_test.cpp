@@ -38,7 +38,7 @@ using namespace vorak;
 
 namespace {
 
-enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer, Widget };
+enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer, Widget, Connection };
 
 bool hasKind(QObject* o, K k) {
     switch (k) {
@@ -54,6 +54,7 @@ bool hasKind(QObject* o, K k) {
         case K::Query: return dynamic_cast<TZQuery*>(o);
         case K::Timer: return qobject_cast<QTimer*>(o);
         case K::Widget: return qobject_cast<QWidget*>(o);
+        case K::Connection: return qobject_cast<TConnectionComponent*>(o);
     }
     return false;
 }
@@ -73,6 +74,7 @@ const std::pair<const char*, K> kManifest[] = {
     {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
     {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
     {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::Widget},
+    {"DB", K::Connection},        {"DBExp", K::Connection},
 };
 
 struct Recorder : Dialogs {
@@ -95,6 +97,8 @@ TEST(MainShell, EveryNameExistsWithItsKind) {
     EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RW"));
     EXPECT_EQ(f.slTabLast, QStringList{QStringLiteral("00")});
     EXPECT_EQ(TMainHost::instance(), &f);
+    EXPECT_EQ(&FindComponentAs<TConnectionComponent>(&f, QStringLiteral("DB"))->Connection(), &DB());
+    EXPECT_EQ(&FindComponentAs<TConnectionComponent>(&f, QStringLiteral("DBExp"))->Connection(), &DBExp());
 }
 
 TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
