@@ -304,11 +304,9 @@ void TfrmMain::LoadCursorsAndTexts() {
 }
 
 void TfrmMain::ActivateFirstPages() {
-    for (TZConnection* c : {&DB(), &DBExp()}) {
-        if (!c->Connected()) continue;
-        StartupErrors += QStringLiteral("\nDatabase connection aktiv!");
-        c->Disconnect();
-    }
+    if (DB().Connected() || DBExp().Connected()) StartupErrors += QStringLiteral("\nDatabase connection aktiv!");
+    DB().Disconnect();
+    DBExp().Disconnect();
     slTabLast = {QStringLiteral("00")};
     static const std::pair<const char*, const char*> active[] = {
         {"pgMain", "tabBauteil"},   {"pgBauteil", "tabBBauteil"},        {"pgProjMain", "tabPProjekt"},

@@ -17,6 +17,7 @@
 #include "app/forms/fMain.h"
 #include "app/mainshell.h"
 #include "database/connection.h"
+#include "database/creators.h"
 #include "database/dbtypes.h"
 #include "database/updatestatements.h"
 #include "foundation/extlibs.h"
@@ -327,6 +328,59 @@ TEST(Creation, FailedSchemaCreationClosesTheConnection) {
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(f.CreationComplete);  // the creation goes on
     DB().SetDatabase(database);
+}
+
+TEST(Creation, SchemaCreationFailingMidwayLeavesNothingBehind) {
+    const QString database = DB().Database();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("neu/Vorak.sq3"));
+    QStringList created;
+    SetCreatorHook([&](const QString& table) {
+        created << table;
+        if (created.size() == 5) throw Exception(QStringLiteral("disk full"));
+    });
+    QStringList logged;
+    TfrmMain::Options o;
+    o.protocolText = QStringLiteral("sqlite-3");
+    o.logSink = [&](const QString& t, int, int) { logged << t; };
+    o.readConfiguration = [&](TfrmMain&) { DB().SetDatabase(file); };
+    TfrmMain f(o);
+    SetCreatorHook({});
+    EXPECT_EQ(created.size(), 5);  // the failure came after some tables were made
+    EXPECT_TRUE(logged.contains(QStringLiteral("E: Error on Test Database.")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("E: disk full")));
+    EXPECT_FALSE(DB().InTransaction());
+    EXPECT_FALSE(DB().Connected());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(f.CreationComplete);
+    DB().SetDatabase(database);
+}
+
+TEST(Creation, ConnectionsLeftOpenAreReportedAndClosed) {
+    const QString database = DB().Database(), protocol = DB().Protocol();
+    const QString expDatabase = DBExp().Database(), expProtocol = DBExp().Protocol();
+    QTemporaryDir dir;
+    struct C {
+        bool db, exp;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const C& c : cases) {
+        DB().SetProtocol(QStringLiteral("sqlite-3"));
+        DB().SetDatabase(dir.filePath(QStringLiteral("a.sq3")));
+        DBExp().SetProtocol(QStringLiteral("sqlite-3"));
+        DBExp().SetDatabase(dir.filePath(QStringLiteral("b.sq3")));
+        if (c.db) DB().Connect();
+        if (c.exp) DBExp().Connect();
+        TfrmMain f;
+        EXPECT_EQ(f.StartupErrors.count(QStringLiteral("Database connection aktiv!")), c.db || c.exp ? 1 : 0)
+            << c.db << c.exp;
+        EXPECT_FALSE(DB().Connected());
+        EXPECT_FALSE(DBExp().Connected());
+    }
+    DBExp().SetDatabase(expDatabase);
+    DBExp().SetProtocol(expProtocol);
+    DB().SetDatabase(database);
+    DB().SetProtocol(protocol);
+    ResolveStartupProtocol(protocol, DB(), 0);
 }
 
 TEST(Creation, HelpButtonFollowsTheHelpFile) {
