@@ -58,6 +58,14 @@ std::optional<QChar> FilterFloatTimeKey(const KeyContext& ctx, QChar key) {
     return key;
 }
 
+bool FieldKeyValid(FieldChars kind, QChar key, QChar sep, const QString& extra) {
+    if (isControl(key) || isDigit(key) || key == QLatin1Char('+') || key == QLatin1Char('-')) return true;
+    if (kind == FieldChars::Float &&
+        (key == sep || key == QLatin1Char('E') || key == QLatin1Char('e')))
+        return true;
+    return !key.isNull() && extra.contains(key);
+}
+
 QString ConvertPasteText(const QString& clipboard, QChar sep) {
     QString s = clipboard;
     if (sep == QLatin1Char('.') && s.contains(QLatin1Char(','))) s.replace(QLatin1Char(','), QLatin1Char('.'));

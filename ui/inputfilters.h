@@ -37,6 +37,12 @@ QString CalcNumberEntry(const QString& text, QChar decimalSeparator);
 // edIntKeyDown after the arithmetic: the nearest integer of the text, halves to even.
 QString RoundNumberEntry(const QString& text, QChar decimalSeparator);
 
+// The characters a data edit takes for its field: a floating-point field digits, "+", "-",
+// "E", "e" and the decimal separator; a 64-bit integer field digits, "+" and "-". The edit's
+// extra characters are taken too; control characters (1..31) always pass.
+enum class FieldChars { Float, Largeint };
+bool FieldKeyValid(FieldChars kind, QChar key, QChar decimalSeparator, const QString& extra);
+
 // Number of a text with "." or "," as the decimal mark; fallback when not a number.
 double NumberOfText(const QString& text, double fallback);
 

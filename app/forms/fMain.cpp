@@ -50,6 +50,7 @@
 #include "parts/tecdataframe.h"
 #include "resources/cursors.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/inputfilters_edit.h"
 #include "ui/uitexts.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -436,9 +437,13 @@ void TfrmMain::AdaptComponents() {
         if (o->objectName() != QLatin1String("grdDebug")) AdaptDataGrid(o);
         if (auto* u = dynamic_cast<TZUpdateSQL*>(o)) RewriteUpdateStatements(u->Statements, DataBaseTypeIndex);
         if (auto* e = qobject_cast<TDBEdit*>(o))
-            if (TField* f = e->Field())
-                e->setProperty("ExtraValidChars", ExtraValidChars(f->DataType() == TFieldKind::Float,
-                                                                  f->DataType() == TFieldKind::Largeint, sep));
+            if (TField* f = e->Field()) {
+                const bool isFloat = f->DataType() == TFieldKind::Float;
+                const bool isInt64 = f->DataType() == TFieldKind::Largeint;
+                if (!isFloat && !isInt64) continue;
+                e->setProperty("ExtraValidChars", ExtraValidChars(isFloat, isInt64, sep));
+                InstallFieldKeys(e, isFloat ? FieldChars::Float : FieldChars::Largeint);
+            }
     }
 }
 

@@ -73,6 +73,26 @@ TEST(InputFilterEffort, SeparatorsAndFullTime) {
     }
 }
 
+TEST(InputFilterField, FieldCharactersAndTheEditsExtraOnes) {
+    struct C {
+        FieldChars kind;
+        char key, sep;
+        const char* extra;
+        bool valid;
+    } cases[] = {
+        {FieldChars::Float, '7', ',', "", true},      {FieldChars::Float, 'E', ',', "", true},
+        {FieldChars::Float, ',', ',', "", true},      {FieldChars::Float, '.', ',', "", false},
+        {FieldChars::Float, '.', ',', "*/.", true},   {FieldChars::Float, '*', ',', "", false},
+        {FieldChars::Float, '*', ',', "*/.", true},   {FieldChars::Float, 'x', ',', "*/.", false},
+        {FieldChars::Largeint, '-', '.', "", true},   {FieldChars::Largeint, '/', '.', "*/", true},
+        {FieldChars::Largeint, '.', '.', "*/", false}, {FieldChars::Largeint, 'e', '.', "*/", false},
+        {FieldChars::Largeint, '\b', '.', "", true},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(FieldKeyValid(c.kind, QLatin1Char(c.key), QLatin1Char(c.sep), QLatin1String(c.extra)), c.valid)
+            << int(c.kind) << c.key << c.extra;
+}
+
 TEST(InputFilterArithmetic, LeftToRightWithoutPrecedence) {
     struct { const char* text; const char* result; } cases[] = {
         {"2+3*4", "20"}, {"-5", "-5"}, {"2*-3", "-3"}, {"1,5+1.5", "3"}, {"10/4", "2,5"},

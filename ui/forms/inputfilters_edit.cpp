@@ -146,4 +146,29 @@ void InstallNumberKeys(QLineEdit* edit, NumberEdit kind) {
     edit->installEventFilter(new NumberKeyFilter(kind, edit));
 }
 
+bool edFieldKeyPress(QLineEdit* edit, QKeyEvent* e, FieldChars kind) {
+    if (!edit || !e) return false;
+    const QChar typed = TypedCharacter(*e);
+    if (typed.isNull()) return false;
+    return !FieldKeyValid(kind, typed, LocaleDecimalSeparator(), edit->property("ExtraValidChars").toString());
+}
+
+namespace {
+class FieldKeyFilter : public QObject {
+public:
+    FieldKeyFilter(FieldChars kind, QObject* parent) : QObject(parent), kind_(kind) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        return edFieldKeyPress(AsEdit(watched), static_cast<QKeyEvent*>(event), kind_);
+    }
+
+private:
+    FieldChars kind_;
+};
+}  // namespace
+
+void InstallFieldKeys(QLineEdit* edit, FieldChars kind) {
+    if (edit) edit->installEventFilter(new FieldKeyFilter(kind, edit));
+}
+
 }  // namespace vorak

@@ -9,6 +9,8 @@
 #include <QChar>
 #include <QObject>
 
+#include "ui/inputfilters.h"
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -45,5 +47,11 @@ private:
 
 // Installs the filter of the kind (owned by the edit).
 void InstallNumberKeys(QLineEdit* edit, NumberEdit kind);
+
+// A data edit's typed character, checked against the characters of its field and the
+// edit's property "ExtraValidChars" (read on every key); true when the key was dropped.
+bool edFieldKeyPress(QLineEdit* edit, QKeyEvent* e, FieldChars kind);
+// Installs edFieldKeyPress on a data edit (owned by the edit).
+void InstallFieldKeys(QLineEdit* edit, FieldChars kind);
 
 }  // namespace vorak

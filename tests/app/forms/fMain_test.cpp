@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <map>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -27,6 +29,8 @@
 #include "database/dataset.h"
 #include "foundation/dialogs.h"
 #include "ui/components.h"
+#include "ui/datasource.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/formplaceform.h"
 
 using namespace vorak;
@@ -415,6 +419,45 @@ TEST(Creation, RegisteredUpdateStatementsAreRewritten) {
     TfrmMain f(o);
     ASSERT_NE(upd, nullptr);
     EXPECT_EQ(upd->Statements.refreshSQL, QStringLiteral("SELECT * FROM t WHERE ID=:ID\nLIMIT 1 OFFSET 0"));
+}
+
+TEST(Creation, NumberDataEditsTakeTheirExtraCharacters) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // the dataset and its source outlive the window and its edits
+    TMemDataset m;
+    m.AddField(QStringLiteral("Preis"), TFieldKind::Float);
+    m.AddField(QStringLiteral("Nummer"), TFieldKind::Largeint);
+    m.AddField(QStringLiteral("Name"), TFieldKind::String, 20);
+    m.Open();
+    TDataSource src;
+    src.SetDataSet(&m);
+    std::map<QString, TDBEdit*> edits;
+    TfrmMain::Options o;
+    o.readConfiguration = [&](TfrmMain& f) {
+        for (const char* field : {"Preis", "Nummer", "Name"}) {
+            auto* e = MakeComponent<TDBEdit>(&f, QStringLiteral("dbedTest") + QLatin1String(field), &f);
+            e->SetDataSource(&src);
+            e->SetDataField(QLatin1String(field));
+            edits[QLatin1String(field)] = e;
+        }
+    };
+    TfrmMain f(o);
+    EXPECT_EQ(edits["Preis"]->property("ExtraValidChars").toString(), QStringLiteral("*/."));
+    EXPECT_EQ(edits["Nummer"]->property("ExtraValidChars").toString(), QStringLiteral("*/"));
+    EXPECT_FALSE(edits["Name"]->property("ExtraValidChars").isValid());
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* text;
+    } cases[] = {{"Preis", "1.5*2x", "1.5*2"}, {"Nummer", "7/2.e", "7/2"}, {"Name", "a*b", "a*b"}};
+    for (const auto& c : cases) {
+        TDBEdit* e = edits[QLatin1String(c.field)];
+        e->clear();
+        QTest::keyClicks(e, c.typed);
+        EXPECT_EQ(e->text(), QLatin1String(c.text)) << c.field;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(Creation, CursorsAndTlsLine) {

@@ -37,6 +37,18 @@ TEST_F(InputFilterEdit, FloatEditTurnsPointIntoCommaAndRefusesSecondMark) {
     EXPECT_EQ(ed.text(), "3,5");
 }
 
+TEST_F(InputFilterEdit, DataEditTakesItsExtraCharactersFromTheProperty) {
+    QLineEdit ed;
+    InstallFieldKeys(&ed, FieldChars::Float);
+    QTest::keyClicks(&ed, "2*3x.");
+    EXPECT_EQ(ed.text(), "23");  // no extra characters yet
+    ed.setProperty("ExtraValidChars", QStringLiteral("*/."));
+    QTest::keyClicks(&ed, "*4/2.5x");
+    EXPECT_EQ(ed.text(), "23*4/2.5");
+    QTest::keyClick(&ed, Qt::Key_Backspace);
+    EXPECT_EQ(ed.text(), "23*4/2.");
+}
+
 TEST_F(InputFilterEdit, PasteConvertsTheClipboard) {
     QClipboard* cb = QGuiApplication::clipboard();
     cb->setText("1.234");
