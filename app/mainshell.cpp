@@ -436,6 +436,23 @@ QStringList HistoryComboItems(const QString& text) {
     return items;
 }
 
+const std::vector<const char*>& MouseUpSpeedButtons() {
+    static const std::vector<const char*> names = {
+        "spACopy", "spAKCopy", "spBCopy", "spBCopy1", "spBPrint", "spBestAuftragFct", "spBestellFilter",
+        "spBestellFilterAuftrag", "spBestellFilterProjekt", "spBestelltArchiv", "spBestelltFilter",
+        "spBestelltScanner", "spDirZielExec", "spFilterCaseTyp", "spFilterDokuThema", "spFilterPDokuThema",
+        "spFilterPGDokuThema", "spFilterPGPStatus", "spFilterPPStatus", "spFilterVGeh", "spFilterVariante",
+        "spFilterWissenThema", "spGetKVCode", "spHandbuchExec", "spHist1Filter", "spHist1FilterBF",
+        "spHist2Filter", "spHist2FilterBF", "spHist3Filter", "spHist3FilterBF", "spHistFilter",
+        "spHistFilterBF", "spInfoEtikett", "spKPrint", "spMDelete", "spOCopy", "spPCopy", "spPCopy1",
+        "spPDokuFilter", "spPDokuVersion", "spPEFilter", "spPGCopy1", "spPGDVersion", "spPGDokuFilter",
+        "spPGFilterVariante", "spPGKFilter", "spPGKPFilter", "spPGVersFilter", "spPKCopy", "spPKFilter",
+        "spPKPFilter", "spPPDVersion", "spPPDokuFilter", "spPVersFilter", "spProjAuftragFct", "spTel1",
+        "spTelK1", "spWissenFilterS",
+    };
+    return names;
+}
+
 QString ExtraValidChars(bool isFloat, bool isInt64, QChar sep) {
     if (isInt64) return QStringLiteral("*/");
     if (!isFloat) return {};

@@ -2,6 +2,7 @@
 // Logic of the main window shell without widgets: its page tables, the placement on
 // show, the read-only rules, edit refusal, file-dialog filters and the start lines.
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -12,6 +13,20 @@
 #include "ui/mainpages.h"
 
 namespace vorak {
+
+class TZConnection;
+
+// A database connection as a named component of the main window ("DB", "DBExp"), so
+// that code finding components by name reaches the connection. It does not own it.
+class TConnectionComponent : public QObject {
+    Q_OBJECT
+public:
+    TConnectionComponent(TZConnection& connection, QObject* parent) : QObject(parent), connection_(connection) {}
+    TZConnection& Connection() const { return connection_; }
+
+private:
+    TZConnection& connection_;
+};
 
 // The clamp of the window's show handler (only for a window in normal state).
 TBounds ClampOnShow(const TBounds& b, const TBounds& workArea);
@@ -67,6 +82,10 @@ QStringList HistoryComboItems(const QString& uiText);
 // Characters a data edit accepts besides its own: "*" and "/" for floating-point and
 // 64-bit integer fields, and for floating-point fields the other decimal separator.
 QString ExtraValidChars(bool isFloat, bool isInt64, QChar decimalSeparator);
+
+// The speed buttons of the main window that open a menu or run their click on a mouse
+// release (their own mouse-up handlers); they show the popup-menu cursor.
+const std::vector<const char*>& MouseUpSpeedButtons();
 
 struct TStartInfo {
     QDate date;

@@ -453,6 +453,8 @@ void TfrmMain::SetThanksText() {
 }
 
 void TfrmMain::SetComponentEvents() {
+    for (const char* n : MouseUpSpeedButtons())
+        if (auto* b = FindComponentAs<TSpeedButton>(this, QLatin1String(n))) b->setProperty("popupOnMouseUp", true);
     for (QObject* o : OwnedComponents(this)) {
         if (auto* p = qobject_cast<TPanel*>(o); p && p->caption().isEmpty() && !ShowHint(p)) SetTag(p, -1);
         if (auto* d = qobject_cast<TFileDialogDesc*>(o)) ChangeTDialogFilter(*d);
@@ -653,6 +655,8 @@ void TfrmMain::CreateNamedComponents() {
     holder_->hide();
     holder_->setGeometry(0, 0, 1200, 800);
     for (const char* d : kDatasets) add<TZQuery>(QLatin1String(d), this);
+    add<TConnectionComponent>(QStringLiteral("DB"), DB(), this);
+    add<TConnectionComponent>(QStringLiteral("DBExp"), DBExp(), this);
     auto makeControl = [this](const QString& n) {
         // technical-data frames are made by the creation in their host panels
         if (FindComponent(this, n) || n.startsWith(QLatin1String("tcsi"))) return;

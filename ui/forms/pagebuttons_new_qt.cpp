@@ -56,7 +56,9 @@ public:
 }  // namespace
 
 void InstallRightClick(QToolButton* button) {
-    if (button) button->installEventFilter(new RightClickFilter(button));
+    if (!button) return;
+    button->installEventFilter(new RightClickFilter(button));
+    button->setProperty("popupOnMouseUp", true);  // shows the popup-menu cursor
 }
 
 void* TypTreeSelectedParent(QTreeWidget* tree) {

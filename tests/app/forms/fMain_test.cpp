@@ -32,12 +32,13 @@
 #include "ui/datasource.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/forms/pagebuttons_new_qt.h"
 
 using namespace vorak;
 
 namespace {
 
-enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer, Widget };
+enum class K { Tab, PageControl, Speed, Combo, Button, Action, Panel, View, Memo, Query, Timer, Widget, Connection };
 
 bool hasKind(QObject* o, K k) {
     switch (k) {
@@ -53,6 +54,7 @@ bool hasKind(QObject* o, K k) {
         case K::Query: return dynamic_cast<TZQuery*>(o);
         case K::Timer: return qobject_cast<QTimer*>(o);
         case K::Widget: return qobject_cast<QWidget*>(o);
+        case K::Connection: return qobject_cast<TConnectionComponent*>(o);
     }
     return false;
 }
@@ -72,6 +74,7 @@ const std::pair<const char*, K> kManifest[] = {
     {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
     {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
     {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::Widget},
+    {"DB", K::Connection},        {"DBExp", K::Connection},
 };
 
 struct Recorder : Dialogs {
@@ -94,6 +97,8 @@ TEST(MainShell, EveryNameExistsWithItsKind) {
     EXPECT_EQ(f.stBar->PanelText(0), QStringLiteral("RW"));
     EXPECT_EQ(f.slTabLast, QStringList{QStringLiteral("00")});
     EXPECT_EQ(TMainHost::instance(), &f);
+    EXPECT_EQ(&FindComponentAs<TConnectionComponent>(&f, QStringLiteral("DB"))->Connection(), &DB());
+    EXPECT_EQ(&FindComponentAs<TConnectionComponent>(&f, QStringLiteral("DBExp"))->Connection(), &DBExp());
 }
 
 TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
@@ -458,6 +463,24 @@ TEST(Creation, NumberDataEditsTakeTheirExtraCharacters) {
         EXPECT_EQ(e->text(), QLatin1String(c.text)) << c.field;
     }
     QLocale::setDefault(before);
+}
+
+TEST(Creation, MouseUpButtonsShowThePopupCursor) {
+    TSpeedButton* rightClick = nullptr;
+    TfrmMain::Options o;
+    o.readConfiguration = [&](TfrmMain& f) {
+        rightClick = MakeComponent<TSpeedButton>(&f, QStringLiteral("spTestRightClick"), &f);
+        InstallRightClick(rightClick);
+    };
+    TfrmMain f(o);
+    const QImage popupCursor = f.ScreenCursors.at(-31).pixmap().toImage();
+    auto showsPopupCursor = [&](QWidget* w) {
+        return w && w->cursor().shape() == Qt::BitmapCursor && w->cursor().pixmap().toImage() == popupCursor;
+    };
+    for (const char* n : {"spBCopy", "spTel1"})
+        EXPECT_TRUE(showsPopupCursor(FindComponentAs<QWidget>(&f, QLatin1String(n)))) << n;
+    EXPECT_TRUE(showsPopupCursor(rightClick));
+    EXPECT_FALSE(showsPopupCursor(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))));
 }
 
 TEST(Creation, CursorsAndTlsLine) {
