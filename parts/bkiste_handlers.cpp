@@ -25,6 +25,8 @@ TBKisteHandlers::TBKisteHandlers(StockService& service, TDataSet& qBKiste, BKist
     : s_(service), q_(qBKiste), ctx_(std::move(context)) {}
 
 void TBKisteHandlers::install() {
+    // the check and the delete write the row themselves
+    q_.SetHandlerWritesRecord(true);
     q_.BeforeEdit = [this](TDataSet& ds) { qBKisteBeforeEdit(ds); };
     q_.OnNewRecord = [this](TDataSet& ds) { qBKisteNewRecord(ds); };
     q_.BeforePost = [this](TDataSet& ds) { qBKisteBeforePost(&ds); };
@@ -80,13 +82,9 @@ void TBKisteHandlers::qBKisteBeforePost(TDataSet* DataSet) {
     const QString lagernr = edit.values.value(QStringLiteral("Lagernr")).toString();
     if (!lagernr.isEmpty() && ctx_.addLagerNr) ctx_.addLagerNr(lagernr);
 
-    // As the event, the dataset layer's post has opened a transaction around this handler.
-    // The check writes the row itself, so its work is committed here and the closing
-    // silent abort has nothing left to roll back.
-    TZConnection* c = s_.connection();
-    const bool inPostTransaction = DataSet && c && c->InTransaction();
+    // The check writes the row itself in its own transaction (the dataset runs this
+    // handler outside one, see install).
     const StockCheckResult r = s_.checkPost(edit);
-    if (inPostTransaction && c->InTransaction()) c->Commit();
 
     // Drop the dataset's own pending change and show the row as stored.
     const TDataSet::Handler beforeCancel = ds.BeforeCancel;
@@ -118,12 +116,9 @@ void TBKisteHandlers::qBKisteBeforeDelete(TDataSet& ds) {
         throw SilentAbort();
     }
     const qint64 id = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    TZConnection* c = s_.connection();
-    const bool inDeleteTransaction = c && c->InTransaction();
     s_.deleteRow(id, [&] {
         if (ctx_.deletePictures) ctx_.deletePictures(id);
     });
-    if (inDeleteTransaction && c->InTransaction()) c->Commit();
     ds.Refresh();
     TraceClear();
     throw SilentAbort();
