@@ -1,5 +1,6 @@
 #include "parts/bkiste.h"
 
+#include "database/dataset.h"
 #include "parts/stocktexts.h"
 
 namespace vorak {
@@ -143,6 +144,28 @@ StockCellColor grdBKisteCellColor(const StockCell& c) {
         }
     }
     return out;
+}
+
+StockCellColor StockGridCellColor(const TDataSet& ds, int row, const TField& field, qint64 referenceVariant,
+                                  const QDate& today) {
+    const auto value = [&](const char* name) {
+        const TField* f = ds.FindField(QLatin1String(name));
+        return f ? ds.RowValue(row, f) : QVariant();
+    };
+    StockCell c;
+    c.fieldName = field.FieldName();
+    const QVariant variant = value("BauteilVariante_ID");
+    c.referenceRow = isSet(variant) && variant.toLongLong() == referenceVariant;
+    c.menge = value("Menge");
+    c.mengeMin = value("MengeMin");
+    c.haltbar = value("Haltbar");
+    c.status = value("Status");
+    c.kstatus = value("KStatus");
+    c.fieldReadOnly = field.ReadOnly();
+    c.rowVariantId = variant.toInt();
+    c.rowKisteId = value("Kiste_ID").toInt();
+    c.today = today;
+    return grdBKisteCellColor(c);
 }
 
 BKisteButtons qBKisteAfterScrollButtons(const BKisteState& s) {

@@ -13,6 +13,9 @@
 
 namespace vorak {
 
+class TDataSet;
+class TField;
+
 // One status button of the stock tab (group 4): Tag = value.
 struct BKisteStatusButton {
     int value;
@@ -85,6 +88,12 @@ struct StockCellColor {
     std::optional<TColor> font;
 };
 StockCellColor grdBKisteCellColor(const StockCell& cell);
+
+// The cell of a painted row of a stock grid's dataset: the row's values read by field name
+// (Menge, MengeMin, Haltbar, Status, KStatus, BauteilVariante_ID, Kiste_ID), the row
+// compared with the grid's reference variant.
+StockCellColor StockGridCellColor(const TDataSet& ds, int row, const TField& field, qint64 referenceVariant,
+                                  const QDate& today);
 
 // Buttons of the stock tab after scroll, insert, edit and cancel.
 struct BKisteState {

@@ -88,6 +88,8 @@ public:
     void dsBBewDataChange();
     void SetBtnWebshop();
     void CalcBLagerSumMenge();
+    // The current variant (qBVari.ID, 0 when none).
+    qint64 VariID() const;
 
     // PartsPageHost
     bool ShowsPartSubPage() const override;
@@ -110,7 +112,6 @@ private:
     void RefillCombo(const char* combo, TZQuery& q, qint64& preset);
     void Reopen(TZQuery& q, const SqlText& sql);
     qint64 PartID() const { return Data.PartID(); }
-    qint64 VariID() const;
     qint64 FieldId(const TDataSet& ds, const char* name) const;
     QString FieldText(const TDataSet& ds, const char* name) const;
     void UpdateLagerMani();

@@ -13,6 +13,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/bewegung_manipanel.h"
+#include "parts/forms/gridcolors.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
@@ -106,7 +107,9 @@ void TPageBauteil::CreateComponents() {
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsuche"), list);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    Column(list)->addWidget(Grid(QStringLiteral("grdBauteil"), list, &L.dsBauteil), 1);
+    TDBGrid* parts = Grid(QStringLiteral("grdBauteil"), list, &L.dsBauteil);
+    SetBauteilCellDrawing(*parts);
+    Column(list)->addWidget(parts, 1);
     auto act = [this](const char* name, std::function<void()> fn) {
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
             QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
@@ -177,7 +180,9 @@ void TPageBauteil::BuildVariants() {
     auto* split = new QSplitter(Qt::Vertical, sheet);
     split->addWidget(Grid(QStringLiteral("grdBVari"), split, &L.dsBVari));
     auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
-    Column(side)->addWidget(Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source));
+    TDBGrid* sideGrid = Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source);
+    SetStockCellDrawing(*sideGrid, [&L] { return std::optional<qint64>(L.VariID()); });
+    Column(side)->addWidget(sideGrid);
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -204,7 +209,9 @@ void TPageBauteil::BuildLists() {
     auto* kc = Make<QLineEdit>(QStringLiteral("edKisteCase"), kiste);
     kc->setReadOnly(true);
     kb->addWidget(kc, 1);
-    Column(kiste)->addWidget(Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste), 1);
+    TDBGrid* stock = Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste);
+    SetStockCellDrawing(*stock, [&L] { return std::optional<qint64>(L.VariID()); });
+    Column(kiste)->addWidget(stock, 1);
 
     // supplier offers
     TTabSheet* lief = Sheet(QStringLiteral("tabBLief"));
