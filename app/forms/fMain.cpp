@@ -792,6 +792,11 @@ void TfrmMain::AttachLogList(TLogListModel* model) {
     });
     connect(model, &QAbstractItemModel::modelReset, list, fill);
     connect(model, &TLogListModel::selectedIndexChanged, list, [list](int row) { list->setCurrentRow(row); });
+    // a ticked pause box stops the listing (the day log goes on)
+    if (auto* pause = FindComponentAs<QCheckBox>(this, QStringLiteral("chkDebugPause"))) {
+        model->setPaused(pause->isChecked());
+        connect(pause, &QCheckBox::toggled, model, [model](bool on) { model->setPaused(on); });
+    }
 }
 
 bool TfrmMain::RefuseEdit(EditKind kind) const { return RefuseEditRule(readOnly_, Config.iso9001, kind); }

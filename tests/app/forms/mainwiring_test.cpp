@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,16 @@ TEST_F(StartUp, LogListShowsTheLinesOfTheLogModel) {
     frm_->LogMsg(QStringLiteral("E: probe"), 0, int(clLogError));
     EXPECT_TRUE(frm_->lstDebug->item(frm_->lstDebug->count() - 1)->text().endsWith(QLatin1String(" E: probe")));
     EXPECT_EQ(frm_->lstDebug->count(), wiring_->LogListLines().size());
+    // the pause box stops the listing
+    auto* pause = FindComponentAs<QCheckBox>(frm_, QStringLiteral("chkDebugPause"));
+    ASSERT_NE(pause, nullptr);
+    const int before = frm_->lstDebug->count();
+    pause->setChecked(true);
+    frm_->LogMsg(QStringLiteral("paused line"), 0, 0);
+    EXPECT_EQ(frm_->lstDebug->count(), before);
+    pause->setChecked(false);
+    frm_->LogMsg(QStringLiteral("listed line"), 0, 0);
+    EXPECT_EQ(frm_->lstDebug->count(), before + 1);
 }
 
 TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
