@@ -53,6 +53,7 @@
 #include "ui/forms/inputfilters_edit.h"
 #include "ui/uitexts.h"
 #include "foundation/clock.h"
+#include "foundation/logmsg.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
 #include "foundation/dialogs.h"
@@ -760,12 +761,42 @@ std::vector<TMainPage*> TfrmMain::Pages() const {
 
 // ---- host --------------------------------------------------------------------------
 
+namespace {
+QListWidgetItem* LogItem(const QString& text, int colour) {
+    auto* it = new QListWidgetItem(text);
+    if (const int rgb = StatusPanelRgb(colour); rgb >= 0) it->setBackground(QColor::fromRgb(QRgb(rgb)));
+    return it;
+}
+}  // namespace
+
 void TfrmMain::LogMsg(const QString& text, int kind, int colour) {
-    if (kind != 2 && lstDebug) {
-        auto* it = new QListWidgetItem(text, lstDebug);
-        if (const int rgb = StatusPanelRgb(colour); rgb >= 0) it->setBackground(QColor::fromRgb(QRgb(rgb)));
-    }
+    if (kind != 2 && lstDebug && !LogList) lstDebug->addItem(LogItem(text, colour));
     if (LogSink) LogSink(text, kind, colour);
+}
+
+void TfrmMain::AttachLogList(TLogListModel* model) {
+    LogList = model;
+    if (!lstDebug || !model) return;
+    QListWidget* list = lstDebug;
+    auto fill = [list, model] {
+        list->clear();
+        for (int i = 0; i < model->count(); ++i) list->addItem(LogItem(model->line(i), int(model->lineColor(i))));
+        list->setCurrentRow(model->selectedIndex());
+    };
+    fill();
+    connect(model, &QAbstractItemModel::rowsInserted, list, [list, model](const QModelIndex&, int first, int last) {
+        for (int i = first; i <= last; ++i) list->insertItem(i, LogItem(model->line(i), int(model->lineColor(i))));
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, list, [list](const QModelIndex&, int first, int last) {
+        for (int i = last; i >= first; --i) delete list->takeItem(i);
+    });
+    connect(model, &QAbstractItemModel::modelReset, list, fill);
+    connect(model, &TLogListModel::selectedIndexChanged, list, [list](int row) { list->setCurrentRow(row); });
+    // a ticked pause box stops the listing (the day log goes on)
+    if (auto* pause = FindComponentAs<QCheckBox>(this, QStringLiteral("chkDebugPause"))) {
+        model->setPaused(pause->isChecked());
+        connect(pause, &QCheckBox::toggled, model, [model](bool on) { model->setPaused(on); });
+    }
 }
 
 bool TfrmMain::RefuseEdit(EditKind kind) const { return RefuseEditRule(readOnly_, Config.iso9001, kind); }

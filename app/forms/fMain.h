@@ -24,6 +24,7 @@ class QListWidget;
 namespace vorak {
 
 class TDataSet;
+class TLogListModel;
 class TMainPage;
 class TPageBauteil;
 class TPageProjekt;
@@ -98,6 +99,9 @@ public:
 
     // TMainHost
     void LogMsg(const QString& text, int kind = 0, int colour = 0) override;
+    // From now on lstDebug shows the log list's lines (time stamp first, colour, current
+    // line) and the window no longer lists lines itself.
+    void AttachLogList(TLogListModel* model);
     bool ReadOnlyMode() const override { return readOnly_; }
     bool RefuseEdit(EditKind kind) const override;
     QObject* FindMainComponent(const QString& name) const override;
@@ -147,6 +151,7 @@ public:
     QTimer* tmrBackground = nullptr;
     QTimer* tmrTV = nullptr;
     QListWidget* lstDebug = nullptr;
+    QPointer<TLogListModel> LogList;
 
     // The nine pages in tab order (owned by the window).
     TPageBauteil* PageBauteil = nullptr;

@@ -85,6 +85,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     opt.readConfiguration = [this, in, &configError](TfrmMain& f) {
         frm_ = &f;
         setParent(frm_);
+        f.AttachLogList(&log_->model());
         const QString iniName =
             ScanMainArguments(in.args, [this](const QString& m, int k, TColor c) { LogMsg(m, k, c); });
         ConfigInput ci;

@@ -1,5 +1,6 @@
 #include "extras/forms/pageextras.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +13,8 @@ void TPageExtras::CreateComponents() {
     // The log list.
     TTabSheet* log = Sheet(QStringLiteral("tabExtraLog"));
     Column(log)->addWidget(Make<QListWidget>(QStringLiteral("lstDebug"), log));
+    auto* pause = Make<QCheckBox>(QStringLiteral("chkDebugPause"), QStringLiteral("&Pause Log"), log);
+    Column(log)->addWidget(pause);
 }
 
 }  // namespace vorak

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QRegularExpression>
@@ -126,6 +127,12 @@ TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
     EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(grid));
     EXPECT_TRUE(f.PageBauteil->Tab()->isAncestorOf(FindComponentAs<QWidget>(&f, QStringLiteral("spBNew"))));
     EXPECT_TRUE(f.PageExtras->Tab()->isAncestorOf(f.lstDebug));
+    auto* logSheet = FindComponentAs<QWidget>(&f, QStringLiteral("tabExtraLog"));
+    auto* pause = FindComponentAs<QCheckBox>(&f, QStringLiteral("chkDebugPause"));
+    ASSERT_TRUE(logSheet && pause);
+    EXPECT_TRUE(logSheet->isAncestorOf(f.lstDebug));
+    EXPECT_TRUE(logSheet->isAncestorOf(pause));
+    EXPECT_EQ(pause->text(), QStringLiteral("&Pause Log"));
     // Top panels, grids and host panels sit on the sheet of their dataset.
     const std::pair<const char*, const char*> onSheet[] = {
         {"panTopKiste", "tabKiste"}, {"panKisteBild", "tabKiste"},      {"grdAddr", "tabAdr"},

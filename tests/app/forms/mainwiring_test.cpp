@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QCheckBox>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "app/background.h"
@@ -85,7 +87,9 @@ protected:
     void addRootType() { DB().ExecSQL(QStringLiteral("INSERT INTO tree_typ (Bezeichnung) VALUES ('Halbleiter')")); }
     QStringList logLines() const {
         QStringList out;
-        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
+        // the listed lines begin with their time ("hh:mm:ss ")
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
+        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text().remove(time);
         return out;
     }
     static bool anyContains(const QStringList& lines, const QString& part) {
@@ -137,6 +141,30 @@ TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
     auto* grid = FindComponentAs<TDBGrid>(frm_, QStringLiteral("grdBauteil"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->DataSet(), wiring_->Bauteil());
+}
+
+TEST_F(StartUp, LogListShowsTheLinesOfTheLogModel) {
+    start();
+    ASSERT_TRUE(connect());
+    QStringList shown;
+    for (int i = 0; i < frm_->lstDebug->count(); ++i) shown << frm_->lstDebug->item(i)->text();
+    EXPECT_EQ(shown, wiring_->LogListLines());  // the start lines included, each with its time
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d .* Start program ")).match(shown.first()).hasMatch())
+        << shown.first().toStdString();
+    frm_->LogMsg(QStringLiteral("E: probe"), 0, int(clLogError));
+    EXPECT_TRUE(frm_->lstDebug->item(frm_->lstDebug->count() - 1)->text().endsWith(QLatin1String(" E: probe")));
+    EXPECT_EQ(frm_->lstDebug->count(), wiring_->LogListLines().size());
+    // the pause box stops the listing
+    auto* pause = FindComponentAs<QCheckBox>(frm_, QStringLiteral("chkDebugPause"));
+    ASSERT_NE(pause, nullptr);
+    const int before = frm_->lstDebug->count();
+    pause->setChecked(true);
+    frm_->LogMsg(QStringLiteral("paused line"), 0, 0);
+    EXPECT_EQ(frm_->lstDebug->count(), before);
+    pause->setChecked(false);
+    frm_->LogMsg(QStringLiteral("listed line"), 0, 0);
+    EXPECT_EQ(frm_->lstDebug->count(), before + 1);
 }
 
 TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
