@@ -10,6 +10,10 @@
 //                              creators make (a new database without the upgrade pass).
 //   BM_OpenPart                moving to a random part and opening qBVari (sums), qBKiste
 //                              and qBAdr, on the file with 2,000,000 movements.
+//   BM_PartsPage_ShowPart      moving to a random part through the page logic (TPartsPage)
+//                              with the movements sub-page shown: variants with sums, stock
+//                              rows, offers, pictures, article link, variant combo, side
+//                              grid and the movements. Argument 0: small parts, 1: large.
 //
 // Every case reports the statements it runs (counted through the connection's statement
 // listener) per iteration, and the spread between the lowest and highest count.
@@ -34,6 +38,8 @@
 #include "parts/badr_handlers.h"
 #include "parts/bauteil_data.h"
 #include "parts/bkiste_handlers.h"
+#include "orders/articlelink.h"
+#include "parts/partspage.h"
 #include "parts/partsrecords.h"
 #include "parts/sidegrid.h"
 #include "parts_page_db.h"
@@ -125,8 +131,10 @@ PartsDbSizes OpenPartSizes() {
     return s;
 }
 
+// The opened pages, closed before the application object goes.
+std::map<QString, std::unique_ptr<Page>> pages;
+
 Page& PageFor(const QString& key, const PartsDbSizes& sizes, bool sideGrid) {
-    static std::map<QString, std::unique_ptr<Page>> pages;
     auto& p = pages[key];
     if (!p) {
         p = std::make_unique<Page>(sizes, sideGrid);
@@ -217,6 +225,81 @@ void BM_OpenPart(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The page's controls as the movements sub-page shows them, without widgets.
+class ShownControls : public PartsPageControls {
+public:
+    QString ShownSubTab() const override { return QStringLiteral("tabBBeweg"); }
+    void SetItems(const QString& c, const TLagerCaseList& i) override { items[c] = i; }
+    TLagerCaseList Items(const QString& c) const override {
+        auto it = items.find(c);
+        return it == items.end() ? TLagerCaseList{} : it->second;
+    }
+    int ItemIndex(const QString& c) const override {
+        auto it = index.find(c);
+        return it == index.end() ? -1 : it->second;
+    }
+    void SetItemIndex(const QString& c, int i) override { index[c] = i; }
+    std::map<QString, TLagerCaseList> items;
+    std::map<QString, int> index;
+};
+
+// The page logic on its own connection to the generated file.
+struct LogicPage {
+    explicit LogicPage(const PartsDbSizes& sizes) {
+        const QString file = vorak::bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        conn.SetProtocol(QStringLiteral("sqlite-3"));
+        conn.SetDatabase(file);
+        conn.Connect();
+        page = std::make_unique<TPartsPage>(&conn, &controls);
+        page->UrlBestnr = GetUrlBestnr;
+        trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
+        listener = conn.AddStatementListener([this](const QString& sql, StatementKind k) {
+            if (k == StatementKind::Statement) ++statements;
+            if (trace)
+                std::fprintf(stderr, "| %s\n", qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(160)));
+        });
+        page->qBauteil.Open();
+    }
+    ~LogicPage() {
+        conn.RemoveStatementListener(listener);
+        page.reset();
+    pages.clear();
+    }
+    TZConnection conn;
+    ShownControls controls;
+    std::unique_ptr<TPartsPage> page;
+    int listener = 0;
+    long statements = 0;
+    bool trace = false;
+};
+
+// Closed before the application object goes.
+std::unique_ptr<LogicPage> page;
+
+void BM_PartsPage_ShowPart(benchmark::State& state) {
+    const PartsDbSizes sizes = PageSizes(true);
+    if (!page) page = std::make_unique<LogicPage>(sizes);
+    LogicPage& p = *page;
+    const bool large = state.range(0) == 1;
+    StatementCounts counts;
+    for (auto _ : state) {
+        const qint64 id = RandomPart(sizes, large);
+        const long before = p.statements;
+        if (!p.page->qBauteil.Locate(QStringLiteral("ID"), qlonglong(id))) {
+            state.SkipWithError("part not found");
+            break;
+        }
+        counts.Add(p.statements - before);
+        benchmark::DoNotOptimize(p.page->qBBew.RecordCount());
+    }
+    counts.Report(state);
+    state.counters["variants"] = p.page->qBVari.RecordCount();
+    state.counters["stock_rows"] = p.page->qBKisteQ.RecordCount();
+    state.counters["movements"] = p.page->qBBew.RecordCount();
+    state.counters["side_grid_rows"] = p.page->qLagerBVar.Query.Active() ? p.page->qLagerBVar.Query.RecordCount() : 0;
+}
+BENCHMARK(BM_PartsPage_ShowPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,5 +323,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    page.reset();
+    pages.clear();
     return 0;
 }

@@ -404,7 +404,15 @@ void PartsData::qBVariBeforeOpen(TDataSet& ds) {
 
 void PartsData::qBVariAfterOpen(TDataSet& ds) {
     TraceScope t(QStringLiteral("TfrmMain.qBVariAfterOpen"));
-    ApplyBVariFieldProperties(ds);
+    // one layout change for the controls, not one data event per field property
+    ds.DisableControls();
+    try {
+        ApplyBVariFieldProperties(ds);
+    } catch (...) {
+        ds.EnableControls();
+        throw;
+    }
+    ds.EnableControls();
     FieldDisplay& fd = MainFieldDisplay();
     fd.BindFieldText(ds, QStringLiteral("Bauteil_ID"), FieldText::Bauteil_ID);
     fd.BindFieldText(ds, QStringLiteral("SMD"), FieldText::JaNein);
