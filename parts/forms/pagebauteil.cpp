@@ -42,18 +42,6 @@ void TPageBauteil::SetUrlBestnr(std::function<QString(TZConnection&, qint64, con
     if (logic_) logic_->UrlBestnr = std::move(fn);
 }
 
-void TPageBauteil::Guarded(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        const QString text = ExceptionMessage(e);
-        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + text, 0, int(clLogError));
-        Dialogs::instance().message(QStringLiteral("Vorak"), text, DialogKind::Error);
-    }
-}
 
 TDBGrid* TPageBauteil::Grid(const QString& name, QWidget* parent, TDataSource* ds) {
     auto* g = Make<TDBGrid>(name, parent);

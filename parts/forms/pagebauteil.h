@@ -58,7 +58,6 @@ private:
     TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);
     QComboBox* Combo(const QString& name, QWidget* parent);
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
-    void Guarded(const std::function<void()>& fn);
     void BuildVariants();
     void BuildLists();
     std::unique_ptr<TPartsPage> logic_;

@@ -28,18 +28,6 @@ TPageGehause::~TPageGehause() {
     if (dsGehause_) dsGehause_->OnDataChange = nullptr;
 }
 
-void TPageGehause::Guarded(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        const QString text = ExceptionMessage(e);
-        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + text, 0, int(clLogError));
-        Dialogs::instance().message(QStringLiteral("Vorak"), text, DialogKind::Error);
-    }
-}
 
 void TPageGehause::CreateComponents() {
     CreatePageControls();

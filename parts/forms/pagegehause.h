@@ -29,7 +29,6 @@ public:
     qint64 LastGehauseID = 0;
 
 private:
-    void Guarded(const std::function<void()>& fn);
     std::unique_ptr<TZQuery> qGehause_;
     std::unique_ptr<TZReadOnlyQuery> qGehauseB_;
     std::unique_ptr<TDataSource> dsGehause_, dsGehauseB_;

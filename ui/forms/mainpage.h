@@ -9,6 +9,7 @@
 //       void CreateComponents() override { CreatePageControls(); ... Make<TDBGrid>("grdKiste", Tab()); }
 //   };
 #include <QObject>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -70,6 +71,9 @@ protected:
     static QVBoxLayout* Column(QWidget* w);
     // A horizontal bar added at the top of a column layout.
     static QBoxLayout* Bar(QWidget* w);
+    // Runs a handler of the page: a silent abort ends it quietly; any other error unwinds
+    // the trace to where it was, is logged and shown. Nothing leaves for the event loop.
+    static void Guarded(const std::function<void()>& fn);
 
     // Makes and registers a component with the owner; an existing one of that name and
     // type is returned instead (a name is made once).
