@@ -206,6 +206,7 @@ void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
             break;
         }
         case TDataEvent::CentreRow: emit centreRowRequested(row); break;
+        case TDataEvent::UpdateData: emit updateDataRequested(); break;
         default: break;
     }
 }

@@ -41,6 +41,8 @@ public:
 signals:
     void currentRowChanged(int row);
     void centreRowRequested(int row);
+    // The dataset is about to post: an open cell editor hands its text to the field now.
+    void updateDataRequested();
 
 private:
     void SourceEvent(TDataEvent event, TField* field, int row) override;

@@ -76,6 +76,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
     setSortingEnabled(false);
+    connect(&model_, &TDBGridModel::updateDataRequested, this, [this] { CommitOpenEditor(); });
     connect(&model_, &TDBGridModel::centreRowRequested, this, [this](int row) {
         if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtCenter);
     });
@@ -201,6 +202,17 @@ void TDBGrid::paintEvent(QPaintEvent* event) {
     paintDate_ = Clock::instance().today();
     QTableView::paintEvent(event);
     paintDate_ = QDate();
+}
+
+// A post started elsewhere (a save button that takes no focus) would otherwise store the row
+// without what was typed into the cell of the current row.
+void TDBGrid::CommitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    TDataSet* ds = DataSet();
+    if (!ds || currentIndex().row() != ds->CurrentRow()) return;
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != viewport()) w = w->parentWidget();
+    if (w) commitData(w);
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
