@@ -14,6 +14,7 @@
 #include "foundation/uErrMessages.h"
 #include "parts/forms/bewegung_manipanel.h"
 #include "parts/forms/gridcolors.h"
+#include "parts/forms/statusbuttons.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
@@ -137,16 +138,7 @@ void TPageBauteil::BuildVariants() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
-    for (const PartsStatusButton& s : VariantStatusButtons()) {
-        auto* b = Make<TStatusButton>(QLatin1String(s.name), sheet);
-        b->setText(QLatin1String(s.caption));
-        b->setToolTip(QString::fromUtf8(s.hint));
-        b->SetColor(s.color);
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        SetTag(b, s.value);
-        bar->addWidget(b);
-    }
+    AddStatusButtons(Owner(), sheet, bar, VariantStatusButtons());
     bar->addWidget(Combo(QStringLiteral("cboBVariBWare"), sheet));
     auto* sumCaption = new QLabel(QStringLiteral("Summe Menge:"), sheet);
     bar->addWidget(sumCaption);

@@ -12,6 +12,7 @@
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "parts/forms/statusbuttons.h"
 #include "parts/partspage.h"
 #include "parts/partsrecords.h"
 #include "ui/datasource.h"
@@ -63,16 +64,7 @@ void TPageGehause::CreateComponents() {
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsucheCase"), page);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    for (const PartsStatusButton& s : PackageStatusButtons()) {
-        auto* b = Make<TStatusButton>(QLatin1String(s.name), page);
-        b->setText(QLatin1String(s.caption));
-        b->setToolTip(QString::fromUtf8(s.hint));
-        b->SetColor(s.color);
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        SetTag(b, s.value);
-        bar->addWidget(b);
-    }
+    AddStatusButtons(Owner(), page, bar, PackageStatusButtons());
     auto* split = new QSplitter(Qt::Vertical, page);
     auto* grid = Make<TDBGrid>(QStringLiteral("grdCase"), split);
     grid->SetDataSource(dsGehause_.get());
