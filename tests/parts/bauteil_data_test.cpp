@@ -12,19 +12,9 @@
 #include "foundation/uErrMessages.h"
 
 using namespace vorak;
+using vorak::test::RecordingDialogs;
 
 namespace {
-
-class ScriptedDialogs : public Dialogs {
-public:
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    bool yesNo(const QString& caption, const QString& text) override {
-        questions << caption + "|" + text;
-        return answer;
-    }
-    QStringList messages, questions;
-    bool answer = false;
-};
 
 class RecordingHost : public PartsPageHost {
 public:
@@ -83,7 +73,7 @@ protected:
 
     test::TempDir dir;
     TZConnection conn{"partsdata"};
-    ScriptedDialogs dialogs;
+    RecordingDialogs dialogs;
     RecordingHost host;
     std::unique_ptr<PartsData> data;
     int listener = 0;

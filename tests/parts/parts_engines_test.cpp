@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../database/schema_testdb.h"
+#include "bauteil_fixture.h"
 #include "database/creators.h"
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
@@ -14,19 +15,9 @@
 #include "parts/bvari.h"
 
 using namespace vorak;
+using vorak::test::RecordingDialogs;
 
 namespace {
-
-class EngineDialogs : public Dialogs {
-public:
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    bool yesNo(const QString& caption, const QString& text) override {
-        questions << caption + "|" + text;
-        return answer;
-    }
-    QStringList messages, questions;
-    bool answer = false;
-};
 
 class EngineHost : public PartsPageHost {
 public:
@@ -98,7 +89,7 @@ protected:
     test::TempDir dir;
     std::unique_ptr<test::ScratchDb> db;
     TZConnection* conn = nullptr;
-    EngineDialogs dialogs;
+    RecordingDialogs dialogs;
     EngineHost host;
     std::unique_ptr<PartsData> data;
 };
