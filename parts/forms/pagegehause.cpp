@@ -65,6 +65,9 @@ void TPageGehause::CreateComponents() {
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
     AddStatusButtons(Owner(), page, bar, PackageStatusButtons());
+    // they show the package's status; changing it comes with the parts page states
+    for (const PartsStatusButton& s : PackageStatusButtons())
+        if (auto* b = FindAs<QWidget>(QLatin1String(s.name))) b->setEnabled(false);
     auto* split = new QSplitter(Qt::Vertical, page);
     auto* grid = Make<TDBGrid>(QStringLiteral("grdCase"), split);
     grid->SetDataSource(dsGehause_.get());
