@@ -2,6 +2,7 @@
 // by the program's wiring on a real database, controls found by name, typed into and
 // clicked, and the rows read back from the database.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,37 @@ TEST_F(StockButtonsWindow, ReadOnlyStartDisablesTheButtonsAndWritesNothing) {
     showSub("tabBGehause");
     EXPECT_DOUBLE_EQ(menge(), 10.0);
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// The movements sub-page opens on the current variant; its variant choice shows all of
+// the part's movements ("*") or another variant's.
+TEST_F(StockButtonsWindow, VariantChoiceFiltersTheMovementList) {
+    start();
+    for (const char* sql : {
+             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (11, 1, 'TO-92 gegurtet', 0, 0)",
+             "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) VALUES (101, 1, 11, 1, 5, 0)",
+             "INSERT INTO bauteilbewegung (Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, PMMenge, Menge) VALUES (1, 10, 100, 1, 10)",
+             "INSERT INTO bauteilbewegung (Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, PMMenge, Menge) VALUES (1, 10, 100, -1, 9)",
+             "INSERT INTO bauteilbewegung (Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, PMMenge, Menge) VALUES (1, 11, 101, 5, 5)",
+         })
+        DB().ExecSQL(QString::fromLatin1(sql));
+    seed();
+    TDataSet* vari = dataset("qBVari");
+    ASSERT_TRUE(vari && vari->Locate(QStringLiteral("ID"), 10));
+    showSub("tabBBeweg");
+    TDataSet* bew = dataset("qBBew");
+    auto* combo = control<QComboBox>("cboBBewegCase");
+    ASSERT_TRUE(bew && combo);
+    EXPECT_EQ(combo->currentData().toInt(), 10);
+    EXPECT_EQ(bew->RecordCount(), 2);
+    const struct {
+        int variant;  // 0: the "*" entry
+        int rows;
+    } cases[] = {{0, 3}, {11, 1}, {10, 2}};
+    for (const auto& c : cases) {
+        combo->setCurrentIndex(c.variant ? combo->findData(c.variant) : 0);
+        EXPECT_EQ(bew->RecordCount(), c.rows) << c.variant;
+    }
 }
 
 TEST_F(StockButtonsWindow, MinusBooksOnPostgreSQL) {
