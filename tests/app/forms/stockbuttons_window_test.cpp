@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -251,6 +252,34 @@ TEST_F(StockButtonsWindow, ReadOnlyStartDisablesTheButtonsAndWritesNothing) {
     showSub("tabBGehause");
     EXPECT_DOUBLE_EQ(menge(), 10.0);
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// A right click on the storage sub-page's "+" offers the rows that hold the amount; the
+// chosen one gives it to the current row, both journalled with the item's text.
+TEST_F(StockButtonsWindow, RightClickOnPlusMovesStockFromAnotherRow) {
+    start();
+    DB().ExecSQL(QStringLiteral("INSERT INTO kiste (ID, Bezeichnung) VALUES (2, 'Regal 1')"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) "
+                                "VALUES (101, 1, 10, 2, 1, 0)"));
+    seed();
+    showSub("tabBKiste");
+    TDataSet* kiste = dataset("qBKiste");
+    ASSERT_TRUE(kiste && kiste->Locate(QStringLiteral("ID"), 101));
+    QTest::keyClicks(control<QLineEdit>("edKisteMani"), QStringLiteral("2"));
+    QTest::mouseClick(control<QAbstractButton>("btnKisteManiP"), Qt::RightButton);
+    auto* pop = control<QMenu>("popKisteMani");
+    ASSERT_NE(pop, nullptr);
+    ASSERT_EQ(pop->actions().size(), 1);  // the current row is never offered
+    EXPECT_EQ(Tag(pop->actions()[0]), 100);
+    const QString caption = pop->actions()[0]->text();
+    pop->actions()[0]->trigger();
+    pop->hide();
+    EXPECT_DOUBLE_EQ(menge(100), 8.0);
+    EXPECT_DOUBLE_EQ(menge(101), 3.0);
+    EXPECT_EQ(journal(), (QList<double>{-2, 2}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung WHERE Grund='%1'").arg(caption)),
+              (QList<double>{2}));
+    EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 101);  // back on the current row
 }
 
 // The movements sub-page opens on the current variant; its variant choice shows all of
