@@ -1,10 +1,9 @@
 #pragma once
-
+// Whether a transfer between the configuration text and the dialog's fields also reads or
+// writes the settings rows of table param: the dialog's creation and "Speichern" do, the
+// page switches work on the text alone.
 namespace vorak {
 
-// Whether a transfer between the configuration text and the dialog's fields also reads or
-// writes the settings rows: WithRows at creation and on "Speichern", FileOnly on the page
-// switches to and from "INI-Datei".
 enum class TKonfigRows { WithRows, FileOnly };
 
 }  // namespace vorak

@@ -2,7 +2,7 @@
 // Modal-dialog seam. Logic code asks the user through Dialogs::instance(); the widget
 // implementation lives in ui/forms and is installed by the program at start. Tests
 // install a scripted implementation. Without one installed, every question is answered
-// with its default (message: nothing, yes/no: No, input: cancelled).
+// with its default (message: nothing, yes/no: No, OK/Close: OK, input and pickers: cancelled).
 #include <QString>
 #include <optional>
 
@@ -18,6 +18,12 @@ public:
     // One-line input; masked hides the typed characters (passwords). nullopt = cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                          bool masked = false);
+    // Information box with the buttons OK and Close; true when Close was chosen.
+    virtual bool okClose(const QString& caption, const QString& text);
+    // Directory picker starting at start; nullopt = cancelled.
+    virtual std::optional<QString> chooseDirectory(const QString& caption, const QString& start);
+    // File-open picker: start directory or file, filter as "Text (*.x)|*.x"; nullopt = cancelled.
+    virtual std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter);
 
     static Dialogs& instance();
     static void setInstance(Dialogs* dialogs);  // not owned; nullptr restores the default

@@ -25,4 +25,8 @@ public:
     static void setInstance(TMainHost* host);  // not owned
 };
 
+// TopDialog: the dialog open above the main window, or nullptr (cleared when it is destroyed).
+QObject* TopDialog();
+void SetTopDialog(QObject* dialog);
+
 }  // namespace vorak

@@ -48,6 +48,7 @@
 #include "foundation/uErrMessages.h"
 #include "parts/bildlist.h"
 #include "parts/tecdataframe.h"
+#include "app/appentry.h"
 #include "resources/cursors.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/inputfilters_edit.h"
@@ -219,6 +220,13 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     CreateNamedComponents();
     InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
     FormCreate();
+    if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
+        connect(b, &QAbstractButton::clicked, this, [this, b] {
+            DispatchGuarded(b, [this] {
+                btnKonfigClick();
+                return true;
+            });
+        });
 }
 
 TfrmMain::~TfrmMain() {

@@ -115,6 +115,9 @@ public:
 
     void FormShow();
     void FormActivate();
+    // "&Optionen" on the log page of the extras: the configuration dialog, modally; ends the
+    // program when it returns the close result (fMain_konfig.cpp).
+    void btnKonfigClick();
     // False when closing only minimises (music playing).
     bool FormClose();
     void ApplicationActivate();

@@ -146,10 +146,14 @@ QWidget* CreateWiredMainWindow();
 
 // The command-line tasks of the program. AutoBackup runs the unattended backup: the hidden
 // main window in backup mode; an SQLite file is copied, a server database is exported by
-// the background start-up. BackupSucceeded tells the outcome afterwards.
+// the background start-up. BackupSucceeded tells the outcome afterwards. TfrmKonfig and
+// TfrmUninstall run their windows until they close.
 class TProgramTasks : public CommandLineTasks {
 public:
     void AutoBackup(const QString& target) override;
+    // The configuration dialog alone and the uninstall window (konfigtasks.cpp).
+    void TfrmKonfig() override;
+    void TfrmUninstall() override;
 };
 
 }  // namespace vorak

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/forms/components.h"
@@ -15,6 +16,7 @@ void TPageExtras::CreateComponents() {
     Column(log)->addWidget(Make<QListWidget>(QStringLiteral("lstDebug"), log));
     auto* pause = Make<QCheckBox>(QStringLiteral("chkDebugPause"), QStringLiteral("&Pause Log"), log);
     Column(log)->addWidget(pause);
+    Column(log)->addWidget(Make<QPushButton>(QStringLiteral("btnKonfig"), QStringLiteral("&Optionen"), log));
 }
 
 }  // namespace vorak

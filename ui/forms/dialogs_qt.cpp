@@ -1,6 +1,7 @@
 #include "ui/forms/dialogs_qt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,8 +12,25 @@ namespace {
 QPointer<QWidget> g_mainForm;
 
 QWidget* parentWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (g_mainForm) return g_mainForm;
     return QApplication::activeWindow();
+}
+
+// "Text (*.x)|*.x|All|*" as Qt's "Text (*.x);;All (*)".
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt takes the patterns from the parentheses: the description's own give way to the pattern
+        QString text = parts.at(i);
+        const qsizetype paren = text.indexOf(QLatin1Char('('));
+        if (paren >= 0) text = text.left(paren).trimmed();
+        QString pattern = parts.at(i + 1);
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << text + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
 }
 }  // namespace
 
@@ -51,6 +69,23 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
                                             masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (!ok) return std::nullopt;
     return r;
+}
+
+bool QtDialogs::okClose(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok | QMessageBox::Close, parentWindow());
+    return box.exec() == QMessageBox::Close;
+}
+
+std::optional<QString> QtDialogs::chooseDirectory(const QString& caption, const QString& start) {
+    const QString dir = QFileDialog::getExistingDirectory(parentWindow(), caption, start);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+std::optional<QString> QtDialogs::chooseOpenFile(const QString& caption, const QString& start, const QString& filter) {
+    const QString file = QFileDialog::getOpenFileName(parentWindow(), caption, start, qtFilter(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return file;
 }
 
 }  // namespace vorak

@@ -1,6 +1,6 @@
 #pragma once
-// The widget implementation of the modal-dialog seam: message boxes and one-line input with
-// the main window as parent.
+// The widget implementation of the modal-dialog seam: message boxes, one-line input and the
+// file and directory pickers, with the main window as parent.
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +18,9 @@ public:
     bool yesNo(const QString& caption, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                  bool masked = false) override;
+    bool okClose(const QString& caption, const QString& text) override;
+    std::optional<QString> chooseDirectory(const QString& caption, const QString& start) override;
+    std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter) override;
 };
 
 }  // namespace vorak

@@ -1,0 +1,28 @@
+// The command-line tasks that run a window of their own: the configuration dialog alone
+// ("-k") and the uninstall window ("-uninstall").
+#include "app/forms/fKonfig.h"
+#include "app/forms/fUninstall.h"
+#include "app/forms/mainwiring.h"
+#include "foundation/uErrMessages.h"
+#include "ui/forms/dialogs_qt.h"
+
+namespace vorak {
+
+void TProgramTasks::TfrmKonfig() {
+    TraceScope trace(QStringLiteral("TfrmKonfig"));
+    vorak::TfrmKonfig dlg;
+    dlg.StandAlone = true;
+    SetMainForm(&dlg);
+    dlg.exec();
+    SetMainForm(nullptr);
+}
+
+void TProgramTasks::TfrmUninstall() {
+    TraceScope trace(QStringLiteral("TfrmUninstall"));
+    vorak::TfrmUninstall dlg;
+    SetMainForm(&dlg);
+    dlg.exec();
+    SetMainForm(nullptr);
+}
+
+}  // namespace vorak
