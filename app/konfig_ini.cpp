@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/konfig.h"
 #include "database/dbtypes.h"
 #include "foundation/configvalues.h"
 #include "foundation/inifile.h"
@@ -13,7 +14,6 @@ namespace {
 
 const QString kProgramm = QStringLiteral("Programm");
 const QString kFreeTds = QStringLiteral("FreeTDS_MsSQL>=2005");
-const QString kPasswordMask = QStringLiteral("*****");
 const QString kIsoField = QStringLiteral("cboISO9001");
 // MP3 is read (never written) between VersionCheck and the Linux keys.
 constexpr int kMp3ReadOrder = 31;
@@ -86,7 +86,7 @@ void writeKey(const TKonfigIniFields& f, TIniFile& ini, const TKonfigIniKey& k) 
             ini.WriteString(sec, key, blankIfEmpty(f.Text(field)));
             break;
         case TKonfigKind::Scale:
-            ini.WriteInteger(sec, key, KonfigScaleFormular(f.Text(field)));
+            ini.WriteInteger(sec, key, ClampScalFormValue(f.Text(field)));
             break;
         case TKonfigKind::Language: {
             // a file the choices do not name stays until the user picks a choice
@@ -184,22 +184,10 @@ const std::vector<TKonfigLanguage>& KonfigLanguages() {
     return langs;
 }
 
-const QStringList& KonfigISO9001Items() {
-    static const QStringList items = {QStringLiteral("Nicht ISO9001 konform"), QStringLiteral("ISO9001 konform"),
-                                      QStringLiteral("ISO9001 konform, lokaler Admin")};
-    return items;
-}
-
 QString KonfigProtocolName(const QString& text) {
     if (isMssql(text)) return kFreeTds;
     const int i = DBProtocolIndex(text);
     return i < 0 ? text : DBProtocols()[std::size_t(i)].name;
-}
-
-int KonfigScaleFormular(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok, 10);
-    return std::clamp(ok ? n : 100, 100, 150);
 }
 
 void ReadKonfigIni(TKonfigIniFields& fields, const QString& text, TKonfigRows rows) {
@@ -219,7 +207,7 @@ void ReadKonfigIni(TKonfigIniFields& fields, const QString& text, TKonfigRows ro
             // database it creates), never off
             if (!withMain && !MP3Enabled) MP3Enabled = ini.ReadInteger(kProgramm, QStringLiteral("MP3"), 0) != 0;
         }
-        readKey(fields, ini, *k);
+        if (fields.HasField(str(k->field))) readKey(fields, ini, *k);
     }
 
     if (fields.GlobalShown() && withMain) {
@@ -239,7 +227,8 @@ void ReadKonfigIni(TKonfigIniFields& fields, const QString& text, TKonfigRows ro
 void WriteKonfigIni(TKonfigIniFields& fields, QString& text, TKonfigRows rows) {
     TraceScope trace(QStringLiteral("TfrmKonfig.WriteIni"));
     TIniFile ini(text);
-    for (const TKonfigIniKey& k : KonfigIniKeys()) writeKey(fields, ini, k);
+    for (const TKonfigIniKey& k : KonfigIniKeys())
+        if (fields.HasField(str(k.field))) writeKey(fields, ini, k);
     if (fields.GlobalShown() && fields.MainWindowExists()) {
         if (fields.DBConnected() && rows == TKonfigRows::WithRows) fields.WriteRows();
         ini.WriteInteger(kProgramm, QStringLiteral("ISO9001Konform"), fields.Index(kIsoField));

@@ -10,7 +10,6 @@
 // Nothing here catches: an error of the settings-row work reaches the caller, and WriteKonfigIni
 // then leaves the text as it was.
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 #include "app/konfig_rows_mode.h"
@@ -21,6 +20,9 @@ namespace vorak {
 class TKonfigIniFields {
 public:
     virtual ~TKonfigIniFields() = default;
+    // A key whose field the window does not have is neither read nor written: the file
+    // keeps its value.
+    virtual bool HasField(const QString& /*field*/) const { return true; }
     // edits and the editable cboProtocol
     virtual QString Text(const QString& field) const = 0;
     virtual void SetText(const QString& field, const QString& text) = 0;
@@ -50,7 +52,7 @@ public:
 // How a key's value goes between the file and its field.
 enum class TKonfigKind {
     Text,      // edit text; an empty text is written as one blank
-    Scale,     // edScalForm: integer read as it is, written within 100..150
+    Scale,     // edScalForm: integer read as it is, written as ClampScalFormValue gives it
     Language,  // rgrpLanguage: LanguageFile (+ LanguageFileLCL written) by KonfigLanguages()
     Protocol,  // cboProtocol: "mssql" shown as the FreeTDS name, written by KonfigProtocolName
     Password,  // edPasswort: "*****" read leaves the field as it is
@@ -91,10 +93,6 @@ const std::vector<TKonfigLanguage>& KonfigLanguages();
 // a listed protocol is spelt as the list has it, anything else (a user-defined
 // "name;type;quote;codepage") is kept as typed.
 QString KonfigProtocolName(const QString& text);
-// edScalForm's value: the number of the text, 100 when it is none, within 100..150.
-int KonfigScaleFormular(const QString& text);
-// The items of cboISO9001, by level.
-const QStringList& KonfigISO9001Items();
 
 // text → fields. The text itself is not changed.
 void ReadKonfigIni(TKonfigIniFields& fields, const QString& text, TKonfigRows rows);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/konfig_ini.h"
@@ -23,6 +24,7 @@ public:
         counts = {{"rgrpLanguage", 4}, {"rgrpTAuswahl", 2}, {"cboLogDatei", 3}, {"cboISO9001", 3}};
     }
 
+    bool HasField(const QString& f) const override { return missing.count(f) == 0; }
     QString Text(const QString& f) const override {
         const auto it = texts.find(f);
         return it == texts.end() ? QString() : it->second;
@@ -78,6 +80,7 @@ public:
     std::map<QString, QString> texts;
     std::map<QString, int> indices, counts;
     std::map<QString, bool> checks;
+    std::set<QString> missing;  // fields the window does not have
     bool mainWindow = false, connected = false, globalShown = false, kept = false;
     int rowLevel = 0;
     std::function<void()> onWriteRows;

@@ -223,6 +223,12 @@ TEST(KonfigIniWrite, FieldsBecomeLines) {
         {"LineBreakBecomesBlank", "", text("edTExeParam", "a\r\nb"), {"EXEParam=a b"}, {"b"}},
         {"PasswordAsEntered", "", text("edPasswort", "g e;h=im"), {"Password=g e;h=im"}, {}},
         {"EmptyTextOneBlank", "[Telefon]\nEXE=/usr/bin/x\n", text("edTEXE", ""), {"EXE= "}, {}},
+        {"FieldNotInWindowKeepsItsKey", "[DB]\nHostName=db.invalid\n",
+         [](FakeKonfigFields& f) {
+             f.missing = {"edHost"};
+             f.SetText("edHost", "other");
+         },
+         {"HostName=db.invalid"}, {"HostName=other"}},
     };
     for (const WriteCase& c : cases) {
         FakeKonfigFields f;
