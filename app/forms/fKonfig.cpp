@@ -658,7 +658,8 @@ void TfrmKonfig::btnCloseClick() {
 int TfrmKonfig::FormClose() {
     TraceScope trace(QStringLiteral("TfrmKonfig.FormClose"));
     if (Saved && !StandAlone)
-        return Dialogs::instance().okClose(windowTitle(), ExpandLangEscapes(GetLangText(61)))
+        return Dialogs::instance().okClose(windowTitle(), slLanguage().size() > 61 ? GetLangText(61)
+                                                                                    : ExpandLangEscapes(BuiltInLangText(61)))
                    ? mrClose
                    : mrOk;
     return mrIgnore;
@@ -781,7 +782,8 @@ void TfrmKonfig::Fillcbo(const QString& table, QComboBox* combo, const QString& 
     sql += QStringLiteral(" ORDER BY Bezeichnung");
     QString locked = QStringLiteral("Gesperrt");
     if (TMainHost* host = TMainHost::instance())
-        if (QObject* chk = host->FindMainComponent(QStringLiteral("chkAdrGesperrt"))) locked = ComponentCaption(chk);
+        if (QObject* chk = host->FindMainComponent(QStringLiteral("chkAdrGesperrt")); chk && !ComponentCaption(chk).isEmpty())
+            locked = ComponentCaption(chk);
     // filling fires no change or select handler
     const QSignalBlocker block(combo);
     TZQuery q;

@@ -78,8 +78,9 @@ public:
     void WriteIni(QString& text, TKonfigRows rows);
 
     // ---- settings rows of param (fKonfig_rows.cpp): run only from the main window with a
-    // connected database and tabGlobal shown. Both do nothing yet.
-    virtual void ReadSettingsRows();
+    // connected database and tabGlobal shown. Reading gives the stored delete-protection
+    // level (settings row 12). Both do nothing yet (reading gives 0).
+    virtual int ReadSettingsRows();
     virtual void WriteSettingsRows();
 
     // ---- operations other code calls

@@ -6,7 +6,10 @@
 
 namespace vorak {
 
-void TfrmKonfig::ReadSettingsRows() { TraceScope trace(QStringLiteral("TfrmKonfig.ReadSettingsRows")); }
+int TfrmKonfig::ReadSettingsRows() {
+    TraceScope trace(QStringLiteral("TfrmKonfig.ReadSettingsRows"));
+    return 0;
+}
 
 void TfrmKonfig::WriteSettingsRows() { TraceScope trace(QStringLiteral("TfrmKonfig.WriteSettingsRows")); }
 

@@ -46,6 +46,27 @@ ProcessResult runVorak(const QStringList& args, const QString& workDir = {}, con
     return r;
 }
 
+// Starts the program for a window that waits for the user: true when it was still running
+// after ms (then it is killed); out gets its standard output.
+bool staysOpen(const QStringList& args, const QString& workDir, const QString& program, int ms, QString* out) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", workDir);
+    p.setProcessEnvironment(env);
+    p.start();
+    const bool ended = p.waitForFinished(ms);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    return !ended;
+}
+
 }  // namespace
 
 TEST(ProgramProcess, TasksPrintBannerAndEnd) {
@@ -59,7 +80,6 @@ TEST(ProgramProcess, TasksPrintBannerAndEnd) {
     };
     const Case cases[] = {
         {{"-h"}, banner + " Start help with KChmViewer...\n", "LaunchCHMHelp"},
-        {{"-uninstall"}, banner, "TfrmUninstall"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = runVorak(c.args);
@@ -89,19 +109,21 @@ TEST(ProgramProcess, BackupAgainstAnUnreachableServerEndsWithStatus1) {
     EXPECT_TRUE(QDir(dir.file("bk")).entryList(QStringList{"*.sq3"}, QDir::Files).isEmpty());
 }
 
-TEST(ProgramProcess, KonfigModeWritesErrorLogInLogFolder) {
+TEST(ProgramProcess, KonfigAndUninstallWindowsWaitForTheUserAndTouchNothing) {
     ASSERT_TRUE(QFileInfo(programFile()).isExecutable()) << "program not built";
-    vorak::test::TempDir dir;
-    QDir(dir.path()).mkdir("Log");
-    const ProcessResult r = runVorak({"-k"}, dir.path());
-    EXPECT_EQ(r.exitCode, 0);
-    const QStringList logs = QDir(dir.file("Log")).entryList(QStringList{"* Error.log"}, QDir::Files);
-    ASSERT_EQ(logs.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^\\d{6} Error\\.log$").match(logs.first()).hasMatch());
-    const QByteArray bytes = vorak::test::readFileBytes(dir.file("Log/" + logs.first()));
-    const QByteArray text = vorak::CommandLineTasks::MissingTaskText("TfrmKonfig").toUtf8();
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d " + QRegularExpression::escape(text) + "\r$")
-                    .match(QString::fromUtf8(bytes))
-                    .hasMatch())
-        << bytes.toStdString();
+    const QString banner = "Vorak - Quelvar\nCopyright (C) Vorak-Autoren, V4.2.24827-64\n";
+    for (const char* option : {"-k", "-uninstall"}) {
+        SCOPED_TRACE(option);
+        // the program through a link in a fresh directory: its configuration is looked for there
+        vorak::test::TempDir dir;
+        const QString program = dir.file("vorak");
+        ASSERT_TRUE(QFile::link(programFile(), program));
+        vorak::test::writeFileBytes(dir.file("vorak.ini"), "[Programm]\nCaption=x\n");
+        vorak::test::writeFileBytes(dir.file("x.sq3"), "x");
+        QString out;
+        EXPECT_TRUE(staysOpen({option}, dir.path(), program, 3000, &out));
+        EXPECT_EQ(out, banner);
+        EXPECT_EQ(vorak::test::readFileBytes(dir.file("vorak.ini")), QByteArray("[Programm]\nCaption=x\n"));
+        EXPECT_TRUE(QFileInfo::exists(dir.file("x.sq3")));
+    }
 }
