@@ -83,10 +83,7 @@ public:
     bool MainWindowExists() const override { return TfrmKonfig::MainWindowExists(); }
     bool DBConnected() const override { return TfrmKonfig::MainDBConnected(); }
     bool GlobalShown() const override { return form_->tabGlobal && form_->tabGlobal->TabVisible(); }
-    int ReadRows() override {
-        form_->ReadSettingsRows();
-        return 0;  // the stored level of settings row 12 comes with the settings rows
-    }
+    int ReadRows() override { return form_->ReadSettingsRows(); }
     void WriteRows() override { form_->WriteSettingsRows(); }
     void ProtocolChanged() override {
         // the page "Datenbank" brings cboProtocolChange; a window without it has nothing to adapt
