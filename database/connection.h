@@ -58,6 +58,10 @@ public:
     void SetUser(const QString& u) { user_ = u; }
     QString Password() const { return password_; }
     void SetPassword(const QString& p) { password_ = p; }
+    // The catalog the connection works in (MySQL: the database; empty for SQLite). Qt
+    // connects to Database; the catalog is kept for the callers that set and read it.
+    QString Catalog() const { return catalog_; }
+    void SetCatalog(const QString& c) { catalog_ = c; }
     QString ClientCodepage() const { return codepage_; }
     void SetClientCodepage(const QString& c) { codepage_ = c; }
     QString LibraryLocation() const { return libraryLocation_; }
@@ -121,7 +125,7 @@ private:
 
     QString name_;
     QString protocol_ = QStringLiteral("sqlite-3");
-    QString database_, host_, user_, password_, codepage_, libraryLocation_;
+    QString database_, host_, user_, password_, codepage_, libraryLocation_, catalog_;
     int port_ = 0;
     int userType_ = -1;
     bool autoEncode_ = true;

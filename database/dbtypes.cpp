@@ -146,6 +146,23 @@ LibraryProbe& probe() {
 void SetLibraryProbe(LibraryProbe p) { probe() = std::move(p); }
 bool ProbeLibrary(const QString& name) { return probe() ? probe()(name) : CanLoadLibrary(name); }
 
+QStringList ClientLibraryCandidates(const QString& protocol) {
+    const QString p = protocol.toLower();
+    if (p.startsWith(QLatin1String("sqlite"))) return {QStringLiteral("libsqlite3.so.0")};
+    if (!p.startsWith(QLatin1String("mysql")) && !p.startsWith(QLatin1String("mariadb"))) return {};
+    QStringList names{QStringLiteral("libmysqlclient.so"), QStringLiteral("libmariadbclient.so"), QStringLiteral("libmysql.so"),
+                      QStringLiteral("libmariadb.so")};
+    for (int v = 30; v >= 15; --v)
+        names << QStringLiteral("libmysqlclient.so.") + QString::number(v) << QStringLiteral("libmariadbclient.so.") + QString::number(v);
+    return names;
+}
+
+QString FirstLoadableClientLibrary(const QString& protocol) {
+    for (const QString& name : ClientLibraryCandidates(protocol))
+        if (ProbeLibrary(name)) return name;
+    return {};
+}
+
 void ApplyLibraryLocation(const QString& configured, TZConnection& db, int debugMode) {
     db.SetLibraryLocation(QString());
     if (configured.isEmpty()) return;
@@ -175,26 +192,7 @@ void DBBeforeConnect(TZConnection* sender, int debugMode) {
         sender->SetLibraryLocation(main.LibraryLocation());
     const QString proto = sender->Protocol().toLower();
     if (sender->LibraryLocation().isEmpty()) {
-        QString chosen;
-        if (proto.startsWith(QLatin1String("sqlite"))) {
-            if (ProbeLibrary(QStringLiteral("libsqlite3.so.0"))) chosen = QStringLiteral("libsqlite3.so.0");
-        } else if (proto.startsWith(QLatin1String("mysql")) || proto.startsWith(QLatin1String("mariadb"))) {
-            for (const char* n : {"libmysqlclient.so", "libmariadbclient.so", "libmysql.so", "libmariadb.so"}) {
-                if (ProbeLibrary(QLatin1String(n))) {
-                    chosen = QLatin1String(n);
-                    break;
-                }
-            }
-            for (int v = 30; chosen.isEmpty() && v >= 15; --v) {
-                for (const char* n : {"libmysqlclient.so.", "libmariadbclient.so."}) {
-                    const QString name = QLatin1String(n) + QString::number(v);
-                    if (ProbeLibrary(name)) {
-                        chosen = name;
-                        break;
-                    }
-                }
-            }
-        }
+        const QString chosen = FirstLoadableClientLibrary(proto);
         if (!chosen.isEmpty()) {
             sender->SetLibraryLocation(chosen);
             if (debugMode >= 1) dblog::Write(QStringLiteral("Use LibraryLocation: ") + chosen);

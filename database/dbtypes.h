@@ -60,6 +60,12 @@ void ApplyLibraryLocation(const QString& configured, TZConnection& db, int debug
 using LibraryProbe = std::function<bool(const QString& name)>;
 void SetLibraryProbe(LibraryProbe probe);  // empty = CanLoadLibrary
 bool ProbeLibrary(const QString& name);
+// Client libraries tried, in order, for a protocol with no library set: "libsqlite3.so.0"
+// for SQLite; for MySQL/MariaDB the four plain names, then for N = 30 down to 15
+// "libmysqlclient.so.N" and "libmariadbclient.so.N"; none for the others.
+QStringList ClientLibraryCandidates(const QString& protocol);
+// The first candidate ProbeLibrary can load; empty when none.
+QString FirstLoadableClientLibrary(const QString& protocol);
 
 // Before-connect handler of DB and DBExp: client library choice, SQLite host, log line.
 // Qt's SQL plugins link their client library themselves, so the location is computed and

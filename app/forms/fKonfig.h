@@ -111,6 +111,10 @@ public:
     void edScalFormExit();
     void ed2DCodePixelExit();
     void spTEXEClick();
+    // The page "Datenbank" (fKonfig_db.cpp): the protocol rules and the ISO 9001 rule of the
+    // database list button.
+    void cboProtocolChange();
+    void cboISO9001Change();
 
     // The main window exists / exists with a connected DB.
     static bool MainWindowExists();
