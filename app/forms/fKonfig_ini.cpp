@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QSignalBlocker>
 #include <memory>
 #include <vector>
@@ -85,11 +84,7 @@ public:
     bool GlobalShown() const override { return form_->tabGlobal && form_->tabGlobal->TabVisible(); }
     int ReadRows() override { return form_->ReadSettingsRows(); }
     void WriteRows() override { form_->WriteSettingsRows(); }
-    void ProtocolChanged() override {
-        // the page "Datenbank" brings cboProtocolChange; a window without it has nothing to adapt
-        if (form_->metaObject()->indexOfMethod("cboProtocolChange()") >= 0)
-            QMetaObject::invokeMethod(form_, "cboProtocolChange", Qt::DirectConnection);
-    }
+    void ProtocolChanged() override { form_->cboProtocolChange(); }
     bool LanguageKept() const override { return kept_; }
     void SetLanguageKept(bool kept) override { kept_ = kept; }
 
