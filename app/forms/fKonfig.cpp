@@ -162,7 +162,7 @@ void TfrmKonfig::CreateComponents() {
             if (LogLevel > 0) WriteLog(QStringLiteral("TfrmKonfig.qryBeforePost: ") + ExceptionMessage(e), 2, clLogTrace);
         }
     };
-    resize(640, 480);
+    resize(800, 520);
 }
 
 void TfrmKonfig::CreateLanguagePage() {

@@ -108,6 +108,21 @@ TEST(KonfigSearch, SavingAfterARedirectionLeavesTheFirstFileAlone) {
               QByteArray("\xEF\xBB\xBF; Vorak Konfigurationsdatei\n[Programm]\nCaption=t\nNeu=1\n"));
 }
 
+TEST(KonfigSearch, SavingAMissingRedirectionTargetCreatesItOnlyWhenAskedTo) {
+    for (bool only : {true, false}) {
+        SCOPED_TRACE(only);
+        Tree t;
+        const QByteArray first = "[Programm]\nIniLocation=" + t.path(QStringLiteral("neu.ini")).toUtf8() +
+                                 "\nIniLocationOnly=" + (only ? "1" : "0") + "\n";
+        t.write(QStringLiteral("prog/vorak.ini"), first);
+        const KonfigFile f = FindKonfigFile(t.search({}));
+        ASSERT_TRUE(SaveIniText(f.fileName, KonfigSaveText(f.text)));
+        EXPECT_EQ(QFileInfo::exists(t.path(QStringLiteral("neu.ini"))), only);
+        EXPECT_EQ(test::readFileBytes(t.path(QStringLiteral("prog/vorak.ini"))),
+                  only ? first : QByteArray("\xEF\xBB\xBF; Vorak Konfigurationsdatei\n") + first);
+    }
+}
+
 TEST(KonfigSave, HeaderLineByteOrderMarkAndMode) {
     const struct {
         QString text;

@@ -20,6 +20,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
+#include "foundation/KvUtilK.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
@@ -440,6 +441,34 @@ TEST_F(KonfigWindow, PasswordIsMaskedInTheRawTextAndSavedInFull) {
     SetLogHook({});
     EXPECT_FALSE(logged.isEmpty());
     EXPECT_EQ(logged.filter(QStringLiteral("geheim")).size(), 0);
+}
+
+TEST_F(KonfigWindow, HelpTextsOpenTheRegistrationPages) {
+    struct Urls : ExternalLauncher {
+        bool openUrl(const QString& url) override {
+            opened << url;
+            return true;
+        }
+        QStringList opened;
+    } urls;
+    ExternalLauncher::setInstance(&urls);
+    startMain();
+    TfrmKonfig dlg(frm_);
+    dlg.show();
+    const std::pair<QWidget*, const char*> clicks[] = {{dlg.lbRegisterFarnell, "https://partner.element14.com/member/register"},
+                                                       {dlg.lbRegisterNexar, "https://nexar.com/api"},
+                                                       {dlg.lbRegisterMouser, "https://www.mouser.com/api-hub/"}};
+    for (const auto& [label, url] : clicks) {
+        urls.opened.clear();
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_EQ(urls.opened, QStringList{QLatin1String(url)}) << label->objectName().toStdString();
+    }
+    urls.opened.clear();
+    QTest::mouseDClick(dlg.memDigikeyRegister->viewport(), Qt::LeftButton);
+    EXPECT_EQ(urls.opened, QStringList{QStringLiteral("https://developer.digikey.com/")});
+    EXPECT_TRUE(dlg.edDigikeyCallback->isReadOnly());
+    EXPECT_FALSE(dlg.edDigikeyCallback->text().isEmpty());
+    ExternalLauncher::setInstance(nullptr);
 }
 
 TEST_F(KonfigWindow, TelephoneParameterLabelInsertsThePlaceholder) {
