@@ -17,6 +17,7 @@
 #include "database/creators.h"
 #include "database/dbtypes.h"
 #include "database/integrity.h"
+#include "database/tabledefs.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "testdb.h"
@@ -313,7 +314,7 @@ TEST(KonfigDbLibrary, WithTheMainWindowTheMainRuleTakesOverTheMainLibrary) {
     test::TempDir dir;
     const QString mainFile = dir.file(QStringLiteral("main.sq3"));
     DB().Disconnect();
-    DB().SetProtocol(QStringLiteral("sqlite-3"));
+    CheckProtocoll(QStringLiteral("sqlite-3"), DB());
     DB().SetDatabase(mainFile);
     DB().SetLibraryLocation(QStringLiteral("/opt/own/libsqlite3.so"));
     DB().Connect();
@@ -362,7 +363,7 @@ TEST(KonfigDbTest, SqliteFixturesGiveLampAndMessage) {
     // The main connection is another file and stays as it is.
     const QString mainFile = dir.file(QStringLiteral("main.sq3"));
     DB().Disconnect();
-    DB().SetProtocol(QStringLiteral("sqlite-3"));
+    CheckProtocoll(QStringLiteral("sqlite-3"), DB());
     DB().SetDatabase(mainFile);
     DB().Connect();
 
@@ -660,12 +661,13 @@ void expectHostileName(const test::ServerParams& p, const QString& stem) {
     EXPECT_EQ(st.startingWith(QStringLiteral("DROP")), 0);
     if (s.ui.Text(KDb::lbMsgDB) == QLatin1String("ERROR!")) {
         EXPECT_NE(log.starting(QStringLiteral("ErrRaise: ")), nullptr);
-        EXPECT_EQ(after, before);
+        EXPECT_FALSE(after.contains(name));
     } else {
         EXPECT_EQ(s.ui.Text(KDb::lbMsgDB), QStringLiteral("Database and tables are\r\nsuccessfully created."));
+        // other tests create databases meanwhile: only those with this test's suffix count
         QStringList added = after;
         for (const QString& d : before) added.removeAll(d);
-        EXPECT_EQ(added, QStringList{name});
+        EXPECT_EQ(added.filter(s.suffix), QStringList{name});
         EXPECT_EQ(s.column(QStringLiteral("SELECT ValText FROM param WHERE ParNr=1"), name), QStringList{CurrentSchemaVersion()});
     }
     EXPECT_TRUE(log.errors.isEmpty()) << log.errors.join(QLatin1Char('\n')).toStdString();
@@ -728,9 +730,12 @@ protected:
         sqliteExec(file, {"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
                           "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')"});
         DB().Disconnect();
-        DB().SetProtocol(QStringLiteral("sqlite-3"));
+        CheckProtocoll(QStringLiteral("sqlite-3"), DB());
         DB().SetDatabase(file);
         DB().Connect();
+        // the program prunes the table list to the tables of its database; start from all
+        SetTableList({});
+        InitTableList();
         page.MainWindow = true;
         ui.text[KDb::cboProtocol] = QStringLiteral("sqlite-3");
         ui.text[KDb::edDatabase] = file;
@@ -780,7 +785,7 @@ TEST_F(MaintenanceSqlite, IntegrityAndPictureChecksReportTheirOutcome) {
         EXPECT_EQ(ui.Text(KDb::lbMsgDB), QLatin1String(c.message));
         const QStringList texts = log.texts();
         EXPECT_TRUE(texts.contains(QStringLiteral("----")));
-        EXPECT_EQ(texts.last(), QLatin1String(c.logLine));
+        EXPECT_EQ(texts.last(), QLatin1String(c.logLine)) << texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(dbTest.Connected());
         EXPECT_EQ(dbTest.Catalog(), QString());  // SQLite: no catalog
     }
