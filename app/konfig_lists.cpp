@@ -1,5 +1,7 @@
 #include "app/konfig_lists.h"
 
+#include "app/konfig_ini.h"
+
 namespace vorak {
 
 const std::vector<KonfigComboList>& KonfigComboLists() {
@@ -62,8 +64,9 @@ const KonfigComboList* FindKonfigComboList(const QString& combo) {
 }
 
 QStringList KonfigLanguageCaptions() {
-    return {QStringLiteral("Deutsch Elektroniklager"), QStringLiteral("Deutsch Warenlager"),
-            QStringLiteral("Englisch Elektroniklager"), QStringLiteral("Polnisch Elektroniklager")};
+    QStringList out;
+    for (const TKonfigLanguage& l : KonfigLanguages()) out << QString::fromUtf8(l.caption);
+    return out;
 }
 
 const std::vector<KonfigRegisterLink>& KonfigRegisterLinks() {

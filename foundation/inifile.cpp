@@ -10,6 +10,26 @@ namespace vorak {
 
 namespace {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A value is one line of the file: every CR LF, CR or LF becomes one blank, so that no
+// value can add lines (keys, sections) of its own.
+QString oneLine(const QString& value) {
+    if (!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))) return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
+            out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 }  // namespace
 
 void TIniFile::Clear() {
@@ -112,7 +132,8 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
     return ok ? n : defaultValue;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& input) {
+    const QString value = oneLine(input);
     Section* s = findSection(section);
     if (!s) {
         sections_.push_back(Section{section, {}});

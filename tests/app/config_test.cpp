@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include "app/config.h"
+#include "app/konfig_ini.h"
 #include "database/connection.h"
 #include "foundation/configvalues.h"
 #include "foundation/extlibs.h"
 #include "foundation/inifile.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "konfig_fake_fields.h"
 #include "testutil.h"
 
 using namespace vorak;
@@ -411,6 +413,92 @@ TEST_F(Config, MissingTempDirFallsBackAndDirectoryLinesFollowSettings) {
     const int port = m.indexOf(QStringLiteral("Parameter [Telefon] Port=/dev/ttyS0"));
     ASSERT_GE(port, 0);
     EXPECT_EQ(m.value(port + 1), QStringLiteral("Parameter [Telefon] ATStart=ATX3"));
+}
+
+// What the configuration dialog writes is what the start-up reads: a misspelt key or a value
+// form the start-up does not take would show here.
+TEST_F(Config, KonfigIniFieldsReachTheStartup) {
+    const QString d = prog.path();
+    for (const char* sub : {"hb", "lib", "proj", "ger", "doku", "vorlage", "bilder", "temp", "sym", "fp1", "fp2", "tab"})
+        ASSERT_TRUE(QDir(d).mkpath(QString::fromLatin1(sub)));
+    test::FakeKonfigFields f;
+    ReadKonfigIni(f, QString(), TKonfigRows::WithRows);
+    const std::map<QString, QString> texts = {
+        {"edCaption", "Lager Nord"},
+        {"edScalForm", "100"},
+        {"cboProtocol", "POSTGRESQL-9"},
+        {"edHost", "db.nord.invalid"},
+        {"edPort", "6543"},
+        {"edDatabase", "lager_nord"},
+        {"edUser", "nord"},
+        {"edPasswort", "ge heim=1"},
+        {"edDirHandbuch", d + "/hb"},
+        {"edDirLib", d + "/lib"},
+        {"edDirProjekt", d + "/proj"},
+        {"edDirGeraet", d + "/ger"},
+        {"edDirDoku", d + "/doku"},
+        {"edDirVorlage", d + "/vorlage"},
+        {"edDirBilder", d + "/bilder"},
+        {"edDirTemp", d + "/temp"},
+        {"edDirKiCadSym", d + "/sym"},
+        {"edDirKiCadFoot", d + "/fp1;" + d + "/fp2"},
+        {"edTPort", "/dev/ttyS3"},
+        {"edTStart", "ATZ"},
+        {"edTDial", "0,"},
+        {"edTEXE", "/usr/bin/dialer"},
+        {"edTExeParam", "--call %TELNR%"},
+        {"edTablefile", d + "/tab/Tables.txt"},
+        {"edStartCopy", d + "/copy.sh"},
+        {"edStartRun", d + "/run.sh"},
+        {"edLItem", "12"},
+        {"edLFont", "14"},
+    };
+    for (const auto& [field, value] : texts) f.SetText(field, value);
+    f.SetChecked("chkTableSaveSort", true);
+    f.SetChecked("chkVersionCheck", true);
+    f.SetIndex("cboLogDatei", 1);
+    f.SetIndex("rgrpTAuswahl", 1);
+    QString text;
+    WriteKonfigIni(f, text, TKonfigRows::WithRows);
+    QString why;
+    ASSERT_TRUE(SaveIniText(iniPath(), QStringLiteral("; Vorak Konfigurationsdatei\n") + text, &why)) << why.toStdString();
+
+    const ConfigResult r = run();
+    EXPECT_EQ(db->Protocol(), QStringLiteral("postgresql-9"));
+    EXPECT_EQ(db->HostName(), QStringLiteral("db.nord.invalid"));
+    EXPECT_EQ(db->Port(), 6543);
+    EXPECT_EQ(db->Database(), QStringLiteral("lager_nord"));
+    EXPECT_EQ(db->User(), QStringLiteral("nord"));
+    EXPECT_EQ(db->Password(), QStringLiteral("ge heim=1"));
+    EXPECT_EQ(IniCaption, QStringLiteral("Lager Nord"));
+    EXPECT_EQ(ScalePercent, 100);
+    EXPECT_EQ(ScaledComboItemHeight, 12);
+    EXPECT_EQ(ScaledFontHeight, 14);
+    EXPECT_EQ(BauteilHandbuchDir, d + "/hb");
+    EXPECT_EQ(BauteilLibDir, d + "/lib");
+    EXPECT_EQ(ProjektHandbuchDir, d + "/proj");
+    EXPECT_EQ(GeraetHandbuchDir, d + "/ger");
+    EXPECT_EQ(DokuHandbuchDir, d + "/doku");
+    EXPECT_EQ(VorlageDir, d + "/vorlage/");
+    EXPECT_EQ(BildDir, d + "/bilder");
+    EXPECT_EQ(TempDir, d + "/temp/");
+    EXPECT_EQ(KiCadSymbolDirs, d + "/sym");
+    EXPECT_EQ(KiCadFootprintDirs, d + "/fp1/;" + d + "/fp2/");
+    EXPECT_EQ(TableFile, d + "/tab/Tables.txt");
+    EXPECT_TRUE(TableSaveSort);
+    EXPECT_EQ(StartCopy, d + "/copy.sh");
+    EXPECT_EQ(StartRun, d + "/run.sh");
+    EXPECT_EQ(LanguageFileLCL, prog.file("lclstrconsts.de.po"));  // relative: beside the program
+    EXPECT_EQ(r.LogInFile, 1);
+    EXPECT_TRUE(r.VersionCheckOn);
+    EXPECT_EQ(r.TelWaehlart, 1);
+    EXPECT_EQ(r.TelPort, QStringLiteral("/dev/ttyS3"));
+    EXPECT_EQ(r.TelATStart, QStringLiteral("ATZ"));
+    EXPECT_EQ(r.TelDialPrefix, QStringLiteral("0,"));
+    EXPECT_EQ(r.TelEXE, QStringLiteral("/usr/bin/dialer"));
+    EXPECT_EQ(r.TelEXEParam, QStringLiteral("--call %TELNR%"));
+    // the password reaches the log only masked
+    for (const QString& m : host.messages()) EXPECT_FALSE(m.contains(QStringLiteral("ge heim"))) << m.toStdString();
 }
 
 // The test module of the extension library tests, built with the system C compiler.

@@ -36,6 +36,11 @@ const IniCase kCases[] = {
     {"DeleteKeyLeavesOthers", "[A]\nx=1\ny=2\n", [](TIniFile& i) { i.DeleteKey("a", "X"); }, "[A]\ny=2\n"},
     {"QuotesStayInValue", "[A]\nq=\"a b\"\n", nullptr, "[A]\nq=\"a b\"\n"},
     {"WrittenBlankKept", "", [](TIniFile& i) { i.WriteString("DB", "User", " "); }, "[DB]\nUser= \n"},
+    {"LineBreaksInValueBecomeBlanks", "[A]\nk=1\n", [](TIniFile& i) { i.WriteString("A", "k", "a\nb\rc\r\nd"); },
+     "[A]\nk=a b c d\n"},
+    {"ValueCannotAddKeysOrSections", "[A]\nk=1\n",
+     [](TIniFile& i) { i.WriteString("A", "New", "x\n[Programm]\r\nDll=/tmp/evil.so"); },
+     "[A]\nk=1\nNew=x [Programm] Dll=/tmp/evil.so\n"},
 };
 
 class IniText : public ::testing::TestWithParam<IniCase> {};
