@@ -242,18 +242,18 @@ TEST_F(Config, OtherCodePagesAreConvertedAndRewritten) {
 }
 
 TEST_F(Config, CompleteBomFileIsLeftAlone) {
-    run();  // creates the complete file
-    const QByteArray before = test::readFileBytes(iniPath());
+    const QString file = run().iniFileName;  // creates the complete file
+    const QByteArray before = test::readFileBytes(file);
     // put the modification time in the past so that a rewrite would show
-    QFile f(iniPath());
+    QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const QDateTime old = QDateTime::currentDateTime().addDays(-3);
     ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
     f.close();
     const ConfigResult r = run();
     EXPECT_FALSE(r.Written);
-    EXPECT_EQ(test::readFileBytes(iniPath()), before);
-    EXPECT_EQ(QFileInfo(iniPath()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     EXPECT_EQ(host.find("W: Convert"), nullptr);
 }
 
