@@ -304,6 +304,7 @@ public:
     std::vector<std::vector<QVariant>> rows;
 
 protected:
+    bool KeepsRowsOnClose() const override { return false; }
     void InternalOpen() override {
         TMemDataset::InternalOpen();
         for (const auto& r : rows) {

@@ -204,7 +204,7 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
         EXPECT_EQ(QSet<QString>(a.begin(), a.end()), QSet<QString>(b.begin(), b.end())) << t.toStdString();
     }
     // A new file has the indexes of the upgraded one.
-    EXPECT_EQ(indexNames(*fresh), indexNames(*s));
+    EXPECT_EQ(indexNames(*fresh).join(' ').toStdString(), indexNames(*s).join(' ').toStdString());
     EXPECT_TRUE(indexNames(*fresh).contains(QStringLiteral("projektpos_bauteilvariante_id_ix")));
     // The full index set, the rebuilt tables' indexes included.
     const QStringList indexes = s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
@@ -235,7 +235,7 @@ void upgradeOnServer(ScratchDb& s, ScratchDb& fresh) {
     expectUpgradedRows(s);
     freshCreation(fresh);
     ASSERT_EQ(tableNames(s), tableNames(fresh));
-    EXPECT_EQ(indexNames(fresh), indexNames(s));
+    EXPECT_EQ(indexNames(fresh).join(' ').toStdString(), indexNames(s).join(' ').toStdString());
     EXPECT_TRUE(indexNames(fresh).contains(QStringLiteral("projektpos_bauteilvariante_id_ix")));
     for (const QString& t : tableNames(fresh)) {
         const QStringList a = tableColumns(s, t), b = tableColumns(fresh, t);
@@ -463,7 +463,7 @@ TEST_F(FullUpgrade, FirebirdNewDatabaseHasTheIndexesOfTheIndexPass) {
     const QStringList created = indexNames(*s);
     std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
     CreateAllIndex(*q, dbtFirebird);
-    EXPECT_EQ(indexNames(*s), created);
+    EXPECT_EQ(indexNames(*s).join(' ').toStdString(), created.join(' ').toStdString());
 }
 
 // MariaDB commits DDL at once, so a failed step keeps part of its work; running it again
