@@ -48,6 +48,32 @@ public:
     static void setInstance(TypAuswahlPicker* picker);  // not owned; nullptr restores the default
 };
 
+// The picker's remembered size under "<form>_<LayoutNr>": "width;height" and, with the
+// picture panel, ";tree width".
+struct TypAuswahlSize {
+    int width = 0;
+    int height = 0;
+    int treeWidth = 0;
+    bool operator==(const TypAuswahlSize&) const = default;
+};
+// Applies a stored value: with at least two elements width and height (an unparsable
+// element keeps the current value), with a third and showBild the tree width.
+TypAuswahlSize ApplyTypAuswahlLayout(const QString& value, bool showBild, TypAuswahlSize current);
+QString TypAuswahlLayoutValue(const TypAuswahlSize& size, bool showBild);
+QString TypAuswahlLayoutKey(const QString& formName, int layoutNr);
+
+// Quick jump by typing: a character more than one second after the previous one starts a
+// new search text. Returns the search text after the character.
+class TypQuickJump {
+public:
+    QString Key(QChar c, qint64 nowMs);
+
+private:
+    QString text_;
+    qint64 last_ = 0;
+    bool any_ = false;
+};
+
 // Looks a node up by its ID (depth first, in order); nullptr when none carries it.
 const TypAuswahlNode* FindTypAuswahlNode(const std::vector<TypAuswahlNode>& nodes, int id);
 
