@@ -51,7 +51,8 @@ void TTypTree::Remove(qint64 id) {
     Unlink(id);
     QList<qint64> gone{id};
     for (int i = 0; i < gone.size(); ++i) {
-        gone += nodes_.value(gone.at(i)).children;
+        const QList<qint64> below = nodes_.value(gone.at(i)).children;
+        for (qint64 c : below) gone.append(c);
         nodes_.remove(gone.at(i));
     }
 }
@@ -96,7 +97,7 @@ QList<qint64> TTypTree::Descendants(qint64 id) const {
     QList<qint64> out;
     for (qint64 c : Children(id)) {
         out.append(c);
-        out += Descendants(c);
+        for (qint64 d : Descendants(c)) out.append(d);
     }
     return out;
 }

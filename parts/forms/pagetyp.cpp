@@ -347,7 +347,9 @@ bool TPageTyp::eventFilter(QObject* o, QEvent* e) {
 // ---- helpers -----------------------------------------------------------------------------
 
 void TPageTyp::SetEnabled(const char* name, bool on) {
-    if (auto* w = FindAs<QWidget>(QLatin1String(name))) w->setEnabled(on);
+    QObject* o = Find(QLatin1String(name));
+    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
 }
 
 qint64 TPageTyp::CurrentTypID() const {

@@ -27,6 +27,9 @@ TTypTreeView::TTypTreeView(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
+// the model goes with the base class: it reports nothing more to this one
+TTypTreeView::~TTypTreeView() { model()->disconnect(this); }
+
 qint64 TTypTreeView::IdOf(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toLongLong() : 0; }
 
 std::optional<qint64> TTypTreeView::SelectedID() const {

@@ -10,8 +10,11 @@
 namespace vorak {
 
 class TTypTreeView : public QTreeWidget {
+    Q_OBJECT
+
 public:
     explicit TTypTreeView(QWidget* parent = nullptr);
+    ~TTypTreeView() override;
 
     const TTypTree& Index() const { return index_; }
     // The node carrying id, nullptr when none.

@@ -41,7 +41,7 @@ TEST(TypeTreeIndex, ChangesKeepThePathsInStep) {
     TTypTree t = Fixture();
     ASSERT_TRUE(t.Move(B, D));
     EXPECT_EQ(t.Path(C), "D/B/C");
-    EXPECT_EQ(t.Children(A), QList<qint64>{});
+    EXPECT_TRUE(t.Children(A).isEmpty());
     EXPECT_FALSE(t.Move(D, C)) << "never into its own subtree";
     EXPECT_FALSE(t.Move(B, B));
     t.Rename(B, "Bipolar");

@@ -132,6 +132,7 @@ protected:
             item ? tv->visualItemRect(item).center() : QPoint(2, tv->viewport()->height() - 2);
         emit tv->customContextMenuRequested(pos);
         FindComponentAs<QMenu>(f.get(), QStringLiteral("popTyp"))->hide();
+        EXPECT_EQ(tv->currentItem(), item) << "menu on " << typ << " at " << pos.x() << "," << pos.y();
     }
     qint64 parentOf(qint64 typ) { return value(QStringLiteral("SELECT ID_ID FROM tree_typ WHERE ID=%1").arg(typ)).toLongLong(); }
     bool parentIsNull(qint64 typ) {
@@ -274,6 +275,12 @@ TEST_P(TypeTreeWindow, TypeOfThePartThroughThePicker) {
     ASSERT_TRUE(parts.Locate("ID", 30));
     auto* button = FindComponentAs<QAbstractButton>(f.get(), QStringLiteral("spBauteilTyp"));
     ASSERT_NE(button, nullptr);
+    // a part with a type: the button offers its menu first
+    button->click();
+    auto* menu = FindComponentAs<QMenu>(f.get(), QStringLiteral("popBTyp"));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(picker.calls, 0);
+    menu->hide();
 
     struct Case {
         std::optional<int> answer;
@@ -281,16 +288,18 @@ TEST_P(TypeTreeWindow, TypeOfThePartThroughThePicker) {
     } cases[] = {{std::nullopt, false}, {int(C), false}, {int(E), true}};
     for (const Case& c : cases) {
         picker.answer = c.answer;
-        ASSERT_TRUE(CallHandler(f.get(), QStringLiteral("mnBTypAendClick"), nullptr));
+        action("mnBTypAend")->trigger();
         EXPECT_EQ(parts.State() == TDataSetState::Edit, c.edits) << c.answer.value_or(-1);
     }
     EXPECT_EQ(parts.FieldByName("tree_typ_ID")->AsLargeInt(), E);
     EXPECT_EQ(parts.FieldByName("tree_typ")->AsString(), "D/E");
     parts.Post();
+    EXPECT_EQ(partPath(30), "D/E");
     EXPECT_EQ(value("SELECT tree_typ_ID FROM bauteil WHERE ID=30").toLongLong(), E);
 
     // what the picker was shown: the parts page's tree without "*", the part's type selected
-    EXPECT_EQ(picker.shown.selectedId, std::optional<int>(int(E)));
+    EXPECT_EQ(picker.calls, 3);
+    EXPECT_EQ(picker.shown.selectedId, std::optional<int>(int(C)));
     EXPECT_TRUE(picker.shown.ShowBild);
     EXPECT_EQ(picker.shown.LayoutNr, 1);
     ASSERT_EQ(picker.shown.nodes.size(), 2u);
