@@ -1051,6 +1051,23 @@ void TDataSet::Close() {
     NotifyLinks(TDataEvent::StateChange);
 }
 
+void TDataSet::RecalcFields() {
+    if (!Active()) return;
+    std::fill(calcValid_.begin(), calcValid_.end(), 0);
+    if ((state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) && OnCalcFields) {
+        CtxGuard g(ctxRow_, -2);
+        inCalc_ = true;
+        try {
+            OnCalcFields(*this);
+        } catch (...) {
+            inCalc_ = false;
+            throw;
+        }
+        inCalc_ = false;
+    }
+    NotifyLinks(TDataEvent::LayoutChange);
+}
+
 void TDataSet::Refresh() {
     if (!Active()) throw EDatabaseError(QStringLiteral("%1: Dataset not open").arg(Name()));
     CheckBrowseMode();

@@ -225,6 +225,9 @@ public:
     void SetActive(bool a) { a ? Open() : Close(); }
     TDataSetState State() const { return state_; }
     virtual void Refresh();  // same parameters, back to the same ID
+    // Drops the calculated values of every row (computed again when read) and recomputes
+    // those of a record being edited; for calculations that read data outside the row.
+    void RecalcFields();
 
     // Navigation
     void First();

@@ -63,21 +63,6 @@ void ApplyBauteilFieldProperties(TDataSet& q) {
     if (TField* g = q.FindField(QStringLiteral("Geloescht"))) g->SetVisible(false);
 }
 
-QString TypePath(TZConnection& conn, qint64 typeId) {
-    if (typeId < 1) return {};
-    QHash<qint64, std::pair<qint64, QString>> nodes;
-    auto q = OpenRO(conn, QStringLiteral("SELECT ID, ID_ID, Bezeichnung FROM tree_typ"));
-    for (q->First(); !q->Eof(); q->Next())
-        nodes.insert(q->Fields(0)->AsLargeInt(), {q->Fields(1)->AsLargeInt(), q->Fields(2)->AsString()});
-    QStringList parts;
-    qint64 id = typeId;
-    for (int guard = 0; id > 0 && nodes.contains(id) && guard < 1000; ++guard) {
-        parts.prepend(nodes.value(id).second);
-        id = nodes.value(id).first;
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
 QString DuplicateNameSQL(SqlFamily family) {
     switch (family) {
     case SqlFamily::SQLite: return QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung = :Bezeichnung COLLATE NOCASE");

@@ -19,9 +19,6 @@ QStringList BauteilSQLLines();
 void DefineBauteilCalcFields(TDataSet& qBauteil);
 void ApplyBauteilFieldProperties(TDataSet& qBauteil);
 
-// Type path: the names from the top level down to the node, joined by "/".
-QString TypePath(TZConnection& conn, qint64 typeId);
-
 // Duplicate name test of a new part: equality with the case rule of the dialect.
 QString DuplicateNameSQL(SqlFamily family);
 std::optional<qint64> FindDuplicatePart(TZConnection& conn, const QString& name);

@@ -266,7 +266,7 @@ void PartsData::qBauteilCalcFields(TDataSet& ds) {
     if (LogLevel == 1) t.emplace(QStringLiteral("qBauteilCalcFields(") + ds.FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char(')'));
     TField* typ = ds.FindField(QStringLiteral("tree_typ"));
     if (!typ) return;
-    const QString path = TypePath(*conn_, ds.FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt());
+    const QString path = host_->TypPath(ds.FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt());
     SetLifted(typ, path);
 }
 

@@ -28,6 +28,8 @@ public:
     virtual QString TabCaption(const QString& tab) const;      // tabPGeraet, tabPProjekt, tabPEinzelgeraet
     virtual void UnfilterBauteil() {}
     virtual void RefreshTyp() {}
+    // The path of a type in the types page's tree ("A/B/C"; "" for ≤ 0 or an unknown type).
+    virtual QString TypPath(qint64 /*typId*/) const { return {}; }
     virtual void dsBauteilDataChange() {}
     virtual void FillslLagerCase() {}
     virtual void qLagerBVarSetVID(qint64 /*variantId*/, bool /*withRelated*/) {}

@@ -121,6 +121,9 @@ public:
     void AddLibraryItem(const QString& combo, const QString& lib) override { ui_->AddLibraryItem(combo, lib); }
     qint64 SelectedBTypID() const override { return ui_->SelectedBTypID(); }
     bool TypDatasetEmpty() const override { return ui_->TypDatasetEmpty(); }
+    QString TypPath(qint64 typId) const override { return ui_->TypPath(typId); }
+    void RefreshTyp() override { ui_->RefreshTyp(); }
+    void UnfilterBauteil() override { ui_->UnfilterBauteil(); }
     void dsBauteilDataChange() override { dsBauteilDataChange(nullptr); }
     void FillslLagerCase() override;
     void qLagerBVarSetVID(qint64 variantId, bool withRelated) override;

@@ -39,6 +39,11 @@ public:
     virtual bool ReadOnlyMode() const { return false; }
     virtual qint64 SelectedBTypID() const { return 0; }
     virtual bool TypDatasetEmpty() const { return false; }
+    // The types page: a type's path ("A/B/C", "" when unknown), its refresh after a post and
+    // the release of every filter of the parts list.
+    virtual QString TypPath(qint64 /*typId*/) const { return {}; }
+    virtual void RefreshTyp() {}
+    virtual void UnfilterBauteil() {}
     // The window's common before-close handler; without a window a pending edit is posted.
     virtual void CommonBeforeClose(TDataSet& ds);
 };

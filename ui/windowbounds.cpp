@@ -104,4 +104,31 @@ bool StoreBounds(const QString& tableFile, const QString& prefix, const WindowBo
     return out.commit();
 }
 
+std::optional<QString> ReadTableFileValue(const QString& tableFile, const QString& key) {
+    QStringList lines;
+    bool bom = false;
+    if (tableFile.isEmpty() || !readLines(tableFile, lines, bom)) return std::nullopt;
+    const qsizetype at = findKey(lines, key);
+    if (at < 0) return std::nullopt;
+    return lines[at].mid(key.size() + 1).trimmed();
+}
+
+bool StoreTableFileValue(const QString& tableFile, const QString& key, const QString& value) {
+    if (tableFile.isEmpty()) return false;
+    QStringList lines;
+    bool bom = true;
+    if (QFile::exists(tableFile) && !readLines(tableFile, lines, bom)) return false;
+    const QString line = key + u'=' + value;
+    const qsizetype at = findKey(lines, key);
+    if (at >= 0 && lines[at] == line) return false;
+    if (at < 0) lines.append(line);
+    else lines[at] = line;
+    QSaveFile out(tableFile);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    out.write(bytes);
+    return out.commit();
+}
+
 }  // namespace vorak

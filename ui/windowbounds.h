@@ -3,6 +3,7 @@
 // fitting them into a screen's work area.
 #include <QRect>
 #include <QString>
+#include <optional>
 
 namespace vorak {
 
@@ -28,5 +29,10 @@ WindowBounds ReadStoredBounds(const QString& tableFile, const QString& prefix, c
 // Writes the keys whose value differs; the file is saved (atomically) only when at least one
 // key changed. Returns true when the file was written.
 bool StoreBounds(const QString& tableFile, const QString& prefix, const WindowBounds& b);
+
+// One "key=value" line of the table file; nullopt when the file or the key is missing.
+std::optional<QString> ReadTableFileValue(const QString& tableFile, const QString& key);
+// Writes the line when its value differs (the file saved atomically); true when written.
+bool StoreTableFileValue(const QString& tableFile, const QString& key, const QString& value);
 
 }  // namespace vorak

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <exception>
 
 #include "database/connection.h"
@@ -17,6 +18,7 @@
 #include "parts/forms/bewegung_manipanel.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
+#include "parts/forms/typtreeview.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
@@ -101,12 +103,25 @@ void TPageBauteil::CreateComponents() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    auto* typ = Make<TSpeedButton>(QStringLiteral("spBauteilTyp"), list);
+    typ->setText(QStringLiteral("Typ"));
+    typ->setToolTip(QStringLiteral("Auswahl Typ"));
+    typ->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(typ);
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsuche"), list);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    TDBGrid* parts = Grid(QStringLiteral("grdBauteil"), list, &L.dsBauteil);
+    // the type tree (a copy of the types page's, headed by "*") filters the list
+    auto* split = new QSplitter(Qt::Horizontal, list);
+    auto* types = Make<QTreeWidget>(QStringLiteral("tvBTyp"), split);
+    types->setHeaderHidden(true);
+    split->addWidget(types);
+    TDBGrid* parts = Grid(QStringLiteral("grdBauteil"), split, &L.dsBauteil);
     SetBauteilCellDrawing(*parts);
-    Column(list)->addWidget(parts, 1);
+    split->addWidget(parts);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    Column(list)->addWidget(split, 1);
     auto act = [this](const char* name, std::function<void()> fn) {
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
             QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
@@ -458,6 +473,9 @@ void TPageBauteil::SetDown(const QString& button, bool down) {
 bool TPageBauteil::ReadOnlyMode() const { return TMainHost::instance() && TMainHost::instance()->ReadOnlyMode(); }
 
 qint64 TPageBauteil::SelectedBTypID() const {
+    if (auto* tv = FindAs<QTreeWidget>(QStringLiteral("tvBTyp")))
+        if (QTreeWidgetItem* sel = tv->currentItem(); sel && sel->data(0, Qt::UserRole).toLongLong() > 0)
+            return sel->data(0, Qt::UserRole).toLongLong();
     // until the type tree selects one, a new part gets the first root type
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(logic_ ? &logic_->Conn() : &DB()));
     q->SQL().SetText(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID"));
@@ -468,6 +486,15 @@ qint64 TPageBauteil::SelectedBTypID() const {
 void TPageBauteil::CommonBeforeClose(TDataSet& ds) {
     if (!CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds)) PartsPageControls::CommonBeforeClose(ds);
 }
+
+QString TPageBauteil::TypPath(qint64 typId) const {
+    auto* tv = dynamic_cast<TTypTreeView*>(Find(QStringLiteral("tvTyp")));
+    return tv ? tv->Index().Path(typId) : QString();
+}
+
+void TPageBauteil::RefreshTyp() { CallHandler(Owner(), QStringLiteral("RefreshTyp"), nullptr); }
+
+void TPageBauteil::UnfilterBauteil() { CallHandler(Owner(), QStringLiteral("UnfilterBauteil"), nullptr); }
 
 bool TPageBauteil::TypDatasetEmpty() const {
     auto* t = dynamic_cast<TDataSet*>(Find(QStringLiteral("qTyp")));

@@ -53,6 +53,9 @@ public:
     bool ReadOnlyMode() const override;
     qint64 SelectedBTypID() const override;
     bool TypDatasetEmpty() const override;
+    QString TypPath(qint64 typId) const override;
+    void RefreshTyp() override;
+    void UnfilterBauteil() override;
     void CommonBeforeClose(TDataSet& ds) override;
 
 private:

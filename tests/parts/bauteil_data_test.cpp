@@ -1,6 +1,7 @@
 // The parts and variants datasets with their handlers on an SQLite file.
 #include "parts/bauteil_data.h"
 #include "parts/bauteil.h"
+#include "parts/typtree.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ public:
     void ShowMainPage(const QString& tab) override { mainPages << tab; }
     bool TypDatasetEmpty() const override { return typEmpty; }
     qint64 SelectedBTypID() const override { return selectedTyp; }
+    QString TypPath(qint64 id) const override { return types.Path(id); }
     bool onPartSubPage = false;
+    TTypTree types;
     bool typEmpty = false;
     qint64 selectedTyp = 2;
     QHash<QString, bool> tabs;
@@ -43,6 +46,7 @@ protected:
                  "INSERT INTO projektpos (ID, Projekt_ID, Verwandt, Bauteil_ID, BauteilVariante_ID) VALUES (7, 60, 0, 2, 20)",
              })
             conn.ExecSQL(QString::fromUtf8(sql));
+        host.types.Build({{1, 0, "Widerstand"}, {2, 0, "Kondensator"}});
         Dialogs::setInstance(&dialogs);
         listener = conn.AddStatementListener([this](const QString& sql, StatementKind k) {
             if (k == StatementKind::Statement && sql.contains("FROM bauteilvariante b")) ++variantStatements;

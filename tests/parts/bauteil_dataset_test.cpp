@@ -1,5 +1,6 @@
 // Parts dataset rules on an SQLite file with the program's schema.
 #include "parts/bauteil.h"
+#include "parts/typtree.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -65,10 +66,19 @@ TEST_F(PartsDataset, DuplicateNameIgnoresCaseButNotWildcards) {
 }
 
 TEST_F(PartsDataset, TypePathJoinsFromTheTop) {
-    EXPECT_EQ(TypePath(conn, 3), "Widerstand/SMD/0805");
-    EXPECT_EQ(TypePath(conn, 1), "Widerstand");
-    EXPECT_EQ(TypePath(conn, 0), QString());
-    EXPECT_EQ(TypePath(conn, 99), QString());
+    // the tree as the types page builds it from the table's rows
+    std::vector<TypRow> rows;
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    q->SQL().SetText("SELECT ID, ID_ID, Bezeichnung FROM tree_typ");
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({q->Fields(0)->AsLargeInt(), q->Fields(1)->AsLargeInt(), q->Fields(2)->AsString()});
+    TTypTree tree;
+    tree.Build(rows);
+    EXPECT_EQ(tree.Path(3), "Widerstand/SMD/0805");
+    EXPECT_EQ(tree.Path(1), "Widerstand");
+    EXPECT_EQ(tree.Path(0), QString());
+    EXPECT_EQ(tree.Path(99), QString());
 }
 
 TEST_F(PartsDataset, UsageTestNamesTheFirstUsingRow) {

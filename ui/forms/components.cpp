@@ -33,7 +33,9 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QGridLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vorak {
 
@@ -112,7 +114,22 @@ void TPanel::paintEvent(QPaintEvent* e) {
     p.drawText(contentsRect(), Qt::AlignCenter, caption_);
 }
 
-TItemGroup::TItemGroup(QWidget* parent, bool radio) : QGroupBox(parent), radio_(radio) { new QVBoxLayout(this); }
+TItemGroup::TItemGroup(QWidget* parent, bool radio) : QGroupBox(parent), radio_(radio) { new QGridLayout(this); }
+
+void TItemGroup::setColumns(int columns) {
+    columns = std::max(1, columns);
+    if (columns == columns_) return;
+    columns_ = columns;
+    placeButtons();
+}
+
+void TItemGroup::placeButtons() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (auto* b : buttons_) grid->removeWidget(b);
+    const int n = itemCount();
+    const int rows = (n + columns_ - 1) / columns_;
+    for (int i = 0; i < n; ++i) grid->addWidget(buttons_[size_t(i)], rows ? i % rows : 0, rows ? i / rows : 0);
+}
 
 QStringList TItemGroup::Items() const {
     QStringList out;
@@ -125,9 +142,9 @@ void TItemGroup::setItems(const QStringList& items) {
     for (const QString& t : items) {
         QAbstractButton* b = radio_ ? static_cast<QAbstractButton*>(new QRadioButton(t, this))
                                     : static_cast<QAbstractButton*>(new QCheckBox(t, this));
-        layout()->addWidget(b);
         buttons_.push_back(b);
     }
+    placeButtons();
 }
 void TItemGroup::setItem(int n, const QString& text) {
     if (n >= 0 && n < itemCount()) buttons_[size_t(n)]->setText(text);

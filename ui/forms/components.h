@@ -106,13 +106,19 @@ public:
     void setItems(const QStringList& items);
     void setItem(int n, const QString& text);
     int itemCount() const { return int(buttons_.size()); }
+    QAbstractButton* button(int n) const { return n >= 0 && n < itemCount() ? buttons_[size_t(n)] : nullptr; }
+    // The items in columns, filled column by column (1 at creation).
+    int columns() const { return columns_; }
+    void setColumns(int columns);
 
 protected:
     TItemGroup(QWidget* parent, bool radio);
+    void placeButtons();
     std::vector<QAbstractButton*> buttons_;
 
 private:
     bool radio_;
+    int columns_ = 1;
 };
 
 class TCheckGroup : public TItemGroup {

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <QTreeWidget>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "../../database/schema_testdb.h"
@@ -268,6 +270,9 @@ TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ WHERE ID_ID=1 AND Bezeichnung='<Neuer Eintrag>'"), 1);
     ASSERT_EQ(root->childCount(), 1);
     tv->setCurrentItem(root->child(0));
+    // the new entry's label editor is open (the type is in edit state): Escape leaves it
+    if (auto* editor = tv->viewport()->findChild<QLineEdit*>()) QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(typ->State(), TDataSetState::Browse);
 
     // abort of the pending new type: gone without a question
     h->spAbortClick(typ);
@@ -280,6 +285,8 @@ TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     // abort of a rename: the old text comes back into node and record
     typ->Close();
     typ->Open();
+    EXPECT_EQ(tv->topLevelItemCount(), 0);  // closing the types empties the tree
+    root = typNode(tv, nullptr, "Passiv", 1);
     tv->setCurrentItem(root);
     root->setText(0, QStringLiteral("Aktiv"));
     h->TypOldText = QStringLiteral("Passiv");

@@ -89,7 +89,12 @@ protected:
         return wiring_->Bauteil() && wiring_->Bauteil()->Active();
     }
     // A part needs a type: one root type as the types page would create it.
-    void addRootType() { DB().ExecSQL(QStringLiteral("INSERT INTO tree_typ (Bezeichnung) VALUES ('Halbleiter')")); }
+    void addRootType() {
+        DB().ExecSQL(QStringLiteral("INSERT INTO tree_typ (Bezeichnung) VALUES ('Halbleiter')"));
+        // the types page reads the table again, as after a reload of all data
+        if (auto* t = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qTyp"))); t && t->Active()) t->Refresh();
+        CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr);
+    }
     QStringList logLines() const {
         QStringList out;
         // the listed lines begin with their time ("hh:mm:ss ")

@@ -1,0 +1,204 @@
+#include "ui/forms/fTypAuswahl.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "foundation/clock.h"
+#include "foundation/uErrMessages.h"
+#include "ui/forms/fEdit.h"
+#include "ui/forms/statusbutton.h"
+#include "ui/windowbounds.h"
+
+namespace vorak {
+
+namespace {
+
+void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
+    for (const TypAuswahlNode& n : nodes) {
+        auto* item = new QTreeWidgetItem(QStringList{n.text});
+        item->setData(0, Qt::UserRole, n.id);
+        if (parent) parent->addChild(item);
+        else tree->addTopLevelItem(item);
+        AddNodes(tree, item, n.children);
+    }
+}
+
+QTreeWidgetItem* FindItem(QTreeWidgetItem* item, int id) {
+    if (item->data(0, Qt::UserRole).toInt() == id) return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* f = FindItem(item->child(i), id)) return f;
+    return nullptr;
+}
+
+void SetExpandedBelow(QTreeWidgetItem* item, bool on) {
+    item->setExpanded(on);
+    for (int i = 0; i < item->childCount(); ++i) SetExpandedBelow(item->child(i), on);
+}
+
+}  // namespace
+
+TfrmTypAuswahl::TfrmTypAuswahl(QWidget* owner, const QString& tableFile) : QDialog(owner), tableFile_(tableFile) {
+    TraceScope trace(QStringLiteral("TfrmTypAuswahl.FormCreate"));
+    setObjectName(QStringLiteral("frmTypAuswahl"));
+    setWindowTitle(QStringLiteral("Auswahl Typ"));
+    auto* layout = new QVBoxLayout(this);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setObjectName(QStringLiteral("Splitter1"));
+    tvTyp = new QTreeWidget(split_);
+    tvTyp->setObjectName(QStringLiteral("tvTyp"));
+    tvTyp->setHeaderHidden(true);
+    tvTyp->setSortingEnabled(false);
+    tvTyp->installEventFilter(this);
+    panBild = new QWidget(split_);
+    panBild->setObjectName(QStringLiteral("panBild"));
+    split_->addWidget(tvTyp);
+    split_->addWidget(panBild);
+    split_->setSizes({1, 0});
+    layout->addWidget(split_, 1);
+    panWithSubItems = new QWidget(this);
+    panWithSubItems->setObjectName(QStringLiteral("panWithSubItems"));
+    auto* sub = new QHBoxLayout(panWithSubItems);
+    sub->setContentsMargins(0, 0, 0, 0);
+    chkSubItems = new QCheckBox(QStringLiteral("Ansicht mit untergeordneten Elementen"), panWithSubItems);
+    chkSubItems->setObjectName(QStringLiteral("chkSubItems"));
+    sub->addWidget(chkSubItems);
+    panWithSubItems->setVisible(false);
+    layout->addWidget(panWithSubItems);
+    auto* buttons = new QDialogButtonBox(this);
+    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::ActionRole);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnOK->setEnabled(false);
+    btnAbbruch = buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    btnAbbruch->setObjectName(QStringLiteral("btnAbbruch"));
+    connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(tvTyp, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { Selected(item, false); });
+    connect(tvTyp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Selected(item, true); });
+    connect(tvTyp, &QTreeWidget::itemDoubleClicked, this, [this] { OKClick(); });
+
+    TranslateDialog(this);
+    SetFormFontHeight(this);
+    ScaleForm(this, ScaleFormular());
+    resize(300, 400);
+}
+
+TfrmTypAuswahl::~TfrmTypAuswahl() { StoreLayout(); }
+
+void TfrmTypAuswahl::SetNodes(const std::vector<TypAuswahlNode>& nodes) {
+    tvTyp->clear();
+    AddNodes(tvTyp, nullptr, nodes);
+    tvTyp->sortItems(0, Qt::AscendingOrder);
+}
+
+bool TfrmTypAuswahl::SelectID(int id) {
+    for (int i = 0; i < tvTyp->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* f = FindItem(tvTyp->topLevelItem(i), id)) {
+            tvTyp->setCurrentItem(f);
+            return true;
+        }
+    return false;
+}
+
+void TfrmTypAuswahl::showEvent(QShowEvent* e) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (ShowBild) {
+            resize(width() + 200, height());
+            split_->setSizes({width() - 200, 200});
+        } else {
+            panBild->hide();
+        }
+        if (QTreeWidgetItem* sel = tvTyp->currentItem()) {
+            if (sel->childCount() > 0) sel->setExpanded(true);
+            tvTyp->scrollToItem(sel, QAbstractItemView::PositionAtTop);
+            Selected(sel, true);
+        }
+        if (LayoutNr > 0 && !tableFile_.isEmpty())
+            if (const auto v = ReadTableFileValue(tableFile_, TypAuswahlLayoutKey(objectName(), LayoutNr))) {
+                const QList<int> sizes = split_->sizes();
+                const TypAuswahlSize s = ApplyTypAuswahlLayout(*v, ShowBild, {width(), height(), sizes.value(0)});
+                resize(s.width, s.height);
+                if (ShowBild) split_->setSizes({s.treeWidth, std::max(0, s.width - s.treeWidth)});
+            }
+    }
+    QDialog::showEvent(e);
+}
+
+void TfrmTypAuswahl::Selected(QTreeWidgetItem* item, bool clicked) {
+    btnOK->setEnabled(item != nullptr);
+    if (!item) return;
+    if (clicked) item->setExpanded(true);
+    if (ShowBild && ShowPictures) ShowPictures(item->data(0, Qt::UserRole).toInt());
+}
+
+void TfrmTypAuswahl::OKClick() {
+    QTreeWidgetItem* item = tvTyp->currentItem();
+    if (!item) return;  // without a selection the window stays open
+    TypID = item->data(0, Qt::UserRole).toInt();
+    accept();
+}
+
+void TfrmTypAuswahl::QuickJump(QChar c) {
+    const QString text = jump_.Key(c, Clock::instance().now().toMSecsSinceEpoch());
+    QTreeWidgetItemIterator it(tvTyp);
+    for (; *it; ++it)
+        if ((*it)->text(0).startsWith(text, Qt::CaseInsensitive)) {
+            tvTyp->setCurrentItem(*it);
+            return;
+        }
+}
+
+bool TfrmTypAuswahl::eventFilter(QObject* o, QEvent* e) {
+    if (o == tvTyp && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const QString t = k->text();
+        const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
+        const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
+        if ((plus || minus) && (mods == (Qt::ShiftModifier | Qt::ControlModifier))) {
+            plus ? tvTyp->expandAll() : tvTyp->collapseAll();
+            return true;
+        }
+        if ((plus || minus) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
+            if (QTreeWidgetItem* sel = tvTyp->currentItem()) SetExpandedBelow(sel, plus);
+            return true;
+        }
+        if (t.size() == 1 && t.at(0) >= QLatin1Char(' ') && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            QuickJump(t.at(0));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmTypAuswahl::StoreLayout() {
+    if (LayoutNr <= 0 || tableFile_.isEmpty()) return;
+    const TypAuswahlSize s{width(), height(), split_->sizes().value(0)};
+    StoreTableFileValue(tableFile_, TypAuswahlLayoutKey(objectName(), LayoutNr), TypAuswahlLayoutValue(s, ShowBild));
+}
+
+std::optional<TypAuswahlResult> TTypAuswahlWindowPicker::pick(const TypAuswahlRequest& request) {
+    TfrmTypAuswahl frm(owner_, tableFile_ ? tableFile_() : QString());
+    if (!request.caption.isEmpty()) frm.setWindowTitle(request.caption);
+    frm.ShowBild = request.ShowBild;
+    frm.LayoutNr = request.LayoutNr;
+    frm.ShowPictures = request.showPictures;
+    frm.SetNodes(request.nodes);
+    if (request.selectedId) frm.SelectID(*request.selectedId);
+    frm.panWithSubItems->setVisible(request.showSubItems);
+    frm.chkSubItems->setChecked(request.subItems);
+    if (request.topLeft) frm.move(*request.topLeft);
+    else if (owner_) frm.move(owner_->geometry().center() - frm.rect().center());
+    if (frm.exec() != QDialog::Accepted) return std::nullopt;
+    return TypAuswahlResult{frm.TypID, frm.chkSubItems->isChecked()};
+}
+
+}  // namespace vorak
