@@ -217,7 +217,14 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     TMainHost::setInstance(this);
     CreatePages();
     CreateNamedComponents();
-    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
+    TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
+    handlers->History().Attach(&slTabLast);
+    if (PageGehause) {
+        PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
+            handlers->Fillcbo(table, combo, where);
+        };
+        PageGehause->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
+    }
     FormCreate();
 }
 
