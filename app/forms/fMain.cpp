@@ -224,6 +224,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
             handlers->Fillcbo(table, combo, where);
         };
         PageGehause->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
+        PageGehause->InstallGotoBautKeys();
     }
     FormCreate();
 }

@@ -243,7 +243,6 @@ void TPageGehause::CreateComponents() {
     auto* used = Make<TDBGrid>(QStringLiteral("grdCaseBaut"), split);
     used->SetDataSource(dsGehauseB_.get());
     used->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    used->installEventFilter(new GotoBautKeys(Owner(), used));
     split->addWidget(grid);
     split->addWidget(detail);
     split->addWidget(used);
@@ -255,6 +254,7 @@ void TPageGehause::CreateComponents() {
         used->ApplyColumnWidths();
     };
     SetupGridEditors();
+    InstallGotoBautKeys();
 
     // dataset events of qGehause
     TZQuery& q = *qGehause_;
@@ -307,11 +307,7 @@ void TPageGehause::CreateComponents() {
         });
     });
     QObject::connect(used, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdCaseBautDblClick(); }); });
-    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain")))
-        QObject::connect(pg, &QTabWidget::currentChanged, this, [this, pg] {
-            if (pg->ActivePage() == Tab() && !qGehause_->Active() && DB().Connected())
-                Guarded([this] { DoOpenGehause(QString()); });
-        });
+    // the main window's page change opens the list through "DoOpenGehause"
 
     // names the main window and the background start-up call
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
@@ -329,6 +325,16 @@ void TPageGehause::CreateComponents() {
     named("grdCaseBautDblClick", [this](QObject*) { grdCaseBautDblClick(); });
     named("mnCaseFilterClick", [this](QObject*) { mnCaseFilterClick(); });
     SetButtonStates(false);
+}
+
+void TPageGehause::InstallGotoBautKeys() {
+    // grdGotoBautKeyDown of the part-list grids
+    for (const char* n : {"grdCaseBaut", "grdKisteBaut", "grdAdrBaut", "grdAdrBest"}) {
+        auto* g = FindAs<QWidget>(QLatin1String(n));
+        if (!g || g->property("GotoBautKeys").toBool()) continue;
+        g->setProperty("GotoBautKeys", true);
+        g->installEventFilter(new GotoBautKeys(Owner(), g));
+    }
 }
 
 void TPageGehause::SetupGridEditors() {

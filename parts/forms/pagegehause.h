@@ -55,6 +55,10 @@ public:
     void edSchnellsucheCaseChange(QObject* sender);
     void UnfilterGehause();
     void FillcboCaseLib();
+    // Enter without modifier keys on grdCaseBaut, grdKisteBaut, grdAdrBaut and grdAdrBest
+    // runs the grid's double-click handler by name ("<grid>DblClick"); call again once
+    // grids of other pages exist.
+    void InstallGotoBautKeys();
 
     // Services of the main window, set when it is built.
     std::function<void(const QString& table, QComboBox* combo, const QString& where)> Fillcbo;
