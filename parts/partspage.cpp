@@ -116,6 +116,7 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
     dsBBestell.OnDataChange = [this](TDataSource&, TField*) { dsBBestellDataChange(); };
     dsBProjekt.OnDataChange = [this](TDataSource&, TField*) { dsBProjektDataChange(); };
     dsBBew.OnDataChange = [this](TDataSource&, TField*) { dsBBewDataChange(); };
+    dsBKiste.OnDataChange = [this](TDataSource&, TField*) { UpdateKisteMani(); };
     qBBew.AfterOpen = [](TDataSet& ds) {
         if (TField* f = ds.FindField(QStringLiteral("Bestellen_ID")))
             f->OnGetText = [](TField& fld, QString& text, bool) { text = qBBewBestellen_IDGetText(fld.AsVariant()); };
@@ -301,15 +302,133 @@ void TPartsPage::pgBauteilChange() {
 // ---- data-change handlers --------------------------------------------------------------
 
 void TPartsPage::UpdateLagerMani() {
-    const bool exists = qBVari.Active() && (VariID() > 0 || Editing(qBVari));
-    const bool mani = exists && !ui_->ReadOnlyMode();
-    ui_->SetEnabled(QStringLiteral("edLagerMani"), mani);
-    ui_->SetEnabled(QStringLiteral("btnLagerManiP"), mani);
     const TField* m = qBVari.Active() ? qBVari.FindField(QStringLiteral("Menge")) : nullptr;
-    ui_->SetEnabled(QStringLiteral("btnLagerManiM"), mani && m && m->AsFloat() > 0);
-    // the plus/minus panel follows edLagerMani, the edit's colour the panel
-    ui_->SetEnabled(QStringLiteral("panBLagerPM"), mani);
-    ui_->SetColor(QStringLiteral("edLagerMani"), mani ? clDefault : clBtnFace);
+    const bool exists = qBVari.Active() && (VariID() > 0 || Editing(qBVari));
+    const StockManiEnabled e =
+        StockManiEnabling(ui_->ReadOnlyMode(), exists ? std::max<qint64>(VariID(), 0) : 0, exists && Editing(qBVari),
+                          m && !m->IsNull() ? m->AsFloat() : 0.0);
+    const bool field = e.field && exists;
+    ui_->SetEnabled(QStringLiteral("panBLagerPM"), field);
+    ui_->SetEnabled(QStringLiteral("edLagerMani"), field);
+    ui_->SetEnabled(QStringLiteral("btnLagerManiP"), e.plus);
+    ui_->SetEnabled(QStringLiteral("btnLagerManiM"), e.minus);
+    ui_->SetColor(QStringLiteral("edLagerMani"), field ? clDefault : clBtnFace);
+}
+
+void TPartsPage::UpdateKisteMani() {
+    const bool open = qBKisteQ.Active();
+    const TField* m = open ? qBKisteQ.FindField(QStringLiteral("Menge")) : nullptr;
+    const bool hasRow = open && (!qBKisteQ.IsEmpty() || Editing(qBKisteQ));
+    const StockManiEnabled e = StockManiEnabling(ui_->ReadOnlyMode(), FieldId(qBKisteQ, "ID"), open && Editing(qBKisteQ),
+                                                 hasRow && m && !m->IsNull() ? m->AsFloat() : 0.0);
+    ui_->SetEnabled(QStringLiteral("panBKistePM"), e.field);
+    ui_->SetEnabled(QStringLiteral("edKisteMani"), e.field);
+    ui_->SetEnabled(QStringLiteral("btnKisteManiP"), e.plus);
+    ui_->SetEnabled(QStringLiteral("btnKisteManiM"), e.minus);
+}
+
+// ---- stock buttons ---------------------------------------------------------------------
+
+LagerManiResult TPartsPage::LagerMani(int sign, const QString& amountText) {
+    TraceScope t(sign < 0 ? QStringLiteral("TfrmMain.btnLagerManiMClick") : QStringLiteral("TfrmMain.btnLagerManiPClick"));
+    if (ui_->ReadOnlyMode() || !qBVari.Active()) return {};
+    // a new variant is saved before stock is put into it
+    if (sign > 0 && qBVari.State() == TDataSetState::Insert) {
+        if (SaveVariant)
+            SaveVariant();
+        else
+            qBVari.Post();
+    }
+    const qint64 vid = VariID();
+    if (vid <= 0 || qBVari.State() == TDataSetState::Insert) return {};
+    // the rows read below must see a pending stock-row edit
+    if (Editing(qBKisteQ)) BKiste.qBKisteBeforePost(nullptr);
+    LagerManiRequest r;
+    r.variantId = int(vid);
+    r.bauteilId = int(FieldId(qBVari, "Bauteil_ID"));
+    r.amountText = amountText;
+    r.sideGridShown = ui_->Checked(QStringLiteral("spBVarKiste")) && qLagerBVar.Query.Active();
+    r.sideGridRowId = r.sideGridShown ? FieldId(qLagerBVar.Query, "ID") : 0;
+    StockButtons buttons(Stock);
+    const LagerManiResult res = buttons.lagerMani(sign, r);
+    if (res.booked) AfterLagerMani(vid, r.bauteilId, res);
+    return res;
+}
+
+void TPartsPage::AfterLagerMani(qint64 variantId, int partId, const LagerManiResult& booked) {
+    qBVari.Refresh();
+    if (VariID() != variantId) Relocate(qBVari, variantId);
+    RefreshQLager(variantId);
+    if (booked.chosen && qLagerBVar.Query.Active())
+        qLagerBVar.Query.Locate(QStringLiteral("ID"), qlonglong(booked.rowId));
+    if (qBKisteQ.Active() && !Editing(qBKisteQ)) {
+        const qint64 keep = FieldId(qBKisteQ, "ID");
+        qBKisteQ.Refresh();
+        if (keep > 0 && FieldId(qBKisteQ, "ID") != keep) Relocate(qBKisteQ, keep);
+    }
+    CalcBLagerSumMenge();
+    dsBVariDataChange(nullptr);
+    if (MovementListNeedsRefresh(ui_->ShownSubTab() == QLatin1String("tabBBeweg"), Tag(&qBBew), partId))
+        DoOpenBBewegung();
+}
+
+void TPartsPage::KisteMani(int sign, const QString& amountText) {
+    TraceScope t(sign < 0 ? QStringLiteral("TfrmMain.btnKisteManiMClick") : QStringLiteral("TfrmMain.btnKisteManiPClick"));
+    if (ui_->ReadOnlyMode() || !qBKisteQ.Active()) return;
+    const bool editing = Editing(qBKisteQ);
+    if (FieldId(qBKisteQ, "ID") == 0 && !editing) return;
+    TField* m = qBKisteQ.FindField(QStringLiteral("Menge"));
+    if (!m) return;
+    const std::optional<double> menge = StockButtons::kisteManiNewMenge(sign, m->IsNull() ? 0.0 : m->AsFloat(), amountText);
+    if (!menge) return;
+    if (!editing) qBKisteQ.Edit();
+    m->SetAsFloat(*menge);
+}
+
+QList<KisteManiRow> TPartsPage::KisteManiRows() {
+    QList<KisteManiRow> rows;
+    if (!qBKisteQ.Active() || qBKisteQ.IsEmpty()) return rows;
+    const TBookmark keep = qBKisteQ.GetBookmark();
+    qBKisteQ.DisableControls();
+    auto num = [this](const char* n) {
+        const TField* f = qBKisteQ.FindField(QLatin1String(n));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
+    for (qBKisteQ.First(); !qBKisteQ.Eof(); qBKisteQ.Next()) {
+        KisteManiRow r;
+        r.id = FieldId(qBKisteQ, "ID");
+        r.bauteilId = int(FieldId(qBKisteQ, "Bauteil_ID"));
+        r.variantId = int(FieldId(qBKisteQ, "BauteilVariante_ID"));
+        if (const TField* k = qBKisteQ.FindField(QStringLiteral("Kiste_ID"))) r.boxText = k->DisplayText();
+        r.lagernr = FieldText(qBKisteQ, "Lagernr");
+        r.x = int(num("LagerPosX"));
+        r.y = int(num("LagerPosY"));
+        r.z = int(num("LagerPosZ"));
+        r.menge = num("Menge");
+        rows << r;
+    }
+    qBKisteQ.GotoBookmark(keep);
+    qBKisteQ.EnableControls();
+    return rows;
+}
+
+bool TPartsPage::KisteManiTransfer(qint64 sourceId, const QString& amountText, const QString& reason) {
+    TraceScope t(QStringLiteral("TfrmMain.mnKisteManiClick"));
+    if (ui_->ReadOnlyMode() || !qBKisteQ.Active()) return false;
+    if (Editing(qBKisteQ)) BKiste.qBKisteBeforePost(nullptr);
+    const qint64 target = FieldId(qBKisteQ, "ID");
+    StockButtons buttons(Stock);
+    if (!buttons.transfer(sourceId, target, ParseTransferAmount(amountText), reason)) return false;
+    qBKisteQ.Refresh();
+    Relocate(qBKisteQ, target);
+    const qint64 vid = VariID();
+    if (qBVari.Active() && !Editing(qBVari)) {
+        qBVari.Refresh();
+        if (VariID() != vid) Relocate(qBVari, vid);
+    }
+    RefreshQLager(vid);
+    CalcBLagerSumMenge();
+    return true;
 }
 
 void TPartsPage::dsBauteilDataChange(TField* field) {
@@ -352,6 +471,9 @@ void TPartsPage::dsBVariDataChange(TField* field) {
     const qint64 id = VariID();
     const bool empty = !v.Active() || v.IsEmpty();
     UpdateLagerMani();
+    // the variant's total stock
+    const TField* menge = empty ? nullptr : v.FindField(QStringLiteral("Menge"));
+    ui_->SetText(QStringLiteral("edBLMenge"), menge ? menge->DisplayText() : QString());
     ui_->SetEnabled(QStringLiteral("spBVerwandt"), id >= 1 && !ui_->ReadOnlyMode());
     const qint64 geh = FieldId(v, "Gehause_ID");
     const qint64 adr = FieldId(v, "Adr_ID");

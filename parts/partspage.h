@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "parts/badr_handlers.h"
+#include "parts/bewegung.h"
 #include "parts/bauteil_data.h"
 #include "parts/bildlist.h"
 #include "parts/bkiste_handlers.h"
@@ -88,6 +89,25 @@ public:
     void dsBBewDataChange();
     void SetBtnWebshop();
     void CalcBLagerSumMenge();
+
+    // The stock buttons of the variant sub-page (btnLagerManiMClick / btnLagerManiPClick,
+    // sign -1 / +1): a new variant is saved first ("+" only), a pending stock-row edit is
+    // committed, the row is booked and qBVari, the side grid, the stock sums and a shown
+    // movement list follow. Nothing in the read-only mode.
+    LagerManiResult LagerMani(int sign, const QString& amountText);
+    // The storage sub-page's buttons (btnKisteManiMClick / btnKisteManiPClick): the new
+    // quantity into the current qBKiste row, left in edit state for the central check.
+    void KisteMani(int sign, const QString& amountText);
+    // Rows of qBKiste for the transfer popup (the current row included).
+    QList<KisteManiRow> KisteManiRows();
+    qint64 CurrentBKisteID() const { return FieldId(qBKisteQ, "ID"); }
+    // mnKisteManiClick: moves the amount from the source row into the current row.
+    bool KisteManiTransfer(qint64 sourceId, const QString& amountText, const QString& reason);
+    // edLagerManiChange / edKisteManiChange: enabling of the amount fields and buttons.
+    void UpdateLagerMani();
+    void UpdateKisteMani();
+    // Saves a variant in insert state before "+" books on it (the window's spSaveClick).
+    std::function<void()> SaveVariant;
     // The current variant (qBVari.ID, 0 when none).
     qint64 VariID() const;
 
@@ -114,7 +134,7 @@ private:
     qint64 PartID() const { return Data.PartID(); }
     qint64 FieldId(const TDataSet& ds, const char* name) const;
     QString FieldText(const TDataSet& ds, const char* name) const;
-    void UpdateLagerMani();
+    void AfterLagerMani(qint64 variantId, int partId, const LagerManiResult& booked);
     TZConnection* conn_;
     PartsPageControls* ui_;
     std::unique_ptr<PartsPageControls> ownControls_;

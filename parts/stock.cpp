@@ -107,14 +107,14 @@ StockTransaction::StockTransaction(StockService& service) : service_(service) {
         owner_ = true;
     }
     QMutexLocker lock(&g_txMutex);
-    ++txDepth()[service_.db_.connectionName()];
+    ++txDepth()[service_.database().connectionName()];
 }
 
 StockTransaction::~StockTransaction() {
     {
         QMutexLocker lock(&g_txMutex);
         auto& depth = txDepth();
-        const QString name = service_.db_.connectionName();
+        const QString name = service_.database().connectionName();
         if (--depth[name] <= 0) depth.remove(name);
     }
     if (owner_ && !done_) {
@@ -158,6 +158,12 @@ StockService::StockService(TZConnection& connection) : StockService(connection.H
     conn_ = &connection;
 }
 
+// The program's connection gets a new handle (and maybe another engine) each time it
+// connects: the service follows it instead of keeping the handle of its construction.
+QSqlDatabase StockService::database() const { return conn_ ? conn_->Handle() : db_; }
+
+StockDialect StockService::dialect() const { return conn_ ? dialectOf(*conn_) : dialect_; }
+
 StockService::StockService(QSqlDatabase db) : StockService(db, StockDialectFromDriver(db.driverName())) {}
 
 StockService::StockService(QSqlDatabase db, StockDialect dialect) : db_(db), dialect_(dialect) {
@@ -174,7 +180,7 @@ StockService::StockService(QSqlDatabase db, StockDialect dialect) : db_(db), dia
 bool StockService::inTransaction() const {
     if (conn_) return conn_->InTransaction();
     QMutexLocker lock(&g_txMutex);
-    return txDepth().value(db_.connectionName(), 0) > 0;
+    return txDepth().value(database().connectionName(), 0) > 0;
 }
 
 void StockService::begin() {
@@ -183,12 +189,12 @@ void StockService::begin() {
         conn_->BeginExclusive();  // SQLite: the write lock before the first read
         return;
     }
-    if (dialect_ == StockDialect::SQLite) {
+    if (dialect() == StockDialect::SQLite) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     if (hook_) hook_(QStringLiteral("BEGIN"));
-    if (!db_.transaction()) throw StockError(db_.lastError().text());
+    if (!database().transaction()) throw StockError(database().lastError().text());
 }
 
 void StockService::commitTx() {
@@ -197,12 +203,12 @@ void StockService::commitTx() {
         conn_->Commit();
         return;
     }
-    if (dialect_ == StockDialect::SQLite) {
+    if (dialect() == StockDialect::SQLite) {
         exec(QStringLiteral("COMMIT"));
         return;
     }
     if (hook_) hook_(QStringLiteral("COMMIT"));
-    if (!db_.commit()) throw StockError(db_.lastError().text());
+    if (!database().commit()) throw StockError(database().lastError().text());
 }
 
 void StockService::rollbackTx() {
@@ -211,18 +217,18 @@ void StockService::rollbackTx() {
         conn_->Rollback();
         return;
     }
-    if (dialect_ == StockDialect::SQLite) {
-        QSqlQuery q(db_);
+    if (dialect() == StockDialect::SQLite) {
+        QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK"));
         return;
     }
-    db_.rollback();
+    database().rollback();
 }
 
 QSqlQuery StockService::exec(const QString& sql, const QVariantMap& binds) {
     if (hook_) hook_(sql);
     if (conn_) conn_->NotifyStatement(sql);
-    QSqlQuery q(db_);
+    QSqlQuery q(database());
     bool ok;
     if (binds.isEmpty()) {
         ok = q.exec(sql);
@@ -240,7 +246,7 @@ QSqlQuery StockService::exec(const QString& sql, const QVariantMap& binds) {
 
 QStringList StockService::tableColumns(const QString& table) {
     QStringList cols;
-    const QSqlRecord rec = db_.record(table);
+    const QSqlRecord rec = database().record(table);
     for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i).toLower();
     return cols;
 }
@@ -253,10 +259,10 @@ qint64 StockService::insertRow(const QString& table, const QVariantMap& values) 
     }
     QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
                   QStringLiteral(") VALUES (") + holders.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (dialect_ == StockDialect::Firebird) sql += QStringLiteral(" RETURNING ID");
+    if (dialect() == StockDialect::Firebird) sql += QStringLiteral(" RETURNING ID");
     QSqlQuery q = exec(sql, values);
     QVariant id;
-    if (dialect_ == StockDialect::Firebird) {
+    if (dialect() == StockDialect::Firebird) {
         if (q.next()) id = q.value(0);
     } else {
         id = q.lastInsertId();
@@ -371,7 +377,7 @@ void StockService::BauteilBewegen(int BauteilID, int BauteilVarianteID, qint64 B
 
 QString StockService::lockedReadSql(qint64 rowId) const {
     const QString id = QString::number(rowId);
-    switch (dialect_) {
+    switch (dialect()) {
         case StockDialect::MsSQL:
             return QStringLiteral(
                        "SELECT ID, Menge, MengeV, Bauteil_ID, BauteilVariante_ID FROM bauteilkiste WITH (UPDLOCK, "

@@ -109,9 +109,9 @@ public:
     explicit StockService(QSqlDatabase db);
     StockService(QSqlDatabase db, StockDialect dialect);
 
-    QSqlDatabase database() const { return db_; }
+    QSqlDatabase database() const;
     TZConnection* connection() const { return conn_; }
-    StockDialect dialect() const { return dialect_; }
+    StockDialect dialect() const;
 
     // Setting BauteilMengeGrund (param row 32): > 0 asks for a reason on every
     // interactive quantity change and fills an empty reason from the order or project.

@@ -1,8 +1,12 @@
 #include "ui/components.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 #include <map>
+
+#include "foundation/missinghandler.h"
+#include "foundation/uErrMessages.h"
 
 namespace vorak {
 
@@ -72,12 +76,23 @@ bool HasHandler(const QObject* form, const QString& name) {
     return r && r->handlers.contains(name);
 }
 
+void NoteMissingHandler(const QString& name) {
+    static QSet<QString> logged;
+    if (!logged.contains(name)) {
+        logged.insert(name);
+        WriteLog(QStringLiteral("no handler: ") + name, 0, clLogTrace);
+    }
+    if (!IsRoutineToCome(name)) ReportMissingHandler(name);
+}
+
 bool CallHandler(const QObject* form, const QString& name, QObject* sender) {
     auto* r = registryOf(form, false);
-    if (!r) return false;
-    auto it = r->handlers.constFind(name);
-    if (it == r->handlers.constEnd() || !*it) return false;
-    TNotifyEvent h = *it;  // the handler may register others
+    TNotifyEvent h;  // a copy: the handler may register others
+    if (r) h = r->handlers.value(name);
+    if (!h) {
+        NoteMissingHandler(name);
+        return false;
+    }
     h(sender);
     return true;
 }

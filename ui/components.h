@@ -44,10 +44,25 @@ T* MakeComponent(QObject* form, const QString& name, Args&&... args) {
 }
 
 // Handlers registered by component name; CallHandler returns false when none exists.
+// A call to a name without handler writes "no handler: <name>" to the log once per name
+// and, unless the name is one of RoutinesToCome(), goes to the missing-handler hook of
+// foundation/missinghandler.h (the test mains fail the running test there). Code that
+// asks only whether a page offers a routine uses HasHandler first.
 using TNotifyEvent = std::function<void(QObject* sender)>;
 void RegisterHandler(QObject* form, const QString& name, TNotifyEvent handler);
 bool HasHandler(const QObject* form, const QString& name);
 bool CallHandler(const QObject* form, const QString& name, QObject* sender);
+void NoteMissingHandler(const QString& name);
+
+// Routines that windows call by name but that later work builds: the name and who builds it
+// (subsystem and issue). The list lives in ui/routinestocome.cpp; whoever builds one
+// registers it and takes its line out.
+struct TRoutineToCome {
+    const char* name;
+    const char* builder;
+};
+const std::vector<TRoutineToCome>& RoutinesToCome();
+bool IsRoutineToCome(const QString& name);
 
 // Access to datasets and persistent fields for the generic window code. The dataset
 // layer registers a factory that recognises its own objects; tests register fakes.

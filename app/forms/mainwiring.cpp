@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <exception>
@@ -165,57 +164,10 @@ TZQuery* TMainWiring::Bauteil() const {
 }
 
 void TMainWiring::WireBauteilPage() {
-    TZQuery* q = Bauteil();
-    if (!q) return;
-    if (q->property("wiredByPage").toBool()) {
-        // the parts page wires its own datasets; it gets the article links of the orders
-        if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
-        return;
-    }
-    q->SetConnection(&vorak::DB());
-    q->BeforePost = qryBeforePost;
-    q->BeforeDelete = qryBeforeDelete;
-    q->BeforeCancel = qryBeforeCancel;
-    // Until the type tree selects one, a new part gets the first root type.
-    q->OnNewRecord = [](TDataSet& ds) {
-        QSqlQuery t(vorak::DB().Handle());
-        if (t.exec(QStringLiteral("SELECT ID FROM tree_typ WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY ID")) && t.next())
-        {
-            TField* f = ds.FieldByName(QStringLiteral("tree_typ_ID"));
-            const bool ro = f->ReadOnly();
-            f->SetReadOnly(false);  // shown read-only, set by the program
-            f->SetAsVariant(t.value(0));
-            f->SetReadOnly(ro);
-        }
-    };
-
-    dsBauteil_ = new TDataSource(frm_);
-    dsBauteil_->setObjectName(QStringLiteral("dsBauteil"));
-    dsBauteil_->SetDataSet(q);
-    dsBauteil_->SetAutoEdit(true);
-    RegisterComponent(frm_, dsBauteil_);
-
-    // the page's plain list view becomes the data grid over qBauteil
-    grid_ = ReplaceWithDBGrid(frm_, QStringLiteral("grdBauteil"), dsBauteil_);
-    // the query goes last in the window's children: its links are gone before it is
-    q->setParent(nullptr);
-    q->setParent(frm_);
-
-    auto button = [this](const char* name, std::function<void()> fn) {
-        if (auto* b = FindComponentAs<QAbstractButton>(frm_, QLatin1String(name)))
-            connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
-    };
-    button("spBNew", [this] {
-        TZQuery* qb = Bauteil();
-        if (!qb || !qb->Active() || frm_->RefuseEdit(EditKind::New)) return;
-        qb->Append();
-        FocusGrid(grid_);
-    });
-    button("spBDelete", [this] {
-        TZQuery* qb = Bauteil();
-        if (!qb || !qb->Active() || qb->IsEmpty() || frm_->RefuseEdit(EditKind::Delete)) return;
-        qb->Delete();
-    });
+    // the parts page wires its own datasets, grid and buttons; it gets the article links of
+    // the orders subsystem
+    if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+    grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 
 void TMainWiring::OpenBauteil() {

@@ -127,7 +127,6 @@ private:
     TBackgroundMachine machine_{*this};
     ConfigResult config_;
     std::vector<std::pair<QString, TColor>> early_;  // lines logged before the window exists
-    TDataSource* dsBauteil_ = nullptr;
     TDBGrid* grid_ = nullptr;
     bool shutDown_ = false;
     std::unique_ptr<TLookupReader> lookupReader_;
@@ -138,8 +137,8 @@ private:
 // The grid part lives in its own unit (the grid header and the start values do not mix).
 // Puts a TDBGrid over ds in the place of the list view registered as name on form.
 TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds);
+TDBGrid* FindDBGrid(QObject* form, const QString& name);
 void ApplyGridColumnWidths(TDBGrid* grid);
-void FocusGrid(TDBGrid* grid);
 
 // The program's main window factory.
 QWidget* CreateWiredMainWindow();

@@ -27,12 +27,10 @@ TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds) 
     return grid;
 }
 
+TDBGrid* FindDBGrid(QObject* form, const QString& name) { return FindComponentAs<TDBGrid>(form, name); }
+
 void ApplyGridColumnWidths(TDBGrid* grid) {
     if (grid) grid->ApplyColumnWidths();
-}
-
-void FocusGrid(TDBGrid* grid) {
-    if (grid) grid->setFocus();
 }
 
 }  // namespace vorak

@@ -3,8 +3,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <exception>
 
@@ -78,6 +80,12 @@ void TPageBauteil::CreateComponents() {
     }
     L.qBauteil.setProperty("wiredByPage", true);
     L.dsBauteil.SetAutoEdit(true);
+    // "+" on a new variant saves it first, as the variant page's save button does
+    L.SaveVariant = [this, &L] {
+        CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave1")));
+        QCoreApplication::processEvents();
+        if (L.qBVari.State() == TDataSetState::Insert) L.qBVari.Post();
+    };
 
     for (const auto& [name, caption] : kSubCaptions)
         if (TTabSheet* s = Sheet(QLatin1String(name))) s->setCaption(QString::fromUtf8(caption));
@@ -116,14 +124,89 @@ void TPageBauteil::CreateComponents() {
     BuildVariants();
     BuildLists();
 
-    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgBauteil")))
-        QObject::connect(pg, &QTabWidget::currentChanged, this, [this] { Guarded([this] { logic_->pgBauteilChange(); }); });
-    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain")))
-        QObject::connect(pg, &QTabWidget::currentChanged, this, [this] { Guarded([this] { logic_->pgBauteilChange(); }); });
-    // names the main window calls
-    RegisterHandler(Owner(), QStringLiteral("RefreshBauteil"), [this](QObject*) { Guarded([this] { logic_->Data.RefreshBauteil(); }); });
-    RegisterHandler(Owner(), QStringLiteral("edLagerManiChange"),
-                    [this](QObject*) { Guarded([this] { logic_->dsBVariDataChange(nullptr); }); });
+    // the sub-page switch is the window's pgBauteilChange; it reaches the page's routines by name
+    RegisterRoutines();
+}
+
+void TPageBauteil::RegisterRoutines() {
+    TPartsPage& L = *logic_;
+    auto reg = [this](const char* name, std::function<void(QObject*)> fn) {
+        RegisterHandler(Owner(), QLatin1String(name), [fn = std::move(fn)](QObject* sender) { Guarded([&] { fn(sender); }); });
+    };
+    reg("RefreshBauteil", [&L](QObject*) { L.Data.RefreshBauteil(); });
+    reg("qBauteilAfterScroll", [&L](QObject*) { L.Data.qBauteilAfterScroll(nullptr); });
+    reg("dsBauteilDataChange", [&L](QObject*) { L.dsBauteilDataChange(nullptr); });
+    reg("dsBVariDataChange", [&L](QObject*) { L.dsBVariDataChange(nullptr); });
+    reg("dsBAdrDataChange", [&L](QObject*) { L.dsBAdrDataChange(nullptr); });
+    reg("FillslLagerCase", [&L](QObject*) { L.FillslLagerCase(); });
+    reg("CalcBLagerSumMenge", [&L](QObject*) { L.CalcBLagerSumMenge(); });
+    reg("qLagerBVarSetVID", [&L](QObject*) { L.qLagerBVarSetVID(L.VariID(), true); });
+    // the sub-page switch opens the lists on the current variant
+    reg("DoOpenBBestell", [&L](QObject*) {
+        L.BBestellVariID = L.VariID();
+        L.DoOpenBBestell();
+    });
+    reg("DoOpenBProjekt", [&L](QObject*) {
+        L.BProjektVariID = L.VariID();
+        L.DoOpenBProjekt();
+    });
+    reg("DoOpenBBewegung", [&L](QObject*) {
+        L.BBewegVariID = L.VariID();
+        L.DoOpenBBewegung();
+    });
+    reg("qBKisteBeforePost", [&L](QObject*) {
+        if (Editing(L.qBKisteQ)) L.BKiste.qBKisteBeforePost(nullptr);
+    });
+    // the read-only switch and the data changes run the enabling of both stock panels
+    reg("edLagerManiChange", [&L](QObject*) {
+        L.dsBVariDataChange(nullptr);
+        L.UpdateKisteMani();
+    });
+    reg("edKisteManiChange", [&L](QObject*) { L.UpdateKisteMani(); });
+    // the stock buttons; the scanner commands call them by these names too
+    reg("btnLagerManiMClick", [this](QObject*) { LagerMani(-1); });
+    reg("btnLagerManiPClick", [this](QObject*) { LagerMani(+1); });
+    reg("btnKisteManiMClick", [this](QObject*) { KisteMani(-1); });
+    reg("btnKisteManiPClick", [this](QObject*) { KisteMani(+1); });
+    reg("spBVarKisteClick", [this](QObject*) {
+        auto* b = FindAs<QAbstractButton>(QStringLiteral("spBVarKiste"));
+        if (auto* p = FindAs<QWidget>(QStringLiteral("panBVarKiste")); p && b) p->setVisible(b->isChecked());
+    });
+}
+
+void TPageBauteil::LagerMani(int sign) {
+    auto* edit = FindAs<QLineEdit>(QStringLiteral("edLagerMani"));
+    logic_->LagerMani(sign, edit ? edit->text() : QString());
+}
+
+void TPageBauteil::KisteMani(int sign) {
+    auto* edit = FindAs<QLineEdit>(QStringLiteral("edKisteMani"));
+    logic_->KisteMani(sign, edit ? edit->text() : QString());
+}
+
+void TPageBauteil::KisteManiPopup() {
+    TPartsPage& L = *logic_;
+    auto* edit = FindAs<QLineEdit>(QStringLiteral("edKisteMani"));
+    auto* plus = FindAs<QWidget>(QStringLiteral("btnKisteManiP"));
+    auto* pop = FindAs<QMenu>(QStringLiteral("popKisteMani"));
+    if (!edit || !plus || !pop || ReadOnlyMode()) return;
+    pop->clear();
+    const QString amount = edit->text();
+    const QList<KisteManiItem> items =
+        KisteManiPopupItems(L.KisteManiRows(), L.CurrentBKisteID(), ParseTransferAmount(amount));
+    for (const KisteManiItem& item : items) {
+        QAction* a = pop->addAction(item.caption);
+        SetTag(a, int(item.id));
+        QObject::connect(a, &QAction::triggered, this, [this, id = item.id, reason = item.plainCaption] {
+            Guarded([&] {
+                auto* e = FindAs<QLineEdit>(QStringLiteral("edKisteMani"));
+                logic_->KisteManiTransfer(id, e ? e->text() : QString(), reason);
+            });
+        });
+    }
+    if (items.isEmpty()) return;
+    SetTag(pop, int(L.CurrentBKisteID()));
+    pop->popup(plus->mapToGlobal(QPoint(0, plus->height())));
 }
 
 void TPageBauteil::BuildVariants() {
@@ -139,7 +222,12 @@ void TPageBauteil::BuildVariants() {
         bar->addWidget(b);
     }
     AddStatusButtons(Owner(), sheet, bar, VariantStatusButtons());
-    bar->addWidget(Combo(QStringLiteral("cboBVariBWare"), sheet));
+    // they show the variant's status and grade; changing them comes with the parts page states
+    for (const PartsStatusButton& b : VariantStatusButtons())
+        if (auto* w = FindAs<QWidget>(QLatin1String(b.name))) w->setEnabled(false);
+    QComboBox* bware = Combo(QStringLiteral("cboBVariBWare"), sheet);
+    bware->setEnabled(false);
+    bar->addWidget(bware);
     auto* sumCaption = new QLabel(QStringLiteral("Summe Menge:"), sheet);
     bar->addWidget(sumCaption);
     bar->addWidget(Make<QLabel>(QStringLiteral("lbBLagerSumM"), sheet));
@@ -147,14 +235,15 @@ void TPageBauteil::BuildVariants() {
     menge->setReadOnly(true);
     menge->setMaximumWidth(90);
     bar->addWidget(menge);
-    // panBLagerPM with edLagerMani, btnLagerManiM and btnLagerManiP; their bookings are wired
-    // with the stock buttons
-    auto* mani = new TStockManiPanel(QStringLiteral("Lager"), sheet);
-    for (QObject* o : std::initializer_list<QObject*>{mani, mani->amountEdit(), mani->minusButton(), mani->plusButton()})
-        RegisterComponent(Owner(), o);
-    mani->minusButton()->setMaximumWidth(28);
-    mani->plusButton()->setMaximumWidth(28);
-    bar->addWidget(mani);
+    // panBLagerPM with edLagerMani, btnLagerManiM and btnLagerManiP
+    bar->addWidget(ManiPanel(QStringLiteral("Lager"), sheet));
+    auto* sideToggle = Make<TSpeedButton>(QStringLiteral("spBVarKiste"), sheet);
+    sideToggle->setText(QStringLiteral("Lager"));
+    sideToggle->setToolTip(QStringLiteral("Lagerplätze der Variante anzeigen"));
+    sideToggle->setCheckable(true);
+    sideToggle->setChecked(true);
+    sideToggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(sideToggle);
     bar->addStretch(1);
 
     auto* split = new QSplitter(Qt::Vertical, sheet);
@@ -172,6 +261,7 @@ void TPageBauteil::BuildVariants() {
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
             QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
     };
+    act("spBVarKiste", [this] { CallHandler(Owner(), QStringLiteral("spBVarKisteClick"), Find(QStringLiteral("spBVarKiste"))); });
     act("spBNew1", [&L] {
         if (L.qBVari.Active() && !L.qBVari.ReadOnly()) L.qBVari.Append();
     });
@@ -179,6 +269,26 @@ void TPageBauteil::BuildVariants() {
         if (!CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spBSave1"))) && Editing(L.qBVari))
             L.qBVari.Post();
     });
+}
+
+TStockManiPanel* TPageBauteil::ManiPanel(const QString& prefix, QWidget* parent) {
+    auto* mani = new TStockManiPanel(prefix, parent);
+    for (QObject* o : std::initializer_list<QObject*>{mani, mani->amountEdit(), mani->minusButton(), mani->plusButton()})
+        RegisterComponent(Owner(), o);
+    mani->minusButton()->setMaximumWidth(28);
+    mani->plusButton()->setMaximumWidth(28);
+    mani->amountEdit()->setMaximumWidth(70);
+    const bool lager = prefix == QLatin1String("Lager");
+    // buttons and the "+"/"-" keys of the amount field run the same routines
+    QObject::connect(mani, &TStockManiPanel::minusRequested, this, [this, lager] {
+        Guarded([this, lager] { lager ? LagerMani(-1) : KisteMani(-1); });
+    });
+    QObject::connect(mani, &TStockManiPanel::plusRequested, this, [this, lager] {
+        Guarded([this, lager] { lager ? LagerMani(+1) : KisteMani(+1); });
+    });
+    if (!lager)
+        QObject::connect(mani, &TStockManiPanel::plusRightClicked, this, [this] { Guarded([this] { KisteManiPopup(); }); });
+    return mani;
 }
 
 void TPageBauteil::BuildLists() {
@@ -189,6 +299,10 @@ void TPageBauteil::BuildLists() {
     auto* kc = Make<QLineEdit>(QStringLiteral("edKisteCase"), kiste);
     kc->setReadOnly(true);
     kb->addWidget(kc, 1);
+    // panBKistePM with edKisteMani, btnKisteManiM and btnKisteManiP; a right click on "+"
+    // offers the other rows as sources of a transfer (popKisteMani)
+    kb->addWidget(ManiPanel(QStringLiteral("Kiste"), kiste));
+    Make<QMenu>(QStringLiteral("popKisteMani"), kiste);
     TDBGrid* stock = Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste);
     SetStockCellDrawing(*stock, [&L] { return std::optional<qint64>(L.VariID()); });
     Column(kiste)->addWidget(stock, 1);

@@ -17,6 +17,7 @@ namespace vorak {
 class TDBGrid;
 class TDataSource;
 class TPartsPage;
+class TStockManiPanel;
 class TZConnection;
 
 class TPageBauteil : public TMainPage, public PartsPageControls {
@@ -60,6 +61,13 @@ private:
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
     void BuildVariants();
     void BuildLists();
+    // An amount field with its "-"/"+" buttons, registered and connected to the stock routines.
+    TStockManiPanel* ManiPanel(const QString& prefix, QWidget* parent);
+    // The routines the window and the scanner call by name.
+    void RegisterRoutines();
+    void LagerMani(int sign);
+    void KisteMani(int sign);
+    void KisteManiPopup();
     std::unique_ptr<TPartsPage> logic_;
 };
 

@@ -468,4 +468,33 @@ TEST(StockService, JoinsTheProgramConnection) {
     c.Disconnect();
 }
 
+// The window makes its service before the connection is opened, and the connection gets a
+// new handle on every connect: the service books on the handle the connection has now.
+TEST(StockService, FollowsTheConnectionAcrossConnects) {
+    test::TempDir dir;
+    TZConnection c(QStringLiteral("stock_tz_follow"));
+    c.SetProtocol(QStringLiteral("sqlite-3"));
+    c.SetDatabase(dir.file(QStringLiteral("tz.sq3")));
+    StockService s(c);  // not connected yet
+    c.Connect();
+    c.ExecSQL("CREATE TABLE bauteilkiste (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bauteil_ID INTEGER,"
+              " BauteilVariante_ID INTEGER, Menge DOUBLE, MengeV DOUBLE, AendDatum DATETIME)");
+    c.ExecSQL("CREATE TABLE bauteilbewegung (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bauteil_ID INTEGER,"
+              " BauteilVariante_ID INTEGER, BauteilKiste_ID INTEGER, Bestellen_ID INTEGER, Projekt_ID INTEGER,"
+              " ProjektPos_ID INTEGER, UserName VARCHAR(50), ComputerName VARCHAR(50), PMMenge DOUBLE, Menge DOUBLE,"
+              " EPreis DOUBLE, Datum DATETIME, AendDatum DATETIME, IDGUID VARCHAR(38), IDGUIDT DOUBLE,"
+              " Fracht VARCHAR(50), Grund VARCHAR(200))");
+    c.ExecSQL("INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Menge, MengeV) VALUES (1, 2, 10, 0)");
+    EXPECT_EQ(s.book(1, -3).newMenge, 7);
+    c.Disconnect();
+    c.Connect();
+    EXPECT_EQ(s.book(1, 2).newMenge, 9);
+    QSqlQuery q(c.Handle());
+    q.exec("SELECT Menge, (SELECT COUNT(*) FROM bauteilbewegung) FROM bauteilkiste");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 9);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    c.Disconnect();
+}
+
 }  // namespace

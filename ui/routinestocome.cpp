@@ -1,0 +1,110 @@
+// Routines the windows call by name before the work that builds them has landed. Each line
+// names who builds it; that work registers the routine (RegisterHandler on the main window)
+// and removes its line here. A call to a name that is neither registered nor listed fails
+// the test that makes it.
+#include <QSet>
+
+#include "ui/components.h"
+
+namespace vorak {
+
+const std::vector<TRoutineToCome>& RoutinesToCome() {
+    static const std::vector<TRoutineToCome> list = {
+        // list fillers, boxes and box contents (S18, issue 23)
+        {"dsKisteDataChange", "boxes page, S18 (issue 23)"},
+        {"qLagerKKIsteSetVID", "boxes page side grid on the content row, S18 (issue 23)"},
+        {"FillcboCase", "list fillers, S18 (issue 23)"},
+        {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
+        {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
+        // layout recalculation (S20, issue 25)
+        {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
+        // scan buffer (S21, issue 26; S38, issue 44)
+        {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
+        {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},
+        // types page (S22, issue 27: branch s22-types)
+        {"TypTreeOpen", "types page, S22 (issue 27)"},
+        {"TypTreeCopyToBTyp", "types page, S22 (issue 27)"},
+        {"FillcboTypLib", "types page, S22 (issue 27)"},
+        // package exchange with a second database (the packages page's "Import Export Gehäuse")
+        {"mnCaseImpExportClick", "package exchange (not filed yet)"},
+        // parts filters and quick search (S23, S28b: issues 28, 34)
+        {"edSchnellsucheChange", "parts quick search, S28b (issue 34)"},
+        {"UnfilterBauteil", "parts filter, S23/S28b (issues 28, 34)"},
+        // search page (S24, issue 29)
+        {"edSuchChange", "search page, S24 (issue 29)"},
+        {"grdSucheDblClick", "search page, S24 (issue 29)"},
+        // orders page (S25, issue 30)
+        {"dsBestellDataChange", "order line dataset, S25 (issue 30)"},
+        {"spBestelltArchivClick", "order list filter, S25 (issue 30)"},
+        {"spBestelltFilterSQLClick", "order list filter, S25 (issue 30)"},
+        {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
+        // projects and devices (S29, issue 35)
+        {"qProjektEnable", "project records, S29 (issue 35)"},
+        {"qPGeraetEnable", "device records, S29 (issue 35)"},
+        {"qProjektDoOpen", "project lists, S29 (issue 35)"},
+        {"qPGeraetDoOpen", "device lists, S29 (issue 35)"},
+        {"dsProjektDataChange", "project records, S29 (issue 35)"},
+        {"SetspPDeleteEnable", "project records, S29 (issue 35)"},
+        {"DoOpenHist1", "project service history, S29 (issue 35)"},
+        {"DoOpenKosten", "project costs, S29 (issue 35)"},
+        {"ClearKostNameCache", "project costs, S29 (issue 35)"},
+        {"DoOpenPEinzel", "single devices, S29 (issue 35)"},
+        {"dsPEinzelDataChange", "single devices, S29 (issue 35)"},
+        {"dsPDokuDataChange", "project documents, S29 (issue 35)"},
+        // positions (S30, S31: issues 36, 37)
+        {"qPPosDoOpen", "position lists, S30 (issue 36)"},
+        {"qPGPosDoOpen", "position lists, S30 (issue 36)"},
+        // orders of a project (S33, issue 39)
+        {"DoOpenPBestell", "orders of a project, S33 (issue 39)"},
+        // stock-check window (S34, issue 40)
+        {"FreeKeptWindows", "kept windows of the stock check, S34 (issue 40)"},
+        // pictures (S39, issue 45)
+        {"BildEinfDatei", "picture records, S39 (issue 45)"},
+        // HTTP client (S40, issue 46)
+        {"InitHttpSend", "HTTP client, S40 (issue 46)"},
+        // database transfer (S42, issue 48)
+        {"mnDBExportClick", "database export, S42 (issue 48)"},
+        // toggles and menus the layout table restores by their click handlers
+        {"spBestelltKisteClick", "order list side grid toggle, S25 (issue 30)"},
+        {"spBestellDetClick", "order detail toggle, S25/S26 (issues 30, 31)"},
+        {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
+        {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},
+        {"spPEinzelDetClick", "single device detail toggle, S29 (issue 35)"},
+        {"spPPosDetClick", "position detail toggle, S31 (issue 37)"},
+        {"spPGPosDetClick", "position detail toggle, S31 (issue 37)"},
+        {"mnPPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
+        {"mnPGPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
+        {"mnPPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
+        {"mnGPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
+        {"spHistDetClick", "service history detail toggle (not filed yet)"},
+        {"spHist1DetClick", "service history detail toggle (not filed yet)"},
+        {"spHist2DetClick", "service history detail toggle (not filed yet)"},
+        {"spHist3DetClick", "service history detail toggle (not filed yet)"},
+        {"spAdrBankDetClick", "address bank detail toggle (not filed yet)"},
+        {"edExKursChange", "exchange rate of the extras page (not filed yet)"},
+        // address page, history, terminal, info and extras pages: no issue filed yet
+        {"dsAdrDataChange", "address page (not filed yet)"},
+        {"RefreshAdr", "address page (not filed yet)"},
+        {"PostContactFrame", "address page (not filed yet)"},
+        {"AdrTabCheckAdd", "address page (not filed yet)"},
+        {"AddHistStatusMenus", "history page (not filed yet)"},
+        {"UpdatecboTermCustom", "terminal page (not filed yet)"},
+        {"rbTermChange", "terminal page (not filed yet)"},
+        {"edTerminSuchChange", "reminders page (not filed yet)"},
+        {"btnInfoVersionClick", "info page (not filed yet)"},
+        {"CalcInfoStatistik", "info page (not filed yet)"},
+        {"CheckMP3", "music library (not filed yet)"},
+    };
+    return list;
+}
+
+bool IsRoutineToCome(const QString& name) {
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const TRoutineToCome& r : RoutinesToCome()) s.insert(QLatin1String(r.name));
+        return s;
+    }();
+    return names.contains(name);
+}
+
+}  // namespace vorak
