@@ -21,16 +21,15 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // scan buffer (S21, issue 26; S38, issue 44)
         {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
         {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},
-        // types page (S22, issue 27: branch s22-types)
-        {"TypTreeOpen", "types page, S22 (issue 27)"},
-        {"TypTreeCopyToBTyp", "types page, S22 (issue 27)"},
-        {"FillcboTypLib", "types page, S22 (issue 27)"},
-        // packages page (S22, issue 27: branch s22-packages)
-        {"DoOpenGehause", "packages page, S22 (issue 27)"},
-        {"FillcboCaseLib", "packages page, S22 (issue 27)"},
-        {"edSchnellsucheCaseChange", "packages page quick search, S22/S28b (issues 27, 34)"},
+        // library combo of the types page (list fillers, S18)
+        {"FillcboTypLib", "list fillers, S18 (issue 23)"},
+        // printing of the page lists (S37, issue 43)
+        {"spPrintClick", "list printing, S37 (issue 43)"},
+        // package exchange with a second database (the packages page's "Import Export Gehäuse")
+        {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         {"edSchnellsucheChange", "parts quick search, S28b (issue 34)"},
+        {"spFilterBauteilClick", "parts filter, S23/S28b (issues 28, 34)"},
         // search page (S24, issue 29)
         {"edSuchChange", "search page, S24 (issue 29)"},
         {"grdSucheDblClick", "search page, S24 (issue 29)"},

@@ -218,7 +218,15 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     TMainHost::setInstance(this);
     CreatePages();
     CreateNamedComponents();
-    InstallMainHandlers(this, this)->History().Attach(&slTabLast);  // shared services, buttons, page switching
+    TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
+    handlers->History().Attach(&slTabLast);
+    if (PageGehause) {
+        PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
+            handlers->Fillcbo(table, combo, where);
+        };
+        PageGehause->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
+        PageGehause->InstallGotoBautKeys();
+    }
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {

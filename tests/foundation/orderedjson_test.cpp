@@ -1,0 +1,60 @@
+// Ordered JSON: reading keeps member order and never throws; the one-line writer's layout.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "foundation/orderedjson.h"
+
+using namespace vorak;
+
+TEST(OrderedJson, OneLineLayoutOfEachKindOfValue) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"({"F1":"Pkg:SOIC-8","F2":"Pkg:SOT-23"})", R"({ "F1" : "Pkg:SOIC-8", "F2" : "Pkg:SOT-23" })"},
+        {"{}", "{}"},
+        {"  {\n  }  ", "{}"},
+        {"[1,2,  3]", "[1, 2, 3]"},
+        {"[]", "[]"},
+        {R"({"a":{"b":[true,false,null]},"n":-1.5,"i":42})", R"({ "a" : { "b" : [true, false, null] }, "n" : -1.5, "i" : 42 })"},
+        // escapes: quote, backslash, the short forms, other control characters in upper-case hex
+        {R"(["q\"b\\s/\b\t\n\f\r\u0001\u001f"])", R"(["q\"b\\s/\b\t\n\f\r\u0001\u001F"])"},
+        // "/" and characters above 127 stay as they are
+        {R"({"Gehäuse":"a\/b µ"})", R"({ "Gehäuse" : "a/b µ" })"},
+    };
+    for (const Case& c : cases) {
+        const auto v = ParseOrderedJson(QString::fromUtf8(c.in));
+        ASSERT_TRUE(v) << c.in;
+        EXPECT_EQ(WriteJsonOneLine(*v), QString::fromUtf8(c.out)) << c.in;
+    }
+}
+
+TEST(OrderedJson, MembersKeepTheirOrderWhenReadAndWhenAdded) {
+    const auto v = ParseOrderedJson(QStringLiteral(R"({"F2":"b","F10":"j","F1":"a","F9":"i"})"));
+    ASSERT_TRUE(v);
+    QStringList keys;
+    for (auto it = v->begin(); it != v->end(); ++it) keys << QString::fromStdString(it.key());
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("F2"), QStringLiteral("F10"), QStringLiteral("F1"), QStringLiteral("F9")}));
+
+    OrderedJson o = OrderedJson::object();
+    for (int i = 1; i <= 10; ++i) o["F" + std::to_string(i)] = "x";
+    const QString text = WriteJsonOneLine(o);
+    EXPECT_LT(text.indexOf(QLatin1String("\"F9\"")), text.indexOf(QLatin1String("\"F10\"")));
+    EXPECT_TRUE(text.startsWith(QLatin1String("{ \"F1\" : \"x\", \"F2\"")));
+}
+
+TEST(OrderedJson, InvalidTextGivesNoValueWithoutThrowing) {
+    for (const char* bad : {"", "not json", "{", R"({"a":})", "[1,2", R"({"a":"b"} x)", "{'a':1}"})
+        EXPECT_FALSE(ParseOrderedJson(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(OrderedJson, TextOfAValue) {
+    const auto v = ParseOrderedJson(QStringLiteral(R"({"s":"Ä\"b","n":3,"o":{"x":1}})"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(JsonText((*v)["s"]), QStringLiteral("Ä\"b"));
+    EXPECT_EQ(JsonText((*v)["n"]), QStringLiteral("3"));
+    EXPECT_EQ(JsonText((*v)["o"]), QStringLiteral(R"({ "x" : 1 })"));
+    EXPECT_EQ(JsonQuoted(QStringLiteral("a\tb")), QStringLiteral(R"("a\tb")"));
+}
