@@ -6,6 +6,7 @@
 
 #include "app/background.h"
 #include "database/connection.h"
+#include "database/dbfilecheck.h"
 #include "database/dbtypes.h"
 #include "database/tabledefs.h"
 #include "foundation/clock.h"
@@ -119,6 +120,10 @@ bool TBackgroundMachine::ConnectSequence() {
                 db.SetLoginPrompt(true);
         }
         setSubStep(QStringLiteral("DB-Connect"));
+        if (DataBaseTypeIndex == 0 && !CheckDatabaseFile(db.Database())) {
+            restoreTrace();
+            return false;
+        }
         db.Connect();
         host_.SetSplashProgress(95);
 
@@ -170,13 +175,22 @@ bool TBackgroundMachine::ConnectSequence() {
                 return false;
             }
             if (!usable) {
-                const QStringList lines = host_.DBCheckRefusalLines(cause);
+                QStringList lines = host_.DBCheckRefusalLines(cause);
                 QString main;
-                for (const QString& l : lines)
-                    if (l.startsWith(QLatin1String("E: "))) {
-                        main = l;
-                        break;
+                qsizetype at = -1;
+                for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
+                    if (lines[i].startsWith(QLatin1String("E: "))) {
+                        main = lines[i];
+                        at = i;
                     }
+                // an SQLite file without the version row: the cause is a line of its own
+                if (DataBaseTypeIndex == 0 && cause.kind == DBCheckCause::Unreadable && at >= 0) {
+                    if (db.Connected()) db.Disconnect();
+                    if (const DBFileProblem p = CheckSQLiteVersionRow(db.Database())) {
+                        lines.insert(at + 1, DBFileProblemLine(p));
+                        main += QLatin1Char('\n') + DBFileProblemLine(p);
+                    }
+                }
                 stopWithLines(lines, main);
                 return false;
             }
@@ -284,6 +298,48 @@ bool TBackgroundMachine::ConnectSequence() {
         ConnectFailure(ExceptionMessage(e));
         return false;
     }
+}
+
+bool TBackgroundMachine::CheckDatabaseFile(const QString& file) {
+    DBFileProblem p = CheckSQLiteFile(file, 0, StartReadOnly);
+    if (p.kind == DBFileProblem::Locked) {
+        const QString wait = DBFileWaitLine(file, kLockWaitMs);
+        host_.LogMsg(wait, clLogNote);
+        host_.SetStatus(wait, clLogNote);
+        host_.ProcessMessages();
+        p = CheckSQLiteFile(file, kLockWaitMs, StartReadOnly);
+        host_.SetStatus(QString(), clNone);
+    }
+    if (!p) return true;
+    // The frame of a refused database with the cause as a line of its own: a file whose
+    // version cannot be read gets the refusal of an unreadable version, one that cannot be
+    // opened at all the line of a failed connection.
+    QStringList lines = host_.DBCheckRefusalLines(DBCheckCause{DBCheckCause::Unreadable, 0, {}});
+    const bool unreadable = p.kind == DBFileProblem::Locked || p.kind == DBFileProblem::NotADatabase ||
+                            p.kind == DBFileProblem::ForeignDatabase;
+    qsizetype mainAt = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(QLatin1String("E: "))) {
+            mainAt = i;
+            break;
+        }
+    if (mainAt < 0) {
+        lines = {QString(), QString(31, QLatin1Char('-')), QString(), QString(31, QLatin1Char('-')), QString()};
+        mainAt = 2;
+    }
+    if (!unreadable) lines[mainAt] = ConnectFailureMessage(p.driverText, SubStep);
+    const QString cause = DBFileProblemLine(p);
+    lines.insert(mainAt + 1, cause);
+    if (BackupMode) {
+        for (const QString& l : lines) host_.LogMsg(l, l.isEmpty() ? clNone : clLogError);
+        host_.TimerSetEnabled(false);
+        Stopped = true;
+        BackupSucceeded = false;
+        host_.CloseWindow();
+        return false;
+    }
+    stopWithLines(lines, lines[mainAt] + QLatin1Char('\n') + cause);
+    return false;
 }
 
 void TBackgroundMachine::ConnectFailure(const QString& message) {

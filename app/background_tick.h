@@ -78,6 +78,9 @@ public:
 
     void Tick();  // tmrBackgroundTimer
 
+    // The longest wait for a database file another program holds locked.
+    static constexpr int kLockWaitMs = 5000;
+
     int Tag = 0;
     bool BackupMode = false;
     bool BackupSucceeded = false;
@@ -93,6 +96,9 @@ public:
 private:
     void IncompleteStart();
     bool ConnectSequence();
+    // An SQLite file that cannot serve stops the start with its cause, before anything
+    // connects to it; a locked file is waited for at most kLockWaitMs.
+    bool CheckDatabaseFile(const QString& file);
     void ConnectFailure(const QString& message);
     void setSubStep(const QString& name);
     void stopWithLines(const QStringList& lines, const QString& mainLine);

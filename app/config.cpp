@@ -97,18 +97,36 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
     ConfigResult res;
     auto log = [&](const QString& msg, TColor color = clNone) { host.LogMsg(msg, 0, color); };
 
-    // 1. search
+    // 1. search. Without a file beside the program or on the command line, the file lives
+    // in the user's configuration folder, and what the program writes in the user's data
+    // folder; the older places in HOME and /etc are still found.
     QString iniName = input.iniFileName;
+    bool userPlaces = false;
     if (!QFileInfo::exists(iniName)) {
+        const bool besideProgram = iniName == ChangeFileExt(input.programPath, QStringLiteral(".ini"));
+        const QString user = UserConfigFile();
         const QString home1 = KorrectPath(QStringLiteral("%HOME%/Vorak/Vorak.ini"));
         const QString home2 = KorrectPath(QStringLiteral("%HOME%/.vorak"));
         const QString etc = input.etcDir + QFileInfo(input.programPath).completeBaseName() + QStringLiteral(".ini");
-        if (QFileInfo(home1).isFile())
+        if (besideProgram && QFileInfo(user).isFile()) {
+            iniName = user;
+            userPlaces = true;
+        } else if (QFileInfo(home1).isFile()) {
             iniName = home1;
-        else if (QFileInfo::exists(home2) && !QFileInfo(home2).isDir())
+        } else if (QFileInfo::exists(home2) && !QFileInfo(home2).isDir()) {
             iniName = home2;
-        else if (QFileInfo(etc).isFile())
+        } else if (QFileInfo(etc).isFile()) {
             iniName = etc;
+        } else if (besideProgram) {
+            iniName = user;
+            userPlaces = true;
+        }
+    }
+    if (userPlaces) {
+        if (!ForcePrivatePath(UserConfigDir()))
+            log(QStringLiteral("E: Cannot create directory: ") + UserConfigDir(), clLogError);
+        if (!ForcePrivatePath(UserDataDir()))
+            log(QStringLiteral("E: Cannot create directory: ") + UserDataDir(), clLogError);
     }
 
     // 2. reading
@@ -161,7 +179,8 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
         std::fflush(stdout);
     }
 
-    const QString dir = withSlash(QFileInfo(iniName).absolutePath());
+    // Dir of the defaults: the file's own folder, or the user's data folder
+    const QString dir = withSlash(userPlaces ? UserDataDir() : QFileInfo(iniName).absolutePath());
     std::exception_ptr failure;
     try {
         // 5. keys in table order
@@ -252,6 +271,8 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                                                QStringLiteral("/qtbase_de.qm"));
                 }
             } else if (is("Programm", "TableFile")) {
+                // a bare name lies beside the program: in the user's places it goes to Dir
+                if (userPlaces) def = dir + def;
                 s = ini.KeyExists(sec, key) ? ini.ReadString(sec, key, QString()) : rd.RS(sec, key, def, true);
                 TableFile = KorrectPath(s);
             } else if (is("Programm", "TableSaveSort")) {
@@ -261,7 +282,10 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
             } else if (is("Programm", "TempDir")) {
                 TempDir = s;
                 if (TempDir.size() > 2) {
-                    ForcePath(TempDir);
+                    if (userPlaces)
+                        ForcePrivatePath(TempDir);
+                    else
+                        ForcePath(TempDir);
                     if (!QFileInfo(TempDir).isDir())
                         log(QStringLiteral("E: Cannot create TempDir: ") + TempDir, clLogError);
                 }
@@ -408,7 +432,10 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
             }
         }
         if (!TempDir.isEmpty()) {
-            if (!QFileInfo(TempDir).isDir()) TempDir = QFileInfo(input.programPath).absolutePath();
+            if (!QFileInfo(TempDir).isDir()) {
+                TempDir = DataDirFor(input.programPath);
+                if (!PortableInstall(input.programPath)) ForcePrivatePath(TempDir);
+            }
             TempDir = withSlash(TempDir);
             log(QStringLiteral("Parameter [Programm] TempDir=") + TempDir);
         }

@@ -1,5 +1,6 @@
 #include "database/connection.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,6 +11,8 @@
 
 #include "database/dataset.h"
 #include "database/dberror.h"
+#include "database/dblog.h"
+#include "foundation/uErrMessages.h"
 
 namespace vorak {
 
@@ -136,6 +139,7 @@ void TZConnection::Connect() {
     try {
         if (driver == QLatin1String("QSQLITE") && untrusted_) ApplyUntrusted();
         ApplyCodepage();
+        if (driver == QLatin1String("QMYSQL")) ProbeBinaryDates();
     } catch (...) {
         db_.close();
         throw;
@@ -162,6 +166,19 @@ void TZConnection::ApplyUntrusted() {
     fn(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &out);
     fn(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &out);
     dlclose(lib);
+}
+
+void TZConnection::ProbeBinaryDates() {
+    textResults_ = false;
+    QSqlQuery q(db_);
+    if (!q.prepare(QStringLiteral("SELECT CAST('2026-03-14' AS DATE), CAST(? AS SIGNED)"))) return;
+    q.addBindValue(1);
+    if (!q.exec() || !q.next()) return;
+    if (q.value(0).toDate() == QDate(2026, 3, 14)) return;
+    textResults_ = true;
+    dblog::Write(QStringLiteral("W: The MySQL client library returns invalid dates for prepared statements: "
+                                "rows of statements with parameters are read as text"),
+                 0, clLogNote);
 }
 
 void TZConnection::ApplyCodepage() {

@@ -115,9 +115,18 @@ public:
     QSqlDatabase& Handle() { return db_; }
     QString LastDriverError() const;
 
+    // Some MySQL client libraries hand back the dates of prepared statements as invalid
+    // values (libmariadb 10.11.18 under Qt's driver: the binary protocol's date results).
+    // Connect tries a prepared date once; when it comes back invalid, statements with
+    // parameters that return rows are run through the text protocol, their values still
+    // bound (see TZQuery). Tests may force it.
+    bool TextResultsForParameters() const { return textResults_ || forceTextResults_; }
+    void ForceTextResultsForParameters(bool on) { forceTextResults_ = on; }
+
 private:
     void ApplyUntrusted();
     void ApplyCodepage();
+    void ProbeBinaryDates();
 
     QString name_;
     QString protocol_ = QStringLiteral("sqlite-3");
@@ -128,6 +137,8 @@ private:
     bool loginPrompt_ = false;
     bool untrusted_ = false;
     bool inTransaction_ = false;
+    bool textResults_ = false;
+    bool forceTextResults_ = false;
     QStringList properties_;
     QSqlDatabase db_;
     int nextListener_ = 1;

@@ -131,6 +131,9 @@ void CreateTables2(TZQuery& q, int type, bool reconnect, bool mp3Option) {
         q.Connection()->Disconnect();
         q.Connection()->Connect();
     }
+    // A new database gets the indexes an upgraded one has, before the keys (MySQL would
+    // otherwise find the keys' own indexes and skip the listed ones).
+    CreateAllIndex(q, type);
     CreateAllForeignKeys(q, type);
     writeVersionRow(q);
 }

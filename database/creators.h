@@ -29,9 +29,9 @@ void CreateTable(TZQuery& q, const QString& table, int type);
 // exclusive transaction; other types do nothing. The connection is disconnected at the
 // end. A failure rolls everything back, disconnects and passes the error on.
 void CreateTables(TZConnection& conn, int type, bool mp3Option = false);
-// Creates all tables, the PostgreSQL function "IF", all foreign keys and the version row
-// on the query's connection (no transaction of its own). With reconnect on MySQL the
-// connection is closed and opened again before the keys.
+// Creates all tables, the PostgreSQL function "IF", the full index set, all foreign keys
+// and the version row on the query's connection (no transaction of its own). With
+// reconnect on MySQL the connection is closed and opened again before the indexes.
 void CreateTables2(TZQuery& q, int type, bool reconnect = false, bool mp3Option = false);
 // Runs the creator of the named table (names compared without regard to case; mp3
 // included). An unknown name does nothing.

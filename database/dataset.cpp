@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "database/columnstore.h"
+#include "database/dblog.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
 
@@ -799,6 +800,16 @@ QVariant TDataSet::StoreValue(int row, const TField* f) const {
 }
 
 namespace {
+// A date the driver hands back that is none: the value is kept as NULL, and said so.
+void invalidDate(ColumnStore& s, int c, int row, const QVariant& v) {
+    s.SetNull(c, row);
+    dblog::Write(QStringLiteral("W: Invalid date value stored as NULL (column %1, row %2, %3: \"%4\")")
+                     .arg(c)
+                     .arg(row)
+                     .arg(QString::fromLatin1(v.typeName()), v.toString()),
+                 0, clLogNote);
+}
+
 void putStore(ColumnStore& s, int c, int row, const QVariant& v) {
     if (isNull(v)) {
         s.SetNull(c, row);
@@ -809,10 +820,21 @@ void putStore(ColumnStore& s, int c, int row, const QVariant& v) {
         case StoreType::Float: s.SetFloat(c, row, v.toDouble()); break;
         case StoreType::Text: s.SetText(c, row, v.toString()); break;
         case StoreType::Blob: s.SetBytes(c, row, v.toByteArray()); break;
-        case StoreType::Date: s.SetInt(c, row, v.toDate().toJulianDay()); break;
-        case StoreType::Time: s.SetInt(c, row, v.toTime().msecsSinceStartOfDay()); break;
+        case StoreType::Date: {
+            const QDate d = v.toDate();
+            if (!d.isValid()) return invalidDate(s, c, row, v);
+            s.SetInt(c, row, d.toJulianDay());
+            break;
+        }
+        case StoreType::Time: {
+            const QTime t = v.toTime();
+            if (!t.isValid()) return invalidDate(s, c, row, v);
+            s.SetInt(c, row, t.msecsSinceStartOfDay());
+            break;
+        }
         case StoreType::DateTime: {
             const QDateTime dt = v.toDateTime().toLocalTime();
+            if (!dt.isValid() || !dt.date().isValid()) return invalidDate(s, c, row, v);
             s.SetInt(c, row, dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay());
             break;
         }

@@ -452,6 +452,34 @@ bool NeedsInlineValues(SqlFamily fam, const QString& text) {
     }
 }
 
+// A statement with "?" markers that returns rows, its values bound. Where the connection's
+// client library spoils the dates of prepared statements, the statement text and the values
+// are bound to session variables and the statement is prepared and run on the server
+// through the text protocol, whose rows carry their dates as text.
+static bool execBoundSelect(QSqlQuery& q, TZConnection& c, const QString& positional, const QVariantList& values) {
+    if (c.Family() != SqlFamily::MySQL || !c.TextResultsForParameters()) {
+        if (!q.prepare(positional)) return false;
+        for (const QVariant& v : values) q.addBindValue(v);
+        return q.exec();
+    }
+    QStringList vars;
+    QString set = QStringLiteral("SET @vorak_sql = ?");
+    for (int i = 0; i < int(values.size()); ++i) {
+        vars << QStringLiteral("@vorak_p%1").arg(i + 1);
+        set += QStringLiteral(", ") + vars.last() + QStringLiteral(" = ?");
+    }
+    if (!q.prepare(set)) return false;
+    q.addBindValue(positional);
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) return false;
+    if (!q.exec(QStringLiteral("PREPARE vorak_text FROM @vorak_sql"))) return false;
+    const bool ok = q.exec(vars.isEmpty() ? QStringLiteral("EXECUTE vorak_text")
+                                          : QStringLiteral("EXECUTE vorak_text USING ") + vars.join(QStringLiteral(", ")));
+    // the rows are held by the client already
+    QSqlQuery(c.Handle()).exec(QStringLiteral("DEALLOCATE PREPARE vorak_text"));
+    return ok;
+}
+
 // The values formatted by the driver in place of the markers (never spliced raw).
 QString InlineValues(QSqlDriver* driver, const ParsedSQL& p, const QVariantList& vals) {
     QString out;
@@ -524,9 +552,7 @@ void TZQuery::InternalOpen() {
     } else if (NeedsInlineValues(c->Family(), text)) {
         ok = q.exec(InlineValues(c->Handle().driver(), parsed_, BindValues(parsed_)));
     } else {
-        if (!q.prepare(parsed_.positional)) sqlError(q, text);
-        for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
-        ok = q.exec();
+        ok = execBoundSelect(q, *c, parsed_.positional, BindValues(parsed_));
     }
     if (!ok) sqlError(q, text);
     if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: The statement returned no result set").arg(Name()));
@@ -721,9 +747,7 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
     QSqlQuery r(c->Handle());
     r.setForwardOnly(true);
     c->NotifyStatement(sel);
-    if (!r.prepare(sel)) sqlError(r, sel);
-    r.addBindValue(newId);
-    if (!r.exec()) sqlError(r, sel);
+    if (!execBoundSelect(r, *c, sel, {newId})) sqlError(r, sel);
     if (r.next()) {
         const QSqlRecord rec = r.record();
         for (int i = 0; i < FieldCount(); ++i) {
@@ -750,7 +774,7 @@ void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
     QSqlQuery r(c.Handle());
     r.setForwardOnly(true);
     c.NotifyStatement(text);
-    if (!r.prepare(p.positional)) sqlError(r, text);
+    QVariantList values;
     for (const QString& n : p.names) {
         QVariant v;
         if (n.compare(keyField_, Qt::CaseInsensitive) == 0) {
@@ -760,9 +784,9 @@ void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
         } else if (TField* f = FindField(n); f && !f->Calculated()) {
             v = bindValueFor(c.Family(), f->Kind(), buffer[ColumnOf(f)]);
         }
-        r.addBindValue(v);
+        values << v;
     }
-    if (!r.exec()) sqlError(r, text);
+    if (!execBoundSelect(r, c, p.positional, values)) sqlError(r, text);
     TField* keyField = FindField(keyField_);
     if (!r.next()) {
         reread[ColumnOf(keyField)] = keyField->Convert(newId);

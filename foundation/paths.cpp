@@ -1,6 +1,7 @@
 #include "foundation/paths.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -23,6 +24,51 @@ QString ProgramDir() {
     QString d = QFileInfo(ProgramPath).absolutePath();
     while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
     return d;
+}
+
+bool PortableInstall(const QString& programPath) {
+    return !programPath.isEmpty() && QFileInfo(ChangeFileExt(programPath, QStringLiteral(".ini"))).isFile();
+}
+
+namespace {
+// An XDG base directory: the variable when it holds an absolute path, else HOME + fallback.
+QString xdgDir(const char* variable, const char* fallback) {
+    QString d = qEnvironmentVariable(variable);
+    if (!d.startsWith(QLatin1Char('/'))) {
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty()) home = QDir::homePath();
+        d = home + QLatin1Char('/') + QLatin1String(fallback);
+    }
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+    return d;
+}
+}  // namespace
+
+QString UserConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/vorak"); }
+QString UserDataDir() { return xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/vorak"); }
+QString UserConfigFile() { return UserConfigDir() + QStringLiteral("/vorak.ini"); }
+
+QString DataDirFor(const QString& programPath) {
+    if (PortableInstall(programPath)) {
+        QString d = QFileInfo(programPath).absolutePath();
+        while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+        return d;
+    }
+    return UserDataDir();
+}
+
+bool ForcePrivatePath(const QString& path) {
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) return false;
+    if (QFileInfo(path).isDir()) return true;
+    QString level;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        level += QLatin1Char('/') + part;
+        if (QFileInfo(level).isDir()) continue;
+        if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0) return false;
+        // the umask may have taken bits the mode asked for; 0700 is what is meant
+        ::chmod(QFile::encodeName(level).constData(), 0700);
+    }
+    return QFileInfo(path).isDir();
 }
 
 QString ExpandEnvVars(const QString& s) {

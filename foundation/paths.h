@@ -10,6 +10,22 @@ extern QString ProgramPath;
 // Directory of ProgramPath without trailing "/" (the current directory when ProgramPath is empty).
 QString ProgramDir();
 
+// Where the program keeps the files it writes. A configuration file beside the program
+// (its path with ".ini") makes a portable install: configuration, database, logs and
+// temporary files stay beside the program. Otherwise the configuration lives in
+// $XDG_CONFIG_HOME/vorak (default ~/.config/vorak) and the rest in $XDG_DATA_HOME/vorak
+// (default ~/.local/share/vorak). Directories without trailing "/".
+bool PortableInstall(const QString& programPath);
+QString UserConfigDir();
+QString UserDataDir();
+// The configuration file of a non-portable install: UserConfigDir() + "/vorak.ini".
+QString UserConfigFile();
+// ProgramDir of programPath for a portable install, else UserDataDir().
+QString DataDirFor(const QString& programPath);
+// Creates the missing levels of an absolute directory path, each level it makes with mode
+// 0700. True when the directory exists afterwards.
+bool ForcePrivatePath(const QString& path);
+
 // %NAME% (any letter case) and $NAME (exact, longest name first) replaced by the variable's value.
 QString ExpandEnvVars(const QString& s);
 void PathToSlash(QString& path);

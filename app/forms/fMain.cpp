@@ -292,8 +292,11 @@ void TfrmMain::OpenDayLog() {
     // written only once the configuration asks for it (LogInFile)
     if (Config.programPath.isEmpty()) return;
     const QFileInfo program(Config.programPath);
-    LogPath = program.absolutePath() + QStringLiteral("/Log/");
-    ForcePath(LogPath);
+    LogPath = DataDirFor(Config.programPath) + QStringLiteral("/Log/");
+    if (PortableInstall(Config.programPath))
+        ForcePath(LogPath);
+    else
+        ForcePrivatePath(LogPath.chopped(1));
     LogFileName = Clock::instance().now().toString(QStringLiteral("yyMMdd ")) + program.completeBaseName() +
                   QStringLiteral(".log");
 }
@@ -369,6 +372,9 @@ void TfrmMain::SetUpDatabase() {
                                                DataBaseTypeIndex == 0);
     if (windowTitle().contains(QLatin1String("%DB%")))
         setWindowTitle(windowTitle().replace(QLatin1String("%DB%"), value));
+    // the name the desktop and screen readers show, as given by the configuration
+    if (QCoreApplication::applicationName().contains(QLatin1String("%DB%")))
+        QCoreApplication::setApplicationName(QCoreApplication::applicationName().replace(QLatin1String("%DB%"), value));
     if (QGuiApplication::applicationDisplayName().contains(QLatin1String("%DB%")))
         QGuiApplication::setApplicationDisplayName(
             QGuiApplication::applicationDisplayName().replace(QLatin1String("%DB%"), value));

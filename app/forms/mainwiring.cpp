@@ -65,7 +65,7 @@ void TMainWiring::Guarded(const std::function<void()>& fn) {
 
 TfrmMain* TMainWiring::Create(const Input& in) {
     // day log: lines of the creation go to the log list once the window exists
-    if (LogPath.isEmpty()) LogPath = QFileInfo(in.programPath).absolutePath() + QLatin1Char('/');
+    if (LogPath.isEmpty()) LogPath = DataDirFor(in.programPath) + QLatin1Char('/');
     SetLogHook([this](const QString& msg, int kind, TColor color) { LogMsg(msg, kind, color); });
     StartLangTexts();  // the configuration's language files replace entries of these
 

@@ -72,8 +72,7 @@ QByteArray fromCodec(const char* codec, const QString& text) {
 class Config : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
+        scopedHome = std::make_unique<test::ScopedHome>(home.path());
         QDir(prog.path()).mkpath(QStringLiteral("etc"));
         ProgramPath = prog.file(QStringLiteral("vorak"));
         input.programPath = ProgramPath;
@@ -85,7 +84,7 @@ protected:
         UnloadExtLib(true);
     }
     void TearDown() override {
-        qputenv("HOME", oldHome);
+        scopedHome.reset();
         CommandOptions.Clear();
         LogLevel = 0;
         ExtLibPath.clear();
@@ -104,23 +103,26 @@ protected:
         return ini;
     }
 
-    QByteArray oldHome;
+    std::unique_ptr<test::ScopedHome> scopedHome;
     test::TempDir prog, home;
     ConfigInput input;
     RecordingHost host;
     std::unique_ptr<TZConnection> db;
 };
 
-TEST_F(Config, NoFileAnywhereCreatesCompleteFileBesideProgram) {
+TEST_F(Config, NoFileAnywhereCreatesCompleteFileInTheUserConfigFolder) {
+    const QString user = home.file(QStringLiteral(".config/vorak/vorak.ini"));
+    const QString data = home.file(QStringLiteral(".local/share/vorak"));
     const ConfigResult r = run();
-    EXPECT_EQ(r.iniFileName, iniPath());
+    EXPECT_EQ(r.iniFileName, user);
     EXPECT_TRUE(r.Written);
-    const QByteArray bytes = test::readFileBytes(iniPath());
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    const QByteArray bytes = test::readFileBytes(user);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(user).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const TIniFile ini = readBack(iniPath());
+    const TIniFile ini = readBack(user);
     for (const ConfigKey& k : ConfigKeys()) {
         if (!k.key) continue;
         const QString sec = QString::fromLatin1(k.section), key = QString::fromUtf8(k.key);
@@ -132,19 +134,58 @@ TEST_F(Config, NoFileAnywhereCreatesCompleteFileBesideProgram) {
     EXPECT_TRUE(bytes.contains("\nUser= \nPassword= \n"));
     EXPECT_TRUE(bytes.contains("\nDefLibDir=\n"));
     EXPECT_TRUE(bytes.contains("Version=4.2.24827\n"));
-    EXPECT_EQ(ini.ReadString("Projekt", "GeraetDefHandbuchDir", ""), prog.path() + QStringLiteral("/Gerät"));
-    EXPECT_EQ(db->Database(), prog.file(QStringLiteral("Vorak.sq3")));
+    EXPECT_EQ(ini.ReadString("Projekt", "GeraetDefHandbuchDir", ""), data + QStringLiteral("/Gerät"));
+    EXPECT_EQ(db->Database(), data + QStringLiteral("/Vorak.sq3"));
     EXPECT_EQ(host.caption, QStringLiteral("(%DB%) - Vorak V4.2.24827-64"));
     EXPECT_EQ(host.title, QStringLiteral("Vorak - (%DB%)"));
     EXPECT_FALSE(host.mp3Tab);
     EXPECT_TRUE(MP3Dir.isEmpty());
     EXPECT_FALSE(host.ledButtons);
-    EXPECT_EQ(host.find("Use INI file: ")->msg, QStringLiteral("Use INI file: ") + iniPath());
+    EXPECT_EQ(host.find("Use INI file: ")->msg, QStringLiteral("Use INI file: ") + user);
     // a missing file counts as not UTF-8
     EXPECT_EQ(host.find("W: Convert INI filte to UTF8: ")->color, clLogNote);
     EXPECT_NE(host.find("Parameter [DB] Protocol=sqlite-3"), nullptr);
     EXPECT_EQ(host.find("Parameter [DB] HostName="), nullptr);
     EXPECT_EQ(host.find("Parameter [DB] Password="), nullptr);
+}
+
+// Where the file and what the program writes go: the user's folders (XDG variables or
+// their defaults below HOME), or beside the program when a file is there already.
+TEST_F(Config, FilesGoToTheUserFoldersUnlessAFileIsBesideTheProgram) {
+    struct Case {
+        const char* name;
+        bool xdgVariables;
+        bool besideProgram;
+    } const cases[] = {{"home defaults", false, false}, {"xdg variables", true, false}, {"portable", true, true}};
+    for (const Case& c : cases) {
+        test::TempDir h, prog2, xdg;
+        test::ScopedHome scoped(h.path(), c.xdgVariables ? xdg.file("cfg") : QString(), c.xdgVariables ? xdg.file("dat") : QString());
+        ProgramPath = input.programPath = prog2.file("vorak");
+        input.iniFileName = prog2.file("vorak.ini");
+        if (c.besideProgram) test::writeFileBytes(input.iniFileName, "\xEF\xBB\xBF[Programm]\nCaption=portabel\n");
+        const QString configDir = c.besideProgram ? prog2.path() : c.xdgVariables ? xdg.file("cfg/vorak") : h.file(".config/vorak");
+        const QString dataDir = c.besideProgram ? prog2.path() : c.xdgVariables ? xdg.file("dat/vorak") : h.file(".local/share/vorak");
+        const QString iniFile = configDir + "/vorak.ini";
+        run();
+        EXPECT_EQ(IniFileName, iniFile) << c.name;
+        EXPECT_EQ(host.find("Use INI file: ")->msg, "Use INI file: " + iniFile) << c.name;
+        EXPECT_TRUE(QFileInfo(iniFile).isFile()) << c.name;
+        EXPECT_EQ(db->Database(), dataDir + "/Vorak.sq3") << c.name;
+        EXPECT_EQ(TempDir, dataDir + "/temp/") << c.name;
+        EXPECT_EQ(TableFile, dataDir + "/Tables.txt") << c.name;
+        if (c.besideProgram) continue;
+        // nothing beside the program; the folders are the user's alone
+        EXPECT_TRUE(prog2.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) << c.name;
+        for (const QString& d : {configDir, dataDir, dataDir + "/temp"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(d).constData(), &st), 0) << d.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << d.toStdString();
+        }
+        // the second start finds the file made by the first
+        run();
+        EXPECT_EQ(IniFileName, iniFile) << c.name;
+        EXPECT_FALSE(host.find("W: Convert INI filte to UTF8: ")) << c.name;
+    }
 }
 
 TEST_F(Config, NumbersAreClampedAndNonNumbersCountAsZero) {
@@ -201,18 +242,18 @@ TEST_F(Config, OtherCodePagesAreConvertedAndRewritten) {
 }
 
 TEST_F(Config, CompleteBomFileIsLeftAlone) {
-    run();  // creates the complete file
-    const QByteArray before = test::readFileBytes(iniPath());
+    const QString file = run().iniFileName;  // creates the complete file
+    const QByteArray before = test::readFileBytes(file);
     // put the modification time in the past so that a rewrite would show
-    QFile f(iniPath());
+    QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const QDateTime old = QDateTime::currentDateTime().addDays(-3);
     ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
     f.close();
     const ConfigResult r = run();
     EXPECT_FALSE(r.Written);
-    EXPECT_EQ(test::readFileBytes(iniPath()), before);
-    EXPECT_EQ(QFileInfo(iniPath()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     EXPECT_EQ(host.find("W: Convert"), nullptr);
 }
 

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 
 #include "app/appentry.h"
 #include "testutil.h"
@@ -104,4 +107,68 @@ TEST(ProgramProcess, KonfigModeWritesErrorLogInLogFolder) {
                     .match(QString::fromUtf8(bytes))
                     .hasMatch())
         << bytes.toStdString();
+}
+
+// Without a configuration file beside it or on the command line, the program makes its
+// files in the user's folders under HOME and nothing beside itself; the new database has
+// the full index set.
+TEST(ProgramProcess, FirstStartMakesItsFilesInTheUserFolders) {
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable()) << "program not built";
+    vorak::test::TempDir bin, home;
+    const QString program = bin.file("vorak");
+    ASSERT_TRUE(QFile::link(programFile(), program));
+    QProcess p;
+    p.setProgram(program);
+    p.setWorkingDirectory(home.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DATA_HOME");
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(30000));
+    const QString ini = home.file(".config/vorak/vorak.ini");
+    const QString db = home.file(".local/share/vorak/Vorak.sq3");
+    // the database is complete once the background start has connected to it: its day rows
+    auto ready = [&] {
+        if (!QFileInfo::exists(ini) || !QFileInfo::exists(db)) return false;
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "first_start_probe");
+        d.setDatabaseName(db);
+        d.setConnectOptions("QSQLITE_OPEN_READONLY");
+        bool ok = false;
+        if (d.open()) {
+            QSqlQuery q(d);
+            ok = q.exec("SELECT COUNT(*) FROM param WHERE ParNr=3") && q.next() && q.value(0).toInt() == 1;
+        }
+        d.close();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase("first_start_probe");
+        return ok;
+    };
+    bool done = false;
+    for (int i = 0; i < 600 && !done && p.state() == QProcess::Running; ++i) {
+        done = ready();
+        if (!done) QThread::msleep(100);
+    }
+    p.terminate();
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(done) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(bin.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"vorak"});
+    EXPECT_TRUE(QFileInfo(home.file(".local/share/vorak/Log")).isDir());
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "first_start_indexes");
+        d.setDatabaseName(db);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='projektpos'"));
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        EXPECT_TRUE(names.contains("projektpos_BauteilVariante_ID_IX")) << names.join(' ').toStdString();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("first_start_indexes");
 }

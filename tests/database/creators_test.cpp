@@ -24,10 +24,12 @@ QStringList expectedTables(bool mp3) {
     return l;
 }
 
+// The tables' own indexes and the full index set.
 QStringList expectedIndexes(bool mp3) {
     QStringList l;
     for (const QString& t : expectedTables(mp3))
         for (const IndexDef& d : TableIndexes(t)) l << d.name();
+    for (const IndexDef& d : AllIndexes()) l << d.name();
     return l;
 }
 

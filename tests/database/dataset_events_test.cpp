@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset_testutil.h"
+#include "database/columnstore.h"
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 
@@ -293,4 +294,58 @@ TEST(DatasetEvents, HandlerWritingTheRecordRunsOutsideTheWriteTransaction) {
     EXPECT_EQ(t.count("journal"), 2);
     EXPECT_EQ(t.count("teil"), 2);
     EXPECT_EQ(handlerInTransaction, (std::vector<bool>{false, false, false}));
+}
+
+namespace {
+
+// Rows as a driver hands them to the store when the dataset opens.
+class DriverRows : public TMemDataset {
+public:
+    std::vector<std::vector<QVariant>> rows;
+
+protected:
+    bool KeepsRowsOnClose() const override { return false; }
+    void InternalOpen() override {
+        TMemDataset::InternalOpen();
+        for (const auto& r : rows) {
+            const int row = Store().AppendRow();
+            for (int i = 0; i < int(r.size()); ++i) StorePut(ColumnOf(Fields(i)), row, r[i]);
+        }
+    }
+};
+
+}  // namespace
+
+// A value the driver hands back as an invalid date, time or date-time is kept as NULL
+// with a note in the log, never turned into a day number; valid values stay as they are.
+TEST(DatasetStore, InvalidDatesFromTheDriverAreStoredAsNullAndLogged) {
+    dstest::Log log;
+    DriverRows d;
+    d.AddField(QStringLiteral("D"), TFieldKind::Date);
+    d.AddField(QStringLiteral("T"), TFieldKind::DateTime);
+    d.AddField(QStringLiteral("Z"), TFieldKind::Time);
+    const QDateTime valid(QDate(2026, 3, 14), QTime(10, 30));
+    d.rows = {{QVariant(QDate()), QVariant(QDateTime()), QVariant(QTime(25, 0))},
+              {QVariant(QDate(2026, 3, 14)), QVariant(valid), QVariant(QTime(10, 30))},
+              {QVariant(QDate(2026, 3, 14)), QVariant(QDateTime(QDate(), QTime(10, 0))), QVariant(QTime())}};
+    d.Open();
+    struct Row {
+        bool dateNull, dateTimeNull, timeNull;
+    } const expected[] = {{true, true, true}, {false, false, false}, {false, true, true}};
+    int notes = 0;
+    for (const auto& l : log.lines)
+        if (l.text.startsWith(QStringLiteral("W: Invalid date value stored as NULL"))) ++notes;
+    EXPECT_EQ(notes, 5);
+    d.First();
+    for (const Row& r : expected) {
+        ASSERT_FALSE(d.Eof());
+        EXPECT_EQ(d.FieldByName(QStringLiteral("D"))->IsNull(), r.dateNull);
+        EXPECT_EQ(d.FieldByName(QStringLiteral("T"))->IsNull(), r.dateTimeNull);
+        EXPECT_EQ(d.FieldByName(QStringLiteral("Z"))->IsNull(), r.timeNull);
+        d.Next();
+    }
+    d.First();
+    d.Next();
+    EXPECT_EQ(d.FieldByName(QStringLiteral("D"))->AsDate(), QDate(2026, 3, 14));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("T"))->AsDateTime(), valid);
 }

@@ -138,6 +138,16 @@ TEST(QueryWrites, RoundTripMariaDB) {
                    "Menge INTEGER DEFAULT 7, Datum DATE) DEFAULT CHARSET=utf8mb4");
 }
 
+// A client library that spoils the dates of prepared statements: the rows come through the
+// text protocol, the values still bound.
+TEST(QueryWrites, RoundTripMariaDBThroughTheTextProtocol) {
+    VORAK_REQUIRE_SERVER(p, "mariadb");
+    auto db = dstest::serverDb(p);
+    db->conn->ForceTextResultsForParameters(true);
+    roundTrip(*db, "CREATE TABLE %1 (ID INTEGER AUTO_INCREMENT PRIMARY KEY, Bezeichnung VARCHAR(100), "
+                   "Menge INTEGER DEFAULT 7, Datum DATE) DEFAULT CHARSET=utf8mb4");
+}
+
 TEST(QueryWrites, RoundTripFirebird) {
     QString error;
     auto db = dstest::firebirdDb(&error);

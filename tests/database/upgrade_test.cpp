@@ -70,6 +70,36 @@ QStringList tableColumns(ScratchDb& s, const QString& table) {
     return c;
 }
 
+// Index names from the catalog, lower case, sorted; the keys' own indexes left out.
+QStringList indexNames(ScratchDb& s) {
+    QStringList n;
+    if (s.type == dbtSQLite)
+        n = s.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'"));
+    else if (s.type == dbtPostgreSQL)
+        n = s.column(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname='public' AND indexname NOT LIKE '%_pkey'"));
+    else if (s.type == dbtMySQL)
+        n = s.column(QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                                    "AND INDEX_NAME <> 'PRIMARY'"));
+    else
+        n = s.column(QStringLiteral("SELECT TRIM(rdb$index_name) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                                    "AND rdb$index_name NOT STARTING WITH 'RDB$'"));
+    for (QString& x : n) x = x.toLower();
+    n.sort();
+    return n;
+}
+
+// The upgraded database's index names, those that still carry the old stock table's name
+// read as the new table's (bauteillager became bauteilvariante and keeps the indexes it had;
+// MariaDB then makes no second index on the same column).
+QStringList upgradedIndexNames(ScratchDb& s) {
+    QStringList n = indexNames(s);
+    for (QString& x : n)
+        if (x.startsWith(QLatin1String("bauteillager_"))) x.replace(0, 12, QStringLiteral("bauteilvariante"));
+    n.removeDuplicates();
+    n.sort();
+    return n;
+}
+
 void useQuotesOf(int type) {
     QuoteChar = type == dbtPostgreSQL ? QStringLiteral("\"") : QStringLiteral("`");
 }
@@ -185,6 +215,9 @@ TEST_F(FullUpgrade, OldSQLiteFileReachesTheCurrentSchema) {
         const QStringList a = tableColumns(*s, t), b = tableColumns(*fresh, t);
         EXPECT_EQ(QSet<QString>(a.begin(), a.end()), QSet<QString>(b.begin(), b.end())) << t.toStdString();
     }
+    // A new file has the indexes of the upgraded one.
+    EXPECT_EQ(indexNames(*fresh).join(' ').toStdString(), upgradedIndexNames(*s).join(' ').toStdString());
+    EXPECT_TRUE(indexNames(*fresh).contains(QStringLiteral("projektpos_bauteilvariante_id_ix")));
     // The full index set, the rebuilt tables' indexes included.
     const QStringList indexes = s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
     for (const IndexDef& d : AllIndexes()) EXPECT_TRUE(indexes.contains(d.name())) << d.name().toStdString();
@@ -214,6 +247,8 @@ void upgradeOnServer(ScratchDb& s, ScratchDb& fresh) {
     expectUpgradedRows(s);
     freshCreation(fresh);
     ASSERT_EQ(tableNames(s), tableNames(fresh));
+    EXPECT_EQ(indexNames(fresh).join(' ').toStdString(), upgradedIndexNames(s).join(' ').toStdString());
+    EXPECT_TRUE(indexNames(fresh).contains(QStringLiteral("projektpos_bauteilvariante_id_ix")));
     for (const QString& t : tableNames(fresh)) {
         const QStringList a = tableColumns(s, t), b = tableColumns(fresh, t);
         if (s.type == dbtMySQL) {
@@ -430,6 +465,17 @@ TEST_F(FullUpgrade, FirebirdAtTheCurrentVersionIsUsableWithoutAStep) {
     EXPECT_TRUE(log.has(QStringLiteral("Database Version: V4.2.23A04")));
     EXPECT_EQ(log.countStartingWith(QStringLiteral("Do Update ")), 0);
     EXPECT_EQ(log.countStartingWith(QStringLiteral("New Database Version: ")), 0);
+}
+
+// No old Firebird database exists to upgrade: a new one already has what the upgrade's
+// index pass would give it.
+TEST_F(FullUpgrade, FirebirdNewDatabaseHasTheIndexesOfTheIndexPass) {
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    freshCreation(*s);
+    const QStringList created = indexNames(*s);
+    std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+    CreateAllIndex(*q, dbtFirebird);
+    EXPECT_EQ(indexNames(*s).join(' ').toStdString(), created.join(' ').toStdString());
 }
 
 // MariaDB commits DDL at once, so a failed step keeps part of its work; running it again

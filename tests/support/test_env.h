@@ -2,12 +2,31 @@
 // Environment every test binary runs in, whether started by CTest or by hand: German-neutral
 // UTF-8 locale, a fixed time zone, the offscreen platform, and the sanitizer options that
 // child processes (the program itself) inherit.
+#include <QByteArray>
+#include <QDir>
+
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace vorak::test {
 
+// The user's configuration and data folders of the program point into a folder of the
+// test run, removed at its end, so that no test reaches the real home directory.
+inline void privateUserFolders() {
+    static std::string root = [] {
+        const QByteArray tmp = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+        std::string t = tmp.toStdString() + "/vorak-test-home-XXXXXX";
+        return ::mkdtemp(t.data()) ? t : std::string();
+    }();
+    if (root.empty()) return;
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+}
+
 inline void applyTestEnvironment() {
+    privateUserFolders();
     const auto setDefault = [](const char* name, const char* value) { ::setenv(name, value, 0); };
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);

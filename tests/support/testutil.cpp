@@ -5,7 +5,9 @@
 
 namespace vorak::test {
 
-TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()); }
+// The template does not follow the application name: the program sets that to its window
+// title, which may hold a path.
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX")) { EXPECT_TRUE(dir_.isValid()); }
 
 FakeClock::FakeClock(QDateTime start) : now_(std::move(start)) { Clock::setInstance(this); }
 FakeClock::~FakeClock() { Clock::setInstance(nullptr); }

@@ -45,6 +45,42 @@ private:
     QChar old_;
 };
 
+// HOME set to home for the scope, the XDG folder variables cleared (so the user's
+// folders follow HOME) or set to the given folders; everything restored at the end.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& home, const QString& configHome = {}, const QString& dataHome = {})
+        : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")), data_(qgetenv("XDG_DATA_HOME")),
+          hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        qputenv("HOME", home.toLocal8Bit());
+        set("XDG_CONFIG_HOME", configHome);
+        set("XDG_DATA_HOME", dataHome);
+    }
+    ~ScopedHome() {
+        qputenv("HOME", home_);
+        restore("XDG_CONFIG_HOME", hadConfig_, config_);
+        restore("XDG_DATA_HOME", hadData_, data_);
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    static void set(const char* name, const QString& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    static void restore(const char* name, bool had, const QByteArray& value) {
+        if (had)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    QByteArray home_, config_, data_;
+    bool hadConfig_, hadData_;
+};
+
 QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 

@@ -329,7 +329,7 @@ TEST(Creation, UserDefinedProtocolText) {
 
 TEST(Creation, FailedSchemaCreationClosesTheConnection) {
     const QString database = DB().Database();
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX"));
     const QString blocker = dir.filePath(QStringLiteral("datei"));
     QFile(blocker).open(QIODevice::WriteOnly);
     const QString file = blocker + QStringLiteral("/Vorak.sq3");  // under a plain file: cannot be made
@@ -348,7 +348,7 @@ TEST(Creation, FailedSchemaCreationClosesTheConnection) {
 
 TEST(Creation, SchemaCreationFailingMidwayLeavesNothingBehind) {
     const QString database = DB().Database();
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("neu/Vorak.sq3"));
     QStringList created;
     SetCreatorHook([&](const QString& table) {
@@ -375,7 +375,7 @@ TEST(Creation, SchemaCreationFailingMidwayLeavesNothingBehind) {
 TEST(Creation, ConnectionsLeftOpenAreReportedAndClosed) {
     const QString database = DB().Database(), protocol = DB().Protocol();
     const QString expDatabase = DBExp().Database(), expProtocol = DBExp().Protocol();
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX"));
     struct C {
         bool db, exp;
     } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
@@ -400,7 +400,7 @@ TEST(Creation, ConnectionsLeftOpenAreReportedAndClosed) {
 }
 
 TEST(Creation, HelpButtonFollowsTheHelpFile) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX"));
     QDir(dir.path()).mkpath(QStringLiteral("bin"));
     QDir(dir.path()).mkpath(QStringLiteral("Hilfe"));
     const QString before = QDir::currentPath();

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include "database/tabledefs.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
+#include "database/creators.h"
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
@@ -45,14 +49,15 @@ public:
     QStringList messages;
 };
 
-// A fresh program directory: the program "vorak" in it, HOME pointing there too, so the
-// configuration search finds nothing but what the test writes.
+// A fresh program directory: the program "vorak" in it with an empty configuration file
+// beside it (a portable install), HOME pointing there too, so the configuration search
+// finds nothing but what the test writes.
 class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
+        home_ = std::make_unique<vorak::test::ScopedHome>(dir_.path());
         ProgramPath = dir_.file(QStringLiteral("vorak"));
+        writeIni({});
         LogPath.clear();
         Dialogs::setInstance(&dialogs_);
     }
@@ -62,7 +67,7 @@ protected:
         BackupMode = false;
         DB().Disconnect();
         Dialogs::setInstance(nullptr);
-        qputenv("HOME", oldHome_);
+        home_.reset();
     }
     void writeIni(const QByteArray& text) {
         QFile f(dir_.file(QStringLiteral("vorak.ini")));
@@ -100,7 +105,7 @@ protected:
 
     vorak::test::TempDir dir_;
     YesDialogs dialogs_;
-    QByteArray oldHome_;
+    std::unique_ptr<vorak::test::ScopedHome> home_;
     TMainWiring* wiring_ = nullptr;
     TfrmMain* frm_ = nullptr;
 };
@@ -130,6 +135,10 @@ TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
     EXPECT_TRUE(QFileInfo::exists(dir_.file(QStringLiteral("vorak.ini"))));
     EXPECT_EQ(QFileInfo(dbFile).absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
     ASSERT_TRUE(QFileInfo::exists(dbFile));
+    // the application's name has its placeholder replaced like the window title
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Vorak - (sqlite-3:") + dbFile + QLatin1Char(')'));
+    EXPECT_TRUE(frm_->windowTitle().startsWith(QStringLiteral("(sqlite-3:") + dbFile + QLatin1Char(')')))
+        << frm_->windowTitle().toStdString();
     {
         FileView v(dbFile);
         const QStringList tables = v.db.tables();
@@ -141,6 +150,32 @@ TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
     auto* grid = FindComponentAs<TDBGrid>(frm_, QStringLiteral("grdBauteil"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->DataSet(), wiring_->Bauteil());
+}
+
+// Without a configuration file beside the program, a first start makes its files in the
+// user's folders, the new database complete with the indexes an upgrade gives.
+TEST_F(StartUp, FirstStartWithoutAFileBesideTheProgramUsesTheUserFolders) {
+    QFile::remove(dir_.file(QStringLiteral("vorak.ini")));
+    vorak::test::TempDir h;
+    vorak::test::ScopedHome home(h.path());
+    start();
+    const QString data = h.file(QStringLiteral(".local/share/vorak"));
+    EXPECT_TRUE(QFileInfo(h.file(QStringLiteral(".config/vorak/vorak.ini"))).isFile());
+    EXPECT_TRUE(anyContains(logLines(), QStringLiteral("Use INI file: ") + h.file(QStringLiteral(".config/vorak/vorak.ini"))));
+    EXPECT_EQ(DB().Database(), data + QStringLiteral("/Vorak.sq3"));
+    ASSERT_TRUE(QFileInfo::exists(DB().Database()));
+    EXPECT_EQ(LogPath, data + QStringLiteral("/Log/"));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Log")).isDir());
+    {
+        FileView v(DB().Database());
+        EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name='projektpos' "
+                                         "AND name='projektpos_BauteilVariante_ID_IX'")),
+                  1);
+    }
+    ASSERT_TRUE(connect()) << logLines().join(QLatin1Char('\n')).toStdString();
+    wiring_->Shutdown();
+    EXPECT_TRUE(dir_.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << dir_.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST_F(StartUp, LogListShowsTheLinesOfTheLogModel) {
@@ -248,6 +283,157 @@ TEST_F(StartUp, UnreadableDatabaseStopsWithTheLogShown) {
     QFile g(dir_.file(QStringLiteral("Vorak.sq3")));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray("not a database at all, just text"));
+}
+
+namespace {
+
+QByteArray checksum(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A database file the program cannot write: on a read-only bind mount of its folder, or,
+// where mounting is not allowed, made immutable (root ignores the permission bits).
+class ReadOnlyFile {
+public:
+    ReadOnlyFile(const QString& dir, const QString& source) {
+        QDir(dir).mkpath(QStringLiteral("ro-src"));
+        QDir(dir).mkpath(QStringLiteral("ro"));
+        const QString copy = dir + QStringLiteral("/ro-src/Vorak.sq3");
+        QFile::copy(source, copy);
+        mount_ = dir + QStringLiteral("/ro");
+        if (run(QStringLiteral("mount"), {QStringLiteral("--bind"), dir + QStringLiteral("/ro-src"), mount_})) {
+            mounted_ = true;
+            if (run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), mount_})) {
+                file = mount_ + QStringLiteral("/Vorak.sq3");
+                how = QStringLiteral("read-only bind mount");
+                return;
+            }
+        }
+        if (run(QStringLiteral("chattr"), {QStringLiteral("+i"), copy})) {
+            immutable_ = copy;
+            file = copy;
+            how = QStringLiteral("immutable file");
+        }
+    }
+    ~ReadOnlyFile() {
+        if (mounted_) run(QStringLiteral("umount"), {mount_});
+        if (!immutable_.isEmpty()) run(QStringLiteral("chattr"), {QStringLiteral("-i"), immutable_});
+    }
+    QString file, how;
+
+private:
+    QString mount_, immutable_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// A database file that cannot serve stops the start; the log and the message name the
+// file and the cause with the driver's own text, and the file stays as it was.
+TEST_F(StartUp, DatabaseThatCannotServeIsNamedWithItsCause) {
+    // a complete database of the program, for the cases that spoil one
+    const QString good = dir_.file(QStringLiteral("good.sq3"));
+    {
+        TZConnection c(QStringLiteral("cause_source"));
+        c.SetProtocol(QStringLiteral("sqlite-3"));
+        c.SetDatabase(good);
+        CreateTables(c, 0);
+    }
+    struct Case {
+        const char* name;
+        QString cause;  // the cause line after "E: Database file <file>: "
+    };
+    const Case cases[] = {
+        {"garbage", "not a database or a damaged file (file is not a database)"},
+        {"text", "not a database or a damaged file (file is not a database)"},
+        {"truncated", "not a database or a damaged file (database disk image is malformed"},
+        {"foreign", "a database of another program (no version row in param) (no such table: param)"},
+        {"read-only", "no permission to write the file or its folder ("},
+        {"missing folder", "the folder does not exist (No such file or directory)"},
+        {"locked", "locked by another program (database is locked)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QDir(dir_.path()).mkpath(name);
+        QString file = dir_.file(name + QStringLiteral("/Vorak.sq3"));
+        std::unique_ptr<ReadOnlyFile> readOnly;
+        QSqlDatabase locker;
+        if (name == QLatin1String("garbage")) {
+            QByteArray bytes;
+            for (int i = 0; i < 4096; ++i) bytes += char((i * 131 + 7) % 251);
+            vorak::test::writeFileBytes(file, bytes);
+        } else if (name == QLatin1String("text")) {
+            vorak::test::writeFileBytes(file, "Einkaufsliste:\nWiderstände 10k\nKondensatoren 100n\n");
+        } else if (name == QLatin1String("truncated")) {
+            QByteArray bytes = vorak::test::readFileBytes(good);
+            bytes.truncate(bytes.size() / 3 / 4096 * 4096);
+            vorak::test::writeFileBytes(file, bytes);
+        } else if (name == QLatin1String("foreign")) {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign_db"));
+            d.setDatabaseName(file);
+            ASSERT_TRUE(d.open());
+            QSqlQuery(d).exec(QStringLiteral("CREATE TABLE kunden (id INTEGER PRIMARY KEY, name TEXT)"));
+            QSqlQuery(d).exec(QStringLiteral("INSERT INTO kunden (name) VALUES ('Meier')"));
+            d.close();
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign_db"));
+        } else if (name == QLatin1String("read-only")) {
+            readOnly = std::make_unique<ReadOnlyFile>(dir_.file(name), good);
+            if (readOnly->file.isEmpty()) {
+                ADD_FAILURE() << "neither a read-only mount nor an immutable file could be made";
+                continue;
+            }
+            file = readOnly->file;
+            std::printf("[          ] read-only case: %s\n", qPrintable(readOnly->how));
+        } else if (name == QLatin1String("missing folder")) {
+            // the folder cannot be made either: its parent is a file
+            vorak::test::writeFileBytes(dir_.file(name + QStringLiteral("/blocker")), "x");
+            file = dir_.file(name + QStringLiteral("/blocker/sub/Vorak.sq3"));
+        } else {
+            QFile::copy(good, file);
+            locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(file);
+            ASSERT_TRUE(locker.open());
+            ASSERT_TRUE(QSqlQuery(locker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+        const QByteArray before = checksum(file);
+        writeIni("[DB]\nDatabase=" + file.toUtf8() + "\n");
+
+        start();
+        EXPECT_FALSE(connect());
+        const QString line = QStringLiteral("E: Database file ") + file + QStringLiteral(": ") + c.cause;
+        const QStringList lines = logLines();
+        EXPECT_TRUE(anyContains(lines, line)) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(frm_->StartupErrors.contains(line)) << frm_->StartupErrors.toStdString();
+        EXPECT_FALSE(anyContains(lines, QStringLiteral("Database connected.")));
+        if (name == QLatin1String("locked"))
+            EXPECT_TRUE(anyContains(lines, QStringLiteral("W: Database file is locked by another program, waiting up to 5 s: ") + file));
+        else
+            EXPECT_TRUE(anyContains(lines, QStringLiteral("E: Cannot read the database version. Cannot open the database!")) ||
+                        anyContains(lines, QStringLiteral("Error: Cannot open database! ")));
+        wiring_->Shutdown();
+        delete frm_;
+        frm_ = nullptr;
+        wiring_ = nullptr;
+        DB().Disconnect();
+
+        if (locker.isValid()) {
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+        EXPECT_EQ(checksum(file), before);
+    }
 }
 
 TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {

@@ -39,8 +39,7 @@ public:
 class MainUi : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
+        home_ = std::make_unique<vorak::test::ScopedHome>(dir_.path());
         ProgramPath = dir_.file(QStringLiteral("vorak"));
         LogPath.clear();
         Dialogs::setInstance(&dialogs_);
@@ -48,7 +47,7 @@ protected:
     void TearDown() override {
         stop();
         Dialogs::setInstance(nullptr);
-        qputenv("HOME", oldHome_);
+        home_.reset();
         SetDeleteProtectionLevel(0);
         ISO9001Konform = 0;
     }
@@ -119,7 +118,7 @@ protected:
 
     test::TempDir dir_;
     QuietDialogs dialogs_;
-    QByteArray oldHome_;
+    std::unique_ptr<vorak::test::ScopedHome> home_;
     TMainWiring* wiring_ = nullptr;
     TfrmMain* frm_ = nullptr;
 };
