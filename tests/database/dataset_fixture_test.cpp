@@ -434,17 +434,17 @@ TEST(DatasetQuery, FieldSetUpOfAnOpenIsOneLayoutChange) {
     dstest::Statements st(*db->conn);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        master.Close();
         link.layouts = 0;
         st.clear();
-        master.Close();
         master.Open();
         EXPECT_EQ(link.layouts, 1);
         EXPECT_EQ(master.FieldNames(), (QStringList{"Info", "ID", "Name"}));
         EXPECT_FALSE(master.FieldByName("ID")->Visible());
-        // the detail follows the new master rows once (and once for the close)
+        // the detail follows the new master rows once, not once per field property
         int detailOpens = 0;
         for (const QString& s : st.list) detailOpens += s.contains("FROM d");
-        EXPECT_LE(detailOpens, 2);
+        EXPECT_EQ(detailOpens, 1);
         EXPECT_TRUE(detail.Active());
     }
     master.RemoveLink(&link);
@@ -477,11 +477,11 @@ TEST(DatasetQuery, ReopenedQueryHoldsTheNewRows) {
         SCOPED_TRACE(s.what);
         q.Close();
         db->conn->ExecSQL("DELETE FROM t");
+        QStringList values;
         for (int i = 0; i < s.rows.size(); ++i)
-            db->conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES (%1, %2)")
-                                  .arg(i + 1)
-                                  .arg(s.rows[i] == "<null>" ? QStringLiteral("NULL")
-                                                             : QLatin1Char('\'') + s.rows[i] + QLatin1Char('\'')));
+            values << QStringLiteral("(%1, %2)").arg(i + 1).arg(
+                s.rows[i] == "<null>" ? QStringLiteral("NULL") : QLatin1Char('\'') + s.rows[i] + QLatin1Char('\''));
+        if (!values.isEmpty()) db->conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES ") + values.join(", "));
         q.SQL().SetText(s.sql);
         q.Open();
         ASSERT_EQ(q.RecordCount(), s.expected.size());
