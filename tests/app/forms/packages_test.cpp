@@ -77,7 +77,6 @@ protected:
         ProgramPath = dir_.file(QStringLiteral("vorak"));
         LogPath.clear();
         Dialogs::setInstance(&dialogs);
-        TypAuswahlPicker::setInstance(&picker);
         footprints = dir_.path() + QStringLiteral("/fp/");
         for (const char* f : {"Pkg.pretty/SOT-23.kicad_mod", "Pkg.pretty/SOIC-8.kicad_mod"}) {
             QDir().mkpath(footprints + QStringLiteral("Pkg.pretty"));
@@ -95,6 +94,8 @@ protected:
         in.shareVorlageDir = dir_.file(QStringLiteral("none"));
         frm = wiring_->Create(in);
         ASSERT_NE(frm, nullptr);
+        // the window installs its own type picker; the test answers in its place
+        TypAuswahlPicker::setInstance(&picker);
         for (int i = 0; i < 6 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
         ASSERT_TRUE(wiring_->Bauteil() && wiring_->Bauteil()->Active());
         page = frm->PageGehause;
