@@ -10,114 +10,37 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../../database/schema_testdb.h"
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring.h"
-#include "database/connection.h"
-#include "database/creators.h"
-#include "database/dataset.h"
-#include "database/dbtypes.h"
-#include "database/queryfactory.h"
-#include "foundation/dialogs.h"
-#include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
-#include "testdb.h"
-#include "testutil.h"
-#include "ui/components.h"
-#include "ui/forms/components.h"
+#include "mainwindow_fixture.h"
 
 using namespace vorak;
 
 namespace {
 
-class RecordingDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    QStringList messages;
-};
-
-// The program's start on a fresh program directory (HOME there too), one part with one
-// variant and one stock row of 10 pieces in box "Box 4".
-class StockButtonsWindow : public ::testing::Test {
+// One part with one variant and one stock row of 10 pieces in box "Box 4".
+class StockButtonsWindow : public test::MainWindowTest {
 protected:
-    void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
-        ProgramPath = dir_.file(QStringLiteral("vorak"));
-        LogPath.clear();
-        Dialogs::setInstance(&dialogs_);
-    }
-    void TearDown() override {
-        if (wiring_) wiring_->Shutdown();
-        delete frm_;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
-        qputenv("HOME", oldHome_);
-    }
-    void writeIni(const QByteArray& text) {
-        QFile f(dir_.file(QStringLiteral("vorak.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    // Starts the window as the program's factory does and lets the background connect.
-    void start() {
-        wiring_ = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir_.file(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
-        frm_ = wiring_->Create(in);
-        ASSERT_NE(frm_, nullptr);
-        for (int i = 0; i < 6 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
-        ASSERT_TRUE(wiring_->Bauteil() && wiring_->Bauteil()->Active());
-    }
     void seed() {
-        for (const char* sql : {
-                 "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
-                 "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
-                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (10, 1, 'TO-92', 0, 0)",
-                 "INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 4')",
-                 "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) "
-                 "VALUES (100, 1, 10, 1, 10, 0)",
-             })
-            DB().ExecSQL(QString::fromLatin1(sql));
+        exec({
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (10, 1, 'TO-92', 0, 0)",
+            "INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 4')",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) "
+            "VALUES (100, 1, 10, 1, 10, 0)",
+        });
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         frm_->show();
-        showSub("tabBGehause");
+        showTab("pgBauteil", "tabBGehause");
     }
-    void showSub(const char* tab) {
-        auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgBauteil"));
-        auto* sheet = FindComponentAs<TTabSheet>(frm_, QLatin1String(tab));
-        ASSERT_TRUE(pg && sheet) << tab;
-        pg->setActivePage(sheet);
-        QCoreApplication::processEvents();
-    }
-    template <class T>
-    T* control(const char* name) {
-        auto* c = FindComponentAs<T>(frm_, QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    double menge(qint64 row = 100) { return value(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(row)); }
-    // Reads through the program's own connection, so every engine answers the same way.
-    QList<double> column(const QString& sql) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(sql);
-        q->Open();
+    double menge(qint64 row = 100) { return number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(row)); }
+    QList<double> numbers(const QString& sql) {
         QList<double> out;
-        for (q->First(); !q->Eof(); q->Next()) out << q->Fields(0)->AsFloat();
+        for (const QVariant& v : column(sql)) out << v.toDouble();
         return out;
     }
-    double value(const QString& sql) { return column(sql).value(0, -1); }
-    QList<double> journal() { return column(QStringLiteral("SELECT PMMenge FROM bauteilbewegung ORDER BY ID")); }
-    TDataSet* dataset(const char* name) { return dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name))); }
-
-    vorak::test::TempDir dir_;
-    RecordingDialogs dialogs_;
-    QByteArray oldHome_;
-    TMainWiring* wiring_ = nullptr;
-    TfrmMain* frm_ = nullptr;
+    double value(const QString& sql) { return number(sql); }
+    QList<double> journal() { return numbers(QStringLiteral("SELECT PMMenge FROM bauteilbewegung ORDER BY ID")); }
 };
 
 TEST_F(StockButtonsWindow, VariantButtonsAndKeysBookTheTypedAmount) {
@@ -171,7 +94,7 @@ TEST_F(StockButtonsWindow, VariantButtonsAndKeysBookTheTypedAmount) {
     EXPECT_DOUBLE_EQ(vari->FieldByName(QStringLiteral("Menge"))->AsFloat(), 0.0);
 
     // the movements sub-page lists the new rows, newest first
-    showSub("tabBBeweg");
+    showTab("pgBauteil", "tabBBeweg");
     TDataSet* bew = dataset("qBBew");
     ASSERT_TRUE(bew && bew->Active());
     EXPECT_EQ(bew->RecordCount(), 6);
@@ -216,7 +139,7 @@ TEST_F(StockButtonsWindow, PlusOnANewVariantSavesItAndBooksIntoANewRow) {
 TEST_F(StockButtonsWindow, StorageSubPageButtonsBookThroughTheStockCheck) {
     start();
     seed();
-    showSub("tabBKiste");
+    showTab("pgBauteil", "tabBKiste");
     TDataSet* kiste = dataset("qBKiste");
     ASSERT_TRUE(kiste && kiste->Active() && !kiste->IsEmpty());
     auto* edit = control<QLineEdit>("edKisteMani");
@@ -229,7 +152,7 @@ TEST_F(StockButtonsWindow, StorageSubPageButtonsBookThroughTheStockCheck) {
     EXPECT_DOUBLE_EQ(kiste->FieldByName(QStringLiteral("Menge"))->AsFloat(), 8.0);
     EXPECT_DOUBLE_EQ(menge(), 10.0);
     // the variant sub-page's "+" commits it first, then books its own amount
-    showSub("tabBGehause");
+    showTab("pgBauteil", "tabBGehause");
     EXPECT_DOUBLE_EQ(menge(), 8.0);
     QTest::mouseClick(control<QAbstractButton>("btnLagerManiP"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(menge(), 9.0);
@@ -243,13 +166,13 @@ TEST_F(StockButtonsWindow, ReadOnlyStartDisablesTheButtonsAndWritesNothing) {
     ASSERT_TRUE(frm_->ReadOnlyMode());
     for (const char* n : {"edLagerMani", "btnLagerManiM", "btnLagerManiP"})
         EXPECT_FALSE(control<QWidget>(n)->isEnabled()) << n;
-    showSub("tabBKiste");
+    showTab("pgBauteil", "tabBKiste");
     for (const char* n : {"edKisteMani", "btnKisteManiM", "btnKisteManiP"})
         EXPECT_FALSE(control<QWidget>(n)->isEnabled()) << n;
     // the routines themselves refuse too (the scanner calls them by name)
     for (const char* n : {"btnLagerManiMClick", "btnLagerManiPClick", "btnKisteManiMClick", "btnKisteManiPClick"})
         EXPECT_TRUE(CallHandler(frm_, QLatin1String(n), nullptr)) << n;
-    showSub("tabBGehause");
+    showTab("pgBauteil", "tabBGehause");
     EXPECT_DOUBLE_EQ(menge(), 10.0);
     EXPECT_TRUE(journal().isEmpty());
 }
@@ -262,7 +185,7 @@ TEST_F(StockButtonsWindow, RightClickOnPlusMovesStockFromAnotherRow) {
     DB().ExecSQL(QStringLiteral("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) "
                                 "VALUES (101, 1, 10, 2, 1, 0)"));
     seed();
-    showSub("tabBKiste");
+    showTab("pgBauteil", "tabBKiste");
     TDataSet* kiste = dataset("qBKiste");
     ASSERT_TRUE(kiste && kiste->Locate(QStringLiteral("ID"), 101));
     QTest::keyClicks(control<QLineEdit>("edKisteMani"), QStringLiteral("2"));
@@ -277,7 +200,7 @@ TEST_F(StockButtonsWindow, RightClickOnPlusMovesStockFromAnotherRow) {
     EXPECT_DOUBLE_EQ(menge(100), 8.0);
     EXPECT_DOUBLE_EQ(menge(101), 3.0);
     EXPECT_EQ(journal(), (QList<double>{-2, 2}));
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung WHERE Grund='%1'").arg(caption)),
+    EXPECT_EQ(numbers(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung WHERE Grund='%1'").arg(caption)),
               (QList<double>{2}));
     EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 101);  // back on the current row
 }
@@ -297,7 +220,7 @@ TEST_F(StockButtonsWindow, VariantChoiceFiltersTheMovementList) {
     seed();
     TDataSet* vari = dataset("qBVari");
     ASSERT_TRUE(vari && vari->Locate(QStringLiteral("ID"), 10));
-    showSub("tabBBeweg");
+    showTab("pgBauteil", "tabBBeweg");
     TDataSet* bew = dataset("qBBew");
     auto* combo = control<QComboBox>("cboBBewegCase");
     ASSERT_TRUE(bew && combo);
@@ -315,37 +238,13 @@ TEST_F(StockButtonsWindow, VariantChoiceFiltersTheMovementList) {
 
 TEST_F(StockButtonsWindow, MinusBooksOnPostgreSQL) {
     VORAK_REQUIRE_SERVER(server, "postgresql");
-    QString error;
-    std::unique_ptr<test::ScratchDb> scratch = test::ScratchDb::server(server, &error);
-    ASSERT_TRUE(scratch) << error.toStdString();
-    {
-        // the schema as the configuration dialog creates it on a server
-        const test::ScopedQuotes quotes(dbtPostgreSQL);
-        SchemaConnection = scratch->conn.get();
-        SchemaDBType = dbtPostgreSQL;
-        std::unique_ptr<TZQuery> q(CreateQuery(scratch->conn.get()));
-        CreateTables2(*q, dbtPostgreSQL, false, false);
-        SchemaConnection = nullptr;
-        SchemaDBType = 0;
-    }
-    const QString db = scratch->conn->Database();
-    scratch->conn->Disconnect();
-    writeIni(QStringLiteral("[DB]\nProtocol=postgresql-9\nHostName=%1\nPort=%2\nDatabase=%3\nUser=%4\nPassword=%5\n")
-                 .arg(server.host)
-                 .arg(server.port)
-                 .arg(db, server.user, server.password)
-                 .toUtf8());
+    useServer(server);
     start();
     seed();
     QTest::keyClicks(control<QLineEdit>("edLagerMani"), QStringLiteral("3"));
     QTest::mouseClick(control<QAbstractButton>("btnLagerManiM"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(menge(), 7.0);
     EXPECT_EQ(journal(), (QList<double>{-3}));
-    wiring_->Shutdown();
-    delete frm_;
-    frm_ = nullptr;
-    wiring_ = nullptr;
-    DB().Disconnect();
 }
 
 }  // namespace

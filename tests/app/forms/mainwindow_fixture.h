@@ -1,0 +1,185 @@
+#pragma once
+// The main window as the program builds it, for window tests: a fresh program directory
+// (HOME and the user's folders there too), the configuration the test writes, the window made by the program's
+// wiring, the background connect run until the parts list is open. Controls are found by
+// name and clicked or typed into; rows are read back through the program's connection, so
+// every engine answers the same way. Dialogs are answered by the test.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../../database/schema_testdb.h"
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "database/creators.h"
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/queryfactory.h"
+#include "foundation/dialogs.h"
+#include "foundation/paths.h"
+#include "testdb.h"
+#include "testutil.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+namespace vorak::test {
+
+// Answers as a user would: questions "Yes" unless the test queued other answers, inputs
+// from a queue (empty queue: cancelled); keeps every text it was shown.
+class WindowDialogs : public Dialogs {
+public:
+    void message(const QString& caption, const QString& text, DialogKind) override {
+        messages << text;
+        captions << caption;
+    }
+    bool yesNo(const QString&, const QString& text) override {
+        questions << text;
+        if (yesAnswers.empty()) return defaultYes;
+        const bool a = yesAnswers.front();
+        yesAnswers.pop_front();
+        return a;
+    }
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&, bool) override {
+        prompts << prompt;
+        if (inputs.empty()) return std::nullopt;
+        QString v = inputs.front();
+        inputs.pop_front();
+        return v;
+    }
+    QStringList messages, captions, questions, prompts;
+    std::deque<bool> yesAnswers;
+    std::deque<QString> inputs;
+    bool defaultYes = true;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::make_unique<ScopedHome>(dir_.path());
+        ProgramPath = dir_.file(QStringLiteral("vorak"));
+        LogPath.clear();
+        Dialogs::setInstance(&dialogs_);
+    }
+    void TearDown() override {
+        stop();
+        Dialogs::setInstance(nullptr);
+        home_.reset();
+    }
+    // Closes the window as the program does at exit.
+    void stop() {
+        if (wiring_) wiring_->Shutdown();
+        delete frm_;  // owns the wiring
+        frm_ = nullptr;
+        wiring_ = nullptr;
+        DB().Disconnect();
+    }
+    void writeIni(const QByteArray& text) {
+        QFile f(dir_.file(QStringLiteral("vorak.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // A scratch database of its own on the server, with the schema as the configuration
+    // dialog creates it, and the configuration pointing at it.
+    void useServer(const ServerParams& server) {
+        QString error;
+        scratch_ = ScratchDb::server(server, &error);
+        ASSERT_TRUE(scratch_) << error.toStdString();
+        const bool pg = server.protocol == QLatin1String("postgresql");
+        const int type = pg ? dbtPostgreSQL : dbtMySQL;
+        {
+            const ScopedQuotes quotes(type);
+            SchemaConnection = scratch_->conn.get();
+            SchemaDBType = type;
+            std::unique_ptr<TZQuery> q(CreateQuery(scratch_->conn.get()));
+            CreateTables2(*q, type, false, false);
+            SchemaConnection = nullptr;
+            SchemaDBType = 0;
+        }
+        const QString db = scratch_->conn->Database();
+        scratch_->conn->Disconnect();
+        writeIni(QStringLiteral("[DB]\nProtocol=%1\nHostName=%2\nPort=%3\nDatabase=%4\nUser=%5\nPassword=%6\n")
+                     .arg(pg ? QStringLiteral("postgresql-9") : QStringLiteral("mysql-5"), server.host)
+                     .arg(server.port)
+                     .arg(db, server.user, server.password)
+                     .toUtf8());
+    }
+    // Starts the window as the program's factory does and lets the background connect.
+    void start() {
+        wiring_ = new TMainWiring;
+        TMainWiring::Input in;
+        in.programPath = ProgramPath;
+        in.etcDir = dir_.file(QStringLiteral("etc/"));
+        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
+        frm_ = wiring_->Create(in);
+        ASSERT_NE(frm_, nullptr);
+        for (int i = 0; i < 6 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
+        ASSERT_TRUE(wiring_->Bauteil() && wiring_->Bauteil()->Active());
+    }
+    void exec(const QString& sql) { DB().ExecSQL(sql); }
+    void exec(std::initializer_list<const char*> sqls) {
+        for (const char* s : sqls) DB().ExecSQL(QString::fromUtf8(s));
+    }
+    template <class T>
+    T* control(const QString& name) {
+        auto* c = FindComponentAs<T>(frm_, name);
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+    template <class T>
+    T* control(const char* name) {
+        return control<T>(QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        auto* b = control<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void type(const char* name, const QString& text) {
+        auto* e = control<QLineEdit>(name);
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    // Shows a tab sheet of a page control, as a click on its tab does.
+    void showTab(const char* pageControl, const char* sheet) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QLatin1String(pageControl));
+        auto* sh = FindComponentAs<TTabSheet>(frm_, QLatin1String(sheet));
+        ASSERT_TRUE(pg && sh) << pageControl << "/" << sheet;
+        pg->setActivePage(sh);
+        QCoreApplication::processEvents();
+    }
+    TDataSet* dataset(const char* name) {
+        return dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name)));
+    }
+    QList<QVariant> column(const QString& sql) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(sql);
+        q->Open();
+        QList<QVariant> out;
+        for (q->First(); !q->Eof(); q->Next()) out << q->Fields(0)->AsVariant();
+        return out;
+    }
+    QVariant value(const QString& sql) { return column(sql).value(0); }
+    double number(const QString& sql) {
+        const QVariant v = value(sql);
+        return v.isValid() && !v.isNull() ? v.toDouble() : -1;
+    }
+
+    TempDir dir_;
+    WindowDialogs dialogs_;
+    std::unique_ptr<ScopedHome> home_;  // the user's folders inside dir_ for this test
+    std::unique_ptr<ScratchDb> scratch_;
+    TMainWiring* wiring_ = nullptr;
+    TfrmMain* frm_ = nullptr;
+};
+
+}  // namespace vorak::test
