@@ -41,16 +41,20 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // projects and devices (S29, issue 35)
         {"qProjektEnable", "project records, S29 (issue 35)"},
         {"qPGeraetEnable", "device records, S29 (issue 35)"},
-        {"qProjektDoOpen", "project lists, S29 (issue 35)"},
-        {"qPGeraetDoOpen", "device lists, S29 (issue 35)"},
         {"dsProjektDataChange", "project records, S29 (issue 35)"},
-        {"SetspPDeleteEnable", "project records, S29 (issue 35)"},
         {"DoOpenHist1", "project service history, S29 (issue 35)"},
         {"DoOpenKosten", "project costs, S29 (issue 35)"},
         {"ClearKostNameCache", "project costs, S29 (issue 35)"},
         {"DoOpenPEinzel", "single devices, S29 (issue 35)"},
         {"dsPEinzelDataChange", "single devices, S29 (issue 35)"},
         {"dsPDokuDataChange", "project documents, S29 (issue 35)"},
+        // lists of the current project or device reopened by its list (S33, 0.13)
+        {"qPVersDoOpen", "project versions, S33 (issue 39)"},
+        {"qPGVersDoOpen", "device versions, S33 (issue 39)"},
+        {"DoOpenPDoku", "project documents (not filed yet)"},
+        {"DoOpenPGDoku", "device documents (not filed yet)"},
+        {"DoOpenHist2", "device service history (not filed yet)"},
+        {"dsHistDataChange", "service history display (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         {"qPPosDoOpen", "position lists, S30 (issue 36)"},
         {"qPGPosDoOpen", "position lists, S30 (issue 36)"},

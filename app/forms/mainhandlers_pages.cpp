@@ -14,6 +14,7 @@
 #include "extras/forms/dbtree.h"
 #include "foundation/uErrMessages.h"
 #include "foundation/uLookup.h"
+#include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -368,7 +369,7 @@ void TMainHandlers::pgProjektChange(QObject* sender) {
     pgChange(sender);
     auto* pg = FindComponentAs<TPageControl>(form_, QStringLiteral("pgProjekt"));
     const QString sub = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
-    const QVariant projektId = form_->property("ProjektID");  // GetProjektID of the projects page
+    const QVariant projektId = qlonglong(ProjektBaseId(Dataset(QStringLiteral("qProjekt"))));  // GetProjektID
     if (sub == QLatin1String("tabPHistorie")) {
         TDataSet* h = Dataset(QStringLiteral("qHist1"));
         if (!h || !h->Active()) Call(QStringLiteral("DoOpenHist1"));

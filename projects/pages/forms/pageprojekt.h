@@ -1,14 +1,42 @@
 #pragma once
 // The projects page: projects, devices, single devices and the document register.
-// Sheet: tabProjekt of pgMain.
+// Sheet: tabProjekt of pgMain. The project and device lists with their trees are
+// TProjektRecords (projects/data/forms), one per kind.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "projects/data/RecordKind.h"
 #include "ui/forms/mainpage.h"
+
+class QComboBox;
 
 namespace vorak {
 
+class TProjektRecords;
+
 class TPageProjekt : public TMainPage {
 public:
-    using TMainPage::TMainPage;
+    TPageProjekt(QWidget* owner, TTabSheet* tab);
+    ~TPageProjekt() override;
     void CreateComponents() override;
+
+    TProjektRecords* Records(RecordKind kind) const { return kind == RecordKind::Project ? projekte_ : geraete_; }
+    // GetProjektID / GetPGeraetID
+    qint64 GetProjektID() const;
+    qint64 GetPGeraetID() const;
+    ProjectSharedState& Shared() { return shared_; }
+    // The main window's list filler, set when it is built.
+    void SetFillcbo(std::function<void(const QString& table, QComboBox* combo, const QString& where)> fill);
+    // qProjekt_IDGetText: the name of the project in a Projekt_ID field, from the orders
+    // page's project combo (filled first when it is empty).
+    QString ProjektIdText(const QVariant& projektId) const;
+
+private:
+    ProjectSharedState shared_;
+    TProjektRecords* projekte_ = nullptr;
+    TProjektRecords* geraete_ = nullptr;
+    std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };
 
 }  // namespace vorak
