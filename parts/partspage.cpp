@@ -137,7 +137,7 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
     qLagerPGPos.Master = [this] { return PGPosMaster ? PGPosMaster() : SideGridMaster{}; };
     qLagerKKiste.ShownKisteID = [this] { return KisteID ? KisteID() : 0; };
     for (TSideGrid* g : {&qLagerBVar, &qLagerBestell, &qLagerKKiste, &qLagerPPos, &qLagerPGPos}) {
-        g->Query.AfterOpen = [g, prev = g->Query.AfterOpen](TDataSet& ds) {
+        g->Query.AfterOpen = [this, g, prev = g->Query.AfterOpen](TDataSet& ds) {
             if (prev) prev(ds);
             if (TField* f = ds.FindField(QStringLiteral("Status")))
                 f->OnGetText = [](TField& fld, QString& text, bool) { text = qBKisteStatusGetText(fld.AsVariant()); };
@@ -146,7 +146,11 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             fd.BindFieldText(ds, QStringLiteral("BauteilVariante_ID"), FieldText::BauteilVariante_ID);
             fd.BindFieldText(ds, QStringLiteral("Bauteil_ID"), FieldText::Bauteil_ID);
             if (TField* p = ds.FindField(QStringLiteral("Projekt_ID")))
-                p->OnGetText = [&ds](TField& fld, QString& text, bool) {
+                p->OnGetText = [this, &ds](TField& fld, QString& text, bool) {
+                    if (ProjektIdText) {
+                        text = ProjektIdText(fld.AsVariant());
+                        return;
+                    }
                     auto* q = dynamic_cast<TZQuery*>(&ds);
                     text = q && q->Connection() ? ProjektName(*q->Connection(), fld.AsLargeInt()) : QString();
                 };

@@ -67,6 +67,8 @@ public:
     std::function<qint64()> KisteID;
     // The article link of a supplier (the orders subsystem's GetUrlBestnr, set by the window).
     std::function<QString(TZConnection&, qint64 adrId, const QString& bestellNr)> UrlBestnr;
+    // The project name of a Projekt_ID (the projects page's qProjekt_IDGetText, set by the window).
+    std::function<QString(const QVariant& projektId)> ProjektIdText;
 
     // The orders page's side grid, the project pages' and the boxes page's.
     void qLagerBestellSetVID(qint64 variantId);

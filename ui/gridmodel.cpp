@@ -178,10 +178,14 @@ void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
         case TDataEvent::RowRemoved:
             if (row < 0 || row >= rows_) break;
             pendingRemove_ = row;
+            // the view moves its current index off the removed row; the dataset has already
+            // chosen the row that follows, so that move must not scroll it
+            syncing_ = true;
             beginRemoveRows(QModelIndex(), row, row);
             pendingRemove_ = -1;
             --rows_;
             endRemoveRows();
+            syncing_ = false;
             SyncSelection();
             break;
         case TDataEvent::RowChanged:

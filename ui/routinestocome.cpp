@@ -55,6 +55,16 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"DoOpenPGDoku", "device documents (not filed yet)"},
         {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
+        // display handlers of the project page's dependent lists
+        {"dsPPosDataChange", "position records, S30 (issue 36)"},
+        {"dsPGPosDataChange", "position records, S30 (issue 36)"},
+        {"dsPVersDataChange", "project versions, S33 (issue 39)"},
+        {"dsPGVersDataChange", "device versions, S33 (issue 39)"},
+        {"dsPKostDataChange", "cost estimates (not filed yet)"},
+        {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
+        {"dsPGKostDataChange", "cost estimates (not filed yet)"},
+        {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
+        {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         {"qPPosDoOpen", "position lists, S30 (issue 36)"},
         {"qPGPosDoOpen", "position lists, S30 (issue 36)"},

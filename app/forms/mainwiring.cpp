@@ -24,6 +24,7 @@
 #include "orders/articlelink.h"
 #include "parts/bauteil.h"
 #include "parts/forms/pagebauteil.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "ui/forms/fTypAuswahl.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -182,6 +183,9 @@ void TMainWiring::WireBauteilPage() {
     // the parts page wires its own datasets, grid and buttons; it gets the article links of
     // the orders subsystem
     if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+    // the project column of the stock lists names the project through the projects page
+    if (frm_->PageBauteil && frm_->PageProjekt)
+        frm_->PageBauteil->SetProjektIdText([p = frm_->PageProjekt](const QVariant& id) { return p->ProjektIdText(id); });
     grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 

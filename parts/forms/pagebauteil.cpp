@@ -47,6 +47,10 @@ void TPageBauteil::SetUrlBestnr(std::function<QString(TZConnection&, qint64, con
     if (logic_) logic_->UrlBestnr = std::move(fn);
 }
 
+void TPageBauteil::SetProjektIdText(std::function<QString(const QVariant&)> fn) {
+    if (logic_) logic_->ProjektIdText = std::move(fn);
+}
+
 
 TDBGrid* TPageBauteil::Grid(const QString& name, QWidget* parent, TDataSource* ds) {
     auto* g = Make<TDBGrid>(name, parent);

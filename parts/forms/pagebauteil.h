@@ -30,6 +30,7 @@ public:
     TPartsPage& Logic() { return *logic_; }
     // The article link of a supplier (the orders subsystem's GetUrlBestnr).
     void SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn);
+    void SetProjektIdText(std::function<QString(const QVariant&)> fn);
 
     // PartsPageControls
     QString ShownMainTab() const override;

@@ -412,8 +412,9 @@ void TProjektRecords::SetDeleteEnable() {
         TField* v = q.FieldByName(QStringLiteral("ID_ID_Version"));
         on = v->IsNull() || v->AsLargeInt() < 1;
     }
-    if (on)
-        if (QStandardItem* node = NodeOf(BaseId())) on = node->rowCount() == 0;
+    // while a node is selected it must have no child nodes ("*" has none: the delete checks
+    // the database for sub-records itself)
+    if (on && tree_ && tree_->currentIndex().isValid()) on = model_->rowCount(tree_->currentIndex()) == 0;
     Enable(Info().btnDelete, on);
 }
 
