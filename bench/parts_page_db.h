@@ -212,6 +212,14 @@ inline void FillDemoDb(TZConnection& c) {
         " (2, 1, 2, 2, '155012-62', 0.15, 1, 0.15, 1, 1, '2026-01-10 10:00:00')",
         "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, Status) VALUES (1, 0, 'Netzteil', 2, 0),"
         " (2, 0, 'Verstärker', 1, 0)",
+        // the project tree: sub-projects, a device with its child, a version row, an orphan
+        "UPDATE projekt SET Bauteil_ID=1, BauteilVariante_ID=1 WHERE ID=2",
+        "INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung, Status) VALUES (3, 1, 0, 'Netzteil Platine', 0),"
+        " (4, 3, 0, 'Netzteil Kühlkörper', 0), (5, 1, 0, 'Netzteil Trafo', 0), (6, NULL, 1, 'Messgerät', 0),"
+        " (7, 6, 1, 'Messgerät Sonde', 0), (9, 99, 0, 'Waise', 0)",
+        "INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Version, Revision, Status) VALUES (1, 1, 'Rev A', '1', 'A', 2)",
+        "INSERT INTO projekt (ID, ID_ID_Version, ProjektVersion_ID, Typ, Bezeichnung, Status) VALUES (8, 1, 1, 0, 'Netzteil', 0)",
+        "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung) VALUES (1, 2, 'Verstärker 1')",
         "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Symbol, Menge, Verwandt, Status)"
         " VALUES (1, 1, 1, 1, 'BC547B', 'Q1', 2, 1, 0), (2, 2, 1, 2, 'BC547C', 'Q3', 1, 1, 0)",
         "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv, SDatum,"

@@ -147,6 +147,21 @@ TEST(GridModel, SelectionAndCurrentRowInStep) {
     EXPECT_EQ(centre.at(0).at(0).toInt(), 1);
 }
 
+TEST(GridModel, DeletingTheCurrentRowKeepsTheRowThatFollows) {
+    Grid g;
+    QItemSelectionModel sel(&g.model);
+    g.model.AttachSelectionModel(&sel);
+    // the view moves its current index off the removed row; the dataset keeps its own choice
+    g.m.SetRecNo(2);
+    g.m.Delete();
+    EXPECT_EQ(g.m.FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(sel.currentIndex().row(), 1);
+    g.m.Last();
+    g.m.Delete();
+    EXPECT_EQ(g.m.FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(sel.currentIndex().row(), 1);
+}
+
 TEST(DataSource, EventsAndEnabled) {
     TMemDataset m;
     m.AddField("ID", TFieldKind::Integer);

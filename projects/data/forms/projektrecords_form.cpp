@@ -321,8 +321,7 @@ void TProjektRecords::CreateComponents() {
         DoOpen(s && s->property("NodeID").isValid() ? s->property("NodeID").toLongLong() : -1);
     });
     named(k.treeRefresh, [this](QObject*) { TreeRefresh(); });
-    named(k.btnDelete == QLatin1String("spPDelete") ? "SetspPDeleteEnable" : "SetspPGDeleteEnable",
-          [this](QObject*) { SetDeleteEnable(); });
+    if (kind_ == RecordKind::Project) named("SetspPDeleteEnable", [this](QObject*) { SetDeleteEnable(); });
     const QString prefix = QLatin1String(k.handlerPrefix);
     RegisterHandler(owner_, prefix + QStringLiteral("VersionTypEdit"), [this](QObject* s) { Run([&] { VersionTypEdit(s); }); });
     AfterClose();
