@@ -40,6 +40,18 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kSortRole = Qt::UserRole + 1;
 
+// The list's controls stay still until the scope ends, also when it ends by an error.
+class ControlsOff {
+public:
+    explicit ControlsOff(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+    ~ControlsOff() { ds_.EnableControls(); }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    TDataSet& ds_;
+};
+
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 void WriteLocked(TField* f, const QVariant& v) {
@@ -423,11 +435,7 @@ void TProjektRecords::DoOpen(qint64 nodeId) {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.doOpen));
     TZQuery& q = *q_;
-    q.DisableControls();
-    struct Enabler {
-        TZQuery& q;
-        ~Enabler() { q.EnableControls(); }
-    } enabler{q};
+    const ControlsOff off(q);
     qint64 prevId = 0, prevBase = 0;
     if (q.Active()) {
         if (!q.IsEmpty()) {
@@ -804,11 +812,7 @@ void TProjektRecords::DragDrop(bool fromGrid, std::optional<qint64> target) {
 
 void TProjektRecords::Relocate(qint64 id) {
     TZQuery& q = *q_;
-    q.DisableControls();
-    struct Enabler {
-        TZQuery& q;
-        ~Enabler() { q.EnableControls(); }
-    } enabler{q};
+    const ControlsOff off(q);
     State().TreeBusy = true;
     DoOpen(-1);
     State().TreeBusy = false;
