@@ -26,6 +26,7 @@
 #include <exception>
 
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_orders.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -227,6 +228,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageGehause->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
         PageGehause->InstallGotoBautKeys();
     }
+    WireOrdersPage(*this, *handlers);
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {
