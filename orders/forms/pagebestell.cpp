@@ -584,6 +584,12 @@ void TPageBestell::spBestelltScannerClick() {
 
 // ---- menus ---------------------------------------------------------------------------
 
+void TPageBestell::AddMenuItem(QMenu* menu, const QString& caption, int tag, void (TPageBestell::*handler)(QObject*)) {
+    QAction* a = menu->addAction(caption);
+    SetTag(a, tag);
+    QObject::connect(a, &QAction::triggered, this, [this, a, handler] { Guarded([this, a, handler] { (this->*handler)(a); }); });
+}
+
 void TPageBestell::Popup(const char* button, QMenu* menu) {
     auto* b = FindAs<QWidget>(QLatin1String(button));
     if (!b || !menu || menu->isEmpty()) return;
@@ -601,11 +607,7 @@ void TPageBestell::spBestellFilterAuftragMouseUp() {
     q->Open();
     if (!menu || q->IsEmpty()) return;
     menu->clear();
-    auto add = [this, menu](const QString& caption, int tag) {
-        QAction* a = menu->addAction(caption);
-        SetTag(a, tag);
-        QObject::connect(a, &QAction::triggered, this, [this, a] { Guarded([this, a] { mnBAuftragClick(a); }); });
-    };
+    auto add = [this, menu](const QString& caption, int tag) { AddMenuItem(menu, caption, tag, &TPageBestell::mnBAuftragClick); };
     q->First();
     if (q->Fields(0)->AsString().isEmpty()) add(QString(), 0);
     for (; !q->Eof(); q->Next())
@@ -637,11 +639,7 @@ void TPageBestell::spBestellFilterProjektMouseUp() {
     q->Open();
     if (!menu || q->IsEmpty()) return;
     menu->clear();
-    auto add = [this, menu](const QString& caption, int tag) {
-        QAction* a = menu->addAction(caption);
-        SetTag(a, tag);
-        QObject::connect(a, &QAction::triggered, this, [this, a] { Guarded([this, a] { mnBProjClick(a); }); });
-    };
+    auto add = [this, menu](const QString& caption, int tag) { AddMenuItem(menu, caption, tag, &TPageBestell::mnBProjClick); };
     add(QString(), 0);
     for (q->First(); !q->Eof(); q->Next()) add(q->Fields(1)->AsString(), q->Fields(0)->AsInteger());
     Popup("spBestellFilterProjekt", menu);
@@ -680,11 +678,7 @@ void TPageBestell::spBestellFilterMouseUp(QObject* sender) {
     q.EnableControls();
     std::stable_sort(suppliers.begin(), suppliers.end(),
                      [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
-    for (const auto& [text, adr] : suppliers) {
-        QAction* a = menu->addAction(text);
-        SetTag(a, int(adr));
-        QObject::connect(a, &QAction::triggered, this, [this, a] { Guarded([this, a] { mnBestellFilterClick(a); }); });
-    }
+    for (const auto& [text, adr] : suppliers) AddMenuItem(menu, text, int(adr), &TPageBestell::mnBestellFilterClick);
     Popup(sender->objectName().toLatin1().constData(), menu);
 }
 
@@ -718,7 +712,7 @@ void TPageBestell::CalcBestellSumme() {
 int TPageBestell::SelectedNode() const {
     auto* tree = FindAs<QTreeWidget>(QStringLiteral("tvBestell"));
     QTreeWidgetItem* it = tree ? tree->currentItem() : nullptr;
-    if (!it || !it->isSelected()) return TBestellTree::None;
+    if (!it) return TBestellTree::None;
     return it->data(0, Qt::UserRole).toInt();
 }
 
@@ -944,6 +938,7 @@ void TPageBestell::qBestellAfterPost() {
     if (auto* w = FindAs<QWidget>(QStringLiteral("spODelete"))) w->setEnabled(!q.ReadOnly() && !q.IsEmpty());
     if (!q.Active()) return;
     const QString auftrag = Value("Auftrag").toString();
+    const QString before = lastAuftrag_;  // the number when the cursor came onto the line
     const QVariant part = Value("Bauteil_ID"), project = Value("Projekt_ID");
     // 2. the line as the database has it, with its joined columns
     if (!q.IsEmpty()) q.Refresh();
@@ -973,7 +968,7 @@ void TPageBestell::qBestellAfterPost() {
         projekt->FieldByName(QStringLiteral("ID"))->AsLargeInt() == project.toLongLong())
         CallHandler(Owner(), QStringLiteral("DoOpenPBestell"), nullptr);
     // 6. a new order number joins the tree
-    if (!auftrag.isEmpty() && auftrag != lastAuftrag_ && tree_.AddSavedOrder(auftrag)) SyncTreeItems();
+    if (!auftrag.isEmpty() && auftrag != before && tree_.AddSavedOrder(auftrag)) SyncTreeItems();
 }
 
 void TPageBestell::qBestellAfterCancel() {

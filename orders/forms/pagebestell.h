@@ -109,6 +109,7 @@ private:
     QVariant Value(const char* field) const;
     void PostPending();
     void Popup(const char* button, QMenu* menu);
+    void AddMenuItem(QMenu* menu, const QString& caption, int tag, void (TPageBestell::*handler)(QObject*));
 
     std::unique_ptr<TZQuery> qBestell_;
     std::unique_ptr<TDataSource> dsBestell_;

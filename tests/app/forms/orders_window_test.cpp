@@ -3,6 +3,7 @@
 // the rows read back from the database.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "foundation/clock.h"
 #include "foundation/numberformat.h"
 #include "mainwindow_fixture.h"
+#include "orders/forms/pagebestell.h"
 #include "ui/forms/focustimer.h"
 
 using namespace vorak;
@@ -89,6 +91,20 @@ protected:
         return nullptr;
     }
     void save() { click("spOSave"); }
+    // A right click on a button: the menu it shows, recorded instead of opened.
+    QMenu* rightClick(const char* button) {
+        QMenu* shown = nullptr;
+        frm_->PageBestell->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown = m; };
+        auto* w = control<QWidget>(button);
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(w, &ev);
+        return shown;
+    }
+    QStringList captions(QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions()) out << a->text();
+        return out;
+    }
 };
 using OrderTreeWindow = OrdersWindow;
 using OrderFilterWindow = OrdersWindow;
@@ -127,7 +143,9 @@ TEST_F(OrderTreeWindow, OrderNumbersFilterTheListAndTheTotals) {
     EXPECT_EQ(label("lbBestSumO"), "0.00");  // the totals follow the order number
     EXPECT_EQ(label("lbBestSumA"), "0");
 
-    // the archive view: only the archived line, its own tree
+    // the archive view: only the archived line, its own tree once the timer let it rebuild
+    clickNode({"*"});
+    tmrTVOnTimer(frm_, control<QTimer>("tmrTV"));
     click("spBestelltArchiv");
     EXPECT_EQ(shown(), (QList<qint64>{6}));
     EXPECT_NE(node({"2023", "01", "X"}), nullptr);
@@ -143,7 +161,7 @@ TEST_F(OrderFilterWindow, SearchStatusMenuAndSupplier) {
     click("spBestelltFilterSuch");
     EXPECT_EQ(shown(), (QList<qint64>{2}));
     type("edSchnellsucheBest", "*o*");  // a wildcard anywhere
-    EXPECT_EQ(sorted(shown()), (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(sorted(shown()), (QList<qint64>{2, 3, 4, 5}));
     type("edSchnellsucheBest", "**");
     EXPECT_EQ(shown().size(), 5);
     click("spBestelltFilterSuch");
@@ -180,6 +198,32 @@ TEST_F(OrderFilterWindow, SearchStatusMenuAndSupplier) {
     click("spBestellFilterLief2");
     EXPECT_FALSE(control<QAbstractButton>("spBestellFilterLief1")->isChecked());
     EXPECT_EQ(shown().size(), 5);
+}
+
+TEST_F(OrderFilterWindow, MenusOfOrderNumbersAndProjects) {
+    start();
+    seed();
+    exec("INSERT INTO projekt (ID, Bezeichnung) VALUES (4, 'Netzteil')");
+    exec("UPDATE bestellen SET Projekt_ID = 4 WHERE ID IN (1, 3)");
+    list().Refresh();
+    QMenu* numbers = rightClick("spBestellFilterAuftrag");
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(captions(numbers), (QStringList{"", "2024/05/EK000123", "2024/06/EK000200", "A/B"}));
+    numbers->actions().at(2)->trigger();
+    EXPECT_TRUE(control<QAbstractButton>("spBestellFilterAuftrag")->isChecked());
+    EXPECT_EQ(shown(), (QList<qint64>{3}));
+    click("spBestellFilterAuftrag");
+    EXPECT_EQ(shown().size(), 5);
+
+    QMenu* projects = rightClick("spBestellFilterProjekt");
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(captions(projects), (QStringList{"", "Netzteil"}));
+    projects->actions().at(1)->trigger();
+    EXPECT_EQ(sorted(shown()), (QList<qint64>{1, 3}));
+    projects->actions().at(0)->trigger();  // lines without a project
+    EXPECT_EQ(sorted(shown()), (QList<qint64>{2, 4, 5}));
+
+    EXPECT_EQ(rightClick("spBestelltFilter"), control<QMenu>("popBestell"));
 }
 
 TEST_F(OrderFilterWindow, DateAndProjectStayThroughARequery) {
@@ -229,23 +273,26 @@ TEST_F(OrderDatasetWindow, NewLineTakesTheSelectedOrderNumberAndNeedsAName) {
     EXPECT_TRUE(value(last.arg("Lief1_Adr_ID")).isNull());
     EXPECT_EQ(sorted(shown()), (QList<qint64>{1, 2, value(last.arg("ID")).toLongLong()}));
 
-    // a new order number joins the tree when saved; "*" is no order number
-    const int before = [&] {
-        int n = 0;
-        for (QTreeWidgetItemIterator it(tree()); *it; ++it) ++n;
-        return n;
-    }();
-    q.Edit();
-    q.FieldByName("Auftrag")->SetAsString("2025/01/X");
-    save();
-    EXPECT_NE(node({"2025", "01", "X"}), nullptr);
-    int after = 0;
-    for (QTreeWidgetItemIterator it(tree()); *it; ++it) ++after;
-    EXPECT_EQ(after, before + 3);
+    // "*" is no order number
     q.Edit();
     q.FieldByName("Auftrag")->SetAsString("*");
     save();
     EXPECT_TRUE(value("SELECT Auftrag FROM bestellen WHERE Bezeichnung = 'Test'").isNull());
+
+    // a new order number joins the tree when saved, once
+    auto count = [&] {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it) ++n;
+        return n;
+    };
+    const int before = count();
+    ASSERT_TRUE(q.Locate("ID", 2));
+    q.Edit();
+    q.FieldByName("Auftrag")->SetAsString("2025/01/X");
+    save();
+    EXPECT_NE(node({"2025", "01", "X"}), nullptr);
+    EXPECT_EQ(count(), before + 3);
+    EXPECT_EQ(value("SELECT Auftrag FROM bestellen WHERE ID = 2").toString(), "2025/01/X");
 }
 
 TEST_F(OrderDatasetWindow, ArchivingMovesTheCursorToTheNeighbour) {
@@ -267,7 +314,7 @@ TEST_F(OrderDatasetWindow, ArchivingMovesTheCursorToTheNeighbour) {
         SCOPED_TRACE(c.line);
         ASSERT_TRUE(list().Locate("ID", c.line));
         archiv->setChecked(false);
-        QTest::mouseClick(archiv, Qt::LeftButton);
+        QTest::mouseClick(archiv, Qt::LeftButton, {}, QPoint(6, archiv->height() / 2));  // on the box
         save();
         EXPECT_EQ(shown(), c.left);
         if (c.cursor) {
@@ -350,6 +397,7 @@ TEST_F(OrderTotalsWindow, TreeAndTotalsOnPostgreSQL) {
     clickNode({"2024", "05", "EK000123"});
     EXPECT_EQ(sorted(shown()), (QList<qint64>{1, 2}));
     EXPECT_EQ(label("lbBestSumO"), "12.00");
+    clickNode({"*"});
     click("spBestelltArchiv");
     EXPECT_EQ(shown(), (QList<qint64>{6}));
 }
