@@ -226,6 +226,14 @@ inline void FillDemoDb(TZConnection& c) {
         " Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief1_BestellNr) VALUES"
         " (1, 1, 1, 'BC547B', 'EK-2026-001', 50, 1, 0, '2026-01-12', 1, 1, 'BC 547B'),"
         " (2, 1, 2, 'BC547C', 'EK-2026-002', 20, 0, 0, '2026-01-14', 2, 2, '155012-62')",
+        "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv, SDatum,"
+        " UseLief12, Lief1_Adr_ID, Lief1_MengeVPE, Lief1_EPreis, Lief1_GPreis) VALUES"
+        " (3, 2, 3, 'R 10k 0805', '2024/05/EK000123', 600, 0, 0, '2024-05-02', 1, 1, 600, 0.02, 12.00),"
+        " (4, 1, 1, 'BC547B', '2024/05/EK000123', 10, 1, 0, '2024-05-03', 0, NULL, NULL, NULL, NULL),"
+        " (5, 1, 2, 'BC547C', '2024/06/EK000200', 5, 2, 0, '2024-06-10', 0, NULL, NULL, NULL, NULL),"
+        " (6, 2, 3, 'R 10k 0805 Rest', 'EK-2026-003', 100, 5, 0, '2026-01-20', 0, NULL, NULL, NULL, NULL),"
+        " (7, NULL, NULL, 'Lötzinn', NULL, 1, 0, 0, '2026-01-21', 0, NULL, NULL, NULL, NULL),"
+        " (8, 1, 1, 'BC547B alt', '2023/11/EK000099', 20, 3, 1, '2023-11-05', 0, NULL, NULL, NULL, NULL)",
         "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, Bestellen_ID, Projekt_ID,"
         " UserName, ComputerName, Grund, PMMenge, Menge, Datum, AendDatum) VALUES"
         " (1, 1, 1, 1, 1, NULL, 'demo', 'werkbank', 'Wareneingang', 12, 12, '2026-01-15 09:00:00', '2026-01-15 09:00:00'),"

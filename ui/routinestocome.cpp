@@ -34,9 +34,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"edSuchChange", "search page, S24 (issue 29)"},
         {"grdSucheDblClick", "search page, S24 (issue 29)"},
         // orders page (S25, issue 30)
-        {"dsBestellDataChange", "order line dataset, S25 (issue 30)"},
-        {"spBestelltArchivClick", "order list filter, S25 (issue 30)"},
-        {"spBestelltFilterSQLClick", "order list filter, S25 (issue 30)"},
+        {"dsBestellDataChange", "order page display, S26 (issue 31)"},
+        {"SetBestellLiefEnable", "order page display, S26 (issue 31)"},
+        {"BestellNoFilter", "order creation, S27 (issue 32)"},
         {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
         // projects and devices (S29, issue 35)
         {"qProjektEnable", "project records, S29 (issue 35)"},
@@ -79,7 +79,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // database transfer (S42, issue 48)
         {"mnDBExportClick", "database export, S42 (issue 48)"},
         // toggles and menus the layout table restores by their click handlers
-        {"spBestelltKisteClick", "order list side grid toggle, S25 (issue 30)"},
         {"spBestellDetClick", "order detail toggle, S25/S26 (issues 30, 31)"},
         {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
         {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},

@@ -26,6 +26,7 @@
 #include <exception>
 
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_orders.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -231,6 +232,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
         });
+    WireOrdersPage(*this, *handlers);
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {
