@@ -32,7 +32,7 @@ inline void CreateLabelTables(ScratchDb& db) {
     };
     for (const QString& t : tables) {
         QSqlQuery q(db.conn->Handle());
-        if (!q.exec(QStringLiteral("CREATE TABLE ") + t.arg(id, dt)))
+        if (!q.exec(QStringLiteral("CREATE TABLE ") + QString(t).replace(QStringLiteral("%1"), id).replace(QStringLiteral("%2"), dt)))
             throw Exception(QStringLiteral("fixture: ") + q.lastError().text());
     }
 }
