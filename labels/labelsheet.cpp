@@ -242,3 +242,31 @@ int ReadLabelSortLimit(TZConnection& conn, qint64 kisteId) {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+namespace {
+LabelSheetPrintRun& printRun() {
+    static LabelSheetPrintRun run;
+    return run;
+}
+}  // namespace
+
+void SetLabelSheetPrintRun(LabelSheetPrintRun run) { printRun() = std::move(run); }
+const LabelSheetPrintRun& GetLabelSheetPrintRun() { return printRun(); }
+
+QString LoadKisteParam(TZConnection& conn, qint64 kisteId) {
+    QSqlQuery q = select(conn, KisteParamSQL(), {{QStringLiteral("ID"), kisteId}});
+    return q.next() ? q.value(1).toString() : QString();
+}
+
+bool SaveKisteParam(TZConnection& conn, qint64 kisteId, const QString& value) {
+    if (kisteId <= 0) return false;
+    QSqlQuery q = select(conn, KisteParamSQL(), {{QStringLiteral("ID"), kisteId}});
+    if (!q.next() || q.value(1).toString() == value) return false;
+    q.finish();
+    return conn.ExecSQL(QStringLiteral("UPDATE kiste SET ParEtikett = :ParEtikett WHERE ID = :ID"),
+                        {{QStringLiteral("ParEtikett"), value}, {QStringLiteral("ID"), kisteId}}) > 0;
+}
+
+}  // namespace vorak

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "database/connection.h"
@@ -79,5 +80,22 @@ std::vector<KisteFach> ReadFachList(TZConnection& conn, qint64 kisteId);
 // The boxes with at least one stock row that has a compartment number or a position.
 std::vector<std::pair<qint64, QString>> ReadLabelBoxes(TZConnection& conn);
 int ReadLabelSortLimit(TZConnection& conn, qint64 kisteId);
+
+}  // namespace vorak
+
+namespace vorak {
+
+class TZReadOnlyQuery;
+
+// The print run of the label sheet (btnPrint): the settings and the data list; true when
+// printed, after which the dialog stores the box's settings. None installed: nothing prints.
+using LabelSheetPrintRun = std::function<bool(const LabelSheetSettings& settings, TZReadOnlyQuery* data)>;
+void SetLabelSheetPrintRun(LabelSheetPrintRun run);
+const LabelSheetPrintRun& GetLabelSheetPrintRun();
+
+// The stored settings of the box: written only when they differ from the stored value.
+// Returns whether a row was written.
+bool SaveKisteParam(TZConnection& conn, qint64 kisteId, const QString& value);
+QString LoadKisteParam(TZConnection& conn, qint64 kisteId);
 
 }  // namespace vorak
