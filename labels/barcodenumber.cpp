@@ -10,6 +10,7 @@
 #include "database/dialect.h"
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "labels/labelquery.h"
 
 namespace vorak {
 
@@ -107,16 +108,7 @@ qint64 HighestBarcodeCounter(const QStringList& barcodes, const QString& prefix)
 namespace {
 
 QSqlQuery run(TZConnection& conn, const QString& sql, const NamedValues& values = {}) {
-    conn.NotifyStatement(sql);
-    QSqlQuery q(conn.Handle());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const auto& [name, value] : values) q.bindValue(QLatin1Char(':') + name, value);
-        ok = q.exec();
-    }
-    if (!ok) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
-    return q;
+    return RunLabelQuery(conn, sql, values);
 }
 
 std::optional<QVariant> firstValue(TZConnection& conn, const QString& sql, const NamedValues& values, int column = 0) {

@@ -58,7 +58,10 @@ void startCanvas(QPainter& painter) {
 
 // --- PDF ------------------------------------------------------------------------------
 
-PdfLabelDevice::PdfLabelDevice(const QString& file, const LabelPaper& paper) : file_(file), paper_(paper) {
+QRect PaperLabelDevice::printableRect() const { return printablePixels(paper_); }
+QRect PaperLabelDevice::paperRect() const { return paperPixels(paper_); }
+
+PdfLabelDevice::PdfLabelDevice(const QString& file, const LabelPaper& paper) : PaperLabelDevice(file, paper) {
     paper_.dpiY = paper_.dpiX;  // a PDF has one resolution
     writer_ = std::make_unique<QPdfWriter>(file_);
     writer_->setResolution(paper_.dpiX);
@@ -75,8 +78,6 @@ void PdfLabelDevice::applyPage() {
     writer_->setPageLayout(QPageLayout(size, QPageLayout::Portrait, paper_.marginsMm, QPageLayout::Millimeter));
 }
 
-QRect PdfLabelDevice::printableRect() const { return printablePixels(paper_); }
-QRect PdfLabelDevice::paperRect() const { return paperPixels(paper_); }
 
 void PdfLabelDevice::setLabelLength(int tenths) {
     if (tenths <= 0) return;
@@ -110,14 +111,12 @@ QPaintDevice* PdfLabelDevice::paintDevice() { return writer_.get(); }
 
 // --- images ---------------------------------------------------------------------------
 
-ImageLabelDevice::ImageLabelDevice(const QString& file, const LabelPaper& paper) : file_(file), paper_(paper) {
+ImageLabelDevice::ImageLabelDevice(const QString& file, const LabelPaper& paper) : PaperLabelDevice(file, paper) {
     measure_ = QImage(1, 1, QImage::Format_RGB32);
     measure_.setDotsPerMeterX(int(std::lround(paper_.dpiX / 0.0254)));
     measure_.setDotsPerMeterY(int(std::lround(paper_.dpiY / 0.0254)));
 }
 
-QRect ImageLabelDevice::printableRect() const { return printablePixels(paper_); }
-QRect ImageLabelDevice::paperRect() const { return paperPixels(paper_); }
 
 void ImageLabelDevice::setLabelLength(int tenths) {
     if (tenths > 0) paper_.sizeMm.setHeight(tenths / 10.0);

@@ -100,65 +100,61 @@ struct LabelPaper {
     QMarginsF marginsMm;
 };
 
-class PdfLabelDevice : public LabelDevice {
+// A file of pages on a given paper: the file name stands for the printer.
+class PaperLabelDevice : public LabelDevice {
 public:
-    PdfLabelDevice(const QString& file, const LabelPaper& paper);
-    ~PdfLabelDevice() override;
+    PaperLabelDevice(const QString& file, const LabelPaper& paper) : file_(file), paper_(paper) {}
     int resolutionX() const override { return paper_.dpiX; }
     int resolutionY() const override { return paper_.dpiY; }
     QRect printableRect() const override;
     QRect paperRect() const override;
     QString paperName() const override { return paper_.name; }
     QString printerName() const override { return file_; }
-    void setLabelLength(int tenths) override;
-    bool begin() override;
-    bool newPage() override;
-    bool end() override;
-    void abort() override;
     bool printing() const override { return printing_; }
     QPainter& painter() override { return painter_; }
-    QPaintDevice* paintDevice() override;
 
-private:
-    void applyPage();
+protected:
     QString file_;
     LabelPaper paper_;
-    std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     bool printing_ = false;
 };
 
-// One image per page, dots per metre X and Y apart; end() writes the PNG files:
-// file itself for page 1, "<base>-<n>.png" for the pages after it.
-class ImageLabelDevice : public LabelDevice {
+class PdfLabelDevice : public PaperLabelDevice {
 public:
-    ImageLabelDevice(const QString& file, const LabelPaper& paper);
-    int resolutionX() const override { return paper_.dpiX; }
-    int resolutionY() const override { return paper_.dpiY; }
-    QRect printableRect() const override;
-    QRect paperRect() const override;
-    QString paperName() const override { return paper_.name; }
-    QString printerName() const override { return file_; }
+    PdfLabelDevice(const QString& file, const LabelPaper& paper);  // one resolution: dpiX
+    ~PdfLabelDevice() override;
     void setLabelLength(int tenths) override;
     bool begin() override;
     bool newPage() override;
     bool end() override;
     void abort() override;
-    bool printing() const override { return printing_; }
-    QPainter& painter() override { return painter_; }
+    QPaintDevice* paintDevice() override;
+
+private:
+    void applyPage();
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
+// One image per page, dots per metre X and Y apart; end() writes the PNG files:
+// file itself for page 1, "<base>-<n>.png" for the pages after it.
+class ImageLabelDevice : public PaperLabelDevice {
+public:
+    ImageLabelDevice(const QString& file, const LabelPaper& paper);
+    void setLabelLength(int tenths) override;
+    bool begin() override;
+    bool newPage() override;
+    bool end() override;
+    void abort() override;
     QPaintDevice* paintDevice() override { return &measure_; }
     const std::vector<QImage>& pages() const { return pages_; }
     QStringList files() const { return files_; }
 
 private:
     QImage blankPage() const;
-    QString file_;
-    LabelPaper paper_;
     QImage measure_;
     std::vector<QImage> pages_;
     QStringList files_;
-    QPainter painter_;
-    bool printing_ = false;
 };
 
 // Everything drawn, in order.

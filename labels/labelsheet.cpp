@@ -7,6 +7,7 @@
 #include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/numberformat.h"
+#include "labels/labelquery.h"
 
 namespace vorak {
 
@@ -182,16 +183,7 @@ QString DataListSQL(const KisteFach* fach, const std::array<bool, kLabelGroupCou
 namespace {
 
 QSqlQuery select(TZConnection& conn, const QString& sql, const NamedValues& values) {
-    conn.NotifyStatement(sql);
-    QSqlQuery q(conn.Handle());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const auto& [name, value] : values) q.bindValue(QLatin1Char(':') + name, value);
-        ok = q.exec();
-    }
-    if (!ok) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
-    return q;
+    return RunLabelQuery(conn, sql, values);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/inputfilters_edit.h"
 
 namespace vorak {
 
@@ -52,6 +53,7 @@ TfrmDruckEtikett::TfrmDruckEtikett(QWidget* owner, TZConnection& conn, Host host
 
 TfrmDruckEtikett::~TfrmDruckEtikett() {
     if (g_form == this) g_form = nullptr;
+    delete grdData;  // before its data source
     if (qData_) qData_->Close();
 }
 
@@ -251,6 +253,9 @@ void TfrmDruckEtikett::build() {
     connect(grdData, &QAbstractItemView::doubleClicked, this, [this] { guarded("grdDataDblClick", [this] { grdDataDblClick(); }); });
     connect(btnAbbruch, &QAbstractButton::clicked, this, &QWidget::hide);
     connect(btnPrint, &QAbstractButton::clicked, this, [this] { guarded("btnPrintClick", [this] { btnPrintClick(); }); });
+    // edFloatKeyPress and edIntKeyPress: the shared number filters
+    for (QLineEdit* e : {edWidth, edHeight, edVersX, edVersY}) InstallNumberKeys(e, NumberEdit::Float);
+    for (QLineEdit* e : {edWidthCount, edHeightCount, edVersAnz}) InstallNumberKeys(e, NumberEdit::Integer);
     spDataClick();
 }
 
@@ -386,7 +391,8 @@ void TfrmDruckEtikett::spDataClick() {
         qData_->Close();
         qData_->SQL().SetText(DataListSQL(s.fachChosen ? &s.fach : nullptr, s.groupBy));
         qData_->ParamByName(QStringLiteral("Kiste_ID"))->SetAsInteger(s.kisteId);
-        if (s.fachChosen && s.groupBy[0]) qData_->ParamByName(QStringLiteral("LagerNr"))->SetAsString(s.fach.LagerNr);
+        if (s.fachChosen && s.groupBy[0])  // an empty number is bound as empty text, not as NULL
+            qData_->ParamByName(QStringLiteral("LagerNr"))->SetAsString(s.fach.LagerNr.isEmpty() ? QStringLiteral("") : s.fach.LagerNr);
         qData_->Open();
         for (const char* hidden : {"ID", "KID", "VID"})
             if (TField* f = qData_->FindField(QLatin1String(hidden))) f->SetVisible(false);

@@ -26,6 +26,8 @@ protected:
             "VALUES (100, 1, 10, 4, 'A3', 2, 5, 10)",
         });
         frm_->show();
+        showTab("pgMain", "tabBauteil");
+        if (FindComponent(frm_, QStringLiteral("tabBBauteil"))) showTab("pgBauteil", "tabBBauteil");
         if (!FindComponent(frm_, QLatin1String(button))) GTEST_SKIP() << button << " is not on the window yet";
         click(button);
         form = DruckEtikettForm();
@@ -83,6 +85,7 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
 
 TEST_F(LabelDialogWindow, BoxesPageButtonOpensTheSameDialog) {
     open("spKEtikett");
+    if (IsSkipped()) return;  // the boxes page brings the button
     EXPECT_TRUE(form->isVisible());
 }
 
