@@ -7,6 +7,7 @@
 #include <zbar.h>
 
 #include "foundation/extlibs.h"
+#include "foundation/uErrMessages.h"
 #include "labels/barcodeencoder.h"
 #include "labels/datamatrix.h"
 #include "testutil.h"
@@ -15,6 +16,14 @@ using namespace vorak;
 using namespace zbar;
 
 namespace {
+
+// The log lines of the optional library's loader stay in the test, not in a day file.
+class QuietLog : public ::testing::Environment {
+public:
+    void SetUp() override { SetLogHook([](const QString&, int, TColor) {}); }
+    void TearDown() override { SetLogHook({}); }
+};
+const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
 
 // The first symbol libzbar finds in the image, as "<kind>:<text>".
 std::string zbarRead(const QImage& image) {

@@ -51,7 +51,7 @@ public:
     LogLines() {
         SetLogHook([this](const QString& m, int, TColor) { lines << m; });
     }
-    ~LogLines() { SetLogHook({}); }
+    ~LogLines() { SetLogHook([](const QString&, int, TColor) {}); }  // quiet, not into a day file
     QStringList lines;
 };
 

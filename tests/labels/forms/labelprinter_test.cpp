@@ -17,6 +17,14 @@ using namespace vorak;
 
 namespace {
 
+// The log lines of the optional library's loader stay in the test, not in a day file.
+class QuietLog : public ::testing::Environment {
+public:
+    void SetUp() override { SetLogHook([](const QString&, int, TColor) {}); }
+    void TearDown() override { SetLogHook({}); }
+};
+const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
+
 class FakeCatalog : public PrinterCatalog {
 public:
     explicit FakeCatalog(QStringList names, QString current = {}) : names_(std::move(names)), current_(std::move(current)) {}
@@ -34,7 +42,7 @@ private:
 
 struct Logged {
     Logged() { SetLogHook([this](const QString& m, int, TColor) { lines << m; }); }
-    ~Logged() { SetLogHook({}); }
+    ~Logged() { SetLogHook([](const QString&, int, TColor) {}); }
     QStringList lines;
 };
 
