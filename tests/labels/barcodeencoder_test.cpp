@@ -11,19 +11,14 @@
 #include "labels/barcodeencoder.h"
 #include "labels/datamatrix.h"
 #include "testutil.h"
+#include "labels_testdb.h"
 
 using namespace vorak;
 using namespace zbar;
 
 namespace {
 
-// The log lines of the optional library's loader stay in the test, not in a day file.
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { SetLogHook([](const QString&, int, TColor) {}); }
-    void TearDown() override { SetLogHook({}); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
+const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new test::QuietLog);
 
 // The first symbol libzbar finds in the image, as "<kind>:<text>".
 std::string zbarRead(const QImage& image) {

@@ -3,6 +3,7 @@
 // scratch database (SQLite file or a loopback server): types, parts, variants, stock
 // places, boxes, single devices and settings.
 #include <QSqlQuery>
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <memory>
 
@@ -53,6 +54,13 @@ public:
     }
     ~LogLines() { SetLogHook([](const QString&, int, TColor) {}); }  // quiet, not into a day file
     QStringList lines;
+};
+
+// The log lines of the optional library's loader stay in the test, not in a day file.
+class QuietLog : public ::testing::Environment {
+public:
+    void SetUp() override { SetLogHook([](const QString&, int, TColor) {}); }
+    void TearDown() override { SetLogHook({}); }
 };
 
 }  // namespace vorak::test

@@ -12,18 +12,13 @@
 #include "labels/labeldevice.h"
 #include "labels/labelprinter.h"
 #include "testutil.h"
+#include "../labels_testdb.h"
 
 using namespace vorak;
 
 namespace {
 
-// The log lines of the optional library's loader stay in the test, not in a day file.
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { SetLogHook([](const QString&, int, TColor) {}); }
-    void TearDown() override { SetLogHook({}); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
+const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new test::QuietLog);
 
 class FakeCatalog : public PrinterCatalog {
 public:
