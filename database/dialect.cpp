@@ -225,3 +225,23 @@ bool ChgCreateLines(QStringList& lines, const QString& table, int dbType, const 
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+QString EscapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString LikeEscapeClause(int dbType) {
+    // MySQL and MariaDB read a backslash in a literal as an escape of its own.
+    if (dbType == dbtMySQL) return QStringLiteral(" ESCAPE '\\\\'");
+    return QStringLiteral(" ESCAPE '\\'");
+}
+
+}  // namespace vorak

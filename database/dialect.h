@@ -54,3 +54,12 @@ class TZQuery;
 bool ChgQueryCreateSQL(TZQuery& q, const QString& table, int dbType);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// LIKE on a literal text: EscapeLike puts "\" before "\", "%" and "_"; LikeEscapeClause
+// is the clause " ESCAPE '\'" as the database type writes that literal.
+QString EscapeLike(const QString& text);
+QString LikeEscapeClause(int dbType);
+
+}  // namespace vorak

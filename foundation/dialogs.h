@@ -4,9 +4,12 @@
 // install a scripted implementation. Without one installed, every question is answered
 // with its default (message: nothing, yes/no: No, OK/Close: OK, input and pickers: cancelled).
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vorak {
+
+class LabelDevice;  // labels/labeldevice.h
 
 enum class DialogKind { Information, Warning, Error, Confirmation };
 
@@ -24,6 +27,12 @@ public:
     virtual std::optional<QString> chooseDirectory(const QString& caption, const QString& start);
     // File-open picker: start directory or file, filter as "Text (*.x)|*.x"; nullopt = cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter);
+
+    // Print dialog on a label device (printer, copies, paper); false = cancelled. The base
+    // runs the installed print dialog runner, without one it answers cancelled.
+    virtual bool printDialog(LabelDevice& device);
+    using PrintDialogRunner = std::function<bool(LabelDevice&)>;
+    static void setPrintDialogRunner(PrintDialogRunner runner);
 
     static Dialogs& instance();
     static void setInstance(Dialogs* dialogs);  // not owned; nullptr restores the default

@@ -13,6 +13,7 @@
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
 #include "app/forms/upgradeprogress.h"
+#include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -149,6 +150,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
 
     WireBauteilPage();
     WireMainUi(frm_, UiStart());
+    WireLabels(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -100,7 +100,8 @@ void TPageBauteil::CreateComponents() {
     TTabSheet* list = Sheet(QStringLiteral("tabBBauteil"));
     QBoxLayout* bar = Bar(list);
     const std::pair<const char*, const char*> buttons[] = {
-        {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}, {"spBSave", "Speichern"}, {"spBAbort", "Abbrechen"}};
+        {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}, {"spBSave", "Speichern"}, {"spBAbort", "Abbrechen"},
+        {"spBEtikett", "Etikett"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), list);
         b->setText(QString::fromUtf8(text));

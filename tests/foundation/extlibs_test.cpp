@@ -14,29 +14,6 @@ using namespace vorak;
 
 namespace {
 
-QString sourceDir() {
-    const QByteArray env = qgetenv("VORAK_SOURCE_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    QDir d = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    d.cdUp();
-    d.cdUp();
-    return d.absolutePath();
-}
-
-// Builds the test module into dir (C compiler from CC or "cc"); empty on failure.
-QString buildModule(const QString& dir, const QString& name) {
-    const QString out = dir + QLatin1Char('/') + name;
-    const QString src = sourceDir() + QStringLiteral("/tests/foundation/data/extlib_module.c");
-    QString cc = qEnvironmentVariable("CC", QStringLiteral("cc"));
-    QProcess p;
-    p.start(cc, {QStringLiteral("-shared"), QStringLiteral("-fPIC"), QStringLiteral("-I") + sourceDir(), src,
-                 QStringLiteral("-o"), out});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    return out;
-}
-
 class ExtLib : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +34,7 @@ protected:
         SetLogHook({});
     }
     QString module() {
-        const QString m = buildModule(dir.path(), QStringLiteral("libtestext.so"));
+        const QString m = test::BuildExtLibModule(dir.path(), QStringLiteral("libtestext.so"));
         if (m.isEmpty()) ADD_FAILURE() << "cannot build the test module (no C compiler?)";
         return m;
     }
@@ -127,7 +104,7 @@ TEST_F(ExtLib, MissingBarcodeLibraryLogsAtEveryCall) {
 }
 
 TEST_F(ExtLib, BarcodeLibraryDrawsIntoCallerBuffer) {
-    ASSERT_FALSE(buildModule(dir.path(), QStringLiteral("Barcode.so")).isEmpty());
+    ASSERT_FALSE(test::BuildExtLibModule(dir.path(), QStringLiteral("Barcode.so")).isEmpty());
     DatamatrixModules bm;
     EXPECT_EQ(CallBuildDatamatrix(bm, QStringLiteral("ABC")), 12);
     EXPECT_EQ(bm.width, 12);
@@ -145,7 +122,7 @@ TEST_F(ExtLib, WritableByOthersIsRefused) {
     for (const Case& c : cases) {
         UnloadExtLib(true);
         test::TempDir sub;
-        const QString m = buildModule(sub.path(), QStringLiteral("libtestext.so"));
+        const QString m = test::BuildExtLibModule(sub.path(), QStringLiteral("libtestext.so"));
         ASSERT_FALSE(m.isEmpty());
         if (c.groupWritableFile) ::chmod(QFile::encodeName(m).constData(), 0775);
         if (c.groupWritableDir) ::chmod(QFile::encodeName(sub.path()).constData(), 0775);

@@ -84,4 +84,11 @@ private:
 QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// The source tree (VORAK_SOURCE_DIR, else found from this file).
+QString SourceDir();
+// Builds the extension-library test module (tests/foundation/data/extlib_module.c, its
+// BuildDatamatrix draws a checkerboard of len(text)+9 modules) into dir as name, with the
+// C compiler of CC or "cc"; empty on failure.
+QString BuildExtLibModule(const QString& dir, const QString& name);
+
 }  // namespace vorak::test

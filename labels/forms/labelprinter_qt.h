@@ -1,0 +1,57 @@
+#pragma once
+// The printer back end of the label print seam: a QPrinter (CUPS, or the PDF file the print
+// dialog chooses), the installed printers, and the print dialog the dialog seam runs.
+#include <QPrinter>
+#include <memory>
+
+#include "labels/labeldevice.h"
+#include "labels/labelprinter.h"
+
+namespace vorak {
+
+class PrinterLabelDevice : public LabelDevice {
+public:
+    PrinterLabelDevice();
+    explicit PrinterLabelDevice(QPrinter* printer);  // not owned
+    int resolutionX() const override;
+    int resolutionY() const override;
+    QRect printableRect() const override;
+    QRect paperRect() const override;
+    QString paperName() const override;
+    QStringList paperNames() const override;
+    QString printerName() const override { return printer_->printerName(); }
+    int copies() const override { return printer_->copyCount(); }
+    void setCopies(int n) override { printer_->setCopyCount(std::max(1, n)); }
+    void setPortrait() override;
+    void setLabelLength(int tenths) override;
+    bool begin() override;
+    bool newPage() override { return printer_->newPage(); }
+    bool end() override;
+    void abort() override;
+    bool printing() const override { return painter_.isActive(); }
+    QPainter& painter() override { return painter_; }
+    QPaintDevice* paintDevice() override { return printer_; }
+    QPrinter& printer() { return *printer_; }
+
+private:
+    std::unique_ptr<QPrinter> own_;
+    QPrinter* printer_;
+    QPainter painter_;
+};
+
+// QPrinterInfo's printers; select sets the device's printer.
+class QtPrinterCatalog : public PrinterCatalog {
+public:
+    explicit QtPrinterCatalog(PrinterLabelDevice& device) : device_(device) {}
+    QStringList printers() const override;
+    QString current() const override { return device_.printerName(); }
+    bool select(const QString& name) override;
+
+private:
+    PrinterLabelDevice& device_;
+};
+
+// QPrintDialog on a PrinterLabelDevice; other devices print without asking.
+bool RunLabelPrintDialog(LabelDevice& device);
+
+}  // namespace vorak

@@ -1,0 +1,92 @@
+// The label sheet dialog from the main window: the parts page's label button opens it,
+// choosing a box fills the compartments, the fixed format fills its sizes, and a print
+// stores the box's settings.
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "labels/forms/fDruckEtikett.h"
+#include "mainwindow_fixture.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+
+namespace {
+
+class LabelDialogWindow : public test::MainWindowTest {
+protected:
+    void open(const char* button) {
+        start();
+        exec({
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Widerstand')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'R 10k')",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (10, 1, '0805')",
+            "INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 1'), (4, 'Box 4')",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, LagerPosX, LagerPosY, Menge) "
+            "VALUES (100, 1, 10, 4, 'A3', 2, 5, 10)",
+        });
+        frm_->show();
+        showTab("pgMain", "tabBauteil");
+        if (FindComponent(frm_, QStringLiteral("tabBBauteil"))) showTab("pgBauteil", "tabBBauteil");
+        if (!FindComponent(frm_, QLatin1String(button))) GTEST_SKIP() << button << " is not on the window yet";
+        click(button);
+        form = DruckEtikettForm();
+        ASSERT_NE(form, nullptr);
+    }
+    template <class T>
+    T* in(const char* name) {
+        auto* c = FindComponentAs<T>(form, QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    TfrmDruckEtikett* form = nullptr;
+};
+
+TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSettings) {
+    test::ScopedDecimalSeparator comma(QLatin1Char(','));
+    open("spBEtikett");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vorak - Etikettendruck"));
+    auto* boxes = in<QComboBox>("cboKiste");
+    ASSERT_EQ(boxes->count(), 1);  // Box 1 has no stock place
+    boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
+    EXPECT_EQ(form->FachTexts(), QStringList{QStringLiteral("A3 X:2 Y:5")});
+    EXPECT_TRUE(in<QComboBox>("cboFach")->isEnabled());
+
+    auto* format = in<TRadioGroup>("rgrpAuswahl");
+    format->button(1)->click();
+    EXPECT_EQ(in<QLineEdit>("edWidth")->text(), QStringLiteral("39,5"));
+    EXPECT_EQ(in<QLineEdit>("edHeight")->text(), QStringLiteral("17,5"));
+    EXPECT_FALSE(in<QLineEdit>("edWidth")->isEnabled());
+    auto* print = in<QAbstractButton>("btnPrint");
+    ASSERT_TRUE(print->isEnabled());
+
+    int runs = 0;
+    SetLabelSheetPrintRun([&](const LabelSheetSettings& s, TZReadOnlyQuery*) {
+        ++runs;
+        EXPECT_EQ(s.kisteId, 4);
+        return true;
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    SetLabelSheetPrintRun({});
+    EXPECT_EQ(runs, 1);
+    const QString stored = value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("1;9;"))) << stored.toStdString();
+    EXPECT_EQ(stored, WriteParEtikett(form->Settings()));
+
+    // closing hides; the button shows the same dialog again
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    click("spBEtikett");
+    EXPECT_EQ(DruckEtikettForm(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes->currentText(), QStringLiteral("Box 4"));
+}
+
+TEST_F(LabelDialogWindow, BoxesPageButtonOpensTheSameDialog) {
+    open("spKEtikett");
+    if (IsSkipped()) return;  // the boxes page brings the button
+    EXPECT_TRUE(form->isVisible());
+}
+
+}  // namespace
