@@ -436,6 +436,75 @@ StockBooking StockService::book(qint64 rowId, double delta, const StockMovement&
     return r;
 }
 
+StockBooking StockService::setCounted(qint64 rowId, double qty, const StockMovement& refs) {
+    StockMovement m = refs;
+    if (mengeGrund_ > 0 && m.Grund.isEmpty() && (m.BestellenID > 0 || m.ProjektID > 0)) m.Grund = defaultReason(m);
+    const double target = std::max(0.0, qty);
+
+    StockTransaction t(*this);
+    QSqlQuery q = exec(lockedReadSql(rowId));
+    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
+    const double stored = asDouble(q.value(1));
+    const double storedV = asDouble(q.value(2));
+    const int bauteil = q.value(3).toInt();
+    const int variante = q.value(4).toInt();
+    q.finish();
+
+    StockBooking r;
+    r.newMenge = stored;
+    if (target == stored) {
+        t.commit();
+        return r;
+    }
+    r.realChange = target - stored;
+    r.newMenge = target;
+    QVariantMap b;
+    b[QStringLiteral("Menge")] = target;
+    b[QStringLiteral("MengeV")] = std::max(0.0, storedV - r.realChange);
+    b[QStringLiteral("AendDatum")] = Clock::instance().now();
+    exec(QStringLiteral("UPDATE bauteilkiste SET Menge = :Menge, MengeV = :MengeV, AendDatum = :AendDatum, "
+                        "Status = CASE WHEN Status = 6 THEN 0 ELSE Status END WHERE ID=") +
+             QString::number(rowId),
+         b);
+    if (bauteil > 0) m.BauteilID = bauteil;
+    if (variante > 0) m.BauteilVarianteID = variante;
+    m.BauteilKisteID = rowId;
+    m.Menge = target;
+    m.PMMenge = r.realChange;
+    writeMovement(m);
+    r.journalled = movementWanted(m);
+    t.commit();
+    return r;
+}
+
+StockBooking StockService::removeRow(qint64 rowId, const StockMovement& refs) {
+    StockTransaction t(*this);
+    QSqlQuery q = exec(lockedReadSql(rowId));
+    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
+    const double stored = asDouble(q.value(1));
+    q.finish();
+    StockBooking r = book(rowId, -stored, refs);
+    exec(QStringLiteral("DELETE FROM bauteilkiste WHERE ID=") + QString::number(rowId));
+    t.commit();
+    return r;
+}
+
+StockBooking StockService::transfer(qint64 sourceId, qint64 targetId, const StockMovement& refs) {
+    if (sourceId == targetId) throw StockError(QStringLiteral("Quelle und Ziel sind derselbe Lagereintrag %1").arg(sourceId));
+    StockTransaction t(*this);
+    double quantity = 0;
+    // both rows locked in ID order, so two opposite moves cannot deadlock
+    for (qint64 id : {std::min(sourceId, targetId), std::max(sourceId, targetId)}) {
+        QSqlQuery q = exec(lockedReadSql(id));
+        if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(id));
+        if (id == sourceId) quantity = asDouble(q.value(1));
+    }
+    StockBooking r = book(targetId, quantity, refs);
+    removeRow(sourceId, refs);
+    t.commit();
+    return r;
+}
+
 StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
     static const QString table = QStringLiteral("bauteilkiste");
     const QStringList columns = tableColumns(table);
