@@ -2,6 +2,8 @@
 // buttons, deleting a box, and the content buttons, which book every change through the
 // stock service with a journal row per changed stock row.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridmodel.h"
 
 using namespace vorak;
 
@@ -125,6 +129,65 @@ TEST_F(BoxesWindow, NewBoxIsSavedAndOfferedToTheStockRows) {
     auto* cbo = control<QComboBox>("cboKiste");
     ASSERT_NE(cbo, nullptr);
     EXPECT_GE(cbo->findText(QStringLiteral("Kiste 1")), 0);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// The road of a new user: a new box, then the variant put into its compartment 1/1 with
+// nothing in it, from the parts page's stock rows.
+TEST_F(BoxesWindow, NewBoxTakesTheVariantInACompartment) {
+    start();
+    seed();
+    click("spKNew");
+    type("DBEdit16", QStringLiteral("Kiste 1"));
+    click("spKSave");
+    const int box = value(QStringLiteral("SELECT ID FROM kiste WHERE Bezeichnung='Kiste 1'")).toInt();
+    ASSERT_GT(box, 0);
+
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rowsOfVariant = dataset("qBKiste");
+    ASSERT_TRUE(rowsOfVariant && rowsOfVariant->Active());
+    click("spBKNew");
+    ASSERT_EQ(rowsOfVariant->State(), TDataSetState::Insert);
+    auto* grid = control<TDBGrid>("grdBKiste");
+    ASSERT_NE(grid, nullptr);
+    auto columnOf = [&](const char* field) {
+        return grid->Model().ColumnOf(rowsOfVariant->FieldByName(QLatin1String(field)));
+    };
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    // the box column offers the boxes by name
+    const QModelIndex boxCell = grid->model()->index(row, columnOf("Kiste_ID"));
+    ASSERT_TRUE(boxCell.isValid());
+    grid->setCurrentIndex(boxCell);
+    grid->edit(boxCell);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget() ? QApplication::focusWidget() : nullptr);
+    if (!combo) combo = grid->findChild<QComboBox*>(QStringLiteral("GridCombo"));
+    ASSERT_NE(combo, nullptr);
+    // the user steps to the box's entry: the combo reports the choice
+    const int item = combo->findText(QStringLiteral("Kiste 1"));
+    ASSERT_GT(item, 0);
+    combo->setCurrentIndex(item - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), item);
+    QTest::keyClick(combo, Qt::Key_Return);
+    // the compartment's positions typed into their cells
+    for (const char* field : {"LagerPosX", "LagerPosY"}) {
+        const QModelIndex cell = grid->model()->index(row, columnOf(field));
+        ASSERT_TRUE(cell.isValid()) << field;
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << field;
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1"));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    click("spBKSave");
+    EXPECT_EQ(rowsOfVariant->State(), TDataSetState::Browse);
+    EXPECT_EQ(rows(QStringLiteral("SELECT BauteilVariante_ID, LagerPosX, LagerPosY, Menge FROM bauteilkiste WHERE Kiste_ID=%1")
+                       .arg(box)),
+              QStringList{"10|1|1|0"});
+    EXPECT_TRUE(journal().isEmpty());
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
 
