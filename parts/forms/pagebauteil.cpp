@@ -264,7 +264,9 @@ void TPageBauteil::BuildVariants() {
     bar->addStretch(1);
 
     auto* split = new QSplitter(Qt::Vertical, sheet);
-    split->addWidget(Grid(QStringLiteral("grdBVari"), split, &L.dsBVari));
+    TDBGrid* variants = Grid(QStringLiteral("grdBVari"), split, &L.dsBVari);
+    SetVariantCellDrawing(*variants);
+    split->addWidget(variants);
     auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
     TDBGrid* sideGrid = Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source);
     SetStockCellDrawing(*sideGrid, [&L] { return std::optional<qint64>(L.VariID()); });

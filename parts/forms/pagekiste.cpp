@@ -243,6 +243,7 @@ void TPageKiste::CreateComponents() {
     auto* content = Make<TDBGrid>(QStringLiteral("grdKisteBaut"), contents);
     content->SetDataSource(dsKisteB_.get());
     content->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetVariantCellDrawing(*content);
     Column(contents)->addWidget(content, 1);
     auto* others = new QWidget(lower);
     auto* ol = new QLabel(QStringLiteral("Die gewählte Variante ist in diesen Kisten"), others);
