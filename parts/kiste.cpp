@@ -117,6 +117,34 @@ void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list) {
     }
 }
 
+QString HistPPosText(const QString& pbez, const QString& symbol, const QString& gbez, const QString& bart) {
+    QString text = pbez;
+    for (const QString& v : {symbol, gbez, bart}) {
+        if (v.isEmpty()) continue;
+        if (!text.isEmpty()) text += QStringLiteral(" / ");
+        text += v;
+    }
+    return text;
+}
+
+QList<QPair<QString, qint64>> HistPPosItems(TZConnection& conn, int projektId) {
+    QList<QPair<QString, qint64>> items{{QString(), 0}};
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    q->SQL().SetText(QStringList{QStringLiteral("SELECT p.ID AS ID, p.Bezeichnung AS PBez, b.ArtikelNr AS BArt,"),
+                                 QStringLiteral(" p.Symbol, g.Bezeichnung AS GBez FROM projektpos p"),
+                                 QStringLiteral(" LEFT JOIN bauteilvariante b ON (b.ID=p.BauteilVariante_ID)"),
+                                 QStringLiteral(" LEFT JOIN gehause g ON (g.ID=b.Gehause_ID)"),
+                                 QStringLiteral(" WHERE Projekt_ID=") + QString::number(projektId),
+                                 QStringLiteral(" ORDER BY PBez, BArt, Symbol, GBez")}
+                         .join(QLatin1Char('\n')));
+    q->Open();
+    auto text = [&q](const char* n) { return q->FieldByName(QLatin1String(n))->AsString(); };
+    for (q->First(); !q->Eof(); q->Next())
+        items.append({HistPPosText(text("PBez"), text("Symbol"), text("GBez"), text("BArt")),
+                      q->FieldByName(QStringLiteral("ID"))->AsLargeInt()});
+    return items;
+}
+
 std::optional<double> ParseCountedAmount(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^-?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     QString t = text.trimmed();

@@ -3,6 +3,8 @@
 // the storage locations, the project of a box, the storage-place texts of stock rows and
 // the three content actions (remove, correct, move out), which book through the stock
 // service in one transaction each.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +42,12 @@ QString BuildFachText1(const TDataSet& ds);
 // slKisteLagerNr: every stock row as its box name (else the row's Bezeichnung), plus
 // " [" + storage-place text + "]" when that is not empty; object = the row's ID.
 void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list);
+
+// FillcboHistPPos: the positions of a project, an empty item (0) first, each as PBez, then
+// Symbol, GBez and BArt, each after " / " only when the text so far and the value are both
+// not empty; object = the position's ID.
+QString HistPPosText(const QString& pbez, const QString& symbol, const QString& gbez, const QString& bart);
+QList<QPair<QString, qint64>> HistPPosItems(TZConnection& conn, int projektId);
 
 // The quantity typed into the correction field: either separator; a negative number
 // counts 0; nullopt when the text is no number.

@@ -50,6 +50,23 @@ TEST(KisteTexts, ParseCountedAmount) {
     }
 }
 
+TEST(KisteTexts, HistPPosText) {
+    struct Case {
+        const char *pbez, *symbol, *gbez, *bart, *text;
+    } const cases[] = {
+        {"R1", "R", "0805", "RC0805", "R1 / R / 0805 / RC0805"},
+        {"R1", "", "0805", "", "R1 / 0805"},
+        {"", "", "0805", "RC0805", "0805 / RC0805"},  // an empty text takes the value without separator
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HistPPosText(QString::fromLatin1(c.pbez), QString::fromLatin1(c.symbol), QString::fromLatin1(c.gbez),
+                               QString::fromLatin1(c.bart)),
+                  QString::fromLatin1(c.text));
+    }
+}
+
 class KisteDb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,6 +129,17 @@ TEST_F(KisteDb, FillslKisteLagerNr) {
     EXPECT_EQ(list.find(3), QStringLiteral("Box 5"));               // no compartment: no brackets
     EXPECT_EQ(list.find(4), QStringLiteral("Lose"));
     EXPECT_FALSE(list.find(99));
+}
+
+TEST_F(KisteDb, HistPPosItemsOfAProject) {
+    exec("INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92')");
+    exec("UPDATE bauteilvariante SET Gehause_ID=1, ArtikelNr='BC547B' WHERE ID=10");
+    exec("INSERT INTO projekt (ID, Bezeichnung) VALUES (3, 'P3')");
+    exec("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol, BauteilVariante_ID) VALUES (31, 3, 'T1', 'Q', 10)");
+    exec("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol) VALUES (32, 3, 'R1', NULL)");
+    exec("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung) VALUES (33, 4, 'X9')");
+    const QList<QPair<QString, qint64>> items = HistPPosItems(conn, 3);
+    EXPECT_EQ(items, (QList<QPair<QString, qint64>>{{QString(), 0}, {"R1", 32}, {"T1 / Q / TO-92 / BC547B", 31}}));
 }
 
 TEST_F(KisteDb, ProjectOfABoxPrefersItsAssemblyBox) {

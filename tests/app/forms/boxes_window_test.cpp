@@ -209,6 +209,17 @@ TEST_F(BoxesWindow, NewBoxNeedsANameAndOffersTheExistingOne) {
     EXPECT_EQ(kiste->State(), TDataSetState::Browse);
     EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kiste WHERE Bezeichnung='Regal'")), 1);
+    // No goes on with the post; the schema's unique box names refuse the second box: the
+    // error is shown and the new box stays in insert with its name
+    click("spKNew");
+    type("DBEdit16", QStringLiteral("Regal"));
+    dialogs_.yesAnswers = {false};
+    click("spKSave");
+    EXPECT_EQ(dialogs_.questions.size(), 2);
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_TRUE(dialogs_.messages[1].contains(QStringLiteral("kiste"), Qt::CaseInsensitive)) << dialogs_.messages[1].toStdString();
+    EXPECT_EQ(kiste->State(), TDataSetState::Insert);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kiste WHERE Bezeichnung='Regal'")), 1);
 }
 
 // "P" asks whether every row of the box is to be counted again; Yes marks them at once,
