@@ -395,18 +395,28 @@ QString StockService::lockedReadSql(qint64 rowId) const {
     return QStringLiteral("SELECT ID, Menge, MengeV, Bauteil_ID, BauteilVariante_ID FROM bauteilkiste WHERE ID=") + id;
 }
 
+StockService::LockedRow StockService::readLocked(qint64 rowId) {
+    QSqlQuery q = exec(lockedReadSql(rowId));
+    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
+    LockedRow r;
+    r.menge = asDouble(q.value(1));
+    r.mengeV = asDouble(q.value(2));
+    r.bauteil = q.value(3).toInt();
+    r.variante = q.value(4).toInt();
+    q.finish();
+    return r;
+}
+
 StockBooking StockService::book(qint64 rowId, double delta, const StockMovement& refs) {
     StockMovement m = refs;
     if (mengeGrund_ > 0 && m.Grund.isEmpty() && (m.BestellenID > 0 || m.ProjektID > 0)) m.Grund = defaultReason(m);
 
     StockTransaction t(*this);
-    QSqlQuery q = exec(lockedReadSql(rowId));
-    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
-    const double stored = asDouble(q.value(1));
-    const double storedV = asDouble(q.value(2));
-    const int bauteil = q.value(3).toInt();
-    const int variante = q.value(4).toInt();
-    q.finish();
+    const LockedRow row = readLocked(rowId);
+    const double stored = row.menge;
+    const double storedV = row.mengeV;
+    const int bauteil = row.bauteil;
+    const int variante = row.variante;
 
     StockBooking r;
     r.realChange = (stored + delta < 0) ? -stored : delta;
@@ -442,13 +452,11 @@ StockBooking StockService::setCounted(qint64 rowId, double qty, const StockMovem
     const double target = std::max(0.0, qty);
 
     StockTransaction t(*this);
-    QSqlQuery q = exec(lockedReadSql(rowId));
-    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
-    const double stored = asDouble(q.value(1));
-    const double storedV = asDouble(q.value(2));
-    const int bauteil = q.value(3).toInt();
-    const int variante = q.value(4).toInt();
-    q.finish();
+    const LockedRow row = readLocked(rowId);
+    const double stored = row.menge;
+    const double storedV = row.mengeV;
+    const int bauteil = row.bauteil;
+    const int variante = row.variante;
 
     StockBooking r;
     r.newMenge = stored;
@@ -479,11 +487,7 @@ StockBooking StockService::setCounted(qint64 rowId, double qty, const StockMovem
 
 StockBooking StockService::removeRow(qint64 rowId, const StockMovement& refs) {
     StockTransaction t(*this);
-    QSqlQuery q = exec(lockedReadSql(rowId));
-    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
-    const double stored = asDouble(q.value(1));
-    q.finish();
-    StockBooking r = book(rowId, -stored, refs);
+    StockBooking r = book(rowId, -readLocked(rowId).menge, refs);
     exec(QStringLiteral("DELETE FROM bauteilkiste WHERE ID=") + QString::number(rowId));
     t.commit();
     return r;
@@ -495,9 +499,8 @@ StockBooking StockService::transfer(qint64 sourceId, qint64 targetId, const Stoc
     double quantity = 0;
     // both rows locked in ID order, so two opposite moves cannot deadlock
     for (qint64 id : {std::min(sourceId, targetId), std::max(sourceId, targetId)}) {
-        QSqlQuery q = exec(lockedReadSql(id));
-        if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(id));
-        if (id == sourceId) quantity = asDouble(q.value(1));
+        const LockedRow row = readLocked(id);
+        if (id == sourceId) quantity = row.menge;
     }
     StockBooking r = book(targetId, quantity, refs);
     removeRow(sourceId, refs);

@@ -200,6 +200,12 @@ public:
 
 private:
     friend class StockTransaction;
+    // The stock row read under the write lock (inside an open transaction).
+    struct LockedRow {
+        double menge = 0, mengeV = 0;
+        int bauteil = 0, variante = 0;
+    };
+    LockedRow readLocked(qint64 rowId);
     void begin();
     void commitTx();
     void rollbackTx();
