@@ -395,18 +395,28 @@ QString StockService::lockedReadSql(qint64 rowId) const {
     return QStringLiteral("SELECT ID, Menge, MengeV, Bauteil_ID, BauteilVariante_ID FROM bauteilkiste WHERE ID=") + id;
 }
 
+StockService::LockedRow StockService::readLocked(qint64 rowId) {
+    QSqlQuery q = exec(lockedReadSql(rowId));
+    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
+    LockedRow r;
+    r.menge = asDouble(q.value(1));
+    r.mengeV = asDouble(q.value(2));
+    r.bauteil = q.value(3).toInt();
+    r.variante = q.value(4).toInt();
+    q.finish();
+    return r;
+}
+
 StockBooking StockService::book(qint64 rowId, double delta, const StockMovement& refs) {
     StockMovement m = refs;
     if (mengeGrund_ > 0 && m.Grund.isEmpty() && (m.BestellenID > 0 || m.ProjektID > 0)) m.Grund = defaultReason(m);
 
     StockTransaction t(*this);
-    QSqlQuery q = exec(lockedReadSql(rowId));
-    if (!q.next()) throw StockError(QStringLiteral("Lagereintrag %1 nicht gefunden").arg(rowId));
-    const double stored = asDouble(q.value(1));
-    const double storedV = asDouble(q.value(2));
-    const int bauteil = q.value(3).toInt();
-    const int variante = q.value(4).toInt();
-    q.finish();
+    const LockedRow row = readLocked(rowId);
+    const double stored = row.menge;
+    const double storedV = row.mengeV;
+    const int bauteil = row.bauteil;
+    const int variante = row.variante;
 
     StockBooking r;
     r.realChange = (stored + delta < 0) ? -stored : delta;
@@ -432,6 +442,68 @@ StockBooking StockService::book(qint64 rowId, double delta, const StockMovement&
     m.PMMenge = r.realChange;
     writeMovement(m);
     r.journalled = movementWanted(m);
+    t.commit();
+    return r;
+}
+
+StockBooking StockService::setCounted(qint64 rowId, double qty, const StockMovement& refs) {
+    StockMovement m = refs;
+    if (mengeGrund_ > 0 && m.Grund.isEmpty() && (m.BestellenID > 0 || m.ProjektID > 0)) m.Grund = defaultReason(m);
+    const double target = std::max(0.0, qty);
+
+    StockTransaction t(*this);
+    const LockedRow row = readLocked(rowId);
+    const double stored = row.menge;
+    const double storedV = row.mengeV;
+    const int bauteil = row.bauteil;
+    const int variante = row.variante;
+
+    StockBooking r;
+    r.newMenge = stored;
+    if (target == stored) {
+        t.commit();
+        return r;
+    }
+    r.realChange = target - stored;
+    r.newMenge = target;
+    QVariantMap b;
+    b[QStringLiteral("Menge")] = target;
+    b[QStringLiteral("MengeV")] = std::max(0.0, storedV - r.realChange);
+    b[QStringLiteral("AendDatum")] = Clock::instance().now();
+    exec(QStringLiteral("UPDATE bauteilkiste SET Menge = :Menge, MengeV = :MengeV, AendDatum = :AendDatum, "
+                        "Status = CASE WHEN Status = 6 THEN 0 ELSE Status END WHERE ID=") +
+             QString::number(rowId),
+         b);
+    if (bauteil > 0) m.BauteilID = bauteil;
+    if (variante > 0) m.BauteilVarianteID = variante;
+    m.BauteilKisteID = rowId;
+    m.Menge = target;
+    m.PMMenge = r.realChange;
+    writeMovement(m);
+    r.journalled = movementWanted(m);
+    t.commit();
+    return r;
+}
+
+StockBooking StockService::removeRow(qint64 rowId, const StockMovement& refs) {
+    StockTransaction t(*this);
+    StockBooking r = book(rowId, -readLocked(rowId).menge, refs);
+    exec(QStringLiteral("DELETE FROM bauteilkiste WHERE ID=") + QString::number(rowId));
+    t.commit();
+    return r;
+}
+
+StockBooking StockService::transfer(qint64 sourceId, qint64 targetId, const StockMovement& refs) {
+    if (sourceId == targetId) throw StockError(QStringLiteral("Quelle und Ziel sind derselbe Lagereintrag %1").arg(sourceId));
+    StockTransaction t(*this);
+    double quantity = 0;
+    // both rows locked in ID order, so two opposite moves cannot deadlock
+    for (qint64 id : {std::min(sourceId, targetId), std::max(sourceId, targetId)}) {
+        const LockedRow row = readLocked(id);
+        if (id == sourceId) quantity = row.menge;
+    }
+    StockBooking r = book(targetId, quantity, refs);
+    removeRow(sourceId, refs);
     t.commit();
     return r;
 }

@@ -154,6 +154,21 @@ public:
     // reason; part, variant and stock row of the journal row are the row's own.
     StockBooking book(qint64 rowId, double delta, const StockMovement& refs = {});
 
+    // Sets a counted quantity (qty below 0 counts 0): locked read, change = qty - stored
+    // (nothing written when equal), MengeV := max(0, MengeV - change), status "Menge
+    // pruefen" (6) back to "Freigabe" (0), journal row with Menge = qty; one transaction.
+    StockBooking setCounted(qint64 rowId, double qty, const StockMovement& refs = {});
+
+    // Books the row's whole locked quantity out (journal Menge 0) and deletes the row, in
+    // one transaction.
+    StockBooking removeRow(qint64 rowId, const StockMovement& refs = {});
+
+    // Moves the source's whole locked quantity q into target: target + q (journal row of
+    // the target's part and variant), source - q and deleted; both rows locked in ID
+    // order, one transaction. A missing row or source == target is a StockError and
+    // changes nothing. The result is the target's booking.
+    StockBooking transfer(qint64 sourceId, qint64 targetId, const StockMovement& refs = {});
+
     // The journal writer with its eleven arguments: prepare, then write in one
     // transaction (joining an open one).
     void BauteilBewegen(int BauteilID, int BauteilVarianteID, qint64 BauteilKisteID, int BestellenID, int ProjektID,
@@ -185,6 +200,12 @@ public:
 
 private:
     friend class StockTransaction;
+    // The stock row read under the write lock (inside an open transaction).
+    struct LockedRow {
+        double menge = 0, mengeV = 0;
+        int bauteil = 0, variante = 0;
+    };
+    LockedRow readLocked(qint64 rowId);
     void begin();
     void commitTx();
     void rollbackTx();

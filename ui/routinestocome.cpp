@@ -11,8 +11,6 @@ namespace vorak {
 const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
-        {"dsKisteDataChange", "boxes page, S18 (issue 23)"},
-        {"qLagerKKIsteSetVID", "boxes page side grid on the content row, S18 (issue 23)"},
         {"FillcboCase", "list fillers, S18 (issue 23)"},
         {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
@@ -30,6 +28,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // parts filters and quick search (S23, S28b: issues 28, 34)
         {"edSchnellsucheChange", "parts quick search, S28b (issue 34)"},
         {"spFilterBauteilClick", "parts filter, S23/S28b (issues 28, 34)"},
+        {"UnfilterBauteil", "parts filter, S23/S28b (issues 28, 34)"},
         // search page (S24, issue 29)
         {"edSuchChange", "search page, S24 (issue 29)"},
         {"grdSucheDblClick", "search page, S24 (issue 29)"},

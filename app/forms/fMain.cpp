@@ -233,6 +233,10 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
             handlers->Fillcbo(table, combo, where);
         });
     WireOrdersPage(*this, *handlers);
+    if (PageKiste)
+        PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
+            handlers->Fillcbo(table, combo, where);
+        };
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {

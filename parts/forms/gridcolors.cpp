@@ -5,6 +5,7 @@
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 #include "parts/bkiste.h"
+#include "parts/variantcolors.h"
 #include "ui/colors.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/mainhost.h"
@@ -58,6 +59,16 @@ void SetStockCellDrawing(TDBGrid& grid, std::function<std::optional<qint64>()> r
             return std::nullopt;
         }
         return StockGridCellColor(*ds, row, *field, *ref, g.PaintDate()).brush;
+    };
+}
+
+void SetVariantCellDrawing(TDBGrid& grid) {
+    grid.SetDrawMode(TGridDrawMode::Generic);
+    grid.OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+        const CellTrace trace("grdBVariDrawColumnCell");
+        TDataSet* ds = g.DataSet();
+        if (!ds || !field) return std::nullopt;
+        return VariantGridCellColor(*ds, row, *field);
     };
 }
 

@@ -20,4 +20,8 @@ void SetBauteilCellDrawing(TDBGrid& grid);
 // and paints nothing of its own.
 void SetStockCellDrawing(TDBGrid& grid, std::function<std::optional<qint64>()> reference);
 
+// grdBVariDrawColumnCell (grdBVari, grdCaseBaut, grdKisteBaut, grdAdrBaut): variant status,
+// and stock against minimum and project demand.
+void SetVariantCellDrawing(TDBGrid& grid);
+
 }  // namespace vorak

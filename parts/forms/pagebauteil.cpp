@@ -22,7 +22,9 @@
 #include "parts/partspage.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/mainhost.h"
 
@@ -267,7 +269,9 @@ void TPageBauteil::BuildVariants() {
     bar->addStretch(1);
 
     auto* split = new QSplitter(Qt::Vertical, sheet);
-    split->addWidget(Grid(QStringLiteral("grdBVari"), split, &L.dsBVari));
+    TDBGrid* variants = Grid(QStringLiteral("grdBVari"), split, &L.dsBVari);
+    SetVariantCellDrawing(*variants);
+    split->addWidget(variants);
     auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
     TDBGrid* sideGrid = Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source);
     SetStockCellDrawing(*sideGrid, [&L] { return std::optional<qint64>(L.VariID()); });
@@ -326,6 +330,7 @@ void TPageBauteil::BuildLists() {
     TDBGrid* stock = Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste);
     SetStockCellDrawing(*stock, [&L] { return std::optional<qint64>(L.VariID()); });
     Column(kiste)->addWidget(stock, 1);
+    BuildStockRowButtons(kiste, stock);
 
     // supplier offers
     TTabSheet* lief = Sheet(QStringLiteral("tabBLief"));
@@ -371,6 +376,67 @@ void TPageBauteil::BuildLists() {
     comboChange("cboBBestellCase", &TPartsPage::DoOpenBBestell);
     comboChange("cboBProjektCase", &TPartsPage::DoOpenBProjekt);
     comboChange("cboBBewegCase", &TPartsPage::DoOpenBBewegung);
+}
+
+// The stock rows' own buttons (the generic New, Save, Abort and Delete on panTopBKiste) and
+// grdBKisteSelectEditor's box column: a copy of the box combo cboKiste whose choice is the
+// row's Kiste_ID. The central check stores the row on Save.
+void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
+    TPartsPage& L = *logic_;
+    auto* top = Make<TPanel>(QStringLiteral("panTopBKiste"), kiste);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}};
+    for (const auto& [name, text] : buttons) {
+        auto* b = Make<TSpeedButton>(QLatin1String(name), top);
+        b->setText(QString::fromUtf8(text));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    Column(kiste)->insertWidget(0, top);
+    for (const char* n : {"spBKNew", "spBKSave"}) {
+        auto* b = FindAs<QAbstractButton>(QLatin1String(n));
+        const QString handler = QLatin1String(n) == QLatin1String("spBKNew") ? QStringLiteral("spNewClick") : QStringLiteral("spSaveClick");
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { Guarded([&] { CallHandler(Owner(), handler, b); }); });
+    }
+    auto* editors = new GridEditors(this);
+    auto* delegate = new GridEditorDelegate(editors, stock);
+    delegate->OnSelectEditor = [this, editors, &L](QAbstractItemView*, TField* field, QWidget*& editor) {
+        editor = nullptr;
+        if (ReadOnlyMode() || !field) return;
+        const QString n = field->FieldName();
+        if (n.compare(QLatin1String("Kiste_ID"), Qt::CaseInsensitive) != 0 && n.compare(QLatin1String("Kiste"), Qt::CaseInsensitive) != 0)
+            return;
+        auto* source = FindAs<QComboBox>(QStringLiteral("cboKiste"));
+        QComboBox* c = editors->GetGridCombo();
+        if (!source) return;
+        // the box combo (made with the window's named controls) writes the chosen box
+        // into the current stock row
+        HandlersOf(source).OnChange = [&L](QObject* sender) {
+            Guarded([&] {
+                auto* box = qobject_cast<QComboBox*>(sender);
+                if (!box || !L.qBKisteQ.Active()) return;
+                EditIfBrowsing(L.qBKisteQ);
+                TField* f = L.qBKisteQ.FieldByName(QStringLiteral("Kiste_ID"));
+                const qint64 id = box->currentData().toLongLong();
+                if (id > 0)
+                    f->SetAsLargeInt(id);
+                else
+                    f->Clear();
+            });
+        };
+        CopyObject(source, c, editors->FocusedCellRect);
+        const QVariant id = field->IsNull() ? QVariant() : QVariant(field->AsLargeInt());
+        int index = -1;
+        for (int i = 0; id.isValid() && i < c->count(); ++i)
+            if (c->itemData(i).toLongLong() == id.toLongLong()) index = i;
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(index);
+        editor = c;
+    };
+    stock->setItemDelegate(delegate);
 }
 
 // ---- controls by name ------------------------------------------------------------------

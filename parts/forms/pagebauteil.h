@@ -65,6 +65,7 @@ private:
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
     void BuildVariants();
     void BuildLists();
+    void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
     // An amount field with its "-"/"+" buttons, registered and connected to the stock routines.
     TStockManiPanel* ManiPanel(const QString& prefix, QWidget* parent);
     // The routines the window and the scanner call by name.

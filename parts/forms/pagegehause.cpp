@@ -22,6 +22,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/gehause.h"
 #include "parts/partspage.h"
@@ -243,6 +244,7 @@ void TPageGehause::CreateComponents() {
     auto* used = Make<TDBGrid>(QStringLiteral("grdCaseBaut"), split);
     used->SetDataSource(dsGehauseB_.get());
     used->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetVariantCellDrawing(*used);
     split->addWidget(grid);
     split->addWidget(detail);
     split->addWidget(used);

@@ -1,0 +1,357 @@
+// The boxes page in the window the program shows: new boxes and their checks, the status
+// buttons, deleting a box, and the content buttons, which book every change through the
+// stock service with a journal row per changed stock row.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "foundation/uErrMessages.h"
+#include "mainwindow_fixture.h"
+#include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridmodel.h"
+
+using namespace vorak;
+
+namespace {
+
+// Part "BC547" (1) with variant 10; box "Kiste A" (1, being checked, the box of project 5)
+// holds the variant in A3 (row 100: 10 pieces to be counted) and B1 (row 101: 4 pieces);
+// box "Regal" (2) holds it in row 102 (10 pieces).
+class BoxesWindow : public test::MainWindowTest {
+protected:
+    void seed() {
+        exec({
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (10, 1, 'TO-92', 0, 0)",
+            "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (1, 'Kiste A', 7)",
+            "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (2, 'Regal', 0)",
+            "INSERT INTO projekt (ID, Bezeichnung, BKiste_ID) VALUES (5, 'P5', 1)",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
+            "VALUES (100, 1, 10, 1, 'A3', 10, 0, 6)",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
+            "VALUES (101, 1, 10, 1, 'B1', 4, 0, 0)",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status) "
+            "VALUES (102, 1, 10, 2, 10, 0, 0)",
+        });
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        frm_->show();
+        showTab("pgMain", "tabKiste");
+        kiste = dataset("qKiste");
+        content = dataset("qKisteB");
+        ASSERT_TRUE(kiste && content);
+        if (kiste->Active()) kiste->Refresh();
+        else wiring_->OpenDataset(QStringLiteral("qKiste"));
+        ASSERT_TRUE(kiste->Active());
+    }
+    // Makes a box current and its content row (stock row) the selected one.
+    void select(int box, qint64 row = 0) {
+        ASSERT_TRUE(kiste->Locate(QStringLiteral("ID"), box));
+        ASSERT_TRUE(content->Active());
+        if (row) {
+            ASSERT_TRUE(content->Locate(QStringLiteral("BauteilKiste_ID"), qlonglong(row)));
+        }
+    }
+    // Selects the target of a move in the list of the variant's stock rows.
+    void target(qint64 row) {
+        TDataSet* side = dataset("qLagerKKiste");
+        ASSERT_TRUE(side && side->Active());
+        ASSERT_TRUE(side->Locate(QStringLiteral("ID"), qlonglong(row)));
+    }
+    QStringList rows(const QString& sql) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(sql);
+        q->Open();
+        QStringList out;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList values;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                values << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : QString::number(q->Fields(i)->AsFloat()));
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // Quantity, counter and status of the stock rows, by ID.
+    QStringList stock() { return rows(QStringLiteral("SELECT ID, Menge, MengeV, Status FROM bauteilkiste ORDER BY ID")); }
+    // PMMenge, Menge, part, variant and project of the journal rows, oldest first.
+    QStringList journal() {
+        return rows(QStringLiteral("SELECT PMMenge, Menge, Bauteil_ID, BauteilVariante_ID, Projekt_ID "
+                                   "FROM bauteilbewegung ORDER BY ID"));
+    }
+    void correct(const QString& typed) {
+        type("edKKorr", typed);
+        click("spKKorr");
+    }
+    // The content cases every engine must answer alike.
+    void contentCases() {
+        select(1, 100);
+        correct(QStringLiteral("7"));
+        EXPECT_EQ(stock(), (QStringList{"100|7|3|0", "101|4|0|0", "102|10|0|0"}));
+        EXPECT_EQ(journal(), (QStringList{"-3|7|1|10|5"}));
+        EXPECT_EQ(value(QStringLiteral("SELECT BauteilKiste_ID FROM bauteilbewegung")).toInt(), 100);
+        // two compartments of one variant: the selected one changes
+        select(1, 101);
+        correct(QStringLiteral("3"));
+        EXPECT_EQ(stock(), (QStringList{"100|7|3|0", "101|3|1|0", "102|10|0|0"}));
+        // moving out takes the stored quantity, not the shown one
+        exec("UPDATE bauteilkiste SET Menge=6 WHERE ID=101");
+        select(1, 101);
+        target(102);
+        click("spKOutBox");
+        EXPECT_EQ(stock(), (QStringList{"100|7|3|0", "102|16|0|0"}));
+        EXPECT_EQ(journal().mid(2), (QStringList{"6|16|1|10|5", "-6|0|1|10|5"}));
+        // removing books the whole row out
+        select(1, 100);
+        click("spKDel");
+        EXPECT_EQ(stock(), (QStringList{"102|16|0|0"}));
+        EXPECT_EQ(journal().last(), QStringLiteral("-7|0|1|10|5"));
+        EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    }
+    TDataSet* kiste = nullptr;
+    TDataSet* content = nullptr;
+};
+
+// The road of a new user: a new box named in the detail panel and saved.
+TEST_F(BoxesWindow, NewBoxIsSavedAndOfferedToTheStockRows) {
+    start();
+    seed();
+    click("spKNew");
+    ASSERT_EQ(kiste->State(), TDataSetState::Insert);
+    type("DBEdit16", QStringLiteral("Kiste 1"));
+    click("spKSave");
+    EXPECT_EQ(kiste->State(), TDataSetState::Browse);
+    EXPECT_EQ(column(QStringLiteral("SELECT Status FROM kiste WHERE Bezeichnung='Kiste 1'")), (QList<QVariant>{0}));
+    // the stock rows' box combo lists it
+    auto* cbo = control<QComboBox>("cboKiste");
+    ASSERT_NE(cbo, nullptr);
+    EXPECT_GE(cbo->findText(QStringLiteral("Kiste 1")), 0);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// The road of a new user: a new box, then the variant put into its compartment 1/1 with
+// nothing in it, from the parts page's stock rows.
+TEST_F(BoxesWindow, NewBoxTakesTheVariantInACompartment) {
+    start();
+    seed();
+    click("spKNew");
+    type("DBEdit16", QStringLiteral("Kiste 1"));
+    click("spKSave");
+    const int box = value(QStringLiteral("SELECT ID FROM kiste WHERE Bezeichnung='Kiste 1'")).toInt();
+    ASSERT_GT(box, 0);
+
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rowsOfVariant = dataset("qBKiste");
+    ASSERT_TRUE(rowsOfVariant && rowsOfVariant->Active());
+    click("spBKNew");
+    ASSERT_EQ(rowsOfVariant->State(), TDataSetState::Insert);
+    auto* grid = control<TDBGrid>("grdBKiste");
+    ASSERT_NE(grid, nullptr);
+    auto columnOf = [&](const char* field) {
+        return grid->Model().ColumnOf(rowsOfVariant->FieldByName(QLatin1String(field)));
+    };
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    // the box column offers the boxes by name
+    const QModelIndex boxCell = grid->model()->index(row, columnOf("Kiste_ID"));
+    ASSERT_TRUE(boxCell.isValid());
+    grid->setCurrentIndex(boxCell);
+    grid->edit(boxCell);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget() ? QApplication::focusWidget() : nullptr);
+    if (!combo) combo = grid->findChild<QComboBox*>(QStringLiteral("GridCombo"));
+    ASSERT_NE(combo, nullptr);
+    // the user steps to the box's entry: the combo reports the choice
+    const int item = combo->findText(QStringLiteral("Kiste 1"));
+    ASSERT_GT(item, 0);
+    combo->setCurrentIndex(item - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), item);
+    QTest::keyClick(combo, Qt::Key_Return);
+    // the compartment's positions typed into their cells
+    for (const char* field : {"LagerPosX", "LagerPosY"}) {
+        const QModelIndex cell = grid->model()->index(row, columnOf(field));
+        ASSERT_TRUE(cell.isValid()) << field;
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr) << field;
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1"));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    click("spBKSave");
+    EXPECT_EQ(rowsOfVariant->State(), TDataSetState::Browse);
+    EXPECT_EQ(rows(QStringLiteral("SELECT BauteilVariante_ID, LagerPosX, LagerPosY, Menge FROM bauteilkiste WHERE Kiste_ID=%1")
+                       .arg(box)),
+              QStringList{"10|1|1|0"});
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+TEST_F(BoxesWindow, NewBoxNeedsANameAndOffersTheExistingOne) {
+    start();
+    seed();
+    // no name: the message, the record stays in insert
+    click("spKNew");
+    click("spKSave");
+    EXPECT_EQ(kiste->State(), TDataSetState::Insert);
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Bitte Kisten Bezeichnung eingeben!"));
+    // the name of a box that exists: Yes jumps to it without the cancel question
+    type("DBEdit16", QStringLiteral("Regal"));
+    click("spKSave");
+    EXPECT_EQ(dialogs_.questions,
+              QStringList{QStringLiteral("Kiste existiert bereits. Wollen Sie zu dem Datensatz springen?")});
+    EXPECT_EQ(dialogs_.captions.size(), 1);
+    EXPECT_EQ(kiste->State(), TDataSetState::Browse);
+    EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kiste WHERE Bezeichnung='Regal'")), 1);
+    // No goes on with the post; the schema's unique box names refuse the second box: the
+    // error is shown and the new box stays in insert with its name
+    click("spKNew");
+    type("DBEdit16", QStringLiteral("Regal"));
+    dialogs_.yesAnswers = {false};
+    click("spKSave");
+    EXPECT_EQ(dialogs_.questions.size(), 2);
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_TRUE(dialogs_.messages[1].contains(QStringLiteral("kiste"), Qt::CaseInsensitive)) << dialogs_.messages[1].toStdString();
+    EXPECT_EQ(kiste->State(), TDataSetState::Insert);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kiste WHERE Bezeichnung='Regal'")), 1);
+}
+
+// "P" asks whether every row of the box is to be counted again; Yes marks them at once,
+// before the box itself is saved.
+TEST_F(BoxesWindow, CheckingStatusMarksTheRowsOfTheBox) {
+    start();
+    seed();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        select(2);
+        dialogs_.yesAnswers = {yes};
+        click("spKPruefen");
+        ASSERT_EQ(dialogs_.questions.size(), yes ? 2 : 1);
+        EXPECT_TRUE(dialogs_.questions.last().startsWith(QStringLiteral("Soll der Status aller Kisten/Lager")));
+        EXPECT_EQ(kiste->State(), TDataSetState::Edit);
+        EXPECT_EQ(value(QStringLiteral("SELECT Status FROM bauteilkiste WHERE ID=102")).toInt(), yes ? 6 : 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT Status FROM kiste WHERE ID=2")).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT Status FROM bauteilkiste WHERE ID=100")).toInt(), 6);  // other box
+        click("spKAbort");
+    }
+    // saved, the box shows the correction panel
+    dialogs_.yesAnswers = {false};
+    click("spKPruefen");
+    click("spKSave");
+    EXPECT_EQ(value(QStringLiteral("SELECT Status FROM kiste WHERE ID=2")).toInt(), 7);
+    EXPECT_TRUE(control<QWidget>("panKBauteil")->isVisible());
+    select(1);
+    click("spKFrei");
+    click("spKSave");
+    EXPECT_FALSE(control<QWidget>("panKBauteil")->isVisible());
+}
+
+TEST_F(BoxesWindow, ContentButtonsBookTheSelectedRow) {
+    start();
+    seed();
+    contentCases();
+}
+
+TEST_F(BoxesWindow, ContentButtonsOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    seed();
+    contentCases();
+}
+
+TEST_F(BoxesWindow, CorrectionOfOddInput) {
+    start();
+    seed();
+    struct Case {
+        const char* typed;
+        QStringList stock;  // rows 100 and 101 afterwards
+        int journalRows;
+        bool warned;
+    } const cases[] = {
+        {"10", {"100|10|0|6", "101|4|0|0"}, 0, false},    // the shown quantity: nothing to change
+        {"abc", {"100|10|0|6", "101|4|0|0"}, 0, true},    // no number: the warning, nothing changes
+        {"2,5", {"100|2.5|7.5|0", "101|4|0|0"}, 1, false}, // either separator
+        {"-5", {"100|0|10|0", "101|4|0|0"}, 2, false},    // below 0 counts 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs_.messages.clear();
+        select(1, 100);
+        correct(QString::fromLatin1(c.typed));
+        EXPECT_EQ(stock().mid(0, 2), c.stock);
+        EXPECT_EQ(journal().size(), c.journalRows);
+        EXPECT_EQ(!dialogs_.messages.isEmpty(), c.warned);
+        if (c.warned) {
+            EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Ungültige Menge: abc"));
+        }
+    }
+}
+
+// A move needs another stock row that still exists; a failing journal takes it all back.
+TEST_F(BoxesWindow, MoveOutIsRefusedOrRolledBackAsAWhole) {
+    start();
+    seed();
+    const QStringList before = stock();
+    select(1, 101);
+    target(101);
+    click("spKOutBox");
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Umbuchung nicht möglich: kein anderer Lagerplatz gewählt."));
+    // the target went away after it was chosen
+    target(102);
+    exec("DELETE FROM bauteilkiste WHERE ID=102");
+    click("spKOutBox");
+    EXPECT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(stock(), before.mid(0, 2));
+    EXPECT_TRUE(journal().isEmpty());
+    // the journal refuses its row: both rows stay as they were
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status) "
+         "VALUES (103, 1, 10, 2, 10, 0, 0)");
+    exec("CREATE TRIGGER t BEFORE INSERT ON bauteilbewegung BEGIN SELECT RAISE(ABORT, 'kein Journal'); END");
+    content->Refresh();
+    select(1, 101);
+    dataset("qLagerKKiste")->Refresh();
+    target(103);
+    click("spKOutBox");
+    EXPECT_EQ(dialogs_.messages.size(), 3);
+    EXPECT_TRUE(dialogs_.messages.last().contains(QStringLiteral("kein Journal"))) << dialogs_.messages.last().toStdString();
+    EXPECT_EQ(stock(), (QStringList{"100|10|0|6", "101|4|0|0", "103|10|0|0"}));
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(BoxesWindow, DeletedBoxLeavesItsRowsWithoutABox) {
+    start();
+    seed();
+    select(2);
+    ASSERT_TRUE(control<QWidget>("spKDelete")->isEnabled());
+    click("spKDelete");
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM kiste ORDER BY ID")), (QList<QVariant>{1}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Kiste_ID, Menge FROM bauteilkiste WHERE ID=102")), QStringList{"102|NULL|10"});
+}
+
+// A box a project names cannot go: the database refuses, the rows keep their box.
+TEST_F(BoxesWindow, DeletingABoxOfAProjectOnPostgreSQLChangesNothing) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    seed();
+    exec("UPDATE projekt SET Kiste_ID=2 WHERE ID=5");
+    select(2);
+    QStringList errors;  // what the program's error handler shows
+    const int handler = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) { errors << ExceptionMessage(e); });
+    click("spKDelete");
+    RemoveApplicationExceptionHandler(handler);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("foreign key"))) << errors[0].toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM kiste ORDER BY ID")), (QList<QVariant>{1, 2}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Kiste_ID FROM bauteilkiste WHERE ID=102")), QStringList{"102|2"});
+}
+
+}  // namespace
