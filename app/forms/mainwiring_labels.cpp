@@ -8,20 +8,19 @@
 #include "foundation/dialogs.h"
 #include "labels/forms/fDruckEtikett.h"
 #include "labels/forms/labelprinter_qt.h"
+#include "parts/forms/pagekiste.h"
+#include "parts/kiste.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
 
 namespace {
 
-// The storage place as the lists show it: the number, then each position that is set.
+// The storage place as every list shows it.
 QString fachText(const KisteFach& f) {
-    QStringList parts;
-    if (!f.LagerNrNull) parts << f.LagerNr.trimmed();
-    if (!f.LagerPosXNull) parts << QStringLiteral("X:%1").arg(f.LagerPosX);
-    if (!f.LagerPosYNull) parts << QStringLiteral("Y:%1").arg(f.LagerPosY);
-    if (!f.LagerPosZNull) parts << QStringLiteral("Z:%1").arg(f.LagerPosZ);
-    return parts.join(QLatin1Char(' '));
+    auto v = [](bool isNull, const QVariant& value) { return isNull ? QVariant() : value; };
+    return BuildFachText1(v(f.LagerNrNull, f.LagerNr), v(f.LagerPosXNull, f.LagerPosX), v(f.LagerPosYNull, f.LagerPosY),
+                          v(f.LagerPosZNull, f.LagerPosZ));
 }
 
 }  // namespace
@@ -37,6 +36,13 @@ void WireLabels(TfrmMain* frm) {
         if (HasHandler(frm, QStringLiteral("UnfilterBauteil"))) CallHandler(frm, QStringLiteral("UnfilterBauteil"), frm);
         if (!parts->Locate(QStringLiteral("ID"), id)) return;
         if (auto* sheet = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBauteil"))) frm->pgMain->setActivePage(sheet);
+    };
+    // the boxes page renames and removes the dialog's entry of a box while the dialog exists
+    KisteLabelDialog().TestKisteItem = [](qint64 id, const QString& name) {
+        if (TfrmDruckEtikett* f = DruckEtikettForm()) f->TestKisteItem(name, id);
+    };
+    KisteLabelDialog().DeleteKisteItem = [](qint64 id) {
+        if (TfrmDruckEtikett* f = DruckEtikettForm()) f->DeleteKisteItem(id);
     };
     RegisterHandler(frm, QStringLiteral("spBEtikettClick"), [frm, host](QObject*) { OpenDruckEtikett(frm, DB(), host); });
     for (const char* name : {"spBEtikett", "spKEtikett"}) {
