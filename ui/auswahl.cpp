@@ -95,7 +95,7 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s) {
             if (!s.matchesAll) {
                 l << QStringLiteral(" WHERE (Typ= :Typ");
                 l << (s.path.isEmpty() ? QStringLiteral("  OR Typ IS NULL)") : QStringLiteral(" )"));
-                st.params.insert(QStringLiteral("Typ"), s.path);
+                st.params.insert(QStringLiteral("Typ"), s.path.isEmpty() ? QStringLiteral("") : s.path);  // never NULL
             }
             if (like)
                 l << (s.matchesAll ? QStringLiteral(" WHERE (") : QStringLiteral(" AND ("))
@@ -138,7 +138,7 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s) {
             l << QStringLiteral("SELECT * FROM doku");
             if (!s.matchesAll) {
                 l << QStringLiteral(" WHERE (Thema = :Thema )");
-                st.params.insert(QStringLiteral("Thema"), s.path);
+                st.params.insert(QStringLiteral("Thema"), s.path.isEmpty() ? QStringLiteral("") : s.path);
             }
             if (like)
                 l << (s.matchesAll ? QStringLiteral(" WHERE (") : QStringLiteral(" AND ("))

@@ -290,7 +290,7 @@ TfrmAuswahl::TfrmAuswahl(QWidget* owner, TZConnection* conn, const QString& tabl
     grdAuswahl->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdBKiste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dsAuswahl->OnDataChange = [this](TDataSource&, TField* f) {
-        if (!f) RowChanged();
+        if (!f && !opening_) RowChanged();
     };
     dsBKiste->OnDataChange = [this](TDataSource&, TField* f) {
         if (!f) BoxRowChanged();
@@ -322,6 +322,13 @@ TfrmAuswahl::~TfrmAuswahl() {
                 StoreTableFileValue(tableFile_, AuswahlLayoutKey(Mode), value);
         }
     }
+    // grids and data sources before the queries they show
+    delete grdAuswahl;
+    delete grdBKiste;
+    delete dsAuswahl;
+    delete dsBKiste;
+    delete qAuswahl;
+    delete qBKiste;
 }
 
 void TfrmAuswahl::showEvent(QShowEvent* e) {
@@ -332,8 +339,7 @@ void TfrmAuswahl::showEvent(QShowEvent* e) {
 AuswahlLayout TfrmAuswahl::CurrentLayout() const {
     const QList<int> s1 = Splitter1->sizes();
     const QList<int> s3 = Splitter3->sizes();
-    return {width(), height(), tvTyp->isVisible() ? s1.value(0) : 0, s3.value(0),
-            panTecData->isVisible() ? s3.value(1) : 0};
+    return {width(), height(), tvTyp->isHidden() ? 0 : s1.value(0), s3.value(0), panTecData->isHidden() ? 0 : s3.value(1)};
 }
 
 void TfrmAuswahl::FormShow() {
@@ -416,17 +422,27 @@ void TfrmAuswahl::FormShow() {
 }
 
 void TfrmAuswahl::ApplyLayout() {
-    AuswahlLayout now = CurrentLayout();
+    const AuswahlLayout now = CurrentLayout();
+    std::optional<AuswahlLayout> l;
     if (!tableFile_.isEmpty())
         if (const std::optional<QString> v = ReadTableFileValue(tableFile_, AuswahlLayoutKey(Mode))) {
-            const AuswahlLayout l = ApplyAuswahlLayout(*v, now);
+            l = ApplyAuswahlLayout(*v, now);
             readLayout_ = l;
-            resize(l.width, l.height);
-            if (!tvTyp->isHidden()) Splitter1->setSizes({l.tree, std::max(0, l.width - l.tree)});
-            Splitter3->setSizes({l.middle, panTecData->isHidden() ? 0 : l.tecData});
+            resize(l->width, l->height);
         }
     const QRect fitted = FitAuswahlToArea(geometry(), WorkArea(this));
     if (fitted != geometry()) setGeometry(fitted);
+    if (!l) return;
+    // the splitters laid out at the new size, then divided as stored
+    if (layout()) layout()->activate();
+    auto total = [](const QSplitter* s) {
+        int t = 0;
+        for (int v : s->sizes()) t += v;
+        return t;
+    };
+    if (!tvTyp->isHidden()) Splitter1->setSizes({l->tree, std::max(0, total(Splitter1) - l->tree)});
+    const int t3 = total(Splitter3);
+    if (!panTecData->isHidden()) Splitter3->setSizes({std::min(l->middle, t3), std::max(0, t3 - l->middle)});
 }
 
 void TfrmAuswahl::FillTypTree() {
@@ -500,6 +516,7 @@ void TfrmAuswahl::Search() {
 }
 
 void TfrmAuswahl::OpenList(const AuswahlStatement& st) {
+    opening_ = true;  // one row change once the list is open, not one per step
     try {
         qAuswahl->Close();
         qAuswahl->SQL().Clear();
@@ -513,6 +530,7 @@ void TfrmAuswahl::OpenList(const AuswahlStatement& st) {
         WriteLog(QStringLiteral("TfrmAuswahl: ") + ExceptionMessage(e));
         qAuswahl->Close();
     }
+    opening_ = false;
     RowChanged();
 }
 
@@ -715,7 +733,7 @@ bool TfrmAuswahl::eventFilter(QObject* o, QEvent* e) {
 }
 
 std::optional<TAuswahlParams> TAuswahlWindowPicker::pick(const TAuswahlParams& params) {
-    TfrmAuswahl frm(owner_, nullptr, tableFile_ ? tableFile_() : QString());
+    TfrmAuswahl frm(owner_, conn_, tableFile_ ? tableFile_() : QString());
     static_cast<TAuswahlParams&>(frm) = params;
     if (!params.caption.isEmpty()) frm.setWindowTitle(params.caption);
     if (params.topLeft) frm.move(*params.topLeft);

@@ -107,6 +107,7 @@ private:
     QString tableFile_;
     bool shown_ = false;
     bool building_ = false;
+    bool opening_ = false;
     std::optional<qint64> boxVariant_;
     std::optional<AuswahlLayout> readLayout_;
 };
@@ -116,13 +117,15 @@ extern TfrmAuswahl* frmAuswahl;
 
 class TAuswahlWindowPicker : public AuswahlPicker {
 public:
-    TAuswahlWindowPicker(QWidget* owner, std::function<QString()> tableFile)
-        : owner_(owner), tableFile_(std::move(tableFile)) {}
+    // conn: the connection the window reads (nullptr: DB()).
+    TAuswahlWindowPicker(QWidget* owner, std::function<QString()> tableFile, TZConnection* conn = nullptr)
+        : owner_(owner), tableFile_(std::move(tableFile)), conn_(conn) {}
     std::optional<TAuswahlParams> pick(const TAuswahlParams& params) override;
 
 private:
     QPointer<QWidget> owner_;
     std::function<QString()> tableFile_;
+    TZConnection* conn_;
 };
 
 }  // namespace vorak
