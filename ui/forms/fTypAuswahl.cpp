@@ -11,7 +11,9 @@
 
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "ui/forms/fAuswahl.h"
 #include "ui/forms/fEdit.h"
+#include "ui/mainhost.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/windowbounds.h"
 
@@ -123,10 +125,14 @@ void TfrmTypAuswahl::showEvent(QShowEvent* e) {
         }
         if (LayoutNr > 0 && !tableFile_.isEmpty())
             if (const auto v = ReadTableFileValue(tableFile_, TypAuswahlLayoutKey(objectName(), LayoutNr))) {
-                const QList<int> sizes = split_->sizes();
-                const TypAuswahlSize s = ApplyTypAuswahlLayout(*v, ShowBild, {width(), height(), sizes.value(0)});
+                if (layout()) layout()->activate();
+                const TypAuswahlSize s = ApplyTypAuswahlLayout(*v, ShowBild, {width(), height(), split_->sizes().value(0)});
                 resize(s.width, s.height);
-                if (ShowBild) split_->setSizes({s.treeWidth, std::max(0, s.width - s.treeWidth)});
+                // the splitter laid out at the new size, then divided: the tree keeps its width
+                if (layout()) layout()->activate();
+                int total = 0;
+                for (int w : split_->sizes()) total += w;
+                if (ShowBild) split_->setSizes({s.treeWidth, std::max(0, total - s.treeWidth)});
             }
     }
     QDialog::showEvent(e);
@@ -152,6 +158,7 @@ void TfrmTypAuswahl::QuickJump(QChar c) {
     for (; *it; ++it)
         if ((*it)->text(0).startsWith(text, Qt::CaseInsensitive)) {
             tvTyp->setCurrentItem(*it);
+            tvTyp->scrollToItem(*it);  // opens the collapsed branches above it
             return;
         }
 }
@@ -197,7 +204,13 @@ std::optional<TypAuswahlResult> TTypAuswahlWindowPicker::pick(const TypAuswahlRe
     frm.chkSubItems->setChecked(request.subItems);
     if (request.topLeft) frm.move(*request.topLeft);
     else if (owner_) frm.move(owner_->geometry().center() - frm.rect().center());
-    if (frm.exec() != QDialog::Accepted) return std::nullopt;
+    QObject* previousTop = TopDialog();
+    SetTopDialog(&frm);
+    if (AuswahlHooks().RegisterOpenDialog) AuswahlHooks().RegisterOpenDialog(&frm);
+    const int result = frm.exec();
+    if (AuswahlHooks().RegisterOpenDialog) AuswahlHooks().RegisterOpenDialog(nullptr);
+    SetTopDialog(previousTop);
+    if (result != QDialog::Accepted) return std::nullopt;
     return TypAuswahlResult{frm.TypID, frm.chkSubItems->isChecked()};
 }
 
