@@ -20,6 +20,15 @@ bool ReplaceFirst(QString& line, const QString& what, const QString& by, Qt::Cas
     return true;
 }
 
+QString ConstantRowFrom(int dbType) {
+    return dbType == dbtFirebird ? QStringLiteral(" FROM RDB$DATABASE") : QString();
+}
+
+QString SelectListTextParam(const QString& param, int dbType, int length) {
+    if (dbType != dbtFirebird) return param;
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(param).arg(length);
+}
+
 bool IsFirebirdReserved(const QString& name) {
     static const QSet<QString> words = [] {
         const char* list[] = {

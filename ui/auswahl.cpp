@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "database/dialect.h"
+
 namespace vorak {
 
 namespace {
@@ -123,7 +125,7 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s) {
             l << QStringLiteral("ORDER BY Bezeichnung");
             return st;
         case 5: {
-            const AuswahlStatement none = AuswahlAdrOpenSql(s.withNone);
+            const AuswahlStatement none = AuswahlAdrOpenSql(s.withNone, s.dbType);
             if (s.withNone) {
                 l << none.lines.mid(0, 2);
                 st.params.insert(none.params);
@@ -152,12 +154,15 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s) {
     }
 }
 
-AuswahlStatement AuswahlAdrOpenSql(bool withNone) {
+AuswahlStatement AuswahlAdrOpenSql(bool withNone, int dbType) {
     AuswahlStatement st;
     if (withNone) {
-        st.lines << QStringLiteral(
-                        "SELECT 0 AS Sort, -1 AS ID, NULL AS ID_ID, NULL AS Foto_ID, :TXT AS Bezeichnung, :TXT2 AS Firma, "
-                        ":TXT2 AS Name")
+        // the entry "*" for no address: a row of constants and bound texts
+        const QString txt = dialect::SelectListTextParam(QStringLiteral(":TXT"), dbType, 100);
+        const QString txt2 = dialect::SelectListTextParam(QStringLiteral(":TXT2"), dbType, 100);
+        st.lines << QStringLiteral("SELECT 0 AS Sort, -1 AS ID, NULL AS ID_ID, NULL AS Foto_ID, ") + txt +
+                        QStringLiteral(" AS Bezeichnung, ") + txt2 + QStringLiteral(" AS Firma, ") + txt2 +
+                        QStringLiteral(" AS Name") + dialect::ConstantRowFrom(dbType)
                  << QStringLiteral("UNION");
         st.params.insert(QStringLiteral("TXT"), QStringLiteral("*"));
         st.params.insert(QStringLiteral("TXT2"), QStringLiteral(" "));

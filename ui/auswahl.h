@@ -85,12 +85,13 @@ struct AuswahlSearch {
     int scanBauteilId = 0;
     int scanVarianteId = 0;
     bool withNone = false;
+    int dbType = 0;  // the database type (the constant row of mode 5 differs on Firebird)
 };
 // The statement of the search; nullopt for modes whose search does nothing (8, 9, others).
 std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s);
 
 // Statements read when the window is shown.
-AuswahlStatement AuswahlAdrOpenSql(bool withNone);                 // mode 5
+AuswahlStatement AuswahlAdrOpenSql(bool withNone, int dbType = 0);  // mode 5
 QStringList AuswahlStockPlaceSql();                                // mode 9, parameters Par*
 QStringList AuswahlBoxListSql();                                   // the box list, :ParBauteilVariante_ID
 QString AuswahlBauteilTypSql(int bauteilId);                       // modes 1, 3

@@ -257,3 +257,61 @@ TEST(PickerLayout, StoredLayoutAndFitting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entry "*" of mode 5 on a server: the constant row first, then the top-level addresses.
+void ExpectNoneEntry(test::ScratchDb& s) {
+    {
+        const test::ScopedQuotes quotes(s.type);
+        SchemaConnection = s.conn.get();
+        SchemaDBType = s.type;
+        std::unique_ptr<TZQuery> q(CreateQuery(s.conn.get()));
+        CreateOneTable(*q, QStringLiteral("adr"), s.type);
+        SchemaConnection = nullptr;
+        SchemaDBType = 0;
+    }
+    s.conn->ExecSQL(QStringLiteral("INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Conrad')"));
+    s.conn->ExecSQL(QStringLiteral("INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Kontakt')"));
+    for (const bool search : {false, true}) {
+        AuswahlSearch a = S(5, true, 0, {}, search ? "C*" : "");
+        a.withNone = true;
+        a.dbType = s.type;
+        const AuswahlStatement st = search ? *AuswahlSearchSql(a) : AuswahlAdrOpenSql(true, s.type);
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(s.conn.get()));
+        for (const QString& l : st.lines) q->SQL().Add(l);
+        for (auto it = st.params.begin(); it != st.params.end(); ++it) q->ParamByName(it.key())->SetValue(it.value());
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 2) << search;
+        q->First();
+        EXPECT_EQ(q->FieldByName("ID")->AsLargeInt(), -1);
+        EXPECT_EQ(q->FieldByName("Bezeichnung")->AsString().trimmed(), "*");
+        q->Next();
+        EXPECT_EQ(q->FieldByName("ID")->AsLargeInt(), 1);
+    }
+}
+
+TEST(PickerServers, NoneEntryOnPostgres) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    ExpectNoneEntry(*s);
+}
+
+TEST(PickerServers, NoneEntryOnMariaDb) {
+    SCHEMA_SCRATCH_SERVER(s, "mariadb");
+    ExpectNoneEntry(*s);
+}
+
+TEST(PickerServers, NoneEntryOnFirebird) {
+    test::TempDir dir;
+    SCHEMA_SCRATCH_FIREBIRD(s, dir);
+    ExpectNoneEntry(*s);
+}
+
+TEST(PickerSql, ConstantRowOnFirebird) {
+    EXPECT_EQ(AuswahlAdrOpenSql(true, dbtFirebird).lines.first(),
+              "SELECT 0 AS Sort, -1 AS ID, NULL AS ID_ID, NULL AS Foto_ID, CAST(:TXT AS VARCHAR(100)) AS Bezeichnung, "
+              "CAST(:TXT2 AS VARCHAR(100)) AS Firma, CAST(:TXT2 AS VARCHAR(100)) AS Name FROM RDB$DATABASE");
+    EXPECT_EQ(AuswahlAdrOpenSql(true, dbtPostgreSQL).lines, AuswahlAdrOpenSql(true, dbtSQLite).lines);
+}
+
+}  // namespace

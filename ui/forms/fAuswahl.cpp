@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "database/connection.h"
+#include "database/dbtypes.h"
 #include "database/queryfactory.h"
 #include "foundation/configvalues.h"
 #include "foundation/numberformat.h"
@@ -366,7 +367,7 @@ void TfrmAuswahl::FormShow() {
             break;
         case 5:
             tvTyp->hide();
-            OpenList(AuswahlAdrOpenSql(WithNone));
+            OpenList(AuswahlAdrOpenSql(WithNone, DbType()));
             break;
         case 6: {
             if (DokuThema.isEmpty()) DokuThema = ReadOne(AuswahlDokuThemaSql(DokuID).join(QLatin1Char('\n')));
@@ -512,6 +513,7 @@ void TfrmAuswahl::Search() {
     s.scanBauteilId = ScanBauteilID;
     s.scanVarianteId = ScanVarianteID;
     s.withNone = WithNone;
+    s.dbType = DbType();
     if (const std::optional<AuswahlStatement> st = AuswahlSearchSql(s)) OpenList(*st);
 }
 
@@ -688,6 +690,8 @@ void TfrmAuswahl::SetScanFilter(int bauteilId, int varianteId, int x, int y, int
     ScanZ = z;
     if (Mode == 1 && (bauteilId > 0 || varianteId > 0)) Search();
 }
+
+int TfrmAuswahl::DbType() const { return std::max(0, DBProtocolType(conn_->Protocol())); }
 
 QString TfrmAuswahl::ReadOne(const QString& sql) {
     const QStringList c = ReadColumn(sql);

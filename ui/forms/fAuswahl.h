@@ -97,6 +97,7 @@ private:
     void BoxRowChanged();
     void FillTypTree();
     void FillCategoryTree(const QStringList& paths, const QString& preselect);
+    int DbType() const;
     QString ReadOne(const QString& sql);
     QStringList ReadColumn(const QString& sql);
     bool NodeMatchesAll(QTreeWidgetItem* node) const;
