@@ -23,6 +23,7 @@
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/fEdit.h"
+#include "ui/forms/fTypAuswahl.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/gridlayout.h"
@@ -147,21 +148,6 @@ void BindDisplay(TDataSet& ds, int mode) {
     if (mode == 9 || mode == -1) StatusText(ds.FindField(QStringLiteral("Status")), h.BKisteStatusText);
 }
 
-void SetExpandedBelow(QTreeWidgetItem* item, bool on) {
-    item->setExpanded(on);
-    for (int i = 0; i < item->childCount(); ++i) SetExpandedBelow(item->child(i), on);
-}
-
-void AddTypNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
-    for (const TypAuswahlNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList{n.text});
-        item->setData(0, kTypRole, n.id);
-        if (parent) parent->addChild(item);
-        else tree->addTopLevelItem(item);
-        AddTypNodes(tree, item, n.children);
-    }
-}
-
 void AddCategoryNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<AuswahlTreeNode>& nodes) {
     for (const AuswahlTreeNode& n : nodes) {
         auto* item = new QTreeWidgetItem(QStringList{n.text});
@@ -171,17 +157,18 @@ void AddCategoryNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vec
     }
 }
 
-QTreeWidgetItem* FindTyp(QTreeWidgetItem* item, int id) {
-    if (item->data(0, kTypRole).toInt() == id) return item;
-    for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* f = FindTyp(item->child(i), id)) return f;
-    return nullptr;
-}
-
 QStringList NodeTexts(QTreeWidgetItem* node) {
     QStringList texts;
     for (QTreeWidgetItem* n = node; n; n = n->parent()) texts.prepend(n->text(0));
     return texts;
+}
+
+// The place in its box picture: LagerPosX − 1, LagerPosY − 1 (at least 0); none when either is empty.
+std::optional<QPoint> PlaceMark(const TDataSet& ds) {
+    TField* x = ds.FindField(QStringLiteral("LagerPosX"));
+    TField* y = ds.FindField(QStringLiteral("LagerPosY"));
+    if (!x || !y || x->IsNull() || y->IsNull()) return std::nullopt;
+    return QPoint(int(std::max<qint64>(0, x->AsLargeInt() - 1)), int(std::max<qint64>(0, y->AsLargeInt() - 1)));
 }
 
 QRect WorkArea(const QWidget* w) {
@@ -452,7 +439,7 @@ void TfrmAuswahl::FillTypTree() {
         std::vector<TypAuswahlNode> nodes = AuswahlHooks().TypTree();
         // the types page's own "*" node gives way to the picker's
         std::erase_if(nodes, [](const TypAuswahlNode& n) { return n.id == 0 && n.text == QLatin1String("*"); });
-        AddTypNodes(tvTyp, nullptr, nodes);
+        AddTypAuswahlNodes(tvTyp, nullptr, nodes);
     }
     auto* star = new QTreeWidgetItem(QStringList{QStringLiteral("*")});
     star->setData(0, kStarRole, true);
@@ -460,12 +447,7 @@ void TfrmAuswahl::FillTypTree() {
     if (BauteilID > 0) {
         bool ok = false;
         const int typ = ReadOne(AuswahlBauteilTypSql(BauteilID)).toInt(&ok);
-        if (ok && typ > 0)
-            for (int i = 0; i < tvTyp->topLevelItemCount(); ++i)
-                if (QTreeWidgetItem* f = FindTyp(tvTyp->topLevelItem(i), typ)) {
-                    tvTyp->setCurrentItem(f);
-                    break;
-                }
+        if (QTreeWidgetItem* f = ok && typ > 0 ? FindTypAuswahlItem(tvTyp, typ) : nullptr) tvTyp->setCurrentItem(f);
     }
     if (!tvTyp->currentItem() && tvTyp->topLevelItemCount() > 0) tvTyp->setCurrentItem(tvTyp->topLevelItem(0));
 }
@@ -579,10 +561,7 @@ void TfrmAuswahl::RowChanged() {
             ids << id("VFID") << id("FID");
         } else if (Mode == 9) {
             ids << id("Foto_ID") << id("KFoto_ID");
-            TField* x = qAuswahl->FindField(QStringLiteral("LagerPosX"));
-            TField* y = qAuswahl->FindField(QStringLiteral("LagerPosY"));
-            if (x && y && !x->IsNull() && !y->IsNull())
-                mark = QPoint(std::max<qint64>(0, x->AsLargeInt() - 1), std::max<qint64>(0, y->AsLargeInt() - 1));
+            mark = PlaceMark(*qAuswahl);
         } else {
             ids << id("Foto_ID");
         }
@@ -636,13 +615,9 @@ void TfrmAuswahl::RowChanged() {
 void TfrmAuswahl::BoxRowChanged() {
     const TAuswahlHooks& h = AuswahlHooks();
     if (!h.ShowPictures || !qBKiste->Active() || qBKiste->IsEmpty()) return;
-    TField* x = qBKiste->FindField(QStringLiteral("LagerPosX"));
-    TField* y = qBKiste->FindField(QStringLiteral("LagerPosY"));
-    std::optional<QPoint> mark;
-    if (x && y && !x->IsNull() && !y->IsNull())
-        mark = QPoint(std::max<qint64>(0, x->AsLargeInt() - 1), std::max<qint64>(0, y->AsLargeInt() - 1));
-    QList<qint64> ids{qBKiste->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt()};
-    h.ShowPictures(bildListKiste, ids, mark);
+    TField* kfoto = qBKiste->FindField(QStringLiteral("KFoto_ID"));
+    const QList<qint64> ids{qBKiste->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt(), kfoto ? kfoto->AsLargeInt() : 0};
+    h.ShowPictures(bildListKiste, ids, PlaceMark(*qBKiste));
 }
 
 void TfrmAuswahl::OKClick() {
@@ -716,19 +691,7 @@ bool TfrmAuswahl::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
-        const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (o == tvTyp) {
-            const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
-            const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
-            if ((plus || minus) && mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
-                plus ? tvTyp->expandAll() : tvTyp->collapseAll();
-                return true;
-            }
-            if ((plus || minus) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
-                if (QTreeWidgetItem* sel = tvTyp->currentItem()) SetExpandedBelow(sel, plus);
-                return true;
-            }
-        }
+        if (o == tvTyp && PickerTreeKey(tvTyp, k)) return true;
         // Characters go to the main window's scan buffer while it collects a scan.
         if (t.size() == 1 && AuswahlHooks().Check2DFormUTF8KeyPress && AuswahlHooks().Check2DFormUTF8KeyPress(t.at(0)))
             return true;

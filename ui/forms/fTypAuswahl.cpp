@@ -21,15 +21,6 @@ namespace vorak {
 
 namespace {
 
-void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
-    for (const TypAuswahlNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList{n.text});
-        item->setData(0, Qt::UserRole, n.id);
-        if (parent) parent->addChild(item);
-        else tree->addTopLevelItem(item);
-        AddNodes(tree, item, n.children);
-    }
-}
 
 QTreeWidgetItem* FindItem(QTreeWidgetItem* item, int id) {
     if (item->data(0, Qt::UserRole).toInt() == id) return item;
@@ -96,17 +87,14 @@ TfrmTypAuswahl::~TfrmTypAuswahl() { StoreLayout(); }
 
 void TfrmTypAuswahl::SetNodes(const std::vector<TypAuswahlNode>& nodes) {
     tvTyp->clear();
-    AddNodes(tvTyp, nullptr, nodes);
+    AddTypAuswahlNodes(tvTyp, nullptr, nodes);
     tvTyp->sortItems(0, Qt::AscendingOrder);
 }
 
 bool TfrmTypAuswahl::SelectID(int id) {
-    for (int i = 0; i < tvTyp->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* f = FindItem(tvTyp->topLevelItem(i), id)) {
-            tvTyp->setCurrentItem(f);
-            return true;
-        }
-    return false;
+    QTreeWidgetItem* f = FindTypAuswahlItem(tvTyp, id);
+    if (f) tvTyp->setCurrentItem(f);
+    return f != nullptr;
 }
 
 void TfrmTypAuswahl::showEvent(QShowEvent* e) {
@@ -163,21 +151,45 @@ void TfrmTypAuswahl::QuickJump(QChar c) {
         }
 }
 
+void AddTypAuswahlNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
+    for (const TypAuswahlNode& n : nodes) {
+        auto* item = new QTreeWidgetItem(QStringList{n.text});
+        item->setData(0, Qt::UserRole, n.id);
+        if (parent) parent->addChild(item);
+        else tree->addTopLevelItem(item);
+        AddTypAuswahlNodes(tree, item, n.children);
+    }
+}
+
+QTreeWidgetItem* FindTypAuswahlItem(QTreeWidget* tree, int id) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* f = FindItem(tree->topLevelItem(i), id)) return f;
+    return nullptr;
+}
+
+bool PickerTreeKey(QTreeWidget* tree, const QKeyEvent* k) {
+    const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QString t = k->text();
+    const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
+    const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
+    if (!plus && !minus) return false;
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        plus ? tree->expandAll() : tree->collapseAll();
+        return true;
+    }
+    if (mods == Qt::ShiftModifier || mods == Qt::ControlModifier) {
+        if (QTreeWidgetItem* sel = tree->currentItem()) SetExpandedBelow(sel, plus);
+        return true;
+    }
+    return false;
+}
+
 bool TfrmTypAuswahl::eventFilter(QObject* o, QEvent* e) {
     if (o == tvTyp && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (PickerTreeKey(tvTyp, k)) return true;
         const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const QString t = k->text();
-        const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
-        const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
-        if ((plus || minus) && (mods == (Qt::ShiftModifier | Qt::ControlModifier))) {
-            plus ? tvTyp->expandAll() : tvTyp->collapseAll();
-            return true;
-        }
-        if ((plus || minus) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
-            if (QTreeWidgetItem* sel = tvTyp->currentItem()) SetExpandedBelow(sel, plus);
-            return true;
-        }
         if (t.size() == 1 && t.at(0) >= QLatin1Char(' ') && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
             QuickJump(t.at(0));
             return true;

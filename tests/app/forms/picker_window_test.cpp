@@ -34,6 +34,11 @@ protected:
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         frm_->show();
         showTab("pgBauteil", "tabBGehause");
+        // with the side grid of the places hidden, "-" has no row to book from and asks
+        auto* side = control<QAbstractButton>("spBVarKiste");
+        ASSERT_NE(side, nullptr);
+        if (side->isChecked()) click("spBVarKiste");
+        ASSERT_FALSE(side->isChecked());
     }
     double menge(qint64 row) { return number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(row)); }
     QList<double> journal() {
@@ -48,7 +53,7 @@ protected:
         edit->clear();
         QTest::keyClicks(edit, text);
         bool answered = false;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, frm_, [&] {
             ASSERT_NE(frmAuswahl, nullptr);
             answered = true;
             answer(*frmAuswahl);
@@ -101,8 +106,11 @@ TEST_F(PickerMainWindow, CancelledPickBooksNothing) {
     EXPECT_TRUE(journal().isEmpty());
     // a double click on a row answers like OK
     bookMinus("2", [](TfrmAuswahl& a) {
-        ASSERT_TRUE(a.qAuswahl->Locate("ID", 100));
-        const QModelIndex cell = a.grdAuswahl->currentIndex();
+        QTimer::singleShot(3000, &a, &QDialog::reject);  // a double click that does nothing fails, not hangs
+        TDataSet* q = a.qAuswahl;
+        int row = 0;
+        for (q->First(); !q->Eof() && q->FieldByName("ID")->AsLargeInt() != 100; q->Next()) ++row;
+        const QModelIndex cell = a.grdAuswahl->model()->index(row, 0);
         QTest::mouseDClick(a.grdAuswahl->viewport(), Qt::LeftButton, {}, a.grdAuswahl->visualRect(cell).center());
     });
     EXPECT_DOUBLE_EQ(menge(100), 8.0);
