@@ -111,6 +111,8 @@ TEST_F(PickerMainWindow, CancelledPickBooksNothing) {
         int row = 0;
         for (q->First(); !q->Eof() && q->FieldByName("ID")->AsLargeInt() != 100; q->Next()) ++row;
         const QModelIndex cell = a.grdAuswahl->model()->index(row, 0);
+        QTest::mouseClick(a.grdAuswahl->viewport(), Qt::LeftButton, {}, a.grdAuswahl->visualRect(cell).center());
+        QCoreApplication::processEvents();
         QTest::mouseDClick(a.grdAuswahl->viewport(), Qt::LeftButton, {}, a.grdAuswahl->visualRect(cell).center());
     });
     EXPECT_DOUBLE_EQ(menge(100), 8.0);
