@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "parts_page_db.h"
+#include "database/queryfactory.h"
 #include "ui/auswahl.h"
 
 using namespace vorak;

@@ -15,6 +15,12 @@ QString Num(int v) { return QString::number(v); }
 // Variants of status 7 are left out of searches; NULL status and parts without variants stay.
 const QString kNotStatus7 = QStringLiteral("(v.Status IS NULL OR v.Status<>7)");
 
+// The addresses by Sort and name; with the "*" row a union, which Firebird sorts by position.
+QString AdrOrder(bool withNone, int dbType) {
+    return dialect::UnionOrderBy({QStringLiteral("Sort"), QStringLiteral("Bezeichnung")}, {1, 5},
+                                 withNone ? dbType : 0);
+}
+
 void AddLike(AuswahlStatement& st, const QString& pattern) { st.params.insert(QStringLiteral("Like1"), pattern); }
 
 void SortNodes(std::vector<AuswahlTreeNode>& nodes) {
@@ -133,7 +139,7 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s) {
             l << QStringLiteral("SELECT 1 AS Sort, ID, ID_ID, Foto_ID, Bezeichnung, Firma, Name FROM adr")
               << QStringLiteral("WHERE (ID_ID IS NULL OR ID_ID=0)");
             if (like) l << QStringLiteral(" AND (Bezeichnung LIKE :Like1)");
-            l << QStringLiteral("ORDER BY Sort, Bezeichnung");
+            l << AdrOrder(s.withNone, s.dbType);
             return st;
         }
         case 6:
@@ -170,7 +176,7 @@ AuswahlStatement AuswahlAdrOpenSql(bool withNone, int dbType) {
     st.lines << QStringLiteral(
                     "SELECT 1 AS Sort, ID AS ID, ID_ID AS ID_ID, Foto_ID AS Foto_ID, Bezeichnung AS Bezeichnung, Firma AS "
                     "Firma, Name AS Name FROM adr")
-             << QStringLiteral("WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY Sort, Bezeichnung");
+             << QStringLiteral("WHERE ID_ID IS NULL OR ID_ID=0 ") + AdrOrder(withNone, dbType);
     return st;
 }
 

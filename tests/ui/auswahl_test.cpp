@@ -311,6 +311,8 @@ TEST(PickerSql, ConstantRowOnFirebird) {
     EXPECT_EQ(AuswahlAdrOpenSql(true, dbtFirebird).lines.first(),
               "SELECT 0 AS Sort, -1 AS ID, NULL AS ID_ID, NULL AS Foto_ID, CAST(:TXT AS VARCHAR(100)) AS Bezeichnung, "
               "CAST(:TXT2 AS VARCHAR(100)) AS Firma, CAST(:TXT2 AS VARCHAR(100)) AS Name FROM RDB$DATABASE");
+    EXPECT_TRUE(AuswahlAdrOpenSql(true, dbtFirebird).lines.last().endsWith(" ORDER BY 1, 5"));
+    EXPECT_TRUE(AuswahlAdrOpenSql(false, dbtFirebird).lines.last().endsWith(" ORDER BY Sort, Bezeichnung"));
     EXPECT_EQ(AuswahlAdrOpenSql(true, dbtPostgreSQL).lines, AuswahlAdrOpenSql(true, dbtSQLite).lines);
 }
 
