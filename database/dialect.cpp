@@ -20,6 +20,22 @@ bool ReplaceFirst(QString& line, const QString& what, const QString& by, Qt::Cas
     return true;
 }
 
+QString ConstantRowFrom(int dbType) {
+    return dbType == dbtFirebird ? QStringLiteral(" FROM RDB$DATABASE") : QString();
+}
+
+QString UnionOrderBy(const QStringList& names, const QList<int>& positions, int dbType) {
+    if (dbType != dbtFirebird) return QStringLiteral("ORDER BY ") + names.join(QStringLiteral(", "));
+    QStringList p;
+    for (int i : positions) p << QString::number(i);
+    return QStringLiteral("ORDER BY ") + p.join(QStringLiteral(", "));
+}
+
+QString SelectListTextParam(const QString& param, int dbType, int length) {
+    if (dbType != dbtFirebird) return param;
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(param).arg(length);
+}
+
 bool IsFirebirdReserved(const QString& name) {
     static const QSet<QString> words = [] {
         const char* list[] = {

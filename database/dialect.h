@@ -31,6 +31,13 @@ bool Contains(const QString& line, const QString& text);
 bool ReplaceFirst(QString& line, const QString& what, const QString& by, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Column names that Firebird reserves; such a name is quoted in its own spelling.
 bool IsFirebirdReserved(const QString& name);
+// A SELECT of constants and parameters only: the FROM clause the database needs
+// (Firebird: " FROM RDB$DATABASE"), empty for the others.
+QString ConstantRowFrom(int dbType);
+// The ORDER BY of a UNION: Firebird sorts a union only by column positions.
+QString UnionOrderBy(const QStringList& names, const QList<int>& positions, int dbType);
+// A text parameter in a select list (":TXT"): Firebird needs its type, the others take it as is.
+QString SelectListTextParam(const QString& param, int dbType, int length);
 }  // namespace dialect
 
 // The existence test of PostgreSQL and Firebird: runs sql with parameter N1 = name and

@@ -207,8 +207,7 @@ LagerManiResult StockButtons::lagerMani(int sign, const LagerManiRequest& r) {
             if (index < 0) return;  // a row of a related variant: nothing to book here
             result.chosen = true;
         } else if (ids.size() >= 2) {
-            const std::optional<AuswahlStockPlace> pick =
-                AuswahlPicker::instance().pickStockPlace(r.bauteilId, r.variantId, amount.value);
+            const std::optional<AuswahlStockPlace> pick = PickStockPlace(r.bauteilId, r.variantId, amount.value);
             if (!pick) return;
             index = ids.indexOf(pick->BKisteID);
             if (index < 0) return;

@@ -305,8 +305,7 @@ void StockService::prepareMovement(StockMovement& m) {
         if (ids.size() == 1) {
             m.BauteilKisteID = ids.first();
         } else {
-            const std::optional<AuswahlStockPlace> pick =
-                AuswahlPicker::instance().pickStockPlace(m.BauteilID, m.BauteilVarianteID, 0.0);
+            const std::optional<AuswahlStockPlace> pick = PickStockPlace(m.BauteilID, m.BauteilVarianteID, 0.0);
             m.BauteilKisteID = pick ? pick->BKisteID : 0;
         }
     }

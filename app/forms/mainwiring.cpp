@@ -27,6 +27,7 @@
 #include "parts/forms/pagebauteil.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/forms/fTypAuswahl.h"
+#include "app/forms/mainwiring_picker.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/logmsg.h"
@@ -46,21 +47,10 @@ QString errorText(const std::exception& e) { return ExceptionMessage(e); }
 
 }  // namespace
 
-namespace {
-
-// The type picker window behind its seam while a wired main window exists.
-std::unique_ptr<TTypAuswahlWindowPicker>& TypPicker() {
-    static std::unique_ptr<TTypAuswahlWindowPicker> picker;
-    return picker;
-}
-
-}  // namespace
-
 TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
 
 TMainWiring::~TMainWiring() {
-    if (TypPicker() && &TypAuswahlPicker::instance() == TypPicker().get()) TypAuswahlPicker::setInstance(nullptr);
-    TypPicker().reset();
+    UninstallPickers();
     UpgradeLog() = {};
     InstallUpgradeProgressWindow(nullptr);
     if (!shutDown_) SetLogHook({});
@@ -136,8 +126,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
     InstallUpgradeProgressWindow(frm_);
-    TypPicker() = std::make_unique<TTypAuswahlWindowPicker>(frm_, [] { return TableFile; });
-    TypAuswahlPicker::setInstance(TypPicker().get());
+    InstallPickers(frm_);
     // Upgrade steps switch the log file on and copy the log list into it once.
     UpgradeLog() = {[this] {
                         QStringList lines;

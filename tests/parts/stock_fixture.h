@@ -83,9 +83,13 @@ class ScriptedPicker : public AuswahlPicker {
 public:
     ScriptedPicker() { AuswahlPicker::setInstance(this); }
     ~ScriptedPicker() override { AuswahlPicker::setInstance(nullptr); }
-    std::optional<AuswahlStockPlace> pickStockPlace(int, int, double) override {
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
         ++calls;
-        return answer;
+        if (!answer) return std::nullopt;
+        TAuswahlParams r = p;
+        r.BKisteID = int(answer->BKisteID);
+        r.KisteID = int(answer->KisteID);
+        return r;
     }
     std::optional<AuswahlStockPlace> answer;
     int calls = 0;

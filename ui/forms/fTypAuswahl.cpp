@@ -11,7 +11,9 @@
 
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "ui/forms/fAuswahl.h"
 #include "ui/forms/fEdit.h"
+#include "ui/mainhost.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/windowbounds.h"
 
@@ -19,15 +21,6 @@ namespace vorak {
 
 namespace {
 
-void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
-    for (const TypAuswahlNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList{n.text});
-        item->setData(0, Qt::UserRole, n.id);
-        if (parent) parent->addChild(item);
-        else tree->addTopLevelItem(item);
-        AddNodes(tree, item, n.children);
-    }
-}
 
 QTreeWidgetItem* FindItem(QTreeWidgetItem* item, int id) {
     if (item->data(0, Qt::UserRole).toInt() == id) return item;
@@ -94,17 +87,14 @@ TfrmTypAuswahl::~TfrmTypAuswahl() { StoreLayout(); }
 
 void TfrmTypAuswahl::SetNodes(const std::vector<TypAuswahlNode>& nodes) {
     tvTyp->clear();
-    AddNodes(tvTyp, nullptr, nodes);
+    AddTypAuswahlNodes(tvTyp, nullptr, nodes);
     tvTyp->sortItems(0, Qt::AscendingOrder);
 }
 
 bool TfrmTypAuswahl::SelectID(int id) {
-    for (int i = 0; i < tvTyp->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* f = FindItem(tvTyp->topLevelItem(i), id)) {
-            tvTyp->setCurrentItem(f);
-            return true;
-        }
-    return false;
+    QTreeWidgetItem* f = FindTypAuswahlItem(tvTyp, id);
+    if (f) tvTyp->setCurrentItem(f);
+    return f != nullptr;
 }
 
 void TfrmTypAuswahl::showEvent(QShowEvent* e) {
@@ -123,10 +113,14 @@ void TfrmTypAuswahl::showEvent(QShowEvent* e) {
         }
         if (LayoutNr > 0 && !tableFile_.isEmpty())
             if (const auto v = ReadTableFileValue(tableFile_, TypAuswahlLayoutKey(objectName(), LayoutNr))) {
-                const QList<int> sizes = split_->sizes();
-                const TypAuswahlSize s = ApplyTypAuswahlLayout(*v, ShowBild, {width(), height(), sizes.value(0)});
+                if (layout()) layout()->activate();
+                const TypAuswahlSize s = ApplyTypAuswahlLayout(*v, ShowBild, {width(), height(), split_->sizes().value(0)});
                 resize(s.width, s.height);
-                if (ShowBild) split_->setSizes({s.treeWidth, std::max(0, s.width - s.treeWidth)});
+                // the splitter laid out at the new size, then divided: the tree keeps its width
+                if (layout()) layout()->activate();
+                int total = 0;
+                for (int w : split_->sizes()) total += w;
+                if (ShowBild) split_->setSizes({s.treeWidth, std::max(0, total - s.treeWidth)});
             }
     }
     QDialog::showEvent(e);
@@ -152,25 +146,50 @@ void TfrmTypAuswahl::QuickJump(QChar c) {
     for (; *it; ++it)
         if ((*it)->text(0).startsWith(text, Qt::CaseInsensitive)) {
             tvTyp->setCurrentItem(*it);
+            tvTyp->scrollToItem(*it);  // opens the collapsed branches above it
             return;
         }
+}
+
+void AddTypAuswahlNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes) {
+    for (const TypAuswahlNode& n : nodes) {
+        auto* item = new QTreeWidgetItem(QStringList{n.text});
+        item->setData(0, Qt::UserRole, n.id);
+        if (parent) parent->addChild(item);
+        else tree->addTopLevelItem(item);
+        AddTypAuswahlNodes(tree, item, n.children);
+    }
+}
+
+QTreeWidgetItem* FindTypAuswahlItem(QTreeWidget* tree, int id) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* f = FindItem(tree->topLevelItem(i), id)) return f;
+    return nullptr;
+}
+
+bool PickerTreeKey(QTreeWidget* tree, const QKeyEvent* k) {
+    const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QString t = k->text();
+    const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
+    const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
+    if (!plus && !minus) return false;
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        plus ? tree->expandAll() : tree->collapseAll();
+        return true;
+    }
+    if (mods == Qt::ShiftModifier || mods == Qt::ControlModifier) {
+        if (QTreeWidgetItem* sel = tree->currentItem()) SetExpandedBelow(sel, plus);
+        return true;
+    }
+    return false;
 }
 
 bool TfrmTypAuswahl::eventFilter(QObject* o, QEvent* e) {
     if (o == tvTyp && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (PickerTreeKey(tvTyp, k)) return true;
         const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const QString t = k->text();
-        const bool plus = t == QLatin1String("+") || k->key() == Qt::Key_Plus;
-        const bool minus = t == QLatin1String("-") || k->key() == Qt::Key_Minus;
-        if ((plus || minus) && (mods == (Qt::ShiftModifier | Qt::ControlModifier))) {
-            plus ? tvTyp->expandAll() : tvTyp->collapseAll();
-            return true;
-        }
-        if ((plus || minus) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
-            if (QTreeWidgetItem* sel = tvTyp->currentItem()) SetExpandedBelow(sel, plus);
-            return true;
-        }
         if (t.size() == 1 && t.at(0) >= QLatin1Char(' ') && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
             QuickJump(t.at(0));
             return true;
@@ -197,7 +216,13 @@ std::optional<TypAuswahlResult> TTypAuswahlWindowPicker::pick(const TypAuswahlRe
     frm.chkSubItems->setChecked(request.subItems);
     if (request.topLeft) frm.move(*request.topLeft);
     else if (owner_) frm.move(owner_->geometry().center() - frm.rect().center());
-    if (frm.exec() != QDialog::Accepted) return std::nullopt;
+    QObject* previousTop = TopDialog();
+    SetTopDialog(&frm);
+    if (AuswahlHooks().RegisterOpenDialog) AuswahlHooks().RegisterOpenDialog(&frm);
+    const int result = frm.exec();
+    if (AuswahlHooks().RegisterOpenDialog) AuswahlHooks().RegisterOpenDialog(nullptr);
+    SetTopDialog(previousTop);
+    if (result != QDialog::Accepted) return std::nullopt;
     return TypAuswahlResult{frm.TypID, frm.chkSubItems->isChecked()};
 }
 

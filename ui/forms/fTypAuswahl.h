@@ -10,12 +10,21 @@
 #include "ui/typauswahl.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vorak {
+
+// The tree keys of the pickers: with Shift or Ctrl alone "+"/"-" expand or collapse the
+// selected node and everything below it, with Shift+Ctrl the whole tree. True when handled.
+bool PickerTreeKey(QTreeWidget* tree, const QKeyEvent* key);
+// Adds the nodes below parent (nullptr: the top level); each item's data is the node's ID.
+void AddTypAuswahlNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<TypAuswahlNode>& nodes);
+// The first item in tree order carrying id; nullptr when none does.
+QTreeWidgetItem* FindTypAuswahlItem(QTreeWidget* tree, int id);
 
 class TfrmTypAuswahl : public QDialog {
 public:

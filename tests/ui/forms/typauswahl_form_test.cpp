@@ -3,6 +3,7 @@
 #include "ui/forms/fTypAuswahl.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -103,4 +104,60 @@ TEST(TypeTreePicker, StoredLayoutValues) {
     for (const Case& c : cases) EXPECT_EQ(ApplyTypAuswahlLayout(c.value, c.showBild, now), c.expected) << c.value;
     EXPECT_EQ(TypAuswahlLayoutValue({420, 330, 120}, true), "420;330;120");
     EXPECT_EQ(TypAuswahlLayoutValue({420, 330, 120}, false), "420;330");
+}
+
+TEST(TypeTreePicker, JumpOpensCollapsedBranchesAndKeysCollapseAll) {
+    test::FakeClock clock;
+    TfrmTypAuswahl f(nullptr);
+    f.SetNodes(Nodes());
+    f.show();
+    ASSERT_FALSE(f.tvTyp->topLevelItem(0)->isExpanded());
+    QTest::keyClick(f.tvTyp, 'z');
+    EXPECT_EQ(CurrentID(f), 21);
+    EXPECT_TRUE(f.tvTyp->topLevelItem(0)->isExpanded()) << "the found node is visible";
+    f.tvTyp->expandAll();
+    QTest::keyClick(f.tvTyp, Qt::Key_Minus, Qt::ShiftModifier | Qt::ControlModifier);
+    for (int i = 0; i < f.tvTyp->topLevelItemCount(); ++i) EXPECT_FALSE(f.tvTyp->topLevelItem(i)->isExpanded());
+    QTest::keyClick(f.tvTyp, Qt::Key_Plus, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(f.tvTyp->topLevelItem(1)->isExpanded());
+}
+
+TEST(TypeTreePicker, PicturePanelWidensTheWindowAndKeepsTheTreeWidth) {
+    test::TempDir dir;
+    const QString file = dir.file("layout.txt");
+    int plain = 0;
+    {
+        TfrmTypAuswahl f(nullptr);
+        f.SetNodes(Nodes());
+        f.show();
+        plain = f.width();
+        EXPECT_TRUE(f.panBild->isHidden());
+    }
+    int tree = 0;
+    {
+        TfrmTypAuswahl f(nullptr);
+        f.ShowBild = true;
+        f.SetNodes(Nodes());
+        f.SelectID(12);
+        f.show();
+        EXPECT_EQ(f.width(), plain + 200);
+        EXPECT_FALSE(f.panBild->isHidden());
+        tree = f.tvTyp->width();
+        const QString shots = QDir::currentPath() + QStringLiteral("/test-output");
+        QDir().mkpath(shots);
+        f.grab().save(shots + QStringLiteral("/frmTypAuswahl.png"));
+    }
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("frmTypAuswahl_1=640;480\r\n");
+    }
+    TfrmTypAuswahl f(nullptr, file);
+    f.ShowBild = true;
+    f.LayoutNr = 1;
+    f.SetNodes(Nodes());
+    f.show();
+    EXPECT_EQ(f.size(), QSize(640, 480));
+    EXPECT_GT(f.tvTyp->width(), 0);
+    EXPECT_LE(std::abs(f.tvTyp->width() - tree), 1) << "no stored tree width: the tree keeps its width";
 }
