@@ -46,7 +46,7 @@
 #include "foundation/extlibs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
 #include "parts/tecdataframe.h"
 #include "app/appentry.h"
 #include "resources/cursors.h"

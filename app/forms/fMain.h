@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
 #include "ui/forms/components.h"
 #include "ui/forms/tablefileform.h"
 #include "ui/mainhost.h"
