@@ -127,7 +127,12 @@ void RegisterTecDataNames(TZConnection& conn, const QStringList& names) {
         if (q.State() == TDataSetState::Browse) q.Edit();
         memo->SetAsString(list.join(QLatin1Char('\n')));
         TField* stamp = q.FieldByName(QStringLiteral("AendDatum"));
-        stamp->SetAsDateTime(Clock::instance().now());
+        const QDateTime now = Clock::instance().now();
+        const TFieldKind k = stamp->Kind();
+        if (k == TFieldKind::DateTime || k == TFieldKind::TimeStamp || k == TFieldKind::Date)
+            stamp->SetAsDateTime(now);
+        else
+            stamp->SetAsFloat(DateTimeToDayNumber(now));
         changed = true;
     }
     if (changed) q.Post();

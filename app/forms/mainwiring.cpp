@@ -30,6 +30,8 @@
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "app/mainutils.h"
+#include "media/picturecache.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/translateform.h"
@@ -182,6 +184,8 @@ void TMainWiring::WireBauteilPage() {
     // the parts page wires its own datasets, grid and buttons; it gets the article links of
     // the orders subsystem
     if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+    // picture links and folders are stored with the directory macros
+    SetPictureLinkExpander([](const QString& path) { return ExpandLinkPath(path, false); });
     grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 

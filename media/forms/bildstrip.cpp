@@ -315,6 +315,10 @@ TBildStrip::TBildStrip(QWidget* parent, TZConnection* connection, TDataSet* data
     connect(spRight, &QAbstractButton::clicked, this, [this] { Guarded(QStringLiteral("TBildList.spRightClick"), [this] { MoveRight(); }); });
     Host->installEventFilter(this);
     PlaceControls();
+    // a host already on screen does not show children made afterwards by itself
+    spLeft->show();
+    spRight->show();
+    panPic->show();
 }
 
 TBildStrip::~TBildStrip() {
