@@ -87,8 +87,10 @@ TEST_F(PictureStripWindow, APartWithPicturesShowsThemAndTheCacheServesTheReturn)
     go(1);
     EXPECT_EQ(shown(), (std::vector<qint64>{1, 2}));
     EXPECT_EQ(logLines(QStringLiteral(" Load ID: ")), loads + 2);
-    for (const auto& d : strip()->Details)
-        if (d->InUse) EXPECT_TRUE(d->img->toolTip().endsWith(QLatin1String(" Cache"))) << d->FotoID;
+    for (const auto& d : strip()->Details) {
+        if (!d->InUse) continue;
+        EXPECT_TRUE(d->img->toolTip().endsWith(QLatin1String(" Cache"))) << d->FotoID;
+    }
 }
 
 TEST_F(PictureStripWindow, ARightClickOnAPictureOffersToCopyIt) {
