@@ -30,6 +30,17 @@ qint64 FirstID(TZConnection& conn, const QString& sql, qint64 id) {
 
 }  // namespace
 
+TBildList::~TBildList() {
+    SetDisplay(nullptr);
+    for (TBildList* f : feeders_) f->display_ = nullptr;
+}
+
+void TBildList::SetDisplay(TBildList* display) {
+    if (display_) std::erase(display_->feeders_, this);
+    display_ = display;
+    if (display_) display_->feeders_.push_back(this);
+}
+
 void TBildList::SetFotoID(bool readOnly, qint64 fotoID, qint64 bauteilID, qint64 treeTypID, qint64 fotoID2,
                           qint64 fotoID3, qint64 fotoID4, const QString& dir) {
     ReadOnly = readOnly;

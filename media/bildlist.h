@@ -6,6 +6,7 @@
 // related record, one or two SELECTs each with the ID bound.
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace vorak {
 
@@ -14,7 +15,7 @@ class TZConnection;
 class TBildList {
 public:
     explicit TBildList(const QString& name = {}) : Name(name) {}
-    virtual ~TBildList() = default;
+    virtual ~TBildList();
     TBildList(const TBildList&) = delete;
     TBildList& operator=(const TBildList&) = delete;
 
@@ -28,8 +29,9 @@ public:
     // Drops the pictures and the mark.
     virtual void Clear();
 
-    // The strip that shows what this one is asked (not owned; nullptr: none).
-    void SetDisplay(TBildList* display) { display_ = display; }
+    // The strip that shows what this one is asked (not owned; nullptr: none). Either side may
+    // go first: the link ends with it.
+    void SetDisplay(TBildList* display);
     TBildList* Display() const { return display_; }
 
     struct Mark {
@@ -57,6 +59,7 @@ public:
 
 private:
     TBildList* display_ = nullptr;
+    std::vector<TBildList*> feeders_;  // the strips whose display this one is
 };
 
 }  // namespace vorak

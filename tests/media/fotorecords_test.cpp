@@ -206,3 +206,29 @@ TEST(FotoScale, ValidityAndConversion) {
     EXPECT_EQ(s.MmToPx(5.0, 4.0), QPointF(150, 30));
     EXPECT_EQ(s.PxToMm(100, 50), QPointF(0, 0));
 }
+
+TEST(BildListDisplay, RequestsPassOnUntilEitherSideIsGone) {
+    TBildList page(QStringLiteral("BildBauteil"));
+    {
+        auto shown = std::make_unique<TBildList>(QStringLiteral("shown"));
+        page.SetDisplay(shown.get());
+        page.SetFotoID(true, 5, 0, 0, 6, 0, 0, QStringLiteral("/p"));
+        page.SetPosBauteil(1, 2, 3, 0);
+        EXPECT_EQ(shown->FotoID, 5);
+        EXPECT_EQ(shown->FotoID2, 6);
+        EXPECT_TRUE(shown->ReadOnly);
+        EXPECT_EQ(shown->Dir, "/p");
+        EXPECT_EQ(shown->Position, (TBildList::Mark{2, 3, 0}));
+    }
+    // the displaying strip went first: the page's strip goes on recording
+    EXPECT_EQ(page.Display(), nullptr);
+    page.SetFotoID(false, 7, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.FotoID, 7);
+    auto shown = std::make_unique<TBildList>();
+    {
+        TBildList shortLived;
+        shortLived.SetDisplay(shown.get());
+    }
+    shown->Clear();  // no feeder left behind
+    EXPECT_EQ(shown->FotoID, 0);
+}
