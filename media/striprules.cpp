@@ -70,8 +70,9 @@ bool StripUnchanged(TZConnection& conn, const std::array<qint64, 4>& requested, 
         auto q = OpenWithID(conn, FotoSetSQL(QStringLiteral("ID, AendDatum")), "Head", requested[set]);
         for (q->First(); !q->Eof(); q->Next()) {
             const qint64 id = q->Fields(0)->AsLargeInt();
-            const bool same = k < tiles.size() && tiles[k].InUse && tiles[k].FotoID == id && tiles[k].LoadedID == id &&
-                              SameStamp(tiles[k].AendDatum, q->Fields(1)->AsVariant());
+            const bool same = k < tiles.size() && tiles[k].InUse && tiles[k].FotoID == id &&
+                              (tiles[k].Pending ||
+                               (tiles[k].LoadedID == id && SameStamp(tiles[k].AendDatum, q->Fields(1)->AsVariant())));
             if (!same) {
                 loaded[set] = 0;
                 break;

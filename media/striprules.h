@@ -40,9 +40,11 @@ struct TTileState {
     qint64 LoadedID = 0;
     QVariant AendDatum;
     bool InUse = false;
+    bool Pending = false;  // not shown since it was given its row: reads it when shown
 };
 // The change check: for the sets whose requested head equals the loaded one, compares each
-// row (ID, AendDatum) with the tiles in order; a set that differs gets loaded head 0, and
+// row (ID, AendDatum) with the tiles in order (a pending tile by ID only: it reads its row
+// when it is shown); a set that differs gets loaded head 0, and
 // tiles in use beyond the rows count as a change of set 1. Returns true when nothing changed
 // (loaded heads equal the requested ones). Reads one statement per set with a head.
 bool StripUnchanged(TZConnection& conn, const std::array<qint64, 4>& requested, std::array<qint64, 4>& loaded,

@@ -405,7 +405,8 @@ void TBildStrip::OnTimer() {
     const std::array<qint64, 4> heads = req.Heads();
     std::vector<TTileState> states;
     states.reserve(Details.size());
-    for (const auto& d : Details) states.push_back({d->FotoID, d->LoadedID, d->AendDatum, d->InUse});
+    for (const auto& d : Details)
+        states.push_back({d->FotoID, d->LoadedID, d->AendDatum, d->InUse, d->Reload || d->LoadedID != d->FotoID});
     std::array<qint64, 4> loaded = LoadedFotoID;
     if (StripUnchanged(*Connection, heads, loaded, states) && LoadedDir == req.Dir) return;
 
