@@ -12,7 +12,7 @@
 #include "parts/badr_handlers.h"
 #include "parts/bewegung.h"
 #include "parts/bauteil_data.h"
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
 #include "parts/bkiste_handlers.h"
 #include "parts/partspagecontrols.h"
 #include "parts/partsrecords.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/dataset.h"
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
 #include "parts/partsrecords.h"
 #include "ui/datasource.h"
 

@@ -72,7 +72,14 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // stock-check window (S34, issue 40)
         {"FreeKeptWindows", "kept windows of the stock check, S34 (issue 40)"},
         // pictures (S39, issue 45)
-        {"BildEinfDatei", "picture records, S39 (issue 45)"},
+        {"BildEinfDatei", "picture insertion (not filed yet)"},
+        // the picture menu's items and the double click on a picture
+        {"mnBildEinfZWClick", "picture insertion (not filed yet)"},
+        {"mnBildEinfDateiClick", "picture insertion (not filed yet)"},
+        {"mnBildEinfgUebZWClick", "picture insertion (not filed yet)"},
+        {"mnBildEinfgUebDateiClick", "picture insertion (not filed yet)"},
+        {"mnBildDelClick", "picture deletion (not filed yet)"},
+        {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
         // HTTP client (S40, issue 46)
         {"InitHttpSend", "HTTP client, S40 (issue 46)"},
         // database transfer (S42, issue 48)

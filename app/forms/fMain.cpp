@@ -47,7 +47,8 @@
 #include "foundation/extlibs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
+#include "media/fotorecords.h"
 #include "parts/tecdataframe.h"
 #include "app/appentry.h"
 #include "resources/cursors.h"
@@ -566,12 +567,10 @@ void TfrmMain::ApplyExtensionFunctions() {
             if (TField* f = d->FindField(QStringLiteral("RepFehler"))) f->SetReadOnly(has);
 }
 
-TMainBildList::TMainBildList(QWidget* host, TZConnection* connection, TDataSet* dataSet, QObject* popup,
-                             const QString& name)
-    : TBildList(name), Host(host), Connection(connection), DataSet(dataSet), Popup(popup) {}
-
 void TfrmMain::CreatePictureStrips() {
-    QObject* popBild = FindComponent(this, QStringLiteral("popBild"));
+    auto* popBild = FindComponentAs<QMenu>(this, QStringLiteral("popBild"));
+    TBildStrip::BuildPictureMenu(popBild);
+    if (ScreenCursors.count(-30) && ScreenCursors.count(-31)) TBildStrip::SetCursors(ScreenCursors[-30], ScreenCursors[-31]);
     for (const TPictureStripHost& h : PictureStripHosts()) {
         auto* host = FindComponentAs<QWidget>(this, QLatin1String(h.host));
         const bool exp = !*h.dataset;
@@ -584,7 +583,18 @@ void TfrmMain::CreatePictureStrips() {
         }
         PictureStrips.push_back(std::move(strip));
     }
+    // the parts page's strips show in the window's strips of their panels
+    if (PageBauteil) {
+        auto strip = [this](const char* name) -> TBildList* {
+            for (const auto& s : PictureStrips)
+                if (s->Name == QLatin1String(name)) return s.get();
+            return nullptr;
+        };
+        PageBauteil->AttachPictureStrips(strip);
+    }
 }
+
+qint64 TfrmMain::Foto_Copy(qint64 fotoID, bool withSet) { return FotoCopy(DB(), fotoID, withSet); }
 
 void TfrmMain::CreateFilterPopups() {
     for (const TFilterPopup& p : FilterPopups()) {

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "parts/bildlist.h"
+#include "media/bildlist.h"
+#include "media/forms/bildstrip.h"
 #include "ui/forms/components.h"
 #include "ui/forms/tablefileform.h"
 #include "ui/mainhost.h"
@@ -62,16 +63,9 @@ private:
 class TZConnection;
 
 // A picture strip of the main window: created with its host panel, connection, dataset and
-// popup (TBildList.Create); it stores itself in its host (Tag = position in the list + 1,
-// property "BildList"). Showing pictures belongs to the picture library.
-class TMainBildList : public TBildList {
-public:
-    TMainBildList(QWidget* host, TZConnection* connection, TDataSet* dataSet, QObject* popup, const QString& name);
-    QWidget* Host;
-    TZConnection* Connection;
-    TDataSet* DataSet;
-    QObject* Popup;
-};
+// popup; the main window stores its position in the host (Tag = position in the list + 1,
+// property "BildList").
+using TMainBildList = TBildStrip;
 
 class TfrmMain : public QMainWindow, public TMainHost {
     Q_OBJECT
@@ -140,6 +134,8 @@ public:
     std::map<int, QCursor> ScreenCursors;  // -30 "Lupe", -31 "PopMenu"
     // Picture strips and technical-data frames in order of creation (owned).
     std::vector<std::unique_ptr<TMainBildList>> PictureStrips;
+    // Copies the picture row fotoID (with withSet its whole set) as a new set; the new head or 0.
+    qint64 Foto_Copy(qint64 fotoID, bool withSet);
     std::vector<QWidget*> TecDataFrames;
     // The ten page navigation records; their first field.
     std::array<int, 10> PageNavigation{};

@@ -33,6 +33,8 @@
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "app/mainutils.h"
+#include "media/picturecache.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/translateform.h"
@@ -177,6 +179,8 @@ void TMainWiring::WireBauteilPage() {
     // the project column of the stock lists names the project through the projects page
     if (frm_->PageBauteil && frm_->PageProjekt)
         frm_->PageBauteil->SetProjektIdText([p = frm_->PageProjekt](const QVariant& id) { return p->ProjektIdText(id); });
+    // picture links and folders are stored with the directory macros
+    SetPictureLinkExpander([](const QString& path) { return ExpandLinkPath(path, false); });
     grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 

@@ -129,6 +129,10 @@ void TPageBauteil::CreateComponents() {
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
     Column(list)->addWidget(split, 1);
+    // the part's pictures below the list (the window's strip "BildBauteil" fills it)
+    auto* pictures = Make<TPanel>(QStringLiteral("panBauteilBild"), list);
+    pictures->setFixedHeight(120);
+    Column(list)->addWidget(pictures);
     auto act = [this](const char* name, std::function<void()> fn) {
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(name)))
             QObject::connect(b, &QAbstractButton::clicked, this, [this, fn] { Guarded(fn); });
@@ -561,6 +565,18 @@ void TPageBauteil::CommonBeforeClose(TDataSet& ds) {
 QString TPageBauteil::TypPath(qint64 typId) const {
     auto* tv = dynamic_cast<TTypTreeView*>(Find(QStringLiteral("tvTyp")));
     return tv ? tv->Index().Path(typId) : QString();
+}
+
+void TPageBauteil::AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip) {
+    TPartsPage& L = *logic_;
+    L.BildBauteil.SetDisplay(strip("BildBauteil"));
+    L.BildBVari.SetDisplay(strip("BildCaseBauteil"));
+    L.BildBAdr.SetDisplay(strip("BildBauteilAdr"));
+    L.qLagerBVar.Strip.SetDisplay(strip("BildBVarKiste"));
+    L.qLagerBestell.Strip.SetDisplay(strip("BildBestellKiste"));
+    L.qLagerKKiste.Strip.SetDisplay(strip("BildKKiste"));
+    L.qLagerPPos.Strip.SetDisplay(strip("BildPPosKiste"));
+    L.qLagerPGPos.Strip.SetDisplay(strip("BildPGPosKiste"));
 }
 
 void TPageBauteil::RefreshTyp() { CallHandler(Owner(), QStringLiteral("RefreshTyp"), nullptr); }

@@ -17,6 +17,7 @@ namespace vorak {
 class TDBGrid;
 class TDataSource;
 class TPartsPage;
+class TBildList;
 class TStockManiPanel;
 class TZConnection;
 
@@ -28,6 +29,8 @@ public:
 
     // The page's datasets and handlers (made by CreateComponents).
     TPartsPage& Logic() { return *logic_; }
+    // The page's strips show in the window's strips: strip(name) gives the displaying one.
+    void AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip);
     // The article link of a supplier (the orders subsystem's GetUrlBestnr).
     void SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn);
     void SetProjektIdText(std::function<QString(const QVariant&)> fn);

@@ -58,3 +58,29 @@ TEST(OrderedJson, TextOfAValue) {
     EXPECT_EQ(JsonText((*v)["o"]), QStringLiteral(R"({ "x" : 1 })"));
     EXPECT_EQ(JsonQuoted(QStringLiteral("a\tb")), QStringLiteral(R"("a\tb")"));
 }
+
+TEST(OrderedJson, TechnicalDataObjectsFromTheDom) {
+    OrderedJson resistor = OrderedJson::object();
+    resistor["Widerstand [Ω]"] = "4700";
+    resistor["Tol [%]"] = "10%";
+    OrderedJson controls = OrderedJson::object();
+    controls["k"] = std::string("a\tb\nc\x01" "d\x1b" "e/f µ");
+    OrderedJson block = OrderedJson::object();
+    block["Bauform"] = "SOT-23";
+    block["$Farnell$"] = OrderedJson::array({OrderedJson{{"ID", "1"}, {"Name", "x"}, {"Value", "y"}}});
+    // nlohmann's ordered initializer keeps the listed order too
+    ASSERT_EQ(block["$Farnell$"][0].begin().key(), "ID");
+    const std::pair<OrderedJson, const char*> cases[] = {
+        {resistor, R"({ "Widerstand [Ω]" : "4700", "Tol [%]" : "10%" })"},
+        {OrderedJson::object(), "{}"},
+        {controls, R"({ "k" : "a\tb\nc\u0001d\u001Be/f µ" })"},
+        {block, R"({ "Bauform" : "SOT-23", "$Farnell$" : [{ "ID" : "1", "Name" : "x", "Value" : "y" }] })"},
+    };
+    for (const auto& [dom, text] : cases) {
+        EXPECT_EQ(WriteJsonOneLine(dom), QString::fromUtf8(text)) << text;
+        // and back: the same members in the same order
+        const auto again = ParseOrderedJson(QString::fromUtf8(text));
+        ASSERT_TRUE(again) << text;
+        EXPECT_EQ(WriteJsonOneLine(*again), QString::fromUtf8(text)) << text;
+    }
+}
