@@ -13,6 +13,9 @@ std::optional<QString> Dialogs::input(const QString&, const QString&, const QStr
 bool Dialogs::okClose(const QString&, const QString&) { return false; }
 std::optional<QString> Dialogs::chooseDirectory(const QString&, const QString&) { return std::nullopt; }
 std::optional<QString> Dialogs::chooseOpenFile(const QString&, const QString&, const QString&) { return std::nullopt; }
+std::optional<QString> Dialogs::chooseSaveFile(const QString&, const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
 
 Dialogs& Dialogs::instance() { return g_dialogs ? *g_dialogs : g_defaultDialogs; }
 void Dialogs::setInstance(Dialogs* dialogs) { g_dialogs = dialogs; }

@@ -60,8 +60,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"FreeKeptWindows", "kept windows of the stock check, S34 (issue 40)"},
         // pictures (S39, issue 45)
         {"BildEinfDatei", "picture records, S39 (issue 45)"},
-        // HTTP client (S40, issue 46)
-        {"InitHttpSend", "HTTP client, S40 (issue 46)"},
+        // web price window of the supplier offers
+        {"spBLiefWebClick", "web price window (not filed yet)"},
         // database transfer (S42, issue 48)
         {"mnDBExportClick", "database export, S42 (issue 48)"},
         // toggles and menus the layout table restores by their click handlers

@@ -147,6 +147,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     // a new SQLite file got its schema in the window's creation (its database test)
 
     WireBauteilPage();
+    WireWeb();
     WireMainUi(frm_, UiStart());
 
     machine_.BackupMode = BackupMode;
