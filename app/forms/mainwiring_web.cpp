@@ -17,6 +17,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
+#include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "techdata/datasheet.h"
 #include "techdata/httpclient.h"
@@ -82,13 +83,20 @@ void HandbDownload(TfrmMain& frm, QObject* sender) {
     DatasheetHooks hooks;
     hooks.Status = [&frm](const QString& text) { frm.SetStatusText(text); };
     hooks.saveFilter = ChangeFileNameFilter(QStringLiteral("PDF|*.pdf"));
-    const DatasheetResult r = DownloadDatasheet(link, GetLinkMacroDirs().handbuch, hooks);
+    // the macro directories as configured ([Bauteil] DefHandbuchDir is "($H)")
+    LinkMacroDirs dirs = GetLinkMacroDirs();
+    if (dirs.handbuch.isEmpty()) {
+        dirs = {BauteilHandbuchDir, ProjektHandbuchDir, GeraetHandbuchDir, DokuHandbuchDir, BildDir, BauteilLibDir};
+        for (QString* d : {&dirs.handbuch, &dirs.projekt, &dirs.geraet, &dirs.doku, &dirs.bild, &dirs.lib})
+            while (d->size() > 1 && d->endsWith(QLatin1Char('/'))) d->chop(1);
+    }
+    const DatasheetResult r = DownloadDatasheet(link, dirs.handbuch, hooks);
     if (!r.started) return;
     TraceRename(QStringLiteral("mnHandbDownloadClick.7"));
     if (r.saved && r.received && r.isPdf && QFile::exists(r.targetFile)) {
         TDataSet* ds = field->DataSet();
         if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) ds->Edit();
-        field->SetAsString(ShortenLinkPath(r.targetFile));
+        field->SetAsString(ShortenLinkPath(r.targetFile, dirs));
         frm.SetStatusText(GetLangText(12) + QLatin1Char(' ') + r.targetFile);
         OpenStoredLink(r.targetFile);
         WriteLog(MaskSecrets(QStringLiteral("Download PDF, successfully: ") + r.requestAddress), 0, clLogSuccess);
