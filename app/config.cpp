@@ -1,5 +1,6 @@
 // The configuration step of the main window's creation.
 #include "app/config.h"
+#include "techdata/webabfrage.h"
 
 #include <QDir>
 #include <QFile>
@@ -386,6 +387,8 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                 GeraetHandbuchDir = s;
             } else if (is("Projekt", "DokuDefHandbuchDir")) {
                 DokuHandbuchDir = s;
+            } else if (qstrcmp(k.section, "Web") == 0 && k.key) {
+                SetWebSetting(QLatin1String(k.key), s, n);
             } else if (is("Telefon", "Waehlart")) {
                 res.TelWaehlart = n;
             } else if (is("Telefon", "Port")) {

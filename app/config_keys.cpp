@@ -68,6 +68,14 @@ const std::vector<ConfigKey>& ConfigKeys() {
         {"Telefon", "DialPrefix", R::RS, D::None, "", 0, G::None, 0, 0},
         {"Telefon", "EXE", R::RS, D::None, "", 0, G::None, 0, 0},
         {"Telefon", "EXEParam", R::RS, D::None, "", 0, G::None, 0, 0},
+        // web services: endpoints and the transfer timeout in seconds
+        {"Web", "FarnellUrl", R::RS, D::Text, "https://api.element14.com", 0, G::None, 0, 0},
+        {"Web", "FarnellStoreSuffix", R::RS, D::Text, ".farnell.com", 0, G::None, 0, 0},
+        {"Web", "MouserApiUrl", R::RS, D::Text, "https://api.mouser.com", 0, G::None, 0, 0},
+        {"Web", "MouserSoapUrl", R::RS, D::Text, "http://api.mouser.com", 0, G::None, 0, 0},
+        {"Web", "MouserNamespace", R::RS, D::Text, "http://api.mouser.com/service", 0, G::None, 0, 0},
+        {"Web", "DigiKeyApiUrl", R::RS, D::Text, "https://api.digikey.com", 0, G::None, 0, 0},
+        {"Web", "TransferTimeout", R::RI, D::Number, "", 30, G::Clamp, 1, 3600},
     };
     return keys;
 }

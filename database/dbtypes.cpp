@@ -1,6 +1,9 @@
 #include "database/dbtypes.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
 
 #include "database/connection.h"
 #include "database/dblog.h"
@@ -231,7 +234,36 @@ bool DBLogin(QString& /*user*/, QString& password) {
     return r.has_value();
 }
 
-QString MaskSecrets(const QString& sql) {
+namespace {
+QMutex g_secretsMutex;
+QStringList& Secrets() {
+    static QStringList s;
+    return s;
+}
+QString MaskRegisteredSecrets(const QString& text) {
+    static const QRegularExpression keyValue(QStringLiteral("([?&](?:callInfo\\.)?apiKey=)[^&#\\s]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(keyValue, QStringLiteral("\\1*****"));
+    QMutexLocker lock(&g_secretsMutex);
+    for (const QString& s : Secrets()) out.replace(s, QStringLiteral("*****"));
+    return out;
+}
+}  // namespace
+
+void RegisterSecret(const QString& secret) {
+    // shorter texts are no real keys and would blank out ordinary words
+    if (secret.size() < 4) return;
+    QMutexLocker lock(&g_secretsMutex);
+    QStringList& s = Secrets();
+    for (const QString& form : {secret, QString::fromLatin1(QUrl::toPercentEncoding(secret))})
+        if (!s.contains(form)) s << form;
+    // longest first, so a secret holding another is masked whole
+    std::sort(s.begin(), s.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+QString MaskSecrets(const QString& text) {
+    const QString sql = MaskRegisteredSecrets(text);
     static const QRegularExpression pwCol(QStringLiteral("\\b(WLan)?Passwort\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression paramTab(QStringLiteral("\\bparam\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression secretRow(QStringLiteral("(?<![\\w.'])(4|40|41|42)(?![\\w.'])"));

@@ -81,8 +81,12 @@ void zMonLogTrace(const QString& monitorText);
 // SQL monitor on a connection: every statement text (never bound values) goes to
 // zMonLogTrace with a time stamp. Returns the listener id.
 int AttachSqlMonitor(TZConnection& conn);
-// Masks string literals of statements touching secret settings or password columns.
-QString MaskSecrets(const QString& sql);
+// The one mask of secrets in text that is logged or shown: string literals of statements
+// touching secret settings or password columns, every registered secret (API keys, client
+// ids and secrets, tokens, proxy passwords; also percent-encoded) and the values of the query
+// keys "apiKey" and "callInfo.apiKey" become "*****".
+QString MaskSecrets(const QString& text);
+void RegisterSecret(const QString& secret);  // from 4 characters on
 
 // What the database code needs of the main window until it exists.
 struct MainWindowHooks {

@@ -14,6 +14,9 @@ std::optional<QString> Dialogs::input(const QString&, const QString&, const QStr
 bool Dialogs::okClose(const QString&, const QString&) { return false; }
 std::optional<QString> Dialogs::chooseDirectory(const QString&, const QString&) { return std::nullopt; }
 std::optional<QString> Dialogs::chooseOpenFile(const QString&, const QString&, const QString&) { return std::nullopt; }
+std::optional<QString> Dialogs::chooseSaveFile(const QString&, const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
 
 bool Dialogs::printDialog(LabelDevice& device) { return g_printDialog ? g_printDialog(device) : false; }
 void Dialogs::setPrintDialogRunner(PrintDialogRunner runner) { g_printDialog = std::move(runner); }

@@ -27,6 +27,10 @@ public:
     virtual std::optional<QString> chooseDirectory(const QString& caption, const QString& start);
     // File-open picker: start directory or file, filter as "Text (*.x)|*.x"; nullopt = cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter);
+    // File-save picker starting at startFile, filter as above, defaultExt (".pdf") added to a
+    // name without one; an existing file is confirmed first. nullopt = cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& caption, const QString& startFile,
+                                                  const QString& filter, const QString& defaultExt);
 
     // Print dialog on a label device (printer, copies, paper); false = cancelled. The base
     // runs the installed print dialog runner, without one it answers cancelled.

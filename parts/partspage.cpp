@@ -535,7 +535,8 @@ void TPartsPage::dsBVariDataChange(TField* field) {
 void TPartsPage::CalcBLagerSumMenge() { ui_->SetText(QStringLiteral("lbBLagerSumM"), Data.LagerSumText()); }
 
 void TPartsPage::SetBtnWebshop() {
-    const WebshopIds& ids = InitWebshop(*conn_);
+    InitWebshop(*conn_);
+    const WebshopIds ids = CurrentWebshopIds();
     ui_->SetEnabled(QStringLiteral("spBLiefWeb"), WebshopButtonEnabled(qBAdrQ.Active(), FieldText(qBAdrQ, "BestellNr"),
                                                                        FieldId(qBAdrQ, "Adr_ID"), ids));
 }

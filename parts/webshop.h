@@ -1,20 +1,19 @@
 #pragma once
-// The distributor settings the parts page reads: the address IDs configured for Farnell
-// and Mouser (param ParNr 40, by ParName) and Digi-Key (ParNr 42), loaded once.
+// The distributor settings the parts page reads: the address IDs of the three distributor
+// records (param ParNr 40 rows "Farnell" and "Mouser", ParNr 42), which InitWebshop
+// (techdata/webabfrage.h) loads.
 #include <QString>
 
-namespace vorak {
+#include "techdata/webabfrage.h"
 
-class TZConnection;
+namespace vorak {
 
 struct WebshopIds {
     qint64 farnell = 0, mouser = 0, digikey = 0;
 };
 
-// Loads the settings on the first call; later calls return what was read.
-const WebshopIds& InitWebshop(TZConnection& conn);
-// Forgets what was read (a new database, tests).
-void ResetWebshop();
+// The address IDs of WebFarnell, WebMouser and WebDigiKey as loaded now.
+WebshopIds CurrentWebshopIds();
 
 // spBLiefWeb: an open offer with an order number at one of the configured distributors.
 bool WebshopButtonEnabled(bool offerOpen, const QString& bestellNr, qint64 adrId, const WebshopIds& ids);

@@ -80,8 +80,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnBildEinfgUebDateiClick", "picture insertion (not filed yet)"},
         {"mnBildDelClick", "picture deletion (not filed yet)"},
         {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
-        // HTTP client (S40, issue 46)
-        {"InitHttpSend", "HTTP client, S40 (issue 46)"},
+        // web price window of the supplier offers
+        {"spBLiefWebClick", "web price window (not filed yet)"},
         // database transfer (S42, issue 48)
         {"mnDBExportClick", "database export, S42 (issue 48)"},
         // toggles and menus the layout table restores by their click handlers

@@ -64,6 +64,7 @@
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/mainpage.h"
 #include "ui/forms/translateform.h"
+#include "techdata/webabfrage.h"
 #include "ui/tablefile.h"
 #include "ui/translate.h"
 
@@ -640,6 +641,7 @@ QAction* TfrmMain::AddPopupItem(TPopupMenu* popup, const QString& caption, int t
 
 void TfrmMain::LogTlsLibrary() {
     OpenSSLFound = QSslSocket::supportsSsl();
+    SSLAvailable = OpenSSLFound;
     if (!OpenSSLFound) return;
     LogMsg(QStringLiteral("OpenSSL \"") + QSslSocket::sslLibraryVersionString() + QStringLiteral("\" found (") +
                TlsLibraryFiles() + QLatin1Char(')'),

@@ -140,6 +140,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     // a new SQLite file got its schema in the window's creation (its database test)
 
     WireBauteilPage();
+    WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
 

@@ -117,6 +117,7 @@ private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();
+    void WireWeb();  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
     void OpenBauteil();
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;

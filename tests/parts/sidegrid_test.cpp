@@ -28,7 +28,7 @@ protected:
                  "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Status, Kiste_ID, Menge, Lagernr, LagerPosX, LagerPosY, Foto_ID) VALUES "
                  "(100, 1, 10, 0, 1, 10, 'A3', 2, 5, 80), (101, 1, 10, 0, 2, 1, NULL, 2, 0, NULL), (110, 1, 11, 0, 1, 4, NULL, 4, 2, NULL)",
                  "INSERT INTO adr (ID, ID_ID, Bezeichnung, Foto_ID) VALUES (3, NULL, 'Farnell', 33), (4, 3, 'Herr X', NULL)",
-                 "INSERT INTO param (ID, ParNr, ParName, ValInt) VALUES (9001, 40, 'Farnell', 3), (9002, 40, 'Mouser', 8), (9003, 42, NULL, 9)",
+                 "INSERT INTO param (ID, ParNr, ParName, ValText, ValInt) VALUES (9001, 40, 'Farnell', 'de' || char(9) || 'fk', 3), (9002, 40, 'Mouser', 'DE' || char(9) || 'EUR' || char(9) || 'mk', 8), (9003, 42, NULL, 'id|secret', 9)",
              })
             conn.ExecSQL(QString::fromUtf8(sql));
     }
@@ -116,12 +116,15 @@ TEST_F(SideGrid, PictureAndDistributorLookups) {
     EXPECT_EQ(TBildList::GetAdrFotoID(conn, 0), 0);
 
     ResetWebshop();
-    const WebshopIds& ids = InitWebshop(conn);
+    InitWebshop(conn);
+    const WebshopIds ids = CurrentWebshopIds();
     EXPECT_EQ(ids.farnell, 3);
     EXPECT_EQ(ids.mouser, 8);
     EXPECT_EQ(ids.digikey, 9);
     conn.ExecSQL("UPDATE param SET ValInt = 99");
-    EXPECT_EQ(InitWebshop(conn).farnell, 3);  // read once
+    InitWebshop(conn);
+    EXPECT_EQ(CurrentWebshopIds().farnell, 3);   // loaded while its key was empty only
+    EXPECT_EQ(CurrentWebshopIds().digikey, 99);  // the Digi-Key row on every call
     EXPECT_TRUE(WebshopButtonEnabled(true, "123", 8, ids));
     EXPECT_FALSE(WebshopButtonEnabled(true, "", 8, ids));
     EXPECT_FALSE(WebshopButtonEnabled(true, "123", 4, ids));

@@ -88,4 +88,14 @@ std::optional<QString> QtDialogs::chooseOpenFile(const QString& caption, const Q
     return file;
 }
 
+std::optional<QString> QtDialogs::chooseSaveFile(const QString& caption, const QString& startFile, const QString& filter,
+                                                 const QString& defaultExt) {
+    QFileDialog dlg(parentWindow(), caption, startFile, qtFilter(filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QString(defaultExt).remove(0, defaultExt.startsWith(QLatin1Char('.')) ? 1 : 0));
+    dlg.selectFile(startFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().constFirst();
+}
+
 }  // namespace vorak

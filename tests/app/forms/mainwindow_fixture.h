@@ -53,7 +53,17 @@ public:
         inputs.pop_front();
         return v;
     }
-    QStringList messages, captions, questions, prompts;
+    // file-save pickers: the proposed file unless the test queued other answers
+    std::optional<QString> chooseSaveFile(const QString& caption, const QString& startFile, const QString&,
+                                          const QString&) override {
+        saveCaptions << caption;
+        if (saveAnswers.empty()) return startFile;
+        std::optional<QString> a = saveAnswers.front();
+        saveAnswers.pop_front();
+        return a;
+    }
+    QStringList messages, captions, questions, prompts, saveCaptions;
+    std::deque<std::optional<QString>> saveAnswers;
     std::deque<bool> yesAnswers;
     std::deque<QString> inputs;
     bool defaultYes = true;

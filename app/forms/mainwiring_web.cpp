@@ -1,0 +1,134 @@
+// Web access of the main window: the proxy set-up every request calls by name
+// ("InitHttpSend"), the busy state while a request runs, the datasheet download of "Lade PDF"
+// and the parts page's web query button.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QSslSocket>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "app/mainshell.h"
+#include "app/mainutils.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/configvalues.h"
+#include "foundation/uErrMessages.h"
+#include "techdata/datasheet.h"
+#include "techdata/httpclient.h"
+#include "techdata/webabfrage.h"
+#include "techdata/webproxy.h"
+#include "ui/components.h"
+#include "ui/linkfieldtag.h"
+#include "ui/uitexts.h"
+
+namespace vorak {
+
+namespace {
+
+// While a request runs: no user input reaches the windows, Esc aborts the request.
+class TWebBusyFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) HttpClient::AbortRunning();
+                return true;
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::ContextMenu:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+void SetWebBusy(bool busy) {
+    static TWebBusyFilter filter;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        app->installEventFilter(&filter);
+    } else {
+        app->removeEventFilter(&filter);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// TfrmMain.mnHandbDownloadClick: the link field comes from the entry's tag.
+void HandbDownload(TfrmMain& frm, QObject* sender) {
+    TraceScope trace(QStringLiteral("mnHandbDownloadClick"));
+    TField* field = TagField(sender);
+    if (!field) return;
+    QString link = field->DisplayText();
+    if (link.isEmpty()) {
+        const QString clip = QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
+        if (IsClipboardPdfLink(clip)) link = clip.trimmed();
+    }
+    DatasheetHooks hooks;
+    hooks.Status = [&frm](const QString& text) { frm.SetStatusText(text); };
+    hooks.saveFilter = ChangeFileNameFilter(QStringLiteral("PDF|*.pdf"));
+    // the macro directories as configured ([Bauteil] DefHandbuchDir is "($H)")
+    LinkMacroDirs dirs = GetLinkMacroDirs();
+    if (dirs.handbuch.isEmpty()) {
+        dirs = {BauteilHandbuchDir, ProjektHandbuchDir, GeraetHandbuchDir, DokuHandbuchDir, BildDir, BauteilLibDir};
+        for (QString* d : {&dirs.handbuch, &dirs.projekt, &dirs.geraet, &dirs.doku, &dirs.bild, &dirs.lib})
+            while (d->size() > 1 && d->endsWith(QLatin1Char('/'))) d->chop(1);
+    }
+    const DatasheetResult r = DownloadDatasheet(link, dirs.handbuch, hooks);
+    if (!r.started) return;
+    TraceRename(QStringLiteral("mnHandbDownloadClick.7"));
+    if (r.saved && r.received && r.isPdf && QFile::exists(r.targetFile)) {
+        TDataSet* ds = field->DataSet();
+        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) ds->Edit();
+        field->SetAsString(ShortenLinkPath(r.targetFile, dirs));
+        frm.SetStatusText(GetLangText(12) + QLatin1Char(' ') + r.targetFile);
+        OpenStoredLink(r.targetFile);
+        WriteLog(MaskSecrets(QStringLiteral("Download PDF, successfully: ") + r.requestAddress), 0, clLogSuccess);
+    } else if (!r.isPdf) {
+        StartBrowser(link);
+    }
+}
+
+}  // namespace
+
+void TMainWiring::WireWeb() {
+    SSLAvailable = QSslSocket::supportsSsl();
+    SetHttpBusyHook(SetWebBusy);
+    RegisterHandler(frm_, QStringLiteral("InitHttpSend"), [](QObject* sender) {
+        if (auto* c = qobject_cast<HttpClient*>(sender))
+            InitHttpSend(vorak::DB(), *c, QStringLiteral("1.1"));
+        else if (auto* nam = qobject_cast<QNetworkAccessManager*>(sender))
+            InitHttpSend(vorak::DB(), *nam);
+    });
+    RegisterHandler(frm_, QStringLiteral("mnHandbDownloadClick"),
+                    [this](QObject* sender) { Guarded([&] { HandbDownload(*frm_, sender); }); });
+    // the entry of the link fields' context menu; the menu puts the field into its tag
+    auto* entry = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbDownload"));
+    if (!entry) {
+        entry = MakeComponent<QAction>(frm_, QStringLiteral("mnHandbDownload"), QStringLiteral("Lade PDF"), frm_);
+    }
+    connect(entry, &QAction::triggered, this,
+            [this, entry] { CallHandler(frm_, QStringLiteral("mnHandbDownloadClick"), entry); });
+    // "Webabfrage" of the supplier offers: the web price window is reached by name
+    if (auto* web = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBLiefWeb")))
+        connect(web, &QAbstractButton::clicked, this,
+                [this, web] { Guarded([&] { CallHandler(frm_, QStringLiteral("spBLiefWebClick"), web); }); });
+}
+
+}  // namespace vorak
