@@ -177,6 +177,7 @@ TField::TField(TDataSet* owner, const QString& name, TFieldKind kind, int size, 
     : owner_(owner), name_(name), kind_(kind), size_(size), calculated_(calculated) {}
 
 void TField::SetDisplayLabel(const QString& l) {
+    if (label_ == l) return;
     label_ = l;
     if (owner_) owner_->FieldLayoutChanged();
 }
@@ -192,11 +193,13 @@ int TField::DisplayWidth() const {
 }
 
 void TField::SetDisplayWidth(int w) {
+    if (displayWidth_ == w) return;
     displayWidth_ = w;
     if (owner_) owner_->FieldLayoutChanged();
 }
 
 void TField::SetVisible(bool v) {
+    if (visible_ == v) return;
     visible_ = v;
     if (owner_) owner_->FieldLayoutChanged();
 }
@@ -616,7 +619,18 @@ void TDataSet::NotifyLinks(TDataEvent e, TField* f, int row) {
 }
 
 void TDataSet::FieldLayoutChanged() {
+    if (fieldChangeDepth_ > 0) {
+        fieldChangePending_ = true;
+        return;
+    }
     if (Active()) NotifyLinks(TDataEvent::LayoutChange);
+}
+
+void TDataSet::EndFieldChanges() {
+    if (fieldChangeDepth_ == 0 || --fieldChangeDepth_ > 0) return;
+    const bool pending = fieldChangePending_;
+    fieldChangePending_ = false;
+    if (pending && Active()) NotifyLinks(TDataEvent::LayoutChange);
 }
 
 void TDataSet::AddLink(TDataLink* l) {
@@ -1003,6 +1017,15 @@ void TDataSet::BuildView() {
 void TDataSet::Open() {
     if (Active()) return;
     Fire(BeforeOpen);
+    // field set-up of the handlers below goes out with the layout change at the end
+    struct FieldChanges {
+        TDataSet& ds;
+        explicit FieldChanges(TDataSet& d) : ds(d) { ds.BeginFieldChanges(); }
+        ~FieldChanges() {
+            if (--ds.fieldChangeDepth_ == 0) ds.fieldChangePending_ = false;
+        }
+    };
+    std::optional<FieldChanges> quiet(std::in_place, *this);
     const bool keep = KeepsRowsOnClose() && store_->ColumnCount() > 0;
     if (!keep) {
         BeginFieldDefs();
@@ -1028,6 +1051,7 @@ void TDataSet::Open() {
     state_ = TDataSetState::Browse;
     Fire(AfterOpen);
     Fire(AfterScroll);
+    quiet.reset();
     NotifyLinks(TDataEvent::LayoutChange);
     NotifyLinks(TDataEvent::StateChange);
 }
