@@ -450,6 +450,66 @@ TEST(DatasetQuery, FieldSetUpOfAnOpenIsOneLayoutChange) {
     master.RemoveLink(&link);
 }
 
+// What the links of a query hear while it opens, whatever number of rows it brings: the
+// scroll of a row its open handler finds (with the field set-up there), then one layout change
+// and one state change.
+TEST(DatasetQuery, OpenSendsTheSameEventsForOneRowAndMany) {
+    struct Case {
+        const char* what;
+        int rows;
+        qint64 locate;  // ID the open handler goes to; 0: none
+        QStringList events;
+    };
+    const QStringList opened = {"layout", "state"};
+    const Case cases[] = {
+        {"one row", 1, 0, opened},
+        {"many rows", 300, 0, opened},
+        {"one row, found by the open handler", 1, 1, QStringList{"scroll"} + opened},
+        {"many rows, a later one found by the open handler", 300, 250, QStringList{"scroll"} + opened},
+        {"many rows, the row sought is not there", 300, 999, opened},
+        {"no row", 0, 1, opened},
+    };
+    class Events : public TDataLink {
+    public:
+        void DataEvent(TDataEvent e, TField*, int) override {
+            switch (e) {
+                case TDataEvent::Scroll: list << "scroll"; break;
+                case TDataEvent::LayoutChange: list << "layout"; break;
+                case TDataEvent::StateChange: list << "state"; break;
+                case TDataEvent::DataChange: list << "data"; break;
+                case TDataEvent::RecordChange: list << "record"; break;
+                default: list << "other"; break;
+            }
+        }
+        QStringList list;
+    };
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name VARCHAR(10))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->conn->ExecSQL("DELETE FROM t");
+        QStringList values;
+        for (int i = 1; i <= c.rows; ++i) values << QStringLiteral("(%1, 'n')").arg(i);
+        if (!values.isEmpty()) db->conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES ") + values.join(", "));
+        TZQuery q;
+        q.SetConnection(db->conn.get());
+        q.SQL().SetText("SELECT ID, Name FROM t ORDER BY ID");
+        q.AfterOpen = [&c](TDataSet& ds) {
+            ds.FieldByName("ID")->SetVisible(false);
+            ds.FieldByName("Name")->SetDisplayLabel("Bezeichnung");
+            ds.FieldByName("Name")->SetIndex(0);
+            if (c.locate > 0) ds.Locate("ID", qlonglong(c.locate));
+        };
+        Events link;
+        q.AddLink(&link);
+        q.Open();
+        EXPECT_EQ(link.list, c.events);
+        EXPECT_EQ(q.RecordCount(), c.rows);
+        EXPECT_EQ(q.FieldNames(), (QStringList{"Name", "ID"}));
+        q.RemoveLink(&link);
+    }
+}
+
 TEST(DatasetQuery, ReopenedQueryHoldsTheNewRows) {
     // each step: rows written before the open, the statement, the expected column
     struct Step {
