@@ -863,13 +863,17 @@ void TDataSet::EnsureCalc(int row) const {
     for (const auto& f : fields_) any |= f->calculated_;
     if (!any) return;
     calcValid_[row] = 1;
+    for (const auto& f : fields_)
+        if (f->calculated_) store_->SetNull(f->column_, row);
+    RunCalcFields(row);
+}
+
+void TDataSet::RunCalcFields(int ctxRow) const {
     auto* self = const_cast<TDataSet*>(this);
-    CtxGuard g(self->ctxRow_, row);
+    CtxGuard g(self->ctxRow_, ctxRow);
     const bool wasCalc = inCalc_;
     inCalc_ = true;
     try {
-        for (const auto& f : fields_)
-            if (f->calculated_) store_->SetNull(f->column_, row);
         OnCalcFields(*self);
     } catch (...) {
         inCalc_ = wasCalc;
@@ -922,17 +926,7 @@ void TDataSet::SetCurrentValue(TField* f, const QVariant& v) {
     }
     changed_[f->column_] = true;
     modified_ = true;
-    if (OnCalcFields) {
-        CtxGuard g(ctxRow_, -2);
-        inCalc_ = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            inCalc_ = false;
-            throw;
-        }
-        inCalc_ = false;
-    }
+    if (OnCalcFields) RunCalcFields(-2);
     if (f->OnChange) f->OnChange(*f);
     NotifyLinks(TDataEvent::RecordChange, f, cur_);
 }
@@ -1078,17 +1072,7 @@ void TDataSet::Close() {
 void TDataSet::RecalcFields() {
     if (!Active()) return;
     std::fill(calcValid_.begin(), calcValid_.end(), 0);
-    if ((state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) && OnCalcFields) {
-        CtxGuard g(ctxRow_, -2);
-        inCalc_ = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            inCalc_ = false;
-            throw;
-        }
-        inCalc_ = false;
-    }
+    if ((state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) && OnCalcFields) RunCalcFields(-2);
     NotifyLinks(TDataEvent::LayoutChange);
 }
 
@@ -1255,17 +1239,7 @@ void TDataSet::Insert() {
     state_ = TDataSetState::Insert;
     try {
         Fire(OnNewRecord);
-        if (OnCalcFields) {
-            CtxGuard g(ctxRow_, -2);
-            inCalc_ = true;
-            try {
-                OnCalcFields(*this);
-            } catch (...) {
-                inCalc_ = false;
-                throw;
-            }
-            inCalc_ = false;
-        }
+        if (OnCalcFields) RunCalcFields(-2);
     } catch (...) {
         view_.erase(view_.begin() + at);
         insertPos_ = -1;

@@ -369,6 +369,9 @@ private:
     void OpenWriteTransaction(std::optional<TransactionGuard>& tx);
     void MoveTo(int viewRow, bool events);
     void EnsureCalc(int storeRow) const;
+    // OnCalcFields on the row ctxRow (a store row, or -2 for the edit buffer); only calculated
+    // fields may be written meanwhile.
+    void RunCalcFields(int ctxRow) const;
     void LeaveRowIfEditing();
     void Fire(const Handler& h);
     friend class TMemDataset;
