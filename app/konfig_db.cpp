@@ -390,40 +390,29 @@ void TKonfigDbPage::popDBFctPopup() {
     });
 }
 
-void TKonfigDbPage::mnCheckClick() {
+void TKonfigDbPage::runCheck(const CheckRun& run) {
     guarded([&] {
-        TraceScope trace(QStringLiteral("TfrmKonfig.mnCheckClick"));
-        if (!MainWindow || !confirm(KDb::mnCheck, 153)) return;
+        TraceScope trace(QLatin1String(run.trace));
+        if (!MainWindow || !confirm(run.entry, run.question)) return;
         DisconnectAtEnd end(db_);
         const int t = setUpTestConnection();
         std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
         WriteLog(QStringLiteral("----"));
-        if (CheckIntegrity(*q, t)) {
-            WriteLog(QStringLiteral(" Check integrity -> IO"));
-            msg(QStringLiteral("IO"));
-        } else {
-            WriteLog(QStringLiteral(" Check integrity -> Errors are fixed, please close and reopen Vorak"));
-            msg(QStringLiteral("Errors are fixed, please close and reopen Vorak"));
-        }
+        const QString result = QLatin1String(run.check(*q, t) ? "IO" : run.fixed);
+        WriteLog(QStringLiteral(" Check %1 -> %2").arg(QLatin1String(run.what), result));
+        msg(result);
     });
 }
 
+void TKonfigDbPage::mnCheckClick() {
+    runCheck({"TfrmKonfig.mnCheckClick", KDb::mnCheck, 153, "integrity",
+              "Errors are fixed, please close and reopen Vorak",
+              [](TZQuery& q, int t) { return CheckIntegrity(q, t); }});
+}
+
 void TKonfigDbPage::mnCheckFotoClick() {
-    guarded([&] {
-        TraceScope trace(QStringLiteral("TfrmKonfig.mnCheckFotoClick"));
-        if (!MainWindow || !confirm(KDb::mnCheckFoto, 161)) return;
-        DisconnectAtEnd end(db_);
-        const int t = setUpTestConnection();
-        std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
-        WriteLog(QStringLiteral("----"));
-        if (CheckFotos(*q, t)) {
-            WriteLog(QStringLiteral(" Check fotos -> IO"));
-            msg(QStringLiteral("IO"));
-        } else {
-            WriteLog(QStringLiteral(" Check fotos -> some not used fotos are deleted."));
-            msg(QStringLiteral("some not used fotos are deleted."));
-        }
-    });
+    runCheck({"TfrmKonfig.mnCheckFotoClick", KDb::mnCheckFoto, 161, "fotos", "some not used fotos are deleted.",
+              CheckFotos});
 }
 
 void TKonfigDbPage::mnVaccuumDBClick() {

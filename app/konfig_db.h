@@ -21,6 +21,7 @@
 namespace vorak {
 
 class TZConnection;
+class TZQuery;
 
 // The controls the page reads and sets, by their component names.
 enum class KDb {
@@ -128,6 +129,17 @@ private:
     bool requireDatabase(bool sqliteFile);
     int setUpTestConnection();
     bool confirm(KDb entry, int langText);
+    // One maintenance check after its question: the log lines and the message say IO, or
+    // what the check mended.
+    struct CheckRun {
+        const char* trace;
+        KDb entry;
+        int question;
+        const char* what;   // " Check <what> -> ..."
+        const char* fixed;  // the result when the check mended something
+        bool (*check)(TZQuery&, int type);
+    };
+    void runCheck(const CheckRun& run);
     void msg(const QString& text) { ui_.SetText(KDb::lbMsgDB, text); }
 
     TKonfigDbControls& ui_;

@@ -1,13 +1,18 @@
 // The parts page on a large SQLite file (see parts_page_db.h for the data).
 //
-//   BM_PartsPage_Open          qBauteil over all parts, the first part shown with its
-//                              variants, stock rows, offers and stock side grid.
+//   BM_PartsPage_Open          opening the parts page as the window does it: qBauteil over
+//                              all parts (the first part shown with its variants, stock
+//                              rows, offers and stock side grid), the field set-up, the
+//                              layout restore from a table file, the column widths and the
+//                              first paint of grdBauteil. raw_ratio: its time over the time
+//                              of a plain forward-only QSqlQuery fetch of the same SELECT
+//                              (every value of every row read once).
 //   BM_PartsPage_OpenPart      moving to a random part: qBVari with its sums, qBKiste,
 //                              qBAdr, the side grid qLagerBVar and the part's movements
 //                              (newest first). Argument 0: parts with 2-3 variants,
 //                              1: parts with 20 variants.
-//   BM_PartsPage_OpenPart_NoFullIndex   the same on a file with only the indexes the table
-//                              creators make (a new database without the upgrade pass).
+//   BM_PartsPage_OpenPart_NewDatabase   the same on a file whose schema is exactly what the
+//                              program makes when it creates a new database (no upgrade).
 //   BM_OpenPart                moving to a random part and opening qBVari (sums), qBKiste
 //                              and qBAdr, on the file with 2,000,000 movements.
 //   BM_PartsPage_ShowPart      moving to a random part through the page logic (TPartsPage)
@@ -23,9 +28,14 @@
 //                                 (start the program with the .ini as its argument).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -36,6 +46,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "parts/badr_handlers.h"
+#include "parts/bauteil.h"
 #include "parts/bauteil_data.h"
 #include "parts/bkiste_handlers.h"
 #include "orders/articlelink.h"
@@ -43,6 +54,11 @@
 #include "parts/partsrecords.h"
 #include "parts/sidegrid.h"
 #include "parts_page_db.h"
+#include "ui/components.h"
+#include "ui/components_dataset.h"
+#include "ui/datasource.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridlayout.h"
 
 using namespace vorak;
 using vorak::bench::PartsDbSizes;
@@ -191,19 +207,97 @@ void MoveToPart(benchmark::State& state, Page& p, const PartsDbSizes& sizes, boo
     state.counters["stock_rows"] = p.host.kiste.RecordCount();
 }
 
+// grdBauteil over qBauteil in a window named like the main window, with a table file that
+// holds a saved layout of every field (the widths and order a user left).
+struct PageGrid {
+    explicit PageGrid(TDataSet& q) : form(nullptr), query(q) {
+        RegisterDatasetComponents();
+        form.setObjectName(QStringLiteral("frmMain"));
+        form.resize(1200, 800);
+        RegisterComponent(&form, &q);
+        source.SetDataSet(&q);
+        grid = new TDBGrid(&form);
+        grid->setObjectName(QStringLiteral("grdBauteil"));
+        grid->SetRowHighlight(true);
+        grid->SetDisableInsert(true);
+        grid->SetDataSource(&source);
+        grid->resize(1200, 800);
+        form.show();
+        QApplication::processEvents();
+        // the saved layout: the description first and wider, the rest in the window's order
+        tableFile = dir.filePath(QStringLiteral("vorak.tab"));
+        if (TField* f = q.FindField(QStringLiteral("Beschreibung"))) {
+            f->SetIndex(0);
+            f->SetDisplayWidth(60);
+        }
+        SaveGridLayout(&form, tableFile, false, DesignPPI);
+    }
+    ~PageGrid() { source.SetDataSet(nullptr); }
+
+    // The steps of the window's opening of the parts page, then its first paint.
+    void Open() {
+        auto* q = static_cast<TZQuery*>(&query);
+        if (q->Active()) q->Close();
+        q->SQL().SetText(QStringLiteral("SELECT * FROM bauteil ORDER BY Bezeichnung"));
+        q->Open();
+        ApplyBauteilFieldProperties(*q);
+        LoadGridLayoutOf(&form, q, tableFile, false, DesignPPI);
+        grid->ApplyColumnWidths();
+        QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        grid->render(&p);
+    }
+
+    QTemporaryDir dir;
+    QString tableFile;
+    QWidget form;
+    TDataSet& query;
+    TDataSource source;
+    TDBGrid* grid = nullptr;
+};
+
+// The same SELECT as qBauteil ran, fetched by a plain forward-only QSqlQuery; returns the
+// time in ns.
+qint64 RawFetch(TZConnection& conn, const QString& sql) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery r(conn.Handle());
+    r.setForwardOnly(true);
+    if (!r.exec(sql)) return 0;
+    const int n = r.record().count();
+    long rows = 0;
+    while (r.next()) {
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(r.value(i));
+        ++rows;
+    }
+    benchmark::DoNotOptimize(rows);
+    return t.nsecsElapsed();
+}
+
 void BM_PartsPage_Open(benchmark::State& state) {
     const PartsDbSizes sizes = PageSizes(true);
     Page& p = PageFor(QStringLiteral("page"), sizes, true);
+    static std::unique_ptr<PageGrid> grid;
+    if (!grid) grid = std::make_unique<PageGrid>(p.data->qBauteil);
     StatementCounts counts;
+    qint64 openNs = 0, rawNs = 0;
     for (auto _ : state) {
         const long before = p.statements;
-        p.data->qBauteil.Close();
-        p.data->qBauteil.Open();
+        QElapsedTimer t;
+        t.start();
+        grid->Open();
+        openNs += t.nsecsElapsed();
         counts.Add(p.statements - before);
+        state.PauseTiming();
+        rawNs += RawFetch(p.conn, p.data->qBauteil.SQL().Text());
+        state.ResumeTiming();
     }
     counts.Report(state);
     state.counters["parts"] = p.data->qBauteil.RecordCount();
     state.counters["first_part_variants"] = p.data->qBVari.RecordCount();
+    state.counters["raw_ms"] = double(rawNs) / 1e6 / double(state.iterations());
+    state.counters["raw_ratio"] = rawNs > 0 ? double(openNs) / double(rawNs) : 0.0;
+    grid.reset();
 }
 BENCHMARK(BM_PartsPage_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -213,11 +307,11 @@ void BM_PartsPage_OpenPart(benchmark::State& state) {
 }
 BENCHMARK(BM_PartsPage_OpenPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_PartsPage_OpenPart_NoFullIndex(benchmark::State& state) {
+void BM_PartsPage_OpenPart_NewDatabase(benchmark::State& state) {
     const PartsDbSizes sizes = PageSizes(false);
-    MoveToPart(state, PageFor(QStringLiteral("page_noidx"), sizes, true), sizes, true);
+    MoveToPart(state, PageFor(QStringLiteral("page_new"), sizes, true), sizes, true);
 }
-BENCHMARK(BM_PartsPage_OpenPart_NoFullIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartsPage_OpenPart_NewDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPart(benchmark::State& state) {
     const PartsDbSizes sizes = OpenPartSizes();
@@ -303,7 +397,8 @@ BENCHMARK(BM_PartsPage_ShowPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) != QLatin1String("--demo")) continue;
         const QString dir = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QStringLiteral(".");

@@ -2,11 +2,13 @@
 // The generated parts database of the parts-page benchmarks, and the small demo database
 // with its configuration file.
 //
-// The large file is built with the program's own schema code (CreateTables) and, unless
-// asked otherwise, the full index pass an upgraded database has (CreateAllIndex). It is
-// cached beside the benchmark binary (or in $VORAK_BENCH_CACHE) under a name that holds
-// its sizes, and built again when missing. Rows are written in one transaction with
-// INSERT ... SELECT statements, so a few million rows take seconds.
+// The large file is built with the program's own schema code: CreateTables, as the program
+// creates a new database, and unless asked otherwise the full index pass an upgraded
+// database has (CreateAllIndex) on top. It is cached beside the benchmark binary (or in
+// $VORAK_BENCH_CACHE) under a name that holds its sizes, and built again when missing or
+// when its tables and indexes differ from what the schema code makes now (so a cached
+// "new database" follows a change of the creators). Rows are written in one transaction
+// with INSERT ... SELECT statements, so a few million rows take seconds.
 //
 // Shape of the data:
 //   - parts 1..1000 are large (20 variants each), the others have 2 or 3 variants;
@@ -23,6 +25,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
+#include <map>
 
 #include "database/connection.h"
 #include "database/creators.h"
@@ -41,12 +44,12 @@ struct PartsDbSizes {
     int movements = 600000;
     int positions = 100000;
     int orderLines = 100000;
-    bool fullIndexPass = true;
+    bool fullIndexPass = true;  // false: the schema exactly as a new database gets it
 
     QString FileName() const {
         return QStringLiteral("parts_p%1_v%2_k%3_b%4_o%5_m%6_pp%7_ol%8%9.sq3")
             .arg(parts).arg(variants).arg(stockRows).arg(boxes).arg(offers).arg(movements).arg(positions)
-            .arg(orderLines).arg(fullIndexPass ? QStringLiteral("_idx") : QStringLiteral("_noidx"));
+            .arg(orderLines).arg(fullIndexPass ? QStringLiteral("_idx") : QStringLiteral("_new"));
     }
 };
 
@@ -130,6 +133,57 @@ inline void FillPartsDb(TZConnection& c, const PartsDbSizes& s) {
     tx.Commit();
 }
 
+// The schema on an empty connection: as the program creates a new database, with the full
+// index pass when asked (CreateTables disconnects at its end; the connection is open again
+// on return).
+inline void CreatePartsSchema(TZConnection& c, bool fullIndexPass) {
+    if (!c.Connected()) c.Connect();
+    CreateTables(c, 0);
+    c.Connect();
+    if (fullIndexPass) {
+        TZQuery q;
+        q.SetConnection(&c);
+        CreateAllIndex(q, 0);
+    }
+}
+
+// Tables and indexes of an SQLite file with their statements, one line each.
+inline QStringList SchemaLines(const QString& path) {
+    TZConnection c(QStringLiteral("bench_schema"));
+    c.SetProtocol(QStringLiteral("sqlite-3"));
+    c.SetDatabase(path);
+    c.Connect();
+    TZReadOnlyQuery q;
+    q.SetConnection(&c);
+    q.SQL().SetText(QStringLiteral("SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM sqlite_master"
+                                   " WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields(0)->AsString();
+    q.Close();
+    c.Disconnect();
+    return out;
+}
+
+// The schema lines the schema code makes now (built once per kind on a scratch file).
+inline QStringList CurrentSchemaLines(const QString& dir, bool fullIndexPass) {
+    static std::map<bool, QStringList> made;
+    auto it = made.find(fullIndexPass);
+    if (it != made.end()) return it->second;
+    const QString path = dir + QStringLiteral("/schema-check.sq3");
+    QFile::remove(path);
+    {
+        TZConnection c(QStringLiteral("bench_schema_new"));
+        c.SetProtocol(QStringLiteral("sqlite-3"));
+        c.SetDatabase(path);
+        CreatePartsSchema(c, fullIndexPass);
+        c.Disconnect();
+    }
+    const QStringList lines = SchemaLines(path);
+    QFile::remove(path);
+    return made[fullIndexPass] = lines;
+}
+
 // Builds the file at path (through a temporary file that is renamed at the end).
 inline void BuildPartsDb(const QString& path, const PartsDbSizes& s) {
     const QString tmp = path + QStringLiteral(".part");
@@ -140,13 +194,12 @@ inline void BuildPartsDb(const QString& path, const PartsDbSizes& s) {
         TZConnection c(QStringLiteral("bench_generate"));
         c.SetProtocol(QStringLiteral("sqlite-3"));
         c.SetDatabase(tmp);
-        c.Connect();
-        CreateTables(c, 0);  // disconnects at the end
-        c.Connect();
+        CreatePartsSchema(c, false);
         c.ExecSQL(QStringLiteral("PRAGMA journal_mode=OFF"));
         c.ExecSQL(QStringLiteral("PRAGMA synchronous=OFF"));
         c.ExecSQL(QStringLiteral("PRAGMA cache_size=-200000"));
         FillPartsDb(c, s);
+        // the upgrade's index pass on the filled tables (faster than filling indexed tables)
         if (s.fullIndexPass) {
             TZQuery q;
             q.SetConnection(&c);
@@ -169,7 +222,12 @@ inline QString BenchCacheDir(const QString& programDir) {
 
 // The cached file for the sizes, built when missing.
 inline QString EnsurePartsDb(const QString& programDir, const PartsDbSizes& s) {
-    const QString path = BenchCacheDir(programDir) + QLatin1Char('/') + s.FileName();
+    const QString dir = BenchCacheDir(programDir);
+    const QString path = dir + QLatin1Char('/') + s.FileName();
+    if (QFileInfo::exists(path) && SchemaLines(path) != CurrentSchemaLines(dir, s.fullIndexPass)) {
+        std::fprintf(stderr, "schema of %s differs from the schema code: built again\n", qPrintable(path));
+        QFile::remove(path);
+    }
     if (!QFileInfo::exists(path)) BuildPartsDb(path, s);
     return path;
 }

@@ -177,6 +177,7 @@ TField::TField(TDataSet* owner, const QString& name, TFieldKind kind, int size, 
     : owner_(owner), name_(name), kind_(kind), size_(size), calculated_(calculated) {}
 
 void TField::SetDisplayLabel(const QString& l) {
+    if (label_ == l) return;
     label_ = l;
     if (owner_) owner_->FieldLayoutChanged();
 }
@@ -192,11 +193,13 @@ int TField::DisplayWidth() const {
 }
 
 void TField::SetDisplayWidth(int w) {
+    if (displayWidth_ == w) return;
     displayWidth_ = w;
     if (owner_) owner_->FieldLayoutChanged();
 }
 
 void TField::SetVisible(bool v) {
+    if (visible_ == v) return;
     visible_ = v;
     if (owner_) owner_->FieldLayoutChanged();
 }
@@ -616,7 +619,18 @@ void TDataSet::NotifyLinks(TDataEvent e, TField* f, int row) {
 }
 
 void TDataSet::FieldLayoutChanged() {
+    if (fieldChangeDepth_ > 0) {
+        fieldChangePending_ = true;
+        return;
+    }
     if (Active()) NotifyLinks(TDataEvent::LayoutChange);
+}
+
+void TDataSet::EndFieldChanges() {
+    if (fieldChangeDepth_ == 0 || --fieldChangeDepth_ > 0) return;
+    const bool pending = fieldChangePending_;
+    fieldChangePending_ = false;
+    if (pending && Active()) NotifyLinks(TDataEvent::LayoutChange);
 }
 
 void TDataSet::AddLink(TDataLink* l) {
@@ -849,13 +863,17 @@ void TDataSet::EnsureCalc(int row) const {
     for (const auto& f : fields_) any |= f->calculated_;
     if (!any) return;
     calcValid_[row] = 1;
+    for (const auto& f : fields_)
+        if (f->calculated_) store_->SetNull(f->column_, row);
+    RunCalcFields(row);
+}
+
+void TDataSet::RunCalcFields(int ctxRow) const {
     auto* self = const_cast<TDataSet*>(this);
-    CtxGuard g(self->ctxRow_, row);
+    CtxGuard g(self->ctxRow_, ctxRow);
     const bool wasCalc = inCalc_;
     inCalc_ = true;
     try {
-        for (const auto& f : fields_)
-            if (f->calculated_) store_->SetNull(f->column_, row);
         OnCalcFields(*self);
     } catch (...) {
         inCalc_ = wasCalc;
@@ -908,17 +926,7 @@ void TDataSet::SetCurrentValue(TField* f, const QVariant& v) {
     }
     changed_[f->column_] = true;
     modified_ = true;
-    if (OnCalcFields) {
-        CtxGuard g(ctxRow_, -2);
-        inCalc_ = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            inCalc_ = false;
-            throw;
-        }
-        inCalc_ = false;
-    }
+    if (OnCalcFields) RunCalcFields(-2);
     if (f->OnChange) f->OnChange(*f);
     NotifyLinks(TDataEvent::RecordChange, f, cur_);
 }
@@ -1003,6 +1011,15 @@ void TDataSet::BuildView() {
 void TDataSet::Open() {
     if (Active()) return;
     Fire(BeforeOpen);
+    // field set-up of the handlers below goes out with the layout change at the end
+    struct FieldChanges {
+        TDataSet& ds;
+        explicit FieldChanges(TDataSet& d) : ds(d) { ds.BeginFieldChanges(); }
+        ~FieldChanges() {
+            if (--ds.fieldChangeDepth_ == 0) ds.fieldChangePending_ = false;
+        }
+    };
+    std::optional<FieldChanges> quiet(std::in_place, *this);
     const bool keep = KeepsRowsOnClose() && store_->ColumnCount() > 0;
     if (!keep) {
         BeginFieldDefs();
@@ -1028,6 +1045,7 @@ void TDataSet::Open() {
     state_ = TDataSetState::Browse;
     Fire(AfterOpen);
     Fire(AfterScroll);
+    quiet.reset();
     NotifyLinks(TDataEvent::LayoutChange);
     NotifyLinks(TDataEvent::StateChange);
 }
@@ -1054,17 +1072,7 @@ void TDataSet::Close() {
 void TDataSet::RecalcFields() {
     if (!Active()) return;
     std::fill(calcValid_.begin(), calcValid_.end(), 0);
-    if ((state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) && OnCalcFields) {
-        CtxGuard g(ctxRow_, -2);
-        inCalc_ = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            inCalc_ = false;
-            throw;
-        }
-        inCalc_ = false;
-    }
+    if ((state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) && OnCalcFields) RunCalcFields(-2);
     NotifyLinks(TDataEvent::LayoutChange);
 }
 
@@ -1231,17 +1239,7 @@ void TDataSet::Insert() {
     state_ = TDataSetState::Insert;
     try {
         Fire(OnNewRecord);
-        if (OnCalcFields) {
-            CtxGuard g(ctxRow_, -2);
-            inCalc_ = true;
-            try {
-                OnCalcFields(*this);
-            } catch (...) {
-                inCalc_ = false;
-                throw;
-            }
-            inCalc_ = false;
-        }
+        if (OnCalcFields) RunCalcFields(-2);
     } catch (...) {
         view_.erase(view_.begin() + at);
         insertPos_ = -1;

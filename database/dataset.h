@@ -284,6 +284,11 @@ public:
     void AddLink(TDataLink* link);
     void RemoveLink(TDataLink* link);
     void RequestCentreRow();
+    // Field property changes (label, width, visibility, order) between these two reach the
+    // controls as one layout change at the end (none when nothing changed). Nested pairs
+    // count; Open holds one from the fetch to its own layout change.
+    void BeginFieldChanges() { ++fieldChangeDepth_; }
+    void EndFieldChanges();
 
     // Client sort: "A;B", SortType 0 up, 1 down.
     QString SortedFields() const { return sortedFields_; }
@@ -364,6 +369,9 @@ private:
     void OpenWriteTransaction(std::optional<TransactionGuard>& tx);
     void MoveTo(int viewRow, bool events);
     void EnsureCalc(int storeRow) const;
+    // OnCalcFields on the row ctxRow (a store row, or -2 for the edit buffer); only calculated
+    // fields may be written meanwhile.
+    void RunCalcFields(int ctxRow) const;
     void LeaveRowIfEditing();
     void Fire(const Handler& h);
     friend class TMemDataset;
@@ -391,6 +399,8 @@ private:
     QStringList lastDefNames_;       // column names (lower case) of the last definition
     int disableCount_ = 0;
     bool pendingChange_ = false;
+    int fieldChangeDepth_ = 0;
+    bool fieldChangePending_ = false;
     std::vector<TDataLink*> links_;
     QString sortedFields_;
     int sortType_ = 0;

@@ -614,7 +614,10 @@ void TZQuery::FetchInto(QSqlQuery& q, bool) {
     const QSqlRecord rec = q.record();
     const std::vector<TField*> byPos = FieldsByRecord(rec);
     const int n = rec.count();
-    if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0) s.Reserve(q.size());
+    if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0)
+        s.Reserve(q.size());
+    else
+        s.ReserveLikeLast();  // the same query opened again: the rows it had last time
     while (q.next()) {
         const int row = s.AppendRow();
         for (int i = 0; i < n; ++i) {

@@ -48,6 +48,12 @@ void ApplyBauteilFieldProperties(TDataSet& q) {
         {"Info", nullptr, true, false},         {"AendDatum", nullptr, false, true},
         {"IDGUID", nullptr, false, true},       {"IDGUIDT", nullptr, false, true},
     };
+    // one layout change for the grids, not one per property
+    struct Batch {
+        TDataSet& ds;
+        explicit Batch(TDataSet& d) : ds(d) { ds.BeginFieldChanges(); }
+        ~Batch() { ds.EndFieldChanges(); }
+    } batch(q);
     int index = 0;
     for (const Prop& p : props) {
         TField* f = q.FindField(QString::fromLatin1(p.name));

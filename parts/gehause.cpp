@@ -78,7 +78,7 @@ QVariant LibraryRefFromLines(const QStringList& lines) {
         const QString t = line.trimmed();
         if (t.isEmpty() || seen.contains(t.toLower())) continue;
         seen.insert(t.toLower());
-        o["F" + std::to_string(++n)] = t.toStdString();
+        o[QStringLiteral("F%1").arg(++n).toStdString()] = t.toStdString();
     }
     if (n == 0) return QVariant();
     return WriteJsonOneLine(o);

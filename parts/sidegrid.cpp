@@ -34,9 +34,9 @@ TSideGrid::TSideGrid(SideGrid kind, const QString& queryName, TZConnection* conn
     Query.AfterOpen = [this, keepsRow](TDataSet& ds) {
         ShowLocationColumns(ds);
         if (OnLocationText) OnLocationText(QString());
-        if (keepsRow) Relocate(ds, *ClosedRow);
         LastShownID = -1;
-        ShowCurrentRow();  // the row the set opened on
+        if (keepsRow) Relocate(ds, *ClosedRow);  // the row found again shows through its scroll
+        ShowCurrentRow();  // else the row the set opened on
     };
     Query.AfterClose = [this](TDataSet&) {
         Strip.SetPosBauteil(-1, 0, 0, 0);

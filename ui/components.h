@@ -93,6 +93,9 @@ public:
     virtual void setSortedFields(const QString&) {}
     virtual int sortType() const { return 0; }
     virtual void setSortType(int) {}
+    // Changes of the field properties between these two reach the controls at once, at the end.
+    virtual void beginFieldChanges() {}
+    virtual void endFieldChanges() {}
 };
 using TDataAccessFactory = std::function<std::unique_ptr<TDataAccess>(QObject*)>;
 // Factories are asked in registration order; the first non-null answer counts.

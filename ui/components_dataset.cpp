@@ -23,6 +23,8 @@ public:
     void setSortedFields(const QString& s) override { d_->SetSortedFields(s); }
     int sortType() const override { return d_->SortType(); }
     void setSortType(int t) override { d_->SetSortType(t); }
+    void beginFieldChanges() override { d_->BeginFieldChanges(); }
+    void endFieldChanges() override { d_->EndFieldChanges(); }
 
 private:
     TDataSet* d_;

@@ -44,7 +44,14 @@ std::vector<std::pair<QObject*, std::unique_ptr<TDataAccess>>> queriesOf(QObject
 void restoreQuery(const QString& F, QObject* q, TDataAccess& d, const TLangList& list, bool restoreSort,
                   int screenPpi) {
     const QString K = F + QLatin1Char('.') + q->objectName();
-    d.setSortedFields(QString());
+    // the grids see the restored layout once, not one change per field
+    struct Batch {
+        TDataAccess& d;
+        explicit Batch(TDataAccess& a) : d(a) { d.beginFieldChanges(); }
+        ~Batch() { d.endFieldChanges(); }
+    } batch(d);
+    // clearing a sort that is not there would only sort the rows again in their order
+    if (!d.sortedFields().isEmpty()) d.setSortedFields(QString());
     const QStringList names = d.fieldNames();
     auto hasField = [&](const QString& n) {
         for (const QString& f : names)

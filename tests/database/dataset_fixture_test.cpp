@@ -2,6 +2,8 @@
 // refresh and field kinds.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dataset_testutil.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
@@ -271,6 +273,71 @@ TEST(DatasetFixture, FieldPropertiesAndOrder) {
     EXPECT_EQ(m.RowDisplayText(3, m.FieldByName("Name")), "[Apfel]");
 }
 
+// Layout changes a link receives.
+class LayoutCount : public TDataLink {
+public:
+    void DataEvent(TDataEvent e, TField*, int) override { layouts += e == TDataEvent::LayoutChange; }
+    int layouts = 0;
+};
+
+TEST(DatasetFixture, FieldChangesReachTheControlsOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(TDataSet&)> change;
+        int layouts;
+    };
+    auto field = [](TDataSet& m, const char* n) { return m.FieldByName(QLatin1String(n)); };
+    const Case cases[] = {
+        {"one property", [&](TDataSet& m) { field(m, "Wert")->SetVisible(false); }, 1},
+        {"values it has already",
+         [&](TDataSet& m) {
+             field(m, "Wert")->SetVisible(true);
+             field(m, "ID")->SetIndex(0);
+         },
+         0},
+        {"the same value twice",
+         [&](TDataSet& m) {
+             field(m, "Name")->SetDisplayWidth(7);
+             field(m, "Name")->SetDisplayWidth(7);
+             field(m, "Name")->SetDisplayLabel(QStringLiteral("Nr"));
+             field(m, "Name")->SetDisplayLabel(QStringLiteral("Nr"));
+         },
+         2},
+        {"a batch of changes",
+         [&](TDataSet& m) {
+             m.BeginFieldChanges();
+             field(m, "Wert")->SetIndex(0);
+             field(m, "Name")->SetVisible(false);
+             field(m, "ID")->SetDisplayLabel(QStringLiteral("Nr"));
+             m.EndFieldChanges();
+         },
+         1},
+        {"nested batches end with the outer one",
+         [&](TDataSet& m) {
+             m.BeginFieldChanges();
+             m.BeginFieldChanges();
+             field(m, "Wert")->SetDisplayWidth(3);
+             m.EndFieldChanges();
+             EXPECT_EQ(field(m, "Wert")->DisplayWidth(), 3);
+             field(m, "Name")->SetVisible(false);
+             m.EndFieldChanges();
+             m.EndFieldChanges();  // one too many changes nothing
+         },
+         1},
+        {"a batch without a change", [&](TDataSet& m) { m.BeginFieldChanges(); m.EndFieldChanges(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemDataset m;
+        fixture(m);
+        LayoutCount link;
+        m.AddLink(&link);
+        c.change(m);
+        EXPECT_EQ(link.layouts, c.layouts);
+        m.RemoveLink(&link);
+    }
+}
+
 TEST(DatasetFixture, DayNumbersCountFrom1899) {
     struct Case {
         QDateTime dt;
@@ -342,6 +409,149 @@ TEST(DatasetQuery, MasterDetailFollowsMaster) {
     EXPECT_TRUE(detail.IsEmpty());
     master.First();
     EXPECT_EQ(detail.RecordCount(), 2);
+}
+
+TEST(DatasetQuery, FieldSetUpOfAnOpenIsOneLayoutChange) {
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE m (ID INTEGER PRIMARY KEY, Name VARCHAR(10), Info VARCHAR(10))");
+    db->conn->ExecSQL("CREATE TABLE d (ID INTEGER PRIMARY KEY, M_ID INTEGER)");
+    db->conn->ExecSQL("INSERT INTO m VALUES (1,'a','x'),(2,'b','y')");
+    TZQuery master, detail;
+    master.SetConnection(db->conn.get());
+    master.SQL().SetText("SELECT * FROM m ORDER BY ID");
+    // the window's set-up of the fields after each open
+    master.AfterOpen = [](TDataSet& ds) {
+        ds.FieldByName("ID")->SetVisible(false);
+        ds.FieldByName("Info")->SetIndex(0);
+        ds.FieldByName("Name")->SetDisplayLabel("Bezeichnung");
+        ds.FieldByName("Name")->SetDisplayWidth(25);
+    };
+    detail.SetConnection(db->conn.get());
+    detail.SQL().SetText("SELECT * FROM d WHERE M_ID = :ID");
+    detail.SetMasterDataSet(&master);
+    LayoutCount link;
+    master.AddLink(&link);
+    dstest::Statements st(*db->conn);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        master.Close();
+        link.layouts = 0;
+        st.clear();
+        master.Open();
+        EXPECT_EQ(link.layouts, 1);
+        EXPECT_EQ(master.FieldNames(), (QStringList{"Info", "ID", "Name"}));
+        EXPECT_FALSE(master.FieldByName("ID")->Visible());
+        // the detail follows the new master rows once, not once per field property
+        int detailOpens = 0;
+        for (const QString& s : st.list) detailOpens += s.contains("FROM d");
+        EXPECT_EQ(detailOpens, 1);
+        EXPECT_TRUE(detail.Active());
+    }
+    master.RemoveLink(&link);
+}
+
+// What the links of a query hear while it opens, whatever number of rows it brings: the
+// scroll of a row its open handler finds (with the field set-up there), then one layout change
+// and one state change.
+TEST(DatasetQuery, OpenSendsTheSameEventsForOneRowAndMany) {
+    struct Case {
+        const char* what;
+        int rows;
+        qint64 locate;  // ID the open handler goes to; 0: none
+        QStringList events;
+    };
+    const QStringList opened = {"layout", "state"};
+    const Case cases[] = {
+        {"one row", 1, 0, opened},
+        {"many rows", 300, 0, opened},
+        {"one row, found by the open handler", 1, 1, QStringList{"scroll"} + opened},
+        {"many rows, a later one found by the open handler", 300, 250, QStringList{"scroll"} + opened},
+        {"many rows, the row sought is not there", 300, 999, opened},
+        {"no row", 0, 1, opened},
+    };
+    class Events : public TDataLink {
+    public:
+        void DataEvent(TDataEvent e, TField*, int) override {
+            switch (e) {
+                case TDataEvent::Scroll: list << "scroll"; break;
+                case TDataEvent::LayoutChange: list << "layout"; break;
+                case TDataEvent::StateChange: list << "state"; break;
+                case TDataEvent::DataChange: list << "data"; break;
+                case TDataEvent::RecordChange: list << "record"; break;
+                default: list << "other"; break;
+            }
+        }
+        QStringList list;
+    };
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name VARCHAR(10))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->conn->ExecSQL("DELETE FROM t");
+        QStringList values;
+        for (int i = 1; i <= c.rows; ++i) values << QStringLiteral("(%1, 'n')").arg(i);
+        if (!values.isEmpty()) db->conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES ") + values.join(", "));
+        TZQuery q;
+        q.SetConnection(db->conn.get());
+        q.SQL().SetText("SELECT ID, Name FROM t ORDER BY ID");
+        q.AfterOpen = [&c](TDataSet& ds) {
+            ds.FieldByName("ID")->SetVisible(false);
+            ds.FieldByName("Name")->SetDisplayLabel("Bezeichnung");
+            ds.FieldByName("Name")->SetIndex(0);
+            if (c.locate > 0) ds.Locate("ID", qlonglong(c.locate));
+        };
+        Events link;
+        q.AddLink(&link);
+        q.Open();
+        EXPECT_EQ(link.list, c.events);
+        EXPECT_EQ(q.RecordCount(), c.rows);
+        EXPECT_EQ(q.FieldNames(), (QStringList{"Name", "ID"}));
+        q.RemoveLink(&link);
+    }
+}
+
+TEST(DatasetQuery, ReopenedQueryHoldsTheNewRows) {
+    // each step: rows written before the open, the statement, the expected column
+    struct Step {
+        const char* what;
+        QStringList rows;   // Name values ("" = NULL)
+        const char* sql;
+        QStringList expected;
+    };
+    QStringList many, longer;
+    for (int i = 0; i < 500; ++i) many << QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < 5; ++i) longer << QString(300, QLatin1Char('a' + i));
+    const Step steps[] = {
+        {"many short texts", many, "SELECT ID, Name FROM t ORDER BY ID", many},
+        {"fewer and longer texts", longer, "SELECT ID, Name FROM t ORDER BY ID", longer},
+        {"NULLs and empty texts", {"<null>", "x", ""}, "SELECT ID, Name FROM t ORDER BY ID", {"<null>", "x", ""}},
+        {"another column list", many, "SELECT Name, ID, Name AS Again FROM t ORDER BY ID", many},
+        {"no rows", {}, "SELECT ID, Name FROM t ORDER BY ID", {}},
+        {"rows again after none", longer, "SELECT ID, Name FROM t ORDER BY ID", longer},
+    };
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name VARCHAR(300))");
+    TZQuery q;
+    q.SetConnection(db->conn.get());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        q.Close();
+        db->conn->ExecSQL("DELETE FROM t");
+        QStringList values;
+        for (int i = 0; i < s.rows.size(); ++i)
+            values << QStringLiteral("(%1, %2)").arg(i + 1).arg(
+                s.rows[i] == "<null>" ? QStringLiteral("NULL") : QLatin1Char('\'') + s.rows[i] + QLatin1Char('\''));
+        if (!values.isEmpty()) db->conn->ExecSQL(QStringLiteral("INSERT INTO t VALUES ") + values.join(", "));
+        q.SQL().SetText(s.sql);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), s.expected.size());
+        EXPECT_EQ(dstest::column(q, "Name"), s.expected);
+        if (!s.expected.isEmpty()) {
+            q.Last();
+            EXPECT_EQ(q.FieldByName("ID")->AsInteger(), s.expected.size());
+            EXPECT_EQ(q.FieldByName("Name")->IsNull(), s.rows.last() == "<null>");
+        }
+    }
 }
 
 TEST(DatasetQuery, RefreshKeepsRowAndSeesNewRows) {

@@ -70,6 +70,41 @@ TEST_F(SideGrid, OpensOnTheMasterVariantAndClosesBelowOne) {
     EXPECT_EQ(g.ClosedRowID, 101);
 }
 
+TEST_F(SideGrid, AnOpenLooksUpThePictureOfItsRowOnce) {
+    // variant to open on, row shown before the close (0: none), row shown after the open
+    struct Case {
+        const char* what;
+        qint64 variant;
+        int before;
+        int shown;
+    };
+    const Case cases[] = {
+        {"the row shown before is found again", 10, 101, 101},
+        {"a variant with one stock row, shown before", 11, 110, 110},
+        {"the row shown before is gone: the first row", 11, 100, 110},
+        {"nothing shown before", 10, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSideGrid g(vorak::SideGrid::BVar, "qLagerBVar", &conn);
+        qint64 master = c.variant;
+        g.Master = [&] { return SideGridMaster{master, false}; };
+        g.ClosedRowID = c.before;
+        QStringList lookups;
+        const int listener = conn.AddStatementListener([&](const QString& s, StatementKind k) {
+            if (k == StatementKind::Statement && s.contains("k.Foto_ID")) lookups << s;
+        });
+        g.SetVID(c.variant, false);
+        conn.RemoveStatementListener(listener);
+        EXPECT_EQ(g.Query.FieldByName("ID")->AsInteger(), c.shown);
+        EXPECT_EQ(g.LastShownID, c.shown);
+        EXPECT_EQ(lookups.join('\n').toStdString(),
+                  QString("SELECT k.Foto_ID FROM bauteilkiste b LEFT JOIN kiste k ON (k.ID = b.Kiste_ID) WHERE b.ID=%1")
+                      .arg(c.shown)
+                      .toStdString());
+    }
+}
+
 TEST_F(SideGrid, RefreshQLagerOnlyTheSetsShowingTheVariant) {
     TSideGrid bestell(vorak::SideGrid::Bestell, "qLagerBestell", &conn);
     TSideGrid bvar(vorak::SideGrid::BVar, "qLagerBVar", &conn);

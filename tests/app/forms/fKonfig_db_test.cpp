@@ -23,6 +23,7 @@
 #include "database/connection.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
@@ -31,45 +32,16 @@ using namespace vorak;
 
 namespace {
 
-class AnswerDialogs : public Dialogs {
-public:
-    bool yesNo(const QString& caption, const QString&) override {
-        asked << caption;
-        return answer;
-    }
-    QStringList asked;
-    bool answer = true;
-};
-
-class KonfigDbWindow : public ::testing::Test {
+// The configuration dialog alone, or from the program's main window (start()).
+class KonfigDbWindow : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
-        oldProgram_ = ProgramPath;
-        ProgramPath = dir_.file(QStringLiteral("vorak"));
+        MainWindowTest::SetUp();
         SetKonfigArguments({});
-        Dialogs::setInstance(&dialogs_);
     }
     void TearDown() override {
-        if (wiring_) wiring_->Shutdown();
-        delete frm_;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
+        MainWindowTest::TearDown();
         ResetKonfigArguments();
-        ProgramPath = oldProgram_;
-        qputenv("HOME", oldHome_);
-    }
-    void startMain() {
-        wiring_ = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir_.file(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
-        frm_ = wiring_->Create(in);
-        ASSERT_NE(frm_, nullptr);
-        for (int i = 0; i < 5 && !DB().Connected(); ++i) wiring_->Machine().Tick();
-        ASSERT_TRUE(DB().Connected());
     }
     template <class T>
     static T* child(const TfrmKonfig& dlg, const char* name) {
@@ -104,18 +76,6 @@ protected:
         m->close();
         return out;
     }
-    QStringList logLines() const {
-        QStringList out;
-        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text();
-        return out;
-    }
-
-    test::TempDir dir_;
-    AnswerDialogs dialogs_;
-    QByteArray oldHome_;
-    QString oldProgram_;
-    TMainWiring* wiring_ = nullptr;
-    TfrmMain* frm_ = nullptr;
 };
 
 }  // namespace
@@ -192,7 +152,7 @@ TEST_F(KonfigDbWindow, TestButtonShowsTheVersionOfAnSqliteFile) {
 }
 
 TEST_F(KonfigDbWindow, MaintenanceMenuFromTheMainWindow) {
-    startMain();
+    start();
     const QString mainFile = DB().Database();
     TfrmKonfig dlg(frm_);
     dlg.cboProtocol->setCurrentIndex(1);
@@ -219,13 +179,13 @@ TEST_F(KonfigDbWindow, MaintenanceMenuFromTheMainWindow) {
 
     // No at the question: nothing runs, nothing is logged
     auto* check = child<QAction>(dlg, "mnCheck");
-    dialogs_.answer = false;
+    dialogs_.defaultYes = false;
     const int linesBefore = frm_->lstDebug->count();
     check->trigger();
-    EXPECT_EQ(dialogs_.asked, QStringList{"Prüfe Datenintegrität"});
+    EXPECT_EQ(dialogs_.questionCaptions, QStringList{"Prüfe Datenintegrität"});
     EXPECT_EQ(frm_->lstDebug->count(), linesBefore);
 
-    dialogs_.answer = true;
+    dialogs_.defaultYes = true;
     check->trigger();
     EXPECT_EQ(dlg.lbMsgDB->text(), QStringLiteral("IO"));
     bool logged = false;

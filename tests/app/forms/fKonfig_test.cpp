@@ -24,6 +24,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 #include "ui/forms/components.h"
 #include "ui/mainhost.h"
@@ -37,58 +38,20 @@ int fileMode(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-// Answers the dialog seam and records what was asked.
-class KonfigDialogs : public Dialogs {
-public:
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    bool okClose(const QString& caption, const QString& text) override {
-        asked << caption + "|" + text;
-        return answerClose;
-    }
-    std::optional<QString> chooseDirectory(const QString&, const QString& start) override {
-        starts << start;
-        return directory;
-    }
-    QStringList messages, asked, starts;
-    bool answerClose = true;
-    std::optional<QString> directory = QStringLiteral("/x/y");
-};
-
 // A program directory that is also HOME: the file search finds only what the test writes.
-class KonfigWindow : public ::testing::Test {
+// The dialog alone, or from the program's main window (start()).
+class KonfigWindow : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
-        oldProgram_ = ProgramPath;
-        ProgramPath = dir_.file(QStringLiteral("vorak"));
+        MainWindowTest::SetUp();
         SetKonfigArguments({});
-        Dialogs::setInstance(&dialogs_);
+        dialogs_.directory = QStringLiteral("/x/y");
     }
     void TearDown() override {
-        if (wiring_) wiring_->Shutdown();
-        delete frm_;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
+        MainWindowTest::TearDown();
         ResetKonfigArguments();
-        ProgramPath = oldProgram_;
-        qputenv("HOME", oldHome_);
     }
     QString ini() const { return dir_.file(QStringLiteral("vorak.ini")); }
-    void writeIni(const QByteArray& bytes) const { test::writeFileBytes(ini(), bytes); }
-    // The program's main window on a new SQLite database, connected.
-    void startMain() {
-        wiring_ = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir_.file(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
-        frm_ = wiring_->Create(in);
-        ASSERT_NE(frm_, nullptr);
-        for (int i = 0; i < 5 && !DB().Connected(); ++i) wiring_->Machine().Tick();
-        ASSERT_TRUE(DB().Connected());
-    }
     static void showPage(TfrmKonfig& dlg, TTabSheet* page) { dlg.pgKonfig->setCurrentWidget(page); }
     static QStringList shownPages(const TfrmKonfig& dlg) {
         QStringList out;
@@ -105,13 +68,6 @@ protected:
             QTest::keyClicks(memo, lines.at(i));
         }
     }
-
-    test::TempDir dir_;
-    KonfigDialogs dialogs_;
-    QByteArray oldHome_;
-    QString oldProgram_;
-    TMainWiring* wiring_ = nullptr;
-    TfrmMain* frm_ = nullptr;
 };
 
 // The dialog with a counted settings-row step.
@@ -157,7 +113,7 @@ TEST_F(KonfigWindow, AloneShowsTheFilePagesOnly) {
 }
 
 TEST_F(KonfigWindow, FromTheConnectedMainWindowShowsTheDatabasePages) {
-    startMain();
+    start();
     TfrmKonfig dlg(frm_);
     EXPECT_TRUE(dlg.tabGlobal->TabVisible());
     EXPECT_TRUE(dlg.tabWeb->TabVisible());
@@ -188,7 +144,7 @@ TEST_F(KonfigWindow, EditedRawTextReachesTheFieldsAndComesBackRewritten) {
 }
 
 TEST_F(KonfigWindow, PageSwitchesWriteNoRowsAndEverySaveRunsTheRowStep) {
-    startMain();
+    start();
     CountingKonfig dlg(frm_);
     QStringList statements;
     const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) {
@@ -250,8 +206,9 @@ TEST_F(KonfigWindow, AFailedSaveKeepsTheOldFileAndSaysSo) {
     QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
     EXPECT_FALSE(dlg.Saved);
     ASSERT_EQ(dialogs_.messages.size(), 1);
-    EXPECT_TRUE(dialogs_.messages.first().startsWith(QStringLiteral("Konfiguration|Konfiguration nicht gespeichert: ") +
-                                                     KonfigFileName + QStringLiteral(" (")))
+    EXPECT_EQ(dialogs_.captions, QStringList{"Konfiguration"});
+    EXPECT_TRUE(dialogs_.messages.first().startsWith(QStringLiteral("Konfiguration nicht gespeichert: ") + KonfigFileName +
+                                                     QStringLiteral(" (")))
         << dialogs_.messages.first().toStdString();
     EXPECT_EQ(test::readFileBytes(ini()), old);
     EXPECT_FALSE(QFileInfo::exists(KonfigFileName));
@@ -281,7 +238,7 @@ TEST_F(KonfigWindow, ClosingAsksOnlyAfterASaveFromTheMainWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.save << c.standAlone << c.escape);
-        dialogs_.asked.clear();
+        dialogs_.closeQuestions.clear();
         dialogs_.answerClose = c.answerClose;
         TfrmKonfig dlg;
         dlg.StandAlone = c.standAlone;
@@ -295,12 +252,12 @@ TEST_F(KonfigWindow, ClosingAsksOnlyAfterASaveFromTheMainWindow) {
         EXPECT_EQ(dlg.result(), c.result);
         const QStringList asked{QStringLiteral("Konfiguration|Die Konfiguration wurde geändert.\nDamit sie in Vorak "
                                                "aktiv wird muss Vorak beendet und neu gestartet werden.")};
-        EXPECT_EQ(dialogs_.asked, c.asked ? asked : QStringList());
+        EXPECT_EQ(dialogs_.closeQuestions, c.asked ? asked : QStringList());
     }
 }
 
 TEST_F(KonfigWindow, OptionsButtonOpensTheDialogAndItsCloseEndsTheProgram) {
-    startMain();
+    start();
     frm_->show();
     auto* button = FindComponentAs<QPushButton>(frm_, QStringLiteral("btnKonfig"));
     ASSERT_NE(button, nullptr);
@@ -317,7 +274,7 @@ TEST_F(KonfigWindow, OptionsButtonOpensTheDialogAndItsCloseEndsTheProgram) {
     dialogs_.answerClose = true;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(dialogs_.asked.size(), 1);
+    EXPECT_EQ(dialogs_.closeQuestions.size(), 1);
     EXPECT_TRUE(test::readFileBytes(ini()).contains("Caption=Mein Lager\n"));
     EXPECT_FALSE(frm_->isVisible());
 }
@@ -337,10 +294,10 @@ TEST_F(KonfigWindow, DirectoryPickerStartsInTheProgramDirectoryAndKeepsOtherKiCa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        dialogs_.starts.clear();
+        dialogs_.directoryStarts.clear();
         c.field->setText(c.text);
         QTest::mouseClick(dlg.findChild<QAbstractButton*>(QLatin1String(c.button)), Qt::LeftButton);
-        EXPECT_EQ(dialogs_.starts, QStringList{c.start});
+        EXPECT_EQ(dialogs_.directoryStarts, QStringList{c.start});
         EXPECT_EQ(c.field->text(), c.result);
     }
     dialogs_.directory.reset();  // cancelled: the field stays
@@ -383,7 +340,7 @@ TEST_F(KonfigWindow, InputFiltersAndClampsOfTheNumberFields) {
 }
 
 TEST_F(KonfigWindow, SupplierListMarksLockedAddressesAndFiresNoHandler) {
-    startMain();
+    start();
     DB().ExecSQL(QStringLiteral("INSERT INTO adr (Bezeichnung, Lieferant, Gesperrt) VALUES ('Beta', 1, 1)"));
     DB().ExecSQL(QStringLiteral("INSERT INTO adr (Bezeichnung, Lieferant, Gesperrt) VALUES ('Acme', 1, 0)"));
     DB().ExecSQL(QStringLiteral("INSERT INTO adr (Bezeichnung, Lieferant, Gesperrt) VALUES ('Kunde', 0, 0)"));
@@ -452,7 +409,7 @@ TEST_F(KonfigWindow, HelpTextsOpenTheRegistrationPages) {
         QStringList opened;
     } urls;
     ExternalLauncher::setInstance(&urls);
-    startMain();
+    start();
     TfrmKonfig dlg(frm_);
     dlg.show();
     const std::pair<QWidget*, const char*> clicks[] = {{dlg.lbRegisterFarnell, "https://partner.element14.com/member/register"},

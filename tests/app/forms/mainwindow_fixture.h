@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <deque>
@@ -32,15 +34,17 @@
 namespace vorak::test {
 
 // Answers as a user would: questions "Yes" unless the test queued other answers, inputs
-// from a queue (empty queue: cancelled); keeps every text it was shown.
+// from a queue (empty queue: cancelled), "OK" to a closing question unless told otherwise,
+// the directory the test set for a folder choice, the proposed file for a save; keeps every text it was shown.
 class WindowDialogs : public Dialogs {
 public:
     void message(const QString& caption, const QString& text, DialogKind) override {
         messages << text;
         captions << caption;
     }
-    bool yesNo(const QString&, const QString& text) override {
+    bool yesNo(const QString& caption, const QString& text) override {
         questions << text;
+        questionCaptions << caption;
         if (yesAnswers.empty()) return defaultYes;
         const bool a = yesAnswers.front();
         yesAnswers.pop_front();
@@ -62,11 +66,21 @@ public:
         saveAnswers.pop_front();
         return a;
     }
-    QStringList messages, captions, questions, prompts, saveCaptions;
-    std::deque<std::optional<QString>> saveAnswers;
+    bool okClose(const QString& caption, const QString& text) override {
+        closeQuestions << caption + QLatin1Char('|') + text;
+        return answerClose;
+    }
+    std::optional<QString> chooseDirectory(const QString&, const QString& start) override {
+        directoryStarts << start;
+        return directory;
+    }
+    QStringList messages, captions, questions, questionCaptions, prompts, closeQuestions, directoryStarts, saveCaptions;
     std::deque<bool> yesAnswers;
     std::deque<QString> inputs;
+    std::deque<std::optional<QString>> saveAnswers;
     bool defaultYes = true;
+    bool answerClose = true;
+    std::optional<QString> directory;  // the folder chosen; none: cancelled
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -120,8 +134,8 @@ protected:
                      .arg(db, server.user, server.password)
                      .toUtf8());
     }
-    // Starts the window as the program's factory does and lets the background connect.
-    void start() {
+    // Makes the window as the program's factory does; the background has not run yet.
+    void create() {
         wiring_ = new TMainWiring;
         TMainWiring::Input in;
         in.programPath = ProgramPath;
@@ -129,8 +143,23 @@ protected:
         in.shareVorlageDir = dir_.file(QStringLiteral("none"));
         frm_ = wiring_->Create(in);
         ASSERT_NE(frm_, nullptr);
+    }
+    // Background ticks as the timer would fire them, until the parts list is open.
+    bool connect() {
         for (int i = 0; i < 6 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
-        ASSERT_TRUE(wiring_->Bauteil() && wiring_->Bauteil()->Active());
+        return wiring_->Bauteil() && wiring_->Bauteil()->Active();
+    }
+    // Starts the window as the program's factory does and lets the background connect.
+    void start() {
+        ASSERT_NO_FATAL_FAILURE(create());
+        ASSERT_TRUE(connect());
+    }
+    // The lines of the log page as it lists them, without their time ("hh:mm:ss ").
+    QStringList logLines() const {
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
+        QStringList out;
+        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text().remove(time);
+        return out;
     }
     void exec(const QString& sql) { DB().ExecSQL(sql); }
     void exec(std::initializer_list<const char*> sqls) {

@@ -28,6 +28,7 @@
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 #include "ui/components.h"
 #include "ui/forms/dbgrid.h"
@@ -42,51 +43,19 @@ extern bool BackupMode;
 
 namespace {
 
-class YesDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    QStringList messages;
-};
-
 // A fresh program directory: the program "vorak" in it with an empty configuration file
 // beside it (a portable install), HOME pointing there too, so the configuration search
-// finds nothing but what the test writes.
-class StartUp : public ::testing::Test {
+// finds nothing but what the test writes. Each test makes the window (create()) and runs
+// the background (connect()) itself.
+class StartUp : public vorak::test::MainWindowTest {
 protected:
     void SetUp() override {
-        home_ = std::make_unique<vorak::test::ScopedHome>(dir_.path());
-        ProgramPath = dir_.file(QStringLiteral("vorak"));
+        MainWindowTest::SetUp();
         writeIni({});
-        LogPath.clear();
-        Dialogs::setInstance(&dialogs_);
     }
     void TearDown() override {
-        if (wiring_) wiring_->Shutdown();
-        delete frm_;
+        MainWindowTest::TearDown();
         BackupMode = false;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
-        home_.reset();
-    }
-    void writeIni(const QByteArray& text) {
-        QFile f(dir_.file(QStringLiteral("vorak.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    void start() {
-        wiring_ = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir_.file(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
-        frm_ = wiring_->Create(in);
-        ASSERT_NE(frm_, nullptr);
-    }
-    // Background ticks as the timer would fire them, until the parts are open.
-    bool connect() {
-        for (int i = 0; i < 5 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
-        return wiring_->Bauteil() && wiring_->Bauteil()->Active();
     }
     // A part needs a type: one root type as the types page would create it.
     void addRootType() {
@@ -95,24 +64,11 @@ protected:
         if (auto* t = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qTyp"))); t && t->Active()) t->Refresh();
         CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr);
     }
-    QStringList logLines() const {
-        QStringList out;
-        // the listed lines begin with their time ("hh:mm:ss ")
-        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
-        for (int i = 0; i < frm_->lstDebug->count(); ++i) out << frm_->lstDebug->item(i)->text().remove(time);
-        return out;
-    }
     static bool anyContains(const QStringList& lines, const QString& part) {
         for (const QString& l : lines)
             if (l.contains(part)) return true;
         return false;
     }
-
-    vorak::test::TempDir dir_;
-    YesDialogs dialogs_;
-    std::unique_ptr<vorak::test::ScopedHome> home_;
-    TMainWiring* wiring_ = nullptr;
-    TfrmMain* frm_ = nullptr;
 };
 
 // A separate connection on the database file, so the test sees what reached the disk.
@@ -135,7 +91,7 @@ struct FileView {
 };
 
 TEST_F(StartUp, FirstStartCreatesConfigurationAndSchemaAndOpensTheParts) {
-    start();
+    create();
     const QString dbFile = DB().Database();
     EXPECT_TRUE(QFileInfo::exists(dir_.file(QStringLiteral("vorak.ini"))));
     EXPECT_EQ(QFileInfo(dbFile).absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
@@ -163,7 +119,7 @@ TEST_F(StartUp, FirstStartWithoutAFileBesideTheProgramUsesTheUserFolders) {
     QFile::remove(dir_.file(QStringLiteral("vorak.ini")));
     vorak::test::TempDir h;
     vorak::test::ScopedHome home(h.path());
-    start();
+    create();
     const QString data = h.file(QStringLiteral(".local/share/vorak"));
     EXPECT_TRUE(QFileInfo(h.file(QStringLiteral(".config/vorak/vorak.ini"))).isFile());
     EXPECT_TRUE(anyContains(logLines(), QStringLiteral("Use INI file: ") + h.file(QStringLiteral(".config/vorak/vorak.ini"))));
@@ -184,7 +140,7 @@ TEST_F(StartUp, FirstStartWithoutAFileBesideTheProgramUsesTheUserFolders) {
 }
 
 TEST_F(StartUp, LogListShowsTheLinesOfTheLogModel) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     QStringList shown;
     for (int i = 0; i < frm_->lstDebug->count(); ++i) shown << frm_->lstDebug->item(i)->text();
@@ -208,7 +164,7 @@ TEST_F(StartUp, LogListShowsTheLinesOfTheLogModel) {
 }
 
 TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     addRootType();
     TZQuery* q = wiring_->Bauteil();
@@ -236,7 +192,7 @@ TEST_F(StartUp, PartIsPostedEditedAndDeletedThroughThePage) {
 
 TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
     writeIni("[Programm]\nLogInFile=1\n");
-    start();
+    create();
     ASSERT_TRUE(connect());
     QFile f(TMainLog::DayFileName(QDateTime::currentDateTime()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
@@ -256,19 +212,16 @@ TEST_F(StartUp, DayLogGetsTheLinesWhenConfigured) {
 }
 
 TEST_F(StartUp, ExistingDatabaseIsKeptAndReopened) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     addRootType();
     TZQuery* q = wiring_->Bauteil();
     q->Append();
     q->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("NE555"));
     q->Post();
-    wiring_->Shutdown();
-    delete frm_;
-    frm_ = nullptr;
-    wiring_ = nullptr;
+    stop();
 
-    start();
+    create();
     ASSERT_TRUE(connect());
     q = wiring_->Bauteil();
     ASSERT_FALSE(q->IsEmpty());
@@ -281,7 +234,7 @@ TEST_F(StartUp, UnreadableDatabaseStopsWithTheLogShown) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a database at all, just text");
     f.close();
-    start();
+    create();
     EXPECT_FALSE(connect());
     EXPECT_TRUE(anyContains(logLines(), QStringLiteral("E: ")));
     EXPECT_FALSE(anyContains(logLines(), QStringLiteral("Database connected.")));
@@ -413,7 +366,7 @@ TEST_F(StartUp, DatabaseThatCannotServeIsNamedWithItsCause) {
         const QByteArray before = checksum(file);
         writeIni("[DB]\nDatabase=" + file.toUtf8() + "\n");
 
-        start();
+        create();
         EXPECT_FALSE(connect());
         const QString line = QStringLiteral("E: Database file ") + file + QStringLiteral(": ") + c.cause;
         const QStringList lines = logLines();
@@ -425,11 +378,7 @@ TEST_F(StartUp, DatabaseThatCannotServeIsNamedWithItsCause) {
         else
             EXPECT_TRUE(anyContains(lines, QStringLiteral("E: Cannot read the database version. Cannot open the database!")) ||
                         anyContains(lines, QStringLiteral("Error: Cannot open database! ")));
-        wiring_->Shutdown();
-        delete frm_;
-        frm_ = nullptr;
-        wiring_ = nullptr;
-        DB().Disconnect();
+        stop();
 
         if (locker.isValid()) {
             QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
@@ -442,7 +391,7 @@ TEST_F(StartUp, DatabaseThatCannotServeIsNamedWithItsCause) {
 }
 
 TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     addRootType();
     TZQuery* q = wiring_->Bauteil();
@@ -457,7 +406,7 @@ TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
 }
 
 TEST_F(StartUp, BackgroundConnectWritesRows2And3AndPrunesTheTableList) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     FileView v(DB().Database());
     QSqlQuery q(v.db);
@@ -475,7 +424,7 @@ TEST_F(StartUp, BackgroundConnectWritesRows2And3AndPrunesTheTableList) {
 }
 
 TEST_F(StartUp, ReminderNamesAddressAndContactOnceADay) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     const QDate today = QDate::currentDate();
     DB().ExecSQL(QStringLiteral("UPDATE param SET ValFloat=%1 WHERE ParNr=2").arg(DateToDays(today.addDays(-1))));
@@ -495,12 +444,9 @@ TEST_F(StartUp, ReminderNamesAddressAndContactOnceADay) {
 }
 
 TEST_F(StartUp, BackupOfSqliteFileCopiesItAndKeepsTheJournal) {
-    start();
+    create();
     ASSERT_TRUE(connect());
-    wiring_->Shutdown();
-    delete frm_;
-    frm_ = nullptr;
-    wiring_ = nullptr;
+    stop();
     const QString target = dir_.file(QStringLiteral("bk"));
     ASSERT_TRUE(QDir().mkpath(target));
     const QString file = BackupFileName(target + QLatin1Char('/'), true, QDate::currentDate());
@@ -540,12 +486,11 @@ TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
         {"V3.0.23A04", "E: Database is too old for this Vorak program. Cannot open the database!"},
     };
     for (const Case& c : cases) {
-        start();
+        create();
         ASSERT_TRUE(connect());
         DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='%1' WHERE ParNr=1").arg(QLatin1String(c.version)));
-        wiring_->Shutdown();
-        delete frm_;
-        start();
+        stop();
+        create();
         EXPECT_FALSE(connect()) << c.version;
         EXPECT_TRUE(logLines().contains(QLatin1String(c.line))) << logLines().join('\n').toStdString();
         EXPECT_TRUE(frm_->StartupErrors.contains(QLatin1String(c.line))) << c.version;
@@ -558,22 +503,18 @@ TEST_F(StartUp, BackgroundRefusesANewerOrTooOldDatabaseAndStops) {
         DB().Connect();
         DB().ExecSQL(QStringLiteral("UPDATE param SET ValText='V4.2.23A04' WHERE ParNr=1"));
         DB().Disconnect();
-        wiring_->Shutdown();
-        delete frm_;
-        frm_ = nullptr;
-        wiring_ = nullptr;
+        stop();
     }
 }
 
 TEST_F(StartUp, BackgroundTakesDateFormatAndInfoTextsFromParam) {
-    start();
+    create();
     ASSERT_TRUE(connect());
     DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (14, 'DateFormat', 'dd.MM.yyyy')"));
     DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (33, 'KisteInfo', '  Fach  ')"));
     DB().ExecSQL(QStringLiteral("INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'MengeGrund', 1)"));
-    wiring_->Shutdown();
-    delete frm_;
-    start();
+    stop();
+    create();
     ASSERT_TRUE(connect());
     EXPECT_EQ(ParamDateFormat, QStringLiteral("dd.MM.yyyy"));
     EXPECT_TRUE(logLines().contains(QStringLiteral("Parameter param.DateFormat=dd.MM.yyyy")));
@@ -584,7 +525,7 @@ TEST_F(StartUp, BackgroundTakesDateFormatAndInfoTextsFromParam) {
 
 TEST_F(StartUp, BackgroundRetriesAnUnreachableServerAndClearsTheSorts) {
     writeIni("[DB]\nProtocol=postgresql-9\nHostName=127.0.0.1\nPort=1\nDatabase=vorak\nUser=vorak\nPassword=x\n");
-    start();
+    create();
     auto* q = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qAdr")));
     ASSERT_NE(q, nullptr);
     q->SetSortedFields(QStringLiteral("Bezeichnung"));

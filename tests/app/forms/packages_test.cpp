@@ -23,6 +23,7 @@
 #include "foundation/uErrMessages.h"
 #include "parts/forms/pagegehause.h"
 #include "parts/gehause.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -35,17 +36,6 @@
 using namespace vorak;
 
 namespace {
-
-class AnsweringDialogs : public Dialogs {
-public:
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
-    bool yesNo(const QString& caption, const QString& text) override {
-        questions << caption + "|" + text;
-        return answer;
-    }
-    QStringList messages, questions;
-    bool answer = true;
-};
 
 class AnsweringPicker : public TypAuswahlPicker {
 public:
@@ -67,85 +57,43 @@ public:
     int calls = 0;
 };
 
-// The program as it starts: a fresh program directory with its configuration, the window
-// built by the wiring, the background steps run until the lists are open.
-class PackagesPage : public ::testing::Test {
+// The program as it starts, with footprint libraries in its configuration; the packages
+// page shown.
+class PackagesPage : public test::MainWindowTest {
 protected:
     void SetUp() override {
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toLocal8Bit());
-        ProgramPath = dir_.file(QStringLiteral("vorak"));
-        LogPath.clear();
-        Dialogs::setInstance(&dialogs);
+        MainWindowTest::SetUp();
         footprints = dir_.path() + QStringLiteral("/fp/");
         for (const char* f : {"Pkg.pretty/SOT-23.kicad_mod", "Pkg.pretty/SOIC-8.kicad_mod"}) {
             QDir().mkpath(footprints + QStringLiteral("Pkg.pretty"));
             QFile file(footprints + QLatin1String(f));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        QFile ini(dir_.file(QStringLiteral("vorak.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[KiCAD]\nFootprints=%1\n").arg(footprints).toUtf8());
-        ini.close();
-        wiring_ = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir_.file(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir_.file(QStringLiteral("none"));
-        frm = wiring_->Create(in);
-        ASSERT_NE(frm, nullptr);
+        writeIni(QStringLiteral("[KiCAD]\nFootprints=%1\n").arg(footprints).toUtf8());
+        ASSERT_NO_FATAL_FAILURE(create());
         // the window installs its own type picker; the test answers in its place
         TypAuswahlPicker::setInstance(&picker);
-        for (int i = 0; i < 6 && !(wiring_->Bauteil() && wiring_->Bauteil()->Active()); ++i) wiring_->Machine().Tick();
-        ASSERT_TRUE(wiring_->Bauteil() && wiring_->Bauteil()->Active());
-        page = frm->PageGehause;
+        ASSERT_TRUE(connect());
+        page = frm_->PageGehause;
         ASSERT_NE(page, nullptr);
-        q = dynamic_cast<TZQuery*>(FindComponent(frm, QStringLiteral("qGehause")));
+        q = dynamic_cast<TZQuery*>(FindComponent(frm_, QStringLiteral("qGehause")));
         ASSERT_NE(q, nullptr);
-        frm->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm, QStringLiteral("tabCase")));
+        frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabCase")));
         reopen();
     }
     void TearDown() override {
-        if (wiring_) wiring_->Shutdown();
-        delete frm;
-        DB().Disconnect();
+        MainWindowTest::TearDown();
         MainState().QueryCancel = false;
         TypAuswahlPicker::setInstance(nullptr);
-        Dialogs::setInstance(nullptr);
-        qputenv("HOME", oldHome_);
     }
-    void reopen() { ASSERT_TRUE(CallHandler(frm, QStringLiteral("DoOpenGehause"), nullptr)); }
-    template <class T>
-    T* at(const char* name) {
-        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void click(const char* name) {
-        auto* b = at<QAbstractButton>(name);
-        ASSERT_TRUE(b);
-        b->click();
-    }
-    void type(const char* edit, const QString& text) {
-        auto* e = at<QLineEdit>(edit);
-        ASSERT_TRUE(e);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
+    void reopen() { ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenGehause"), nullptr)); }
     qint64 insert(const QString& sql) {
-        DB().ExecSQL(sql);
-        QSqlQuery r(DB().Handle());
-        r.exec(QStringLiteral("SELECT MAX(ID) FROM ") + sql.section(QLatin1Char(' '), 2, 2));
-        return r.next() ? r.value(0).toLongLong() : 0;
-    }
-    QVariant value(const QString& sql) {
-        QSqlQuery r(DB().Handle());
-        return r.exec(sql) && r.next() ? r.value(0) : QVariant();
+        exec(sql);
+        return value(QStringLiteral("SELECT MAX(ID) FROM ") + sql.section(QLatin1Char(' '), 2, 2)).toLongLong();
     }
     // The text the grid shows in the current row's column of a field.
     QString gridText(const char* grid, const char* field) {
-        auto* g = at<TDBGrid>(grid);
+        auto* g = control<TDBGrid>(grid);
         QAbstractItemModel* m = g->model();
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(field))
@@ -153,13 +101,8 @@ protected:
         return QStringLiteral("<no column>");
     }
 
-    test::TempDir dir_;
-    QByteArray oldHome_;
-    TMainWiring* wiring_ = nullptr;
-    AnsweringDialogs dialogs;
     AnsweringPicker picker;
     QString footprints;
-    TfrmMain* frm = nullptr;
     TPageGehause* page = nullptr;
     TZQuery* q = nullptr;
 };
@@ -167,7 +110,7 @@ protected:
 }  // namespace
 
 TEST_F(PackagesPage, FootprintReferencesAreChosenFromTheLibraryAndStored) {
-    auto* lib = at<QComboBox>("cboCaseLib");
+    auto* lib = control<QComboBox>("cboCaseLib");
     ASSERT_GE(lib->findText(QStringLiteral("Pkg")), 1);
     EXPECT_EQ(lib->itemData(lib->findText(QStringLiteral("Pkg"))).toInt(), 0);
     click("spCNew");
@@ -200,7 +143,7 @@ TEST_F(PackagesPage, FootprintReferencesAreChosenFromTheLibraryAndStored) {
     EXPECT_EQ(value(QStringLiteral("SELECT LibraryRef FROM gehause WHERE Library='Pkg'")).toString(),
               QStringLiteral(R"({ "F1" : "Pkg:SOIC-8", "F2" : "Pkg:SOT-23" })"));
     EXPECT_EQ(gridText("grdCase", "LibraryRef"), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
-    EXPECT_EQ(at<QLineEdit>("DBEdit176")->text(), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
+    EXPECT_EQ(control<QLineEdit>("DBEdit176")->text(), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
 
     // the same lines again: nothing to store; all lines removed: NULL
     struct Case {
@@ -243,19 +186,20 @@ TEST_F(PackagesPage, ChecksBeforePost) {
     q->FieldByName(QStringLiteral("Typ"))->SetAsString(QStringLiteral("SMD/Neu"));
     click("spCSave");
     ASSERT_EQ(q->State(), TDataSetState::Browse);
-    EXPECT_EQ(at<QComboBox>("cboCaseTyp")->itemText(1), QStringLiteral("SMD/Neu"));
-    EXPECT_EQ(at<QComboBox>("cboCaseTyp")->itemText(0), QString());
+    EXPECT_EQ(control<QComboBox>("cboCaseTyp")->itemText(1), QStringLiteral("SMD/Neu"));
+    EXPECT_EQ(control<QComboBox>("cboCaseTyp")->itemText(0), QString());
     const qint64 first = q->FieldByName(QStringLiteral("ID"))->AsLargeInt();
 
     // an empty name: message, the packages page in front, the name focused later
-    frm->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBauteil")));
+    frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabBauteil")));
     click("spCNew");
     click("spCSave");
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Vorak|Bitte Gehäuse Bezeichnung eingeben!")});
+    EXPECT_EQ(dialogs_.captions, QStringList{QStringLiteral("Vorak")});
+    EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Bitte Gehäuse Bezeichnung eingeben!")});
     EXPECT_EQ(q->State(), TDataSetState::Insert);
-    EXPECT_EQ(frm->pgMain->ActivePage()->objectName(), QStringLiteral("tabCase"));
+    EXPECT_EQ(frm_->pgMain->ActivePage()->objectName(), QStringLiteral("tabCase"));
     ASSERT_NE(MainFocusTimer(), nullptr);
-    EXPECT_EQ(MainFocusTimer()->Target(), at<QWidget>("DBEdit14"));
+    EXPECT_EQ(MainFocusTimer()->Target(), control<QWidget>("DBEdit14"));
 
     // a duplicate name: Yes shows the existing package without the cancel question; No
     // posts it, and the unique index of the names refuses it with an error
@@ -266,19 +210,21 @@ TEST_F(PackagesPage, ChecksBeforePost) {
     for (const Case& c : {Case{true, TDataSetState::Browse}, Case{false, TDataSetState::Insert}}) {
         if (q->State() == TDataSetState::Browse) click("spCNew");
         type("DBEdit14", QStringLiteral("SOT-23"));
-        dialogs.questions.clear();
-        dialogs.messages.clear();
-        dialogs.answer = c.yes;
+        dialogs_.questions.clear();
+        dialogs_.questionCaptions.clear();
+        dialogs_.messages.clear();
+        dialogs_.defaultYes = c.yes;
         click("spCSave");
-        EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Gehäuse existiert|Gehäuse existiert bereits. Wollen Sie zu dem Datensatz springen?")});
+        EXPECT_EQ(dialogs_.questionCaptions, QStringList{QStringLiteral("Gehäuse existiert")});
+        EXPECT_EQ(dialogs_.questions, QStringList{QStringLiteral("Gehäuse existiert bereits. Wollen Sie zu dem Datensatz springen?")});
         EXPECT_EQ(q->State(), c.state);
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM gehause WHERE Bezeichnung='SOT-23'")).toInt(), 1);
         if (c.yes) {
             EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), first);
             EXPECT_EQ(q->RecordCount(), 1);
-            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_TRUE(dialogs_.messages.isEmpty());
         } else {
-            EXPECT_EQ(dialogs.messages.size(), 1);  // the database's refusal is reported
+            EXPECT_EQ(dialogs_.messages.size(), 1);  // the database's refusal is reported
         }
     }
 }
@@ -292,12 +238,12 @@ TEST_F(PackagesPage, DeletingAPackageInUseClearsTheVariantsPackage) {
                                 .arg(g));
     reopen();
     ASSERT_TRUE(q->Locate(QStringLiteral("ID"), g));
-    dialogs.answer = false;
+    dialogs_.defaultYes = false;
     click("spCDelete");
-    ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_TRUE(dialogs.questions.first().contains(QStringLiteral("Es sind noch Bauteile vorhanden die dieses Gehäuse benutzen")));
+    ASSERT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_TRUE(dialogs_.questions.first().contains(QStringLiteral("Es sind noch Bauteile vorhanden die dieses Gehäuse benutzen")));
     EXPECT_EQ(value(QStringLiteral("SELECT Gehause_ID FROM bauteilvariante WHERE ID=%1").arg(v)).toLongLong(), g);
-    dialogs.answer = true;
+    dialogs_.defaultYes = true;
     click("spCDelete");
     EXPECT_TRUE(value(QStringLiteral("SELECT Gehause_ID FROM bauteilvariante WHERE ID=%1").arg(v)).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM gehause")).toInt(), 0);
@@ -311,7 +257,7 @@ TEST_F(PackagesPage, TypeFilterOpensTheChosenType) {
     reopen();
     ASSERT_TRUE(q->Locate(QStringLiteral("Typ"), QStringLiteral("SMD/1206")));
     picker.answerText = QStringLiteral("0805");
-    ASSERT_TRUE(CallHandler(frm, QStringLiteral("mnCaseFilterClick"), nullptr));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnCaseFilterClick"), nullptr));
     ASSERT_EQ(picker.calls, 1);
     EXPECT_EQ(picker.request.caption, QStringLiteral("Auswahl Typ"));
     EXPECT_EQ(picker.request.LayoutNr, 2);
@@ -325,15 +271,15 @@ TEST_F(PackagesPage, TypeFilterOpensTheChosenType) {
     ASSERT_EQ(smd.children.size(), 2u);
     EXPECT_EQ(smd.children[1].text, QStringLiteral("1206"));
     EXPECT_EQ(picker.request.selectedId, smd.children[1].id);  // the current type
-    EXPECT_TRUE(at<QAbstractButton>("spFilterCaseTyp")->isChecked());
+    EXPECT_TRUE(control<QAbstractButton>("spFilterCaseTyp")->isChecked());
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Typ"))->AsString(), QStringLiteral("SMD/0805"));
     // Cancel changes nothing; releasing the filter shows all again
     picker.answerText.reset();
-    CallHandler(frm, QStringLiteral("mnCaseFilterClick"), nullptr);
+    CallHandler(frm_, QStringLiteral("mnCaseFilterClick"), nullptr);
     EXPECT_EQ(q->RecordCount(), 1);
-    ASSERT_TRUE(CallHandler(frm, QStringLiteral("UnfilterGehause"), nullptr));
-    EXPECT_FALSE(at<QAbstractButton>("spFilterCaseTyp")->isChecked());
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("UnfilterGehause"), nullptr));
+    EXPECT_FALSE(control<QAbstractButton>("spFilterCaseTyp")->isChecked());
     EXPECT_EQ(q->RecordCount(), 4);
 }
 
@@ -355,20 +301,20 @@ TEST_F(PackagesPage, SmdEditorStatusButtonsAndQuickSearch) {
     EXPECT_EQ(q->State(), TDataSetState::Edit);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->AsInteger(), 3);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Fehler"));
-    EXPECT_TRUE(at<QWidget>("spCSave")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("spCSave")->isEnabled());
     click("spCSave");
     EXPECT_EQ(value(QStringLiteral("SELECT Status FROM gehause")).toInt(), 3);
-    EXPECT_FALSE(at<QWidget>("spCSave")->isEnabled());
+    EXPECT_FALSE(control<QWidget>("spCSave")->isEnabled());
     EXPECT_EQ(gridText("grdCase", "SMD"), QStringLiteral("Ja"));
 
     // the filtered quick search waits for the search timer
     DB().ExecSQL(QStringLiteral("INSERT INTO gehause (Bezeichnung) VALUES ('SOT-23')"));
     reopen();
     ASSERT_EQ(q->RecordCount(), 2);
-    at<QAbstractButton>("spFilterCase")->setChecked(true);
+    control<QAbstractButton>("spFilterCase")->setChecked(true);
     type("edSchnellsucheCase", QStringLiteral("sot"));
     EXPECT_EQ(q->RecordCount(), 2);
-    TMainHandlers::Of(frm)->SearchTimer().tmrSucheOnTimer();
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("SOT-23"));
 }
@@ -382,14 +328,14 @@ TEST_F(PackagesPage, DoubleClickOnAVariantGoesToItsPart) {
     wiring_->Bauteil()->Close();
     wiring_->Bauteil()->Open();
     reopen();
-    auto* variants = dynamic_cast<TDataSet*>(FindComponent(frm, QStringLiteral("qGehauseB")));
+    auto* variants = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qGehauseB")));
     ASSERT_NE(variants, nullptr);
     ASSERT_EQ(variants->RecordCount(), 1);
-    auto* grid = at<TDBGrid>("grdCaseBaut");
+    auto* grid = control<TDBGrid>("grdCaseBaut");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(frm->pgMain->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(frm_->pgMain->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
     EXPECT_EQ(wiring_->Bauteil()->FieldByName(QStringLiteral("ID"))->AsLargeInt(), part);
-    EXPECT_EQ(FindComponentAs<TPageControl>(frm, QStringLiteral("pgBauteil"))->ActivePage()->objectName(),
+    EXPECT_EQ(FindComponentAs<TPageControl>(frm_, QStringLiteral("pgBauteil"))->ActivePage()->objectName(),
               QStringLiteral("tabBGehause"));
 }

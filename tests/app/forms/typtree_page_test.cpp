@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "../../database/schema_testdb.h"
 #include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dbtypes.h"
 #include "database/handlers.h"
@@ -22,23 +22,12 @@
 #include "parts/partspage.h"
 #include "ui/components.h"
 #include "ui/typauswahl.h"
+#include "mainwindow_fixture.h"
 
 using namespace vorak;
 using namespace vorak::test;
 
 namespace {
-
-class ScriptedDialogs : public Dialogs {
-public:
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString& text) override {
-        questions << text;
-        return true;
-    }
-    QStringList messages, questions;
-};
 
 // Answers the type picker with a fixed ID (nullopt: Cancel) and keeps what it was shown.
 class FakePicker : public TypAuswahlPicker {
@@ -59,71 +48,46 @@ public:
 // A / A/B / A/B/C, an unrelated D with its child E, and a part in each.
 constexpr qint64 A = 1, B = 2, C = 3, D = 4, E = 5;
 
-std::unique_ptr<ScratchDb> OpenBackend(const QString& kind, TempDir& dir, QString* error) {
-    if (kind == QLatin1String("sqlite")) return ScratchDb::sqlite(dir.file(QStringLiteral("typ.sq3")));
-    const auto p = testServer(kind);
-    if (!p) return nullptr;
-    return ScratchDb::server(*p, error);
-}
-
-class TypeTreePage : public ::testing::TestWithParam<const char*> {
+// The program's main window on a new database of the engine given, the types above in it,
+// the types page shown.
+class TypeTreePage : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
+        MainWindowTest::SetUp();
         MainState() = TfrmMainState{};
         savedType_ = DataBaseTypeIndex;
         const QString kind = QLatin1String(GetParam());
-        if (kind != QLatin1String("sqlite") && !testServer(kind)) {
-            if (inCI()) FAIL() << "test server " << GetParam() << " not available in CI";
-            GTEST_SKIP() << "test server " << GetParam() << " not available";
+        if (kind != QLatin1String("sqlite")) {
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
         }
-        QString error;
-        s = OpenBackend(kind, dir, &error);
-        ASSERT_TRUE(s) << error.toStdString();
-        DataBaseTypeIndex = s->type;
-        createTables(*s, {QStringLiteral("param"), QStringLiteral("foto"), QStringLiteral("tree_typ"),
-                          QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
-                          QStringLiteral("gehause"), QStringLiteral("kiste"), QStringLiteral("bauteiladr"),
-                          QStringLiteral("bauteilverwandt"), QStringLiteral("projektpos"), QStringLiteral("bestellen"),
-                          QStringLiteral("projekt"), QStringLiteral("projekteinzel"), QStringLiteral("adr")});
-        exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'A')");
-        exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'B')");
-        exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, 2, 'C')");
-        exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'D')");
-        exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (5, 4, 'E')");
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec({"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'A')",
+              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'B')",
+              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, 2, 'C')",
+              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'D')",
+              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (5, 4, 'E')"});
         for (qint64 t : {A, B, C, D, E})
             exec(QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (%1, %2, 'Teil %2')")
                      .arg(10 * t)
                      .arg(t));
-        f = std::make_unique<TfrmMain>();
-        TMainHandlers::Of(f.get())->SetConnection(s->conn.get());
-        f->PageTyp->SetConnection(s->conn.get());
-        TPartsPage& parts = f->PageBauteil->Logic();
-        parts.SetConnection(s->conn.get());
-        parts.qBauteil.Open();
-        f->show();
-        f->pgMain->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabTyp")));
-        ASSERT_TRUE(CallHandler(f.get(), QStringLiteral("TypTreeOpen"), nullptr));
-        tv = FindComponentAs<TTypTreeView>(f.get(), QStringLiteral("tvTyp"));
+        // the lists read again, as after a reload of all data
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();
+        frm_->show();
+        showTab("pgMain", "tabTyp");
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr));
+        tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
         ASSERT_NE(tv, nullptr);
         tv->expandAll();
         QApplication::processEvents();
     }
     void TearDown() override {
-        f.reset();
-        s.reset();
+        MainWindowTest::TearDown();
         DataBaseTypeIndex = savedType_;
         MainState() = TfrmMainState{};
     }
-    void exec(const QString& sql) {
-        QSqlQuery q(s->conn->Handle());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-    QVariant value(const QString& sql) {
-        QSqlQuery q(s->conn->Handle());
-        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
-        return q.value(0);
-    }
-    QAction* action(const char* name) { return FindComponentAs<QAction>(f.get(), QLatin1String(name)); }
+    QAction* action(const char* name) { return FindComponentAs<QAction>(frm_, QLatin1String(name)); }
     // The context menu of tvTyp opened on a type (0: on the empty space below the nodes).
     void menuOn(qint64 typ) {
         QTreeWidgetItem* item = typ ? tv->ItemOf(typ) : nullptr;
@@ -131,22 +95,25 @@ protected:
         const QPoint pos =
             item ? tv->visualItemRect(item).center() : QPoint(2, tv->viewport()->height() - 2);
         emit tv->customContextMenuRequested(pos);
-        FindComponentAs<QMenu>(f.get(), QStringLiteral("popTyp"))->hide();
+        FindComponentAs<QMenu>(frm_, QStringLiteral("popTyp"))->hide();
         EXPECT_EQ(tv->currentItem(), item) << "menu on " << typ << " at " << pos.x() << "," << pos.y();
     }
-    qint64 parentOf(qint64 typ) { return value(QStringLiteral("SELECT ID_ID FROM tree_typ WHERE ID=%1").arg(typ)).toLongLong(); }
-    bool parentIsNull(qint64 typ) {
-        return value(QStringLiteral("SELECT ID_ID FROM tree_typ WHERE ID=%1").arg(typ)).isNull();
+    QVariant parent(qint64 typ) {
+        const QList<QVariant> rows = column(QStringLiteral("SELECT ID_ID FROM tree_typ WHERE ID=%1").arg(typ));
+        EXPECT_EQ(rows.size(), 1) << typ;
+        return rows.value(0);
     }
+    qint64 parentOf(qint64 typ) { return parent(typ).toLongLong(); }
+    bool parentIsNull(qint64 typ) { return parent(typ).isNull(); }
     QString partPath(qint64 part) {
-        TZQuery& q = f->PageBauteil->Logic().qBauteil;
+        TZQuery& q = frm_->PageBauteil->Logic().qBauteil;
         for (int r = 0; r < q.ViewRowCount(); ++r)
             if (q.RowValue(r, q.FieldByName(QStringLiteral("ID"))).toLongLong() == part)
                 return q.RowDisplayText(r, q.FieldByName(QStringLiteral("tree_typ")));
         return QStringLiteral("<no row>");
     }
     QTreeWidgetItem* btypNode(qint64 typ) {
-        auto* btyp = FindComponentAs<QTreeWidget>(f.get(), QStringLiteral("tvBTyp"));
+        auto* btyp = FindComponentAs<QTreeWidget>(frm_, QStringLiteral("tvBTyp"));
         for (QTreeWidgetItemIterator it(btyp); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toLongLong() == typ) return *it;
         return nullptr;
@@ -156,10 +123,6 @@ protected:
         return n && n->parent() ? n->parent()->data(0, Qt::UserRole).toLongLong() : 0;
     }
 
-    TempDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ScratchDb> s;
-    std::unique_ptr<TfrmMain> f;
     TTypTreeView* tv = nullptr;
     int savedType_ = 0;
 };
@@ -181,7 +144,7 @@ TEST_P(TypeTreePage, CutAndInsertMovesATypeUnderAnotherParent) {
     EXPECT_EQ(btypParent(B), D) << "the parts page's tree follows";
     EXPECT_EQ(partPath(30), "D/B/C");
     EXPECT_EQ(partPath(20), "D/B");
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
 
     // the mark stays: back to the top level through an insert without selection
     menuOn(0);
@@ -208,9 +171,9 @@ TEST_P(TypeTreePage, FailedMoveLeavesTreeAndTableAsTheyWere) {
     EXPECT_EQ(parentOf(B), A);
     EXPECT_EQ(tv->Index().Parent(B), A);
     EXPECT_EQ(tv->ItemOf(B)->parent(), tv->ItemOf(A)) << "the node is back under its old parent";
-    EXPECT_EQ(f->PageTyp->qTyp().State(), TDataSetState::Browse);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.first().contains("Typ gesperrt")) << dialogs.messages.first().toStdString();
+    EXPECT_EQ(frm_->PageTyp->qTyp().State(), TDataSetState::Browse);
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages.first().contains("Typ gesperrt")) << dialogs_.messages.first().toStdString();
     // the next cut and insert act on the true picture
     menuOn(A);
     EXPECT_FALSE(action("mnTypInsert")->isEnabled()) << "A is B's parent again";
@@ -219,7 +182,7 @@ TEST_P(TypeTreePage, FailedMoveLeavesTreeAndTableAsTheyWere) {
 TEST_P(TypeTreePage, CutMarkSurvivesARebuildAndGoesWithItsType) {
     menuOn(B);
     action("mnTypCut")->trigger();
-    ASSERT_TRUE(CallHandler(f.get(), QStringLiteral("TypTreeOpen"), nullptr));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr));
     tv->expandAll();
     menuOn(D);
     ASSERT_TRUE(action("mnTypInsert")->isEnabled());
@@ -238,7 +201,7 @@ TEST_P(TypeTreePage, CutMarkSurvivesARebuildAndGoesWithItsType) {
     EXPECT_EQ(btypNode(E), nullptr);
     menuOn(A);
     EXPECT_FALSE(action("mnTypInsert")->isEnabled());
-    EXPECT_EQ(f->PageTyp->CutTypID, 0);
+    EXPECT_EQ(frm_->PageTyp->CutTypID, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TypeTreePage, ::testing::Values("sqlite", "postgresql", "mariadb"),
@@ -251,7 +214,7 @@ class TypeTreeWindow : public TypeTreePage {};
 }  // namespace
 
 TEST_P(TypeTreeWindow, RenameAndParentZero) {
-    TZQuery& q = f->PageTyp->qTyp();
+    TZQuery& q = frm_->PageTyp->qTyp();
     QTreeWidgetItem* before = btypNode(B);
     tv->setCurrentItem(tv->ItemOf(B));
     q.Edit();
@@ -271,13 +234,13 @@ TEST_P(TypeTreeWindow, RenameAndParentZero) {
 
 TEST_P(TypeTreeWindow, TypeOfThePartThroughThePicker) {
     FakePicker picker;
-    TZQuery& parts = f->PageBauteil->Logic().qBauteil;
+    TZQuery& parts = frm_->PageBauteil->Logic().qBauteil;
     ASSERT_TRUE(parts.Locate("ID", 30));
-    auto* button = FindComponentAs<QAbstractButton>(f.get(), QStringLiteral("spBauteilTyp"));
+    auto* button = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBauteilTyp"));
     ASSERT_NE(button, nullptr);
     // a part with a type: the button offers its menu first
     button->click();
-    auto* menu = FindComponentAs<QMenu>(f.get(), QStringLiteral("popBTyp"));
+    auto* menu = FindComponentAs<QMenu>(frm_, QStringLiteral("popBTyp"));
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(picker.calls, 0);
     menu->hide();
