@@ -153,6 +153,7 @@ void TPageKiste::CreateComponents() {
     button("spKAbort", "Abbrechen", "Abbrechen", top, bar);
     button("spKDelete", "Löschen", "Löschen", top, bar);
     auto* print = button("spKPrint", "Drucken", "Drucken (rechte Maustaste: Etiketten)", top, bar);
+    button("spKEtikett", "Etikett", "Drucke Etikett", top, bar);
     button("spKFach", "Fächer", "Kisten und Fächer", top, bar);
     button("spBVerwandt", "Verwandt", "Verwandte Bauteile", top, bar);
     button("spKBarFormat", "Barcode", "Barcode", top, bar);
