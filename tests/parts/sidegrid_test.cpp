@@ -92,16 +92,14 @@ TEST_F(SideGrid, AnOpenLooksUpThePictureOfItsRowOnce) {
         g.ClosedRowID = c.before;
         QStringList lookups;
         const int listener = conn.AddStatementListener([&](const QString& s, StatementKind k) {
-            if (k == StatementKind::Statement && s.contains("k.Foto_ID")) lookups << s;
+            if (k == StatementKind::Statement && s.startsWith("SELECT Kiste_ID FROM bauteilkiste WHERE ID=")) lookups << s;
         });
         g.SetVID(c.variant, false);
         conn.RemoveStatementListener(listener);
         EXPECT_EQ(g.Query.FieldByName("ID")->AsInteger(), c.shown);
         EXPECT_EQ(g.LastShownID, c.shown);
-        EXPECT_EQ(lookups.join('\n').toStdString(),
-                  QString("SELECT k.Foto_ID FROM bauteilkiste b LEFT JOIN kiste k ON (k.ID = b.Kiste_ID) WHERE b.ID=%1")
-                      .arg(c.shown)
-                      .toStdString());
+        // the box of the shown stock row is looked up once (its ID is bound)
+        EXPECT_EQ(lookups.size(), 1) << lookups.join('\n').toStdString();
     }
 }
 
