@@ -207,13 +207,7 @@ void TPageBestell::CreateTopBar() {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const char* name, const char* text, const char* hint, bool checkable = false) {
-        auto* b = Make<TSpeedButton>(QLatin1String(name), top);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setCheckable(checkable);
-        bar->addWidget(b);
-        return b;
+        return MakeBarButton(Owner(), name, text, hint, top, bar, checkable);
     };
     button("spONew", "Neu", "Neuer Datensatz");
     button("spOCopy", "Kopieren", "Kopiere Datensatz");

@@ -134,13 +134,7 @@ void TPageGehause::CreateComponents() {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const char* name, const char* text, const char* hint, bool checkable = false) {
-        auto* b = Make<TSpeedButton>(QLatin1String(name), top);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setCheckable(checkable);
-        bar->addWidget(b);
-        return b;
+        return MakeBarButton(Owner(), name, text, hint, top, bar, checkable);
     };
     button("spCNew", "Neu", "Neuer Datensatz");
     button("spCCopy", "Kopieren", "Kopiere Datensatz");

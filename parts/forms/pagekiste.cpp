@@ -140,12 +140,7 @@ void TPageKiste::CreateComponents() {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     auto button = [this](const char* name, const char* text, const char* hint, QWidget* parent, QBoxLayout* layout) {
-        auto* b = Make<TSpeedButton>(QLatin1String(name), parent);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        layout->addWidget(b);
-        return b;
+        return MakeBarButton(Owner(), name, text, hint, parent, layout);
     };
     button("spKNew", "Neu", "Neuer Datensatz", top, bar);
     button("spKCopy", "Kopieren", "Kopiere Datensatz", top, bar);

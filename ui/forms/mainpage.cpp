@@ -127,4 +127,17 @@ QBoxLayout* TMainPage::Bar(QWidget* w) {
     return bar;
 }
 
+TSpeedButton* MakeBarButton(QObject* owner, const char* name, const char* text, const char* hint, QWidget* parent,
+                            QBoxLayout* bar, bool checkable) {
+    // a name is made once: a button already registered under it is reused
+    auto* b = dynamic_cast<TSpeedButton*>(FindComponent(owner, QLatin1String(name)));
+    if (!b) b = MakeComponent<TSpeedButton>(owner, QLatin1String(name), parent);
+    b->setText(QString::fromUtf8(text));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setCheckable(checkable);
+    bar->addWidget(b);
+    return b;
+}
+
 }  // namespace vorak

@@ -17,11 +17,21 @@
 #include "ui/components.h"
 
 class QBoxLayout;
+class QWidget;
+
+class QBoxLayout;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
 
 namespace vorak {
+
+class TSpeedButton;
+
+// A text-only speed button of a page's top bar, registered with the owner under name and
+// added to bar; the hint is its tool tip.
+TSpeedButton* MakeBarButton(QObject* owner, const char* name, const char* text, const char* hint, QWidget* parent,
+                            QBoxLayout* bar, bool checkable = false);
 
 class TPageControl;
 class TTabSheet;

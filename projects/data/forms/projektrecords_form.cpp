@@ -213,13 +213,7 @@ void TProjektRecords::CreateComponents() {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const char* name, const char* text, bool checkable = false) {
-        auto* b = MakeComponent<TSpeedButton>(owner_, QLatin1String(name), top);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setCheckable(checkable);
-        bar->addWidget(b);
-        return b;
+        return MakeBarButton(owner_, name, text, text, top, bar, checkable);
     };
     auto* spNew = button(k.btnNew, "Neu");
     button(k.btnCopy, "Kopieren");
