@@ -157,6 +157,11 @@ void TPageKiste::CreateComponents() {
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     quick->setToolTip(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
+    // the compartment exchange, the info label and the quick search come with their own work:
+    // shown, but not offered until they act
+    for (QWidget* w : {static_cast<QWidget*>(FindAs<QWidget>(QStringLiteral("spKFach"))),
+                       FindAs<QWidget>(QStringLiteral("spKInfoEtikett")), static_cast<QWidget*>(quick)})
+        if (w) w->setEnabled(false);
     AddStatusButtons(Owner(), top, bar, KisteStatusButtons());
     if (auto* b = FindAs<QWidget>(QStringLiteral("spKBest"))) {
         QPalette p = b->palette();
@@ -394,7 +399,7 @@ void TPageKiste::qKisteAfterOpen() {
     SetEnabled("spKSave", false);
     SetEnabled("spKNew", rw);
     SetEnabled("spKCopy", rw);
-    for (const char* n : {"spKPrint", "spKFach", "spBVerwandt"}) SetEnabled(n, true);
+    for (const char* n : {"spKPrint", "spBVerwandt"}) SetEnabled(n, true);
     RefillCboKiste();
     LastKisteID = -1;  // the first data change loads the content
     dsKisteDataChange(nullptr);
