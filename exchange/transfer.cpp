@@ -682,6 +682,16 @@ bool SyncFile(const QString& file) {
     return ok;
 }
 
+void FinishBackupFile(const QString& temporary, const QString& file) {
+    ::chmod(QFile::encodeName(temporary).constData(), 0600);
+    CheckBackupFile(temporary);
+    if (!SyncFile(temporary)) throw Exception(QStringLiteral("Cannot sync \"") + temporary + QLatin1Char('"'));
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0)
+        throw Exception(QStringLiteral("Cannot rename \"") + temporary + QStringLiteral("\" to \"") + file + QStringLiteral("\": ") +
+                        QString::fromLocal8Bit(strerror(errno)));
+    SyncFile(file);
+}
+
 void CreatePrivateFile(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) throw Exception(QStringLiteral("Cannot create \"") + file + QStringLiteral("\": ") + QString::fromLocal8Bit(strerror(errno)));
@@ -766,14 +776,7 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
         ext.Disconnect();
     }
     if (OnTable) OnTable(QString());
-    if (viaTemporary) {
-        CheckBackupFile(work);
-        if (!SyncFile(work)) throw Exception(QStringLiteral("Cannot sync \"") + work + QLatin1Char('"'));
-        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
-            throw Exception(QStringLiteral("Cannot rename \"") + work + QStringLiteral("\" to \"") + file + QStringLiteral("\": ") +
-                            QString::fromLocal8Bit(strerror(errno)));
-        SyncFile(file);
-    }
+    if (viaTemporary) FinishBackupFile(work, file);
     cleanup.keep = true;
     return copied;
 }

@@ -75,6 +75,9 @@ void SqliteBackupFile(const QString& source, const QString& file);
 void CheckBackupFile(const QString& file);
 // fsync of a file and of its directory.
 bool SyncFile(const QString& file);
+// The end of a backup written to temporary: checked (CheckBackupFile), synced and renamed
+// over file. Throws; file is untouched then.
+void FinishBackupFile(const QString& temporary, const QString& file);
 // Creates (or truncates) file with mode 0600.
 void CreatePrivateFile(const QString& file);
 
