@@ -259,7 +259,7 @@ public:
             if (values[i].isValid()) sets << target_.QuoteIdent(columns_[int(i)].name) + QStringLiteral("=?");
         if (sets.isEmpty()) return true;
         const QString sql = QStringLiteral("UPDATE ") + tableSql_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" WHERE ") + target_.QuoteIdent(keyColumn) + QStringLiteral("=?");
+                            QStringLiteral(" WHERE ") + target_.QuoteIdent(catalogName(keyColumn)) + QStringLiteral("=?");
         QSqlQuery q(target_.Handle());
         target_.NotifyStatement(sql);
         if (!q.prepare(sql)) throw Exception(q.lastError().text());
@@ -273,6 +273,12 @@ public:
 
 private:
     static QVariant nullFor(const QVariant& v) { return QVariant(v.metaType()); }
+    // The column's name as the catalogue writes it (Firebird: upper case, PostgreSQL: lower case).
+    QString catalogName(const QString& name) const {
+        for (const TargetColumn& c : columns_)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.name;
+        return name;
+    }
 
     TZConnection& target_;
     QList<TargetColumn> columns_;

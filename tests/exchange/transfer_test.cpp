@@ -80,6 +80,9 @@ qint64 bigValue(TZConnection& c) { return c.Family() == SqlFamily::SQLite ? 3000
 // A part, its type, a variant, a picture, settings: NULLs, umlauts, a blob, an integer
 // beyond 32 bits, change times and IDs with gaps.
 void fill(TZConnection& c) {
+    c.ExecSQL(QStringLiteral("INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (3, '{A0000000-0000-0000-0000-000000000003}', "
+                             "'png', :Bild)"),
+              {{QStringLiteral("Bild"), QByteArray::fromHex("0089504E47000D0A")}});
     for (const char* s : {
              "INSERT INTO tree_typ (ID, IDGUID, ID_ID, Bezeichnung) VALUES (1, '{A0000000-0000-0000-0000-000000000001}', NULL, "
              "'Halbleiter')",
@@ -97,9 +100,6 @@ void fill(TZConnection& c) {
         c.ExecSQL(QString::fromUtf8(s), QString::fromUtf8(s).contains(QLatin1String(":Big"))
                                             ? NamedValues{{QStringLiteral("Big"), qlonglong(bigValue(c))}}
                                             : NamedValues{});
-    c.ExecSQL(QStringLiteral("INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (3, '{A0000000-0000-0000-0000-000000000003}', "
-                             "'png', :Bild)"),
-              {{QStringLiteral("Bild"), QByteArray::fromHex("0089504E47000D0A")}});
 }
 
 const QStringList kCompared = {"tree_typ", "foto", "bauteil", "bauteilvariante", "param", "mp3"};
@@ -479,7 +479,8 @@ protected:
         }
         // only bauteil: its variant stays, although it refers to a part
         s.conn->ExecSQL(QStringLiteral("UPDATE bauteilvariante SET Bezeichnung='geändert' WHERE ID=11"));
-        s.conn->ExecSQL(QStringLiteral("DELETE FROM bauteil WHERE ID=9"));
+        s.conn->ExecSQL(QStringLiteral("DELETE FROM bauteil WHERE ID=2"));
+        s.conn->ExecSQL(QStringLiteral("UPDATE bauteil SET Bezeichnung='umbenannt' WHERE ID=9"));
         QStringList only{QStringLiteral("bauteil")};
         TImportResult r = t.Import(file, only, false, {});
         ASSERT_EQ(r.kind, TImportResult::Done) << r.message.toStdString();
@@ -512,6 +513,41 @@ protected:
 TEST_F(TransferServer, PostgreSQL) {
     SCHEMA_SCRATCH_SERVER(s, "postgresql");
     run(*s);
+}
+
+TEST_F(TransferServer, PostgreSQLWithoutSuperuserRights) {
+    SCHEMA_SCRATCH_SERVER(s, "postgresql");
+    // a role of its own that owns the schema but may not switch triggers off
+    const QString role = QStringLiteral("vks_r") + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    ASSERT_TRUE(s->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw' NOSUPERUSER").arg(role)));
+    ASSERT_TRUE(s->exec(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(s->conn->Database(), role)));
+    ASSERT_TRUE(s->exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(role)));
+    std::unique_ptr<TZConnection> admin = std::move(s->conn);
+    s->conn = std::make_unique<TZConnection>(QStringLiteral("role_conn"));
+    s->conn->SetProtocol(admin->Protocol());
+    s->conn->SetUserTypeIndex(admin->UserTypeIndex());
+    s->conn->SetHostName(admin->HostName());
+    s->conn->SetPort(admin->Port());
+    s->conn->SetDatabase(admin->Database());
+    s->conn->SetUser(role);
+    s->conn->SetPassword(QStringLiteral("pw"));
+    s->conn->Connect();
+    const QString keys = QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE contype='f'");
+    run(*s);
+    const qint64 foreignKeys = count(*admin, keys);
+    EXPECT_GT(foreignKeys, 0);
+    // the keys of the imported tables are back, not checked against the rows that were there
+    EXPECT_GT(count(*admin, QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE contype='f' AND NOT convalidated")), 0);
+    s->conn.reset();
+    QSqlQuery(admin->Handle()).exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+    s->conn = std::move(admin);
+    s->conn->Disconnect();
+    {
+        // the role goes with the scratch database's last objects
+        auto other = s->second();
+        QSqlQuery(other->Handle()).exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(other->Database(), role));
+        QSqlQuery(other->Handle()).exec(QStringLiteral("DROP ROLE %1").arg(role));
+    }
 }
 
 TEST_F(TransferServer, MariaDB) {
