@@ -177,6 +177,32 @@ TEST_F(TransferWindow, ImportIsRefusedInReadOnlyModeAndWhenTheUserSaysNo) {
     EXPECT_EQ(reloads, 0);
 }
 
+TEST_F(TransferWindow, ANewerFileIsRefusedWithTheTextOfTheProgram) {
+    starts();
+    const QString file = dir_.file(QStringLiteral("n.sq3"));
+    ASSERT_TRUE(withWindow([&](TfrmImportExport& w) {
+        w.edFile->setText(file);
+        w.btnExport->click();
+    }));
+    {
+        auto f = test::ScratchDb::sqlite(file);
+        ASSERT_TRUE(f->exec(QStringLiteral("UPDATE param SET ValText='V9.2.23A04' WHERE ParNr=1")));
+    }
+    exec("DELETE FROM bauteil WHERE ID=1");
+    ASSERT_TRUE(withWindow([&](TfrmImportExport& w) {
+        w.edFile->setText(file);
+        w.btnImport->click();
+        EXPECT_EQ(w.FCloseResult, 2);
+        EXPECT_TRUE(w.btnClose->isEnabled());
+        EXPECT_TRUE(w.btnImport->isEnabled());
+    }));
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Datenbank ist neuer als die EXE Version und kann nicht importiert werden!"));
+    EXPECT_EQ(dialogs_.captions[0], QStringLiteral("Exportiere/Importiere Datenbank"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM bauteil")).toInt(), 1);
+    EXPECT_EQ(reloads, 0);
+}
+
 // ---- the unattended backup -----------------------------------------------------------
 
 class AutoBackupRun : public TransferWindow {
