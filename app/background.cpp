@@ -15,6 +15,8 @@
 namespace vorak {
 
 bool BackupSucceeded = false;
+bool BackupFailed = false;
+QString BackupTarget;
 QString ParamDateFormat;
 QString BauteilVarianteInfo;
 int BauteilMengeGrund = 0;
@@ -179,9 +181,14 @@ QString BackupFileName(const QString& target, bool targetIsDir, const QDate& tod
     return target + QStringLiteral(".sq3");
 }
 
-QString BackupJournalLine(const QDateTime& now, bool succeeded) {
-    return now.toString(QStringLiteral("dd.MM.yy hh:mm:ss")) +
-           (succeeded ? QStringLiteral(" Backup finish.") : QStringLiteral(" Error, cannot open database."));
+QString BackupJournalLine(const QDateTime& now, TBackupOutcome outcome) {
+    const QString time = now.toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
+    switch (outcome) {
+        case TBackupOutcome::Finished: return time + QStringLiteral(" Backup finish.");
+        case TBackupOutcome::Failed: return time + QStringLiteral(" Error, backup failed.");
+        case TBackupOutcome::CannotOpen: break;
+    }
+    return time + QStringLiteral(" Error, cannot open database.");
 }
 
 QDate BirthdayInReminderYear(const QDate& birthday, const QDate& today) {

@@ -98,8 +98,17 @@ extern bool BackupSucceeded;
 // existing directory (targetIsDir) gets "yymmdd Backup.sq3" in it; an empty target
 // "./Backup/yymmdd Backup.sq3".
 QString BackupFileName(const QString& target, bool targetIsDir, const QDate& today);
-// The line the backup appends to its journal (the backup file's name + ".END").
-QString BackupJournalLine(const QDateTime& now, bool succeeded);
+// The line the backup appends to its journal (the backup file's name + ".END"):
+// " Backup finish.", " Error, cannot open database." or " Error, backup failed.".
+enum class TBackupOutcome { Finished, CannotOpen, Failed };
+QString BackupJournalLine(const QDateTime& now, TBackupOutcome outcome);
+inline QString BackupJournalLine(const QDateTime& now, bool succeeded) {
+    return BackupJournalLine(now, succeeded ? TBackupOutcome::Finished : TBackupOutcome::CannotOpen);
+}
+// The unattended backup's resolved file.
+extern QString BackupTarget;
+// Set when the unattended backup reached the database and its export or copy failed.
+extern bool BackupFailed;
 
 // Exit status of the unattended backup.
 inline int BackupExitStatus(bool backupSucceeded) { return backupSucceeded ? 0 : 1; }

@@ -82,8 +82,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},
-        // database transfer (S42, issue 48)
-        {"mnDBExportClick", "database export, S42 (issue 48)"},
+        // reload of all data, run by the database transfer after an import
+        {"btnDebugOeffnenClick", "SQL console page (not filed yet)"},
         // toggles and menus the layout table restores by their click handlers
         {"spBestellDetClick", "order detail toggle, S25/S26 (issues 30, 31)"},
         {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},

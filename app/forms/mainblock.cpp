@@ -31,7 +31,27 @@ QWidget* CreatePlaceholderMainWindow() {
     return w;
 }
 
+namespace {
+
+// The unattended backup ("-b" among the first two arguments) needs no display: without one
+// it runs on the offscreen platform, so a scheduled run never waits for X.
+void BackupWithoutDisplay(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc && i <= 2; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]).toLower();
+        if (a == QLatin1String("-b") || a == QLatin1String("--backup") || a == QLatin1String("/b")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 int RunMainBlock(int argc, char** argv, const MainWindowFactory& createMainWindow) {
+    BackupWithoutDisplay(argc, argv);
     // 1. application object; the trace unit's exception handler comes first
     TApplication app(argc, argv);
     TErrMsgCls::instance();

@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 #include "app/appentry.h"
 #include "app/background.h"
 #include "app/forms/fMain.h"
@@ -22,6 +24,7 @@
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "database/dbtypes.h"
+#include "exchange/transfer.h"
 #include "foundation/configvalues.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/clock.h"
@@ -215,9 +218,14 @@ void TMainWiring::RunVersionCheck() {
 }
 
 void TMainWiring::Export() {
-    // the unattended backup's export (the import/export window); it raises when not built
-    if (!frm_ || !callPage(frm_, "mnDBExportClick", frm_->tmrBackground))
-        throw Exception(CommandLineTasks::MissingTaskText(QStringLiteral("mnDBExportClick")));
+    // the unattended backup's export (the transfer window); a failure ends the backup as failed
+    try {
+        if (!frm_ || !callPage(frm_, "mnDBExportClick", frm_->tmrBackground))
+            throw Exception(CommandLineTasks::MissingTaskText(QStringLiteral("mnDBExportClick")));
+    } catch (...) {
+        vorak::BackupFailed = true;
+        throw;
+    }
 }
 
 void TMainWiring::FreeSplash() { frmSplash.free(true); }
@@ -249,13 +257,38 @@ TMainWiring* wiringOf(QObject* window) {
     return nullptr;
 }
 
-// Copies the SQLite file of DB to the backup file; false when there is nothing to copy.
-bool copyDatabaseFile(const QString& backupFile) {
+// Reports a failed backup without a box: the log, standard error.
+void reportBackupFailure(TfrmMain* frm, const QString& message, const QString& file) {
+    const QString line = QStringLiteral("E: Backup: ") + message + QStringLiteral(" (") + file + QLatin1Char(')');
+    if (frm) frm->LogMsg(line, 0, int(clLogError));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The SQLite database of DB copied with the backup API into "<file>.tmp", checked, synced
+// and renamed over file; the old backup stays when anything fails.
+void backupSqliteDatabase(TfrmMain* frm, const QString& file) {
     TZConnection& db = vorak::DB();
     const QString source = db.Database();
-    if (db.Connected()) db.Disconnect();
-    if (source.isEmpty() || source == QLatin1String(":memory:") || !QFileInfo::exists(source)) return false;
-    return QFile::copy(source, backupFile);
+    if (source.isEmpty() || source == QLatin1String(":memory:") || !QFileInfo::exists(source)) return;
+    try {
+        if (!db.Connected()) db.Connect();
+    } catch (const std::exception& e) {
+        if (frm) frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        return;  // cannot open the database
+    }
+    const QString temporary = file + QStringLiteral(".tmp");
+    try {
+        CreatePrivateFile(temporary);
+        SqliteBackupFromHandle(db.Handle(), temporary);
+        FinishBackupFile(temporary, file);
+        vorak::BackupSucceeded = true;
+    } catch (const std::exception& e) {
+        QFile::remove(temporary);
+        vorak::BackupFailed = true;
+        reportBackupFailure(frm, ExceptionMessage(e), file);
+    }
+    db.Disconnect();
 }
 
 }  // namespace
@@ -264,17 +297,16 @@ void TProgramTasks::AutoBackup(const QString& target) {
     TraceScope trace(QStringLiteral("AutoBackup"));
     BackupMode = true;
     vorak::BackupSucceeded = false;
+    vorak::BackupFailed = false;
     const QString corrected = target.isEmpty() ? target : KorrectPath(target);
-    const QString file = BackupFileName(corrected, !corrected.isEmpty() && QFileInfo(corrected).isDir(),
-                                        Clock::instance().today());
+    const QString file = KorrectPath(BackupFileName(corrected, !corrected.isEmpty() && QFileInfo(corrected).isDir(),
+                                                    Clock::instance().today()));
+    vorak::BackupTarget = file;
     ForcePath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
-    QFile::remove(file);
+    // the journal keeps its earlier lines
     const QString journalName = file + QStringLiteral(".END");
     TStringListUTF8 journal;
-    if (QFileInfo::exists(journalName)) {
-        journal.LoadFromFile(journalName);
-        QFile::remove(journalName);
-    }
+    if (QFileInfo::exists(journalName)) journal.LoadFromFile(journalName);
 
     QWidget* window = nullptr;
     DispatchGuarded(nullptr, [&] {
@@ -284,7 +316,7 @@ void TProgramTasks::AutoBackup(const QString& target) {
     if (window) {
         auto* frm = dynamic_cast<TfrmMain*>(window);
         if (DataBaseTypeIndex == 0) {
-            vorak::BackupSucceeded = frm && frm->CreationComplete && copyDatabaseFile(file);
+            if (frm && frm->CreationComplete) backupSqliteDatabase(frm, file);
         } else {
             // the background start-up connects, exports and closes the hidden window
             QEventLoop loop;
@@ -297,7 +329,11 @@ void TProgramTasks::AutoBackup(const QString& target) {
         }
         delete window;
     }
-    journal.Add(BackupJournalLine(Clock::instance().now(), vorak::BackupSucceeded));
+    if (vorak::BackupSucceeded) vorak::BackupFailed = false;
+    const TBackupOutcome outcome = vorak::BackupSucceeded ? TBackupOutcome::Finished
+                                   : vorak::BackupFailed  ? TBackupOutcome::Failed
+                                                          : TBackupOutcome::CannotOpen;
+    journal.Add(BackupJournalLine(Clock::instance().now(), outcome));
     journal.SaveToFile(journalName);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The database transfer on the main window: the export menu popExp with mnDBExport
+// ("Exportiere/Importiere Datenbank"), the console page's button spDExp that opens it
+// (spExpClick), and the handler mnDBExportClick that shows the transfer window (also run
+// by the unattended backup's background start).
+namespace vorak {
+
+class TfrmMain;
+
+void WireTransfer(TfrmMain* frm);
+
+}  // namespace vorak

@@ -1,0 +1,154 @@
+// The unattended SQLite backup and the export into a transfer file, on a generated
+// database of 20,000 parts and 500,000 movements.
+//   - BM_UnattendedBackup: what "vorak -b" does for SQLite (backup API into "<file>.tmp",
+//     the check, fsync, rename over the target);
+//   - BM_BackupApiOneStep: the same copy with the backup API in one step and nothing else
+//     (what "sqlite3 .backup" does);
+//   - BM_ExportAllTables: the export of every table, in rows per second.
+// After the runs the program prints the ratio of the first two (medians of a few rounds
+// measured in the same run) and the sqlite3 command's time when the command is installed.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "database/connection.h"
+#include "database/dbtypes.h"
+#include "database/tabledefs.h"
+#include "exchange/transfer.h"
+#include "parts_page_db.h"
+
+using namespace vorak;
+
+namespace {
+
+bench::PartsDbSizes sizes() {
+    bench::PartsDbSizes s;
+    s.parts = 20000;
+    s.variants = 60000;
+    s.stockRows = 60000;
+    s.boxes = 200;
+    s.offers = 60000;
+    s.movements = 500000;
+    s.positions = 20000;
+    s.orderLines = 20000;
+    s.fullIndexPass = false;
+    return s;
+}
+
+struct Source {
+    Source() {
+        file = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes());
+        conn.SetProtocol(QStringLiteral("sqlite-3"));
+        conn.SetDatabase(file);
+        conn.Connect();
+        InitTableList();
+        DataBaseTypeIndex = 0;
+        QuoteChar = QStringLiteral("`");
+    }
+    QString file;
+    TZConnection conn{QStringLiteral("bench_backup_source")};
+    QTemporaryDir out;
+};
+
+Source& source() {
+    static Source s;
+    return s;
+}
+
+void unattendedBackup(Source& s, const QString& target) {
+    const QString tmp = target + QStringLiteral(".tmp");
+    CreatePrivateFile(tmp);
+    SqliteBackupFromHandle(s.conn.Handle(), tmp);
+    FinishBackupFile(tmp, target);
+}
+
+void oneStepBackup(Source& s, const QString& target) {
+    QFile::remove(target);
+    SqliteBackupFromHandle(s.conn.Handle(), target);
+}
+
+void BM_UnattendedBackup(benchmark::State& state) {
+    Source& s = source();
+    const QString target = s.out.filePath(QStringLiteral("unattended.sq3"));
+    for (auto _ : state) unattendedBackup(s, target);
+}
+BENCHMARK(BM_UnattendedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BackupApiOneStep(benchmark::State& state) {
+    Source& s = source();
+    const QString target = s.out.filePath(QStringLiteral("onestep.sq3"));
+    for (auto _ : state) oneStepBackup(s, target);
+}
+BENCHMARK(BM_BackupApiOneStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportAllTables(benchmark::State& state) {
+    Source& s = source();
+    const QString target = s.out.filePath(QStringLiteral("export.sq3"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        TTransfer t(s.conn, 0);
+        QStringList tables = TableList();
+        tables.removeAll(QStringLiteral("mp3"));
+        rows = 0;
+        for (const auto& [table, n] : t.Export(target, tables, tables, false)) rows += n;
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_second"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportAllTables)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+double medianMs(const std::function<void()>& fn, int rounds) {
+    std::vector<double> ms;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    Source& s = source();
+    const QString a = s.out.filePath(QStringLiteral("ratio_unattended.sq3"));
+    const QString b = s.out.filePath(QStringLiteral("ratio_onestep.sq3"));
+    // alternate the two so that the page cache treats them alike
+    std::vector<double> unattended, oneStep;
+    for (int i = 0; i < 5; ++i) {
+        unattended.push_back(medianMs([&] { unattendedBackup(s, a); }, 1));
+        oneStep.push_back(medianMs([&] { oneStepBackup(s, b); }, 1));
+    }
+    std::sort(unattended.begin(), unattended.end());
+    std::sort(oneStep.begin(), oneStep.end());
+    const double u = unattended[2], o = oneStep[2];
+    std::printf("unattended backup: %.1f ms, backup API in one step: %.1f ms, backup ratio: %.2f (goal <= 1.5)\n", u, o, u / o);
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!cli.isEmpty()) {
+        const QString c = s.out.filePath(QStringLiteral("cli.sq3"));
+        const double ms = medianMs(
+            [&] {
+                QFile::remove(c);
+                QProcess::execute(cli, {s.file, QStringLiteral(".backup '") + c + QLatin1Char('\'')});
+            },
+            3);
+        std::printf("sqlite3 .backup: %.1f ms\n", ms);
+    }
+    return 0;
+}
