@@ -14,6 +14,8 @@
 #include "app/forms/fMain.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_labels.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -143,6 +145,9 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
+    WireLayout(frm_);
+    WireJumps(frm_);
+    WireGridMenus(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
