@@ -1,6 +1,7 @@
 #include "app/forms/mainwiring_layout.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,13 +30,22 @@ int laidOutHeight(const QWidget* w) {
     return w->testAttribute(Qt::WA_WState_Visible) || w->testAttribute(Qt::WA_Resized) ? w->height() : w->sizeHint().height();
 }
 
+// The height a detail panel takes once it hugs its controls: what it asks for, within its
+// own limits.
+int panelHeight(const QWidget* w) {
+    const QSize hint = w->sizeHint();
+    const int h = hint.isValid() ? hint.height() : w->height();
+    return std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight()));
+}
+
 TTabSheet* sheetOf(QWidget* w) {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
         if (auto* s = qobject_cast<TTabSheet*>(p)) return s;
     return nullptr;
 }
 
-// A detail panel hugs its lowest control; its labels and edits keep 8 px apart.
+// A detail panel hugs its lowest control (it is as tall as it asks to be); its labels and
+// edits keep 8 px apart.
 void fitDetail(QWidget* panel) {
     QSizePolicy sp = panel->sizePolicy();
     sp.setVerticalPolicy(QSizePolicy::Maximum);
@@ -63,13 +73,13 @@ void masters(TfrmMain* frm) {
                 break;
             }
             fitDetail(panel);
-            details += laidOutHeight(panel);
+            details += panelHeight(panel);
         }
         if (!complete) continue;
         int second = 0;
         if (QWidget* d2 = widget(frm, row.detail2)) {
             fitDetail(d2);
-            if (!d2->isHidden()) second = laidOutHeight(d2);
+            if (!d2->isHidden()) second = panelHeight(d2);
         }
         const int min = MasterMinHeight(laidOutHeight(top), details, second, laidOutHeight(edit));
         TTabSheet* sheet = sheetOf(master);

@@ -249,7 +249,8 @@ void TGridMenus::mnPopRefreshClick(QObject* sender) {
     TraceScope trace(QStringLiteral("mnPopRefreshClick"));
     TDataSet* ds = tagDataSet(sender);
     auto* query = dynamic_cast<TZQuery*>(ds);
-    const bool other = query && query->parent() != owner_;
+    // the main window's datasets are its components; any other query belongs to another window
+    const bool other = query && FindComponent(owner_, query->Name()) != query;
     if (sender) setTagObject(sender, nullptr);
     if (other) {
         query->Refresh();
