@@ -15,7 +15,6 @@
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_jumps.h"
-#include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -145,7 +144,6 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
-    WireLayout(frm_);
     WireJumps(frm_);
     WireGridMenus(frm_);
 

@@ -166,7 +166,7 @@ void FormNeuberechnung(TfrmMain* frm) {
 }
 
 void WireLayout(TfrmMain* frm) {
-    if (!frm) return;
+    if (!frm || HasHandler(frm, QStringLiteral("FormNeuberechnung"))) return;
     RegisterHandler(frm, QStringLiteral("FormNeuberechnung"), [frm](QObject*) { FormNeuberechnung(frm); });
     frm->installEventFilter(new TNormalBoundsFilter(frm));
 }

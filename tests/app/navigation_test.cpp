@@ -179,6 +179,7 @@ TEST(Navigation, GotoBauteilTable) {
     for (const Case& c : cases) {
         NavHost host;
         if (c.hidden) host.hide("qBauteil", 12);
+        const int depth = TraceDepth();
         host.jumps.GotoBauteil(c.part, c.variant, c.stockRow);
         EXPECT_EQ(host.calls, c.calls) << c.name;
         if (!c.calls.isEmpty() && c.part != 77) {
@@ -186,7 +187,7 @@ TEST(Navigation, GotoBauteilTable) {
         }
         EXPECT_EQ(host.current("qBVari"), c.currentVariant) << c.name;
         EXPECT_EQ(host.current("qBKiste"), c.currentStockRow) << c.name;
-        EXPECT_EQ(TraceDepth(), 0) << c.name;
+        EXPECT_EQ(TraceDepth(), depth) << c.name;
     }
 }
 
