@@ -127,6 +127,7 @@ TDataSet* TGridMenus::tagDataSet(const QObject* item) const {
 
 void TGridMenus::grdMouseUp(TDBGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
     if (!qobject_cast<TDBGrid*>(&grid) || !grid.DataSource()) return;
+    if (grid.objectName() == QLatin1String("grdDebug")) return;  // the log grid keeps the plain grid
     TDataSet* ds = grid.DataSet();
     if (!ds || !ds->Active() || ds->FieldCount() == 0) return;
     TraceScope trace(QStringLiteral("grdMouseUp"));

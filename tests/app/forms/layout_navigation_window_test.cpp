@@ -153,6 +153,15 @@ TEST_F(GridMenuWindow, RightClickOnAPartsCellShowsTheMenu) {
     EXPECT_EQ(visibleItems(menus()->popPrint()),
               (QStringList{"Drucken", "Aktualisieren", "Export CSV-Format", "Bestelle Bauteil",
                            "Kopiere SQL Befehl in Zwischenablage"}));
+    // print and export get the grid's list
+    QStringList routines;
+    for (const char* r : {"spPrintClick", "mnExpCSVClick"})
+        RegisterHandler(frm_, QLatin1String(r), [&routines, r](QObject* s) {
+            routines << QLatin1String(r) + QLatin1Char(' ') + s->property("TagObject").value<QObject*>()->objectName();
+        });
+    menus()->Item("mnPopPrint")->trigger();
+    menus()->Item("mnPopExportCsv")->trigger();
+    EXPECT_EQ(routines, (QStringList{"spPrintClick qBauteil", "mnExpCSVClick qBauteil"}));
     // the parts list orders through its order button
     QStringList pressed;
     RegisterHandler(frm_, QStringLiteral("btnBestellBauteil1Click"), [&](QObject*) { pressed << "1"; });
