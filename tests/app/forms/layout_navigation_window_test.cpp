@@ -16,6 +16,7 @@
 #include "app/jumps.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/focustimer.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/gridmenu.h"
 #include "ui/gridmodel.h"
@@ -81,6 +82,9 @@ TEST_F(NavigationWindow, GotoBauteilShowsTheVariantAndItsStockRow) {
     showTab("pgMain", "tabKiste");
     TJumps* jumps = MainJumps(frm_);
     ASSERT_NE(jumps, nullptr);
+    auto* amount = control<QLineEdit>("edLagerMani");
+    ASSERT_NE(amount, nullptr);
+    amount->setText(QStringLiteral("12"));
     jumps->GotoBauteil(1, 11, 101);
     QCoreApplication::processEvents();
     EXPECT_EQ(active("pgMain"), "tabBauteil");
@@ -88,6 +92,10 @@ TEST_F(NavigationWindow, GotoBauteilShowsTheVariantAndItsStockRow) {
     EXPECT_EQ(current("qBauteil"), 1);
     EXPECT_EQ(current("qBVari"), 11);
     EXPECT_EQ(current("qBKiste"), 101);
+    // the stock field is focused later through the focus timer, its text selected
+    ASSERT_NE(MainFocusTimer(), nullptr);
+    EXPECT_EQ(MainFocusTimer()->Target(), amount);
+    EXPECT_EQ(amount->selectedText(), QStringLiteral("12"));
     // no variant: the parts list
     jumps->GotoBauteil(2, 0, 0);
     EXPECT_EQ(active("pgBauteil"), "tabBBauteil");
