@@ -448,3 +448,29 @@ TEST_F(LayoutWindow, NormalBoundsAndLastWindowState) {
     EXPECT_EQ(frm_->TableState.SavedWindowState, wsNormal);
     EXPECT_EQ(frm_->TableState.SavedBounds, FormBounds(frm_));
 }
+
+// What the chooser hides and the maximised window are still so after a restart.
+TEST_F(GridMenuWindow, HiddenColumnAndMaximisedWindowOutliveARestart) {
+    start();
+    seed();
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBBauteil");
+    auto* grid = control<TDBGrid>("grdBauteil");
+    ASSERT_NE(grid, nullptr);
+    record();
+    menus()->grdMouseUp(*grid, Qt::RightButton, Qt::NoModifier, titlePos(grid, 0));
+    for (QAction* a : menus()->ChooserItems())
+        if (a->toolTip() == "Bezeichnung") a->trigger();
+    ASSERT_FALSE(dataset("qBauteil")->FieldByName("Bezeichnung")->Visible());
+    frm_->setGeometry(40, 30, 880, 600);
+    QCoreApplication::processEvents();
+    const TBounds normal = FormBounds(frm_);
+    frm_->showMaximized();
+    QCoreApplication::processEvents();
+    stop();
+
+    start();
+    EXPECT_FALSE(dataset("qBauteil")->FieldByName("Bezeichnung")->Visible());
+    EXPECT_EQ(frm_->TableState.SavedWindowState, wsMaximized);
+    EXPECT_EQ(frm_->TableState.SavedBounds, normal);
+}
