@@ -1,9 +1,11 @@
 #pragma once
 // Jumps between pages and to suppliers' web shops: the click handlers of the jump and shop
-// buttons of the main window, without widgets. The main window implements TJumpHost and
-// forwards each button's click to the handler of the same name.
+// buttons of the main window and the Goto operations behind them, without widgets. The main
+// window implements TJumpHost (app/forms/mainwiring_jumps.cpp), forwards each button's click
+// to the handler of the same name and each Goto operation of the host to TJumps.
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 namespace vorak {
 
@@ -37,6 +39,45 @@ public:
     // Keeps the address in the button's field and enables the button exactly when not empty.
     virtual void SetShopAddress(const QString& buttonName, const QString& address) = 0;
     virtual bool OpenBrowser(const QString& url);  // default: StartBrowser
+
+    // The Goto operations the handlers call; the main window runs TJumps' own.
+    virtual void GotoProjektGerat(qint64) {}
+    virtual void GotoGeraet(qint64) {}
+    virtual void GotoEinzelgerat(qint64) {}
+    virtual void GotoBestellen(qint64, int) {}
+    // The sheet a page control shows ("tabBauteil"); empty when it has none.
+    virtual QString ActiveTab(const QString&) { return {}; }
+    // A toggle button's Down state by name; false for a button the window lacks.
+    virtual bool ButtonDown(const QString&) { return false; }
+    virtual void SetButtonDown(const QString&, bool) {}
+    // A routine of another part of the window by name (UnfilterGehause, BestellNoFilter,
+    // spBestelltArchivClick with its button, tvProjektSelectionChanged, CheckPostProjekt …);
+    // false when nobody offers it.
+    virtual bool CallRoutine(const QString&, QObject* = nullptr) { return false; }
+    // The first row of a read-only query, freed after use; empty without a row.
+    virtual QVariantList LookupRow(const QString&) { return {}; }
+    // Asks the focus timer to focus the control later; selectAll: its whole text selected.
+    virtual void FocusLater(const QString&, bool) {}
+    // Selects the root node (the node without data) of a tree view.
+    virtual void SelectTreeRoot(const QString&) {}
+    // The record the reopened project (device) list is to be positioned on.
+    virtual void TreeGotoHandOver(bool /*device*/, qint64 /*id*/) {}
+    // The project of the project page (GetProjektID); 0 without one.
+    virtual qint64 GetProjektID() { return 0; }
+    // The page dataset a control belongs to (FindQuery); nullptr when none.
+    virtual TDataSet* FindQuery(QObject*) { return nullptr; }
+    // Whether the sender is a speed button (the parent-focus rule).
+    virtual bool IsSpeedButton(QObject*) { return false; }
+};
+
+// The hand-over fields of the Goto operations to the trees' change handling and to the grid
+// context menu.
+struct TJumpState {
+    bool ProjektGotoSkip = false;
+    qint64 ProjektGotoID = 0;
+    bool PGeraetGotoSkip = false;
+    qint64 PGeraetGotoID = 0;
+    qint32 GotoStockRowID = 0;
 };
 
 class TJumps {
@@ -60,8 +101,36 @@ public:
     void spGotoLiefOnlineClick(QObject* Sender);
     void spHaltbarBisClick(QObject* Sender);
 
+    // The Goto operations (app/jumps_goto.cpp).
+    void GotoBauteil(qint64 bauteilId, qint64 variId, qint64 bKisteId);
+    void GotoGehause(qint64 id);
+    void GotoProjektGerat(qint64 id);
+    void GotoProjekt(qint64 id);
+    void GotoGeraet(qint64 id);
+    void GotoEinzelgerat(qint64 id);
+    void GotoKiste(qint64 id);
+    void GotoBestellen(qint64 id, int archiv);
+
+    // The go-to buttons and menu items of the other pages.
+    void spGotoAdrClick(QObject* Sender);
+    void spGotoBestell2Click(QObject* Sender);
+    void spGotoProjekt2Click(QObject* Sender);
+    void spGotoProjekt3Click(QObject* Sender);
+    void spGotoDoku1Click(QObject* Sender);
+    void spGotoKisteLagerClick(QObject* Sender);
+    void spGotoLager4Click(QObject* Sender);
+    void spGotoLager5Click(QObject* Sender);
+    // field: the field the menu item holds (nullptr: none).
+    void mnGotoBautLgGehClick(TField* field);
+    // variant: the Tag of the menu item; the stock row is State().GotoStockRowID.
+    void mnGotoBautKisteClick(qint64 variant);
+
+    TJumpState& State() { return state_; }
+
     // Locates ID = id in the dataset and centres the row in its grid; false when not found.
     static bool LocateAndCentre(TDataSet* ds, qint64 id);
+    // Locates without centring.
+    static bool Locate(TDataSet* ds, const QString& field, qint64 id);
     // The address a shop button opens: scheme prefix and character replacements.
     static QString ShopAddress(QString address, bool supplierRow);
 
@@ -70,7 +139,13 @@ private:
     void addressJump(const char* field, QObject* sender, const char* traceName);
     void orderShop(const char* editName, const char* adrField, const char* buttonName);
     void openShop(const QString& buttonName, const QString& address, bool supplierRow);
+    void showPage(const char* pageControl, const char* tab);
+    void parentFocus(QObject* sender);
+    void postPending(const char* dataSet);
+    void bestellenSteps(qint64 id, int archiv);
+    void treeGoto(qint64 id, bool device);
     TJumpHost& host_;
+    TJumpState state_;
 };
 
 }  // namespace vorak

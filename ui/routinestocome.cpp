@@ -14,8 +14,22 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"FillcboCase", "list fillers, S18 (issue 23)"},
         {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
-        // layout recalculation (S20, issue 25)
-        {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
+        // the grid context menu's items of other parts; DoBestellen's sender carries the
+        // properties BauteilID and VariID, FormUTF8KeyPress's the property UTF8Key
+        {"FormUTF8KeyPress", "main window key handling, S21 (issue 26)"},
+        {"DoBestellen", "order creation, S27 (issue 32)"},
+        {"btnBestellBauteil1Click", "order creation, S27 (issue 32)"},
+        {"btnBestellBauteil2Click", "order creation, S27 (issue 32)"},
+        {"btnBestellBauteil3Click", "order creation, S27 (issue 32)"},
+        {"btnBestellBauteil4Click", "order creation, S27 (issue 32)"},
+        {"btnBestellBauteil5Click", "order creation, S27 (issue 32)"},
+        {"mnAdrAnsBautClick", "address page (not filed yet)"},
+        {"mnAdrAnsBestClick", "address page (not filed yet)"},
+        {"mnPopPrintInfoClick", "information labels (not filed yet)"},
+        {"mnExpCSVClick", "CSV export (not filed yet)"},
+        // what the jumps call of the projects and documents pages
+        {"DoOpenDoku", "document register (not filed yet)"},
+        {"UnfilterDoku", "document register (not filed yet)"},
         // scan buffer (S21, issue 26; S38, issue 44)
         {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
         {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},

@@ -26,6 +26,7 @@
 #include <exception>
 
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainwiring_orders.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
@@ -223,6 +224,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     CreateNamedComponents();
     TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
     handlers->History().Attach(&slTabLast);
+    WireLayout(this);  // FormNeuberechnung and the normal bounds
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

@@ -15,6 +15,7 @@
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
+#include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -145,6 +146,8 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
     WireTransfer(frm_);
+    WireJumps(frm_);
+    WireGridMenus(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

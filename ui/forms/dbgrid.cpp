@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QWheelEvent>
 
 #include "foundation/clock.h"
@@ -90,6 +91,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::onSectionMoved);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::onSectionResized);
+    // a release over a title reaches the mouse-up handler like one over a cell
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 void TDBGrid::SetDataSource(TDataSource* ds) {
@@ -187,6 +190,47 @@ TDBGrid::MouseUpHandler& gridMouseUp() {
 }  // namespace
 
 void SetGridMouseUpHandler(TDBGrid::MouseUpHandler handler) { gridMouseUp() = std::move(handler); }
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == horizontalHeader()->viewport()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const MouseUpHandler& h = OnMouseUp ? OnMouseUp : gridMouseUp();
+        if (h) {
+            const QPoint global = horizontalHeader()->viewport()->mapToGlobal(me->position().toPoint());
+            QPoint pos = viewport()->mapFromGlobal(global);
+            if (pos.y() >= 0) pos.setY(-1);
+            const Qt::MouseButton button = me->button();
+            const Qt::KeyboardModifiers mods = me->modifiers();
+            // after the header has finished with the release (sorting, moving)
+            QMetaObject::invokeMethod(
+                this, [this, button, mods, pos] {
+                    const MouseUpHandler& handler = OnMouseUp ? OnMouseUp : gridMouseUp();
+                    if (handler) runGuarded(this, [&] { handler(*this, button, mods, pos); });
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+TGridZone TDBGrid::ZoneAt(const QPoint& pos, int* column) const {
+    const int c = columnAt(pos.x());
+    if (column) *column = c;
+    if (c < 0) return TGridZone::None;
+    if (pos.y() < 0) return TGridZone::Title;
+    return indexAt(pos).isValid() ? TGridZone::Cell : TGridZone::None;
+}
+
+TColumnButtonStyle TDBGrid::ButtonStyle(const QString& fieldName) const {
+    return checkBoxFields_.contains(fieldName, Qt::CaseInsensitive) ? TColumnButtonStyle::CheckBox : TColumnButtonStyle::Auto;
+}
+
+void TDBGrid::SetButtonStyle(const QString& fieldName, TColumnButtonStyle style) {
+    for (int i = int(checkBoxFields_.size()) - 1; i >= 0; --i)
+        if (checkBoxFields_.at(i).compare(fieldName, Qt::CaseInsensitive) == 0) checkBoxFields_.removeAt(i);
+    if (style == TColumnButtonStyle::CheckBox) checkBoxFields_ << fieldName;
+    viewport()->update();
+}
 
 void TDBGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
@@ -384,6 +428,26 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                                                          : CellColorsFor(index, hasFocus);
     const CellState state = GridCellState(*grid_, index, hasFocus);
     if (state.focused) FocusedCellRect() = grid_->visualRect(index);
+    TField* field = grid_->Model().ColumnField(index.column());
+    if (field && grid_->ButtonStyle(field->FieldName()) == TColumnButtonStyle::CheckBox) {
+        // a check box column: the tick in the middle of the cell
+        painter->fillRect(option.rect, ToQColor(colors.brush));
+        QStyleOptionButton box;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, widget);
+        box.rect = QRect(option.rect.center() - indicator.center(), indicator.size());
+        TDataSet* ds = grid_->DataSet();
+        bool on = false;
+        if (ds) {
+            const QVariant v = index.data(Qt::EditRole);
+            on = v.isValid() && !v.isNull() && v.toString() != QLatin1String("0") && v.toBool();
+        }
+        box.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+        if (traced) TraceLeave();
+        return;
+    }
     if (grid_->DrawMode() == TGridDrawMode::Plain) {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);

@@ -33,6 +33,12 @@ void SetGridMouseUpHandler(std::function<void(TDBGrid&, Qt::MouseButton, Qt::Key
 // The rectangle of the cell last painted focused (TfrmMain.FocusedCellRect).
 QRect& FocusedCellRect();
 
+// The button style of a grid column: a check box shows a field's value as a tick.
+enum class TColumnButtonStyle { Auto, CheckBox };
+
+// Where a mouse position (viewport coordinates; a title lies above them, y < 0) falls.
+enum class TGridZone { None, Title, Cell };
+
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -70,6 +76,12 @@ public:
     // (TfrmMain.grdMouseUp, see SetGridMouseUpHandler).
     using MouseUpHandler = std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
     MouseUpHandler OnMouseUp;
+    // The zone and the column (-1: none) of a position as the mouse-up handler gets it.
+    TGridZone ZoneAt(const QPoint& pos, int* column = nullptr) const;
+    // Column button style by field name (any case); Auto unless set.
+    TColumnButtonStyle ButtonStyle(const QString& fieldName) const;
+    void SetButtonStyle(const QString& fieldName, TColumnButtonStyle style);
+
     // After a title click changed the sort order (position lists update their labels).
     std::function<void(TDBGrid&)> OnSortChanged;
 
@@ -87,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CommitOpenEditor();
@@ -103,6 +116,7 @@ private:
     bool restoringHeader_ = false;
     TGridDrawMode drawMode_ = TGridDrawMode::Generic;
     QDate paintDate_;
+    QStringList checkBoxFields_;
 };
 
 // The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.

@@ -1,0 +1,282 @@
+#include "app/forms/mainwiring_jumps.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTreeView>
+#include <memory>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "app/jumps.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "foundation/uErrMessages.h"
+#include "orders/articlelink.h"
+#include "projects/data/forms/projektrecords_form.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/focustimer.h"
+#include "ui/forms/gridmenu.h"
+#include "app/background.h"
+#include <QApplication>
+#include <QClipboard>
+#include "ui/pagebuttons_new.h"
+
+namespace vorak {
+
+namespace {
+
+// A handler's errors end in the application's error handling, never in the event loop.
+void Guarded(QObject* sender, const std::function<void()>& fn) {
+    const int depth = TraceDepth();
+    try {
+        fn();
+    } catch (const SilentAbort&) {
+        TraceClear();
+    } catch (const std::exception& e) {
+        while (TraceDepth() > depth) TraceLeave();
+        HandleApplicationException(sender, e);
+    }
+}
+
+class TMainJumpHost : public QObject, public TJumpHost {
+public:
+    explicit TMainJumpHost(TfrmMain* frm) : QObject(frm), frm_(frm), jumps_(*this) {
+        setObjectName(QStringLiteral("mainJumps"));
+    }
+    TJumps& Jumps() { return jumps_; }
+
+    TDataSet* DataSetByName(const QString& name) override {
+        return dynamic_cast<TDataSet*>(frm_->FindMainComponent(name));
+    }
+    void ShowTab(const QString& pageControl, const QString& tab) override {
+        auto* pc = FindComponentAs<TPageControl>(frm_, pageControl);
+        auto* sheet = FindComponentAs<TTabSheet>(frm_, tab);
+        if (pc && sheet && sheet->PageControl() == pc) pc->setActivePage(sheet);
+    }
+    QString ActiveTab(const QString& pageControl) override {
+        auto* pc = FindComponentAs<TPageControl>(frm_, pageControl);
+        TTabSheet* sheet = pc ? pc->ActivePage() : nullptr;
+        return sheet ? sheet->objectName() : QString();
+    }
+    void FocusParent(QObject* sender) override {
+        auto* b = qobject_cast<TSpeedButton*>(sender);
+        if (b && b->parentWidget()) b->parentWidget()->setFocus();
+    }
+    bool IsSpeedButton(QObject* sender) override { return qobject_cast<TSpeedButton*>(sender) != nullptr; }
+    void UnfilterBauteil() override { CallRoutine(QStringLiteral("UnfilterBauteil")); }
+    bool SpFilterAdrDown() override { return ButtonDown(QStringLiteral("spFilterAdr")); }
+    void SetSpFilterAdrDown(bool down) override { SetButtonDown(QStringLiteral("spFilterAdr"), down); }
+    void spFilterAdrClick() override { CallRoutine(QStringLiteral("spFilterAdrClick")); }
+    void GotoBauteil(qint64 b, qint64 v, qint64 k) override { jumps_.GotoBauteil(b, v, k); }
+    void GotoGehause(qint64 id) override { jumps_.GotoGehause(id); }
+    void GotoProjekt(qint64 id) override { jumps_.GotoProjekt(id); }
+    void GotoKiste(qint64 id) override { jumps_.GotoKiste(id); }
+    void GotoProjektGerat(qint64 id) override { jumps_.GotoProjektGerat(id); }
+    void GotoGeraet(qint64 id) override { jumps_.GotoGeraet(id); }
+    void GotoEinzelgerat(qint64 id) override { jumps_.GotoEinzelgerat(id); }
+    void GotoBestellen(qint64 id, int archiv) override { jumps_.GotoBestellen(id, archiv); }
+    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    void FormNeuberechnung() override { CallRoutine(QStringLiteral("FormNeuberechnung")); }
+    void CalendarClick(TField* field) override { vorak::CalendarClick(field); }
+    void CheckActiveControlToDB() override {
+        if (TMainHandlers* h = TMainHandlers::Of(frm_)) h->CheckActiveControlToDB();
+    }
+    QString GetUrlBestnr(qint64 adrId, const QString& bestNr) override { return vorak::GetUrlBestnr(DB(), adrId, bestNr); }
+    QString EditText(const QString& editName) override {
+        auto* e = FindComponentAs<QLineEdit>(frm_, editName);
+        return e ? e->text() : QString();
+    }
+    void SetShopAddress(const QString& buttonName, const QString& address) override {
+        if (auto* b = FindComponentAs<QWidget>(frm_, buttonName)) {
+            b->setProperty("ShopAddress", address);
+            b->setEnabled(!address.isEmpty());
+        }
+    }
+    bool ButtonDown(const QString& name) override {
+        auto* b = FindComponentAs<QAbstractButton>(frm_, name);
+        return b && b->isChecked();
+    }
+    void SetButtonDown(const QString& name, bool down) override {
+        if (auto* s = FindComponentAs<TSpeedButton>(frm_, name))
+            s->setDown(down);
+        else if (auto* b = FindComponentAs<QAbstractButton>(frm_, name))
+            b->setChecked(down);
+    }
+    bool CallRoutine(const QString& name, QObject* sender = nullptr) override {
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        if (h && name == QLatin1String("CheckPostProjekt")) return h->CheckPostProjekt(), true;
+        if (h && name == QLatin1String("CheckPostPGeraet")) return h->CheckPostPGeraet(), true;
+        if (h && name == QLatin1String("CheckPostEinzelgerat")) return h->CheckPostEinzelgerat(), true;
+        if (h && name == QLatin1String("pgBauteilChange"))
+            return h->pgBauteilChange(FindComponent(frm_, QStringLiteral("pgBauteil"))), true;
+        if (TProjektRecords* r = records(name)) {
+            r->SelectionChanged();
+            return true;
+        }
+        // a button's click handler gets its button
+        if (!sender && name.endsWith(QLatin1String("Click")))
+            sender = FindComponent(frm_, name.left(name.size() - 5));
+        return CallHandler(frm_, name, sender);
+    }
+    QVariantList LookupRow(const QString& sql) override {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(sql);
+        q->Open();
+        QVariantList row;
+        if (!q->IsEmpty())
+            for (int i = 0; i < q->FieldCount(); ++i) row << q->Fields(i)->AsVariant();
+        q->Close();
+        return row;
+    }
+    void FocusLater(const QString& control, bool selectAll) override {
+        auto* w = FindComponentAs<QWidget>(frm_, control);
+        if (!w) return;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && selectAll) e->selectAll();
+        tmrSetFocus(w);
+    }
+    void SelectTreeRoot(const QString& tree) override {
+        auto* tv = FindComponentAs<QTreeView>(frm_, tree);
+        if (!tv || !tv->model() || tv->model()->rowCount() == 0) return;
+        tv->setCurrentIndex(tv->model()->index(0, 0));
+    }
+    void TreeGotoHandOver(bool device, qint64 id) override {
+        if (!frm_->PageProjekt) return;
+        if (TProjektRecords* r = frm_->PageProjekt->Records(device ? RecordKind::Device : RecordKind::Project))
+            r->State().SelectID = id;
+    }
+    qint64 GetProjektID() override { return frm_->PageProjekt ? frm_->PageProjekt->GetProjektID() : 0; }
+    TDataSet* FindQuery(QObject* sender) override {
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        return h ? h->FindQuery(sender) : nullptr;
+    }
+
+private:
+    TProjektRecords* records(const QString& routine) const {
+        if (!frm_->PageProjekt) return nullptr;
+        if (routine == QLatin1String("tvProjektSelectionChanged")) return frm_->PageProjekt->Records(RecordKind::Project);
+        if (routine == QLatin1String("tvPGeraetSelectionChanged")) return frm_->PageProjekt->Records(RecordKind::Device);
+        return nullptr;
+    }
+
+    TfrmMain* frm_;
+    TJumps jumps_;
+};
+
+TMainJumpHost* hostOf(const QObject* frm) { return frm ? frm->findChild<TMainJumpHost*>(QStringLiteral("mainJumps")) : nullptr; }
+
+}  // namespace
+
+TJumps* MainJumps(const QObject* frm) {
+    TMainJumpHost* h = hostOf(frm);
+    return h ? &h->Jumps() : nullptr;
+}
+
+void WireJumps(TfrmMain* frm) {
+    if (!frm || hostOf(frm)) return;
+    auto* host = new TMainJumpHost(frm);
+    TJumps& j = host->Jumps();
+    using Handler = void (TJumps::*)(QObject*);
+    // handler name, the method, the buttons that run it
+    const std::tuple<const char*, Handler, std::vector<const char*>> handlers[] = {
+        {"spGotoBauteil1Click", &TJumps::spGotoBauteil1Click,
+         {"spGotoBauteil1", "spGotoBauteil2", "spGotoBauteil3", "spGotoBauteil4", "spGotoBauteil5", "spGotoBauteil6",
+          "spGotoBauteil7", "spGotoBauteil8", "spGotoBauteil9", "spGotoBauteil10", "spGotoBauteil11"}},
+        {"spGotoBauteilLG1Click", &TJumps::spGotoBauteilLG1Click,
+         {"spGotoBauteilLG1", "spGotoBauteilLG2", "spGotoBauteilLG3", "spGotoBauteilLG4", "spGotoBauteilLG5",
+          "spGotoBauteilLG6", "spGotoBauteilLG7", "spGotoBauteilLG8", "spGotoBauteilLG9", "spGotoBauteilLG10",
+          "spGotoBauteilLG11"}},
+        {"spGotoBauteilClick", &TJumps::spGotoBauteilClick, {"spGotoBauteil"}},
+        {"spGotoBauteilLGClick", &TJumps::spGotoBauteilLGClick, {"spGotoBauteilLG"}},
+        {"spGotoBauteilA1Click", &TJumps::spGotoBauteilA1Click, {"spGotoBauteilA1"}},
+        {"spGotoAdrL1Click", &TJumps::spGotoAdrL1Click, {"spGotoAdrL1"}},
+        {"spGotoAdrL2Click", &TJumps::spGotoAdrL2Click, {"spGotoAdrL2"}},
+        {"spGotoProjektBestellClick", &TJumps::spGotoProjektBestellClick, {"spGotoProjektBestell"}},
+        {"spGotoProjektClick", &TJumps::spGotoProjektClick, {"spGotoProjekt"}},
+        {"spGotoCaseClick", &TJumps::spGotoCaseClick, {"spGotoCase"}},
+        {"spGotoKisteClick", &TJumps::spGotoKisteClick, {"spGotoKiste"}},
+        {"spGotoLagerClick", &TJumps::spGotoLagerClick, {"spGotoLager"}},
+        {"spGotoBestL1OnlineClick", &TJumps::spGotoBestL1OnlineClick, {"spGotoBestL1Online"}},
+        {"spGotoBestL2OnlineClick", &TJumps::spGotoBestL2OnlineClick, {"spGotoBestL2Online"}},
+        {"spGotoLiefOnlineClick", &TJumps::spGotoLiefOnlineClick, {"spGotoLiefOnline"}},
+        {"spHaltbarBisClick", &TJumps::spHaltbarBisClick, {"spHaltbarBis"}},
+        {"spGotoAdrClick", &TJumps::spGotoAdrClick,
+         {"spGotoAdrLG", "spGotoAdr", "spGotoAdrP", "spGotoAdrH1", "spGotoAdrPK", "spGotoAdrPG", "spGotoAdrH2",
+          "spGotoAdrPGK", "spGotoAdrPE", "spGotoAdrH3", "spGotoAdrH"}},
+        {"spGotoBestell2Click", &TJumps::spGotoBestell2Click, {"spGotoBestell2"}},
+        {"spGotoProjekt2Click", &TJumps::spGotoProjekt2Click, {"spGotoProjekt2"}},
+        {"spGotoProjekt3Click", &TJumps::spGotoProjekt3Click, {"spGotoProjekt3"}},
+        {"spGotoDoku1Click", &TJumps::spGotoDoku1Click, {"spGotoDoku1", "spGotoDoku2"}},
+        {"spGotoKisteLagerClick", &TJumps::spGotoKisteLagerClick, {"spGotoKisteLager"}},
+        {"spGotoLager4Click", &TJumps::spGotoLager4Click, {"spGotoLager4"}},
+        {"spGotoLager5Click", &TJumps::spGotoLager5Click, {"spGotoLager5"}},
+    };
+    for (const auto& [name, method, buttons] : handlers) {
+        const QString handler = QLatin1String(name);
+        RegisterHandler(frm, handler, [frm, &j, method = method, handler](QObject* sender) {
+            Guarded(sender, [&] { (j.*method)(sender); });
+        });
+        for (const char* b : buttons)
+            if (auto* button = FindComponentAs<QAbstractButton>(frm, QLatin1String(b)))
+                QObject::connect(button, &QAbstractButton::clicked, frm,
+                                 [frm, handler, button] { CallHandler(frm, handler, button); });
+    }
+    // the journal's double click: the order of the movement, else its project
+    if (auto* journal = FindComponentAs<QAbstractItemView>(frm, QStringLiteral("grdBBew")))
+        QObject::connect(journal, &QAbstractItemView::doubleClicked, frm, [frm, host, journal] {
+            TDataSet* bew = host->DataSetByName(QStringLiteral("qBBew"));
+            auto value = [bew](const char* f) {
+                TField* field = bew && bew->Active() ? bew->FindField(QLatin1String(f)) : nullptr;
+                return field && !field->IsNull() ? field->AsLargeInt() : 0;
+            };
+            if (value("Bestellen_ID") > 0)
+                CallHandler(frm, QStringLiteral("spGotoBestell2Click"), journal);
+            else if (value("Projekt_ID") >= 1)
+                CallHandler(frm, QStringLiteral("spGotoProjekt2Click"), journal);
+        });
+}
+
+void WireGridMenus(TfrmMain* frm) {
+    if (!frm || GridMenusOf(frm)) return;
+    TGridMenus::Host host;
+    host.readOnlyMode = [frm] { return frm->ReadOnlyMode(); };
+    host.defaultStockInfo = [] { return !BauteilKisteInfo.isEmpty(); };
+    host.call = [frm](const QString& routine, QObject* sender) { CallHandler(frm, routine, sender); };
+    // Ctrl+R (#18) to the character handling, which refreshes the list of the focused control
+    host.refreshFocused = [frm](QObject* sender) {
+        if (sender) sender->setProperty("UTF8Key", QString(QChar(18)));
+        CallHandler(frm, QStringLiteral("FormUTF8KeyPress"), sender);
+    };
+    // DoBestellen (part, variant, 0, 0, 0, "", 0): the item carries part and variant
+    host.doBestellen = [frm](qint64 part, qint64 variant) {
+        QObject* item = FindComponent(frm, QStringLiteral("mnPopBestellen"));
+        if (item) {
+            item->setProperty("BauteilID", part);
+            item->setProperty("VariID", variant);
+        }
+        CallHandler(frm, QStringLiteral("DoBestellen"), item);
+    };
+    host.gotoBautLgGeh = [frm](TField* field) {
+        if (TJumps* j = MainJumps(frm)) j->mnGotoBautLgGehClick(field);
+    };
+    host.gotoBautKiste = [frm](qint64 variant, qint32 stockRow) {
+        TJumps* j = MainJumps(frm);
+        if (!j) return;
+        j->State().GotoStockRowID = stockRow;
+        j->mnGotoBautKisteClick(variant);
+    };
+    host.findQuery = [frm](QObject* sender) -> TDataSet* {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(sender) : nullptr;
+    };
+    host.setClipboard = [](const QString& text) {
+        if (QClipboard* c = QApplication::clipboard()) c->setText(text);
+    };
+    new TGridMenus(frm, std::move(host));
+}
+
+}  // namespace vorak
