@@ -27,6 +27,7 @@
 
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_orders.h"
+#include "app/forms/mainwiring_positions.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -235,6 +236,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
             handlers->Fillcbo(table, combo, where);
         });
     WireOrdersPage(*this, *handlers);
+    WireProjectPositions(*this, *handlers);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
