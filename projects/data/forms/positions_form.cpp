@@ -8,6 +8,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "database/dialect.h"
 #include "database/queryfactory.h"
 #include "database/updatestatements.h"
 #include "foundation/dialogs.h"
@@ -98,8 +99,7 @@ TProjektPositions::~TProjektPositions() {
         q_->BeforeOpen = nullptr;
         q_->AfterOpen = nullptr;
     }
-    // the index goes with the window
-    Index().DoClear();
+    // the index belongs to the page's state and goes with it
 }
 
 QObject* TProjektPositions::Find(const char* name) const {
