@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "../../../bench/parts_page_db.h"
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "database/updatestatements.h"
@@ -17,6 +18,7 @@
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -259,4 +261,46 @@ TEST_F(PPosListWindow, DeviceTwinHasNoSmdOrSideFilter) {
     EXPECT_EQ(stored(ProjektFixture::Messgeraet), QStringLiteral("Y"));
     EXPECT_EQ(frm_->FindMainComponent(QStringLiteral("spPGFilterSMD")), nullptr);
     EXPECT_EQ(frm_->FindMainComponent(QStringLiteral("spPGFilterTop")), nullptr);
+}
+
+TEST_F(PPosListWindow, DemoProjectWithItsVersion) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode("tvProjekt", QStringLiteral("Netzteil"));
+    ASSERT_TRUE(dataset("qProjekt")->Locate(QStringLiteral("ID"), 1));
+    EXPECT_EQ(dataset("qProjekt")->FieldByName(QStringLiteral("MengeOffen"))->AsInteger(), 3);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"BC547B", "BC547B", "BC547C", "Diode", "Kühlkörper"}));
+    TDataSet* q = dataset("qPPos");
+    ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Diode")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("n.v. CSV Import"));
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T3")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 11.0);
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 4.0);
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("13.70"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("7"));
+
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    QStringList symbols;
+    for (int r = 0; r < q->RecordCount(); ++r) symbols << q->RowValue(r, q->FieldByName(QStringLiteral("Symbol"))).toString();
+    symbols.sort();
+    EXPECT_EQ(symbols, (QStringList{"T1", "T2"}));
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("5.00"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
+    item("popPPosV", QStringLiteral("A"))->trigger();
+
+    // the version "Rev A": T1 with its earlier quantity, T2 and the heat sink
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    EXPECT_EQ(rows(), (QStringList{"BC547B", "BC547C", "Kühlkörper"}));
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Menge"))->AsFloat(), 1.0);
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.70"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
 }
