@@ -118,6 +118,10 @@ TEST_F(PPosListWindow, TickedVariantsFilterAndAreStoredInTheProject) {
     EXPECT_EQ(stored(ProjektFixture::Platine), QStringLiteral("A"));
     EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.75"));
     EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
+    // a sender that is no item of the menu changes nothing
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), control<QAction>("mnPVersZeig"));
+    EXPECT_EQ(menu(), (QStringList{"", "+A", "AB", "B", "C"}));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4"}));
     // the empty item too: the positions without variant join
     item("popPPosV", QString())->trigger();
     settle();
