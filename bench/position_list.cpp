@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -91,10 +92,18 @@ PositionDb& Db() {
 
 struct Counter {
     explicit Counter(TZConnection& c) : conn(c) {
-        id = conn.AddStatementListener([this](const QString&, StatementKind k) {
+        const bool trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
+        clock.start();
+        id = conn.AddStatementListener([this, trace](const QString& sql, StatementKind k) {
             if (k == StatementKind::Statement) ++n;
+            // VORAK_BENCH_SQL: each statement with the time since the one before
+            if (trace)
+                std::fprintf(stderr, "%8.2f ms | %s\n", double(clock.nsecsElapsed()) / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(160)));
+            clock.restart();
         });
     }
+    QElapsedTimer clock;
     ~Counter() { conn.RemoveStatementListener(id); }
     TZConnection& conn;
     int id = 0;
