@@ -286,6 +286,7 @@ void TfrmMain::FormCreate() {
         RestoreLayout();
         ApplyExtensionFunctions();
         CreatePictureStrips();
+        WirePositionPictureClicks(*this);
         CreateFilterPopups();
         LogTlsLibrary();
         CreationComplete = true;

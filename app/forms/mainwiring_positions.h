@@ -7,5 +7,8 @@ class TfrmMain;
 class TMainHandlers;
 
 void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers);
+// A click on a placement picture of the project's (device's) strip picks the nearest
+// position: BildOnClickProjekt / BildOnClickPGeraet. Runs once the strips exist.
+void WirePositionPictureClicks(TfrmMain& frm);
 
 }  // namespace vorak

@@ -13,6 +13,7 @@
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "database/updatestatements.h"
+#include "media/forms/bildstrip.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
@@ -245,6 +246,19 @@ TEST_F(PPosListWindow, PictureClickMovesToTheNearestPosition) {
     click.setProperty("Y", 49.0);
     CallHandler(frm_, QStringLiteral("BildOnClickProjekt"), &click);
     EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T2"));
+    // the project's picture strip reports a click on a scaled picture to the same routine
+    TBildStrip* strip = nullptr;
+    for (const auto& s : frm_->PictureStrips)
+        if (s->Name == QLatin1String("BildProjekt")) strip = s.get();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->OnImageClick);
+    strip->OnImageClick(*strip, 1, 49.0, 49.0);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T3"));
+    // no position on that side: the list stays where it is
+    exec("UPDATE projektpos SET Top=1 WHERE Top=0 OR Top IS NULL");
+    CallHandler(frm_, QStringLiteral("lstPPosDoClear"), nullptr);
+    strip->OnImageClick(*strip, 0, 1.0, 1.0);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T3"));
 }
 
 TEST_F(PPosListWindow, DeviceTwinHasNoSmdOrSideFilter) {
