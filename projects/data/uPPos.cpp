@@ -151,8 +151,8 @@ void TPositionIndex::AddRow(int id, int idIdVersion, int versionId, int geloesch
     pos_[best]->AddDet(id, versionId, geloescht, status, top, 0, 0, posX, posY, 0.0, QString(), 0);
 }
 
-void TPositionIndex::DoFill(TZConnection& conn, int aProjektID) {
-    TraceScope t(QStringLiteral("TfrmMain.lstPPosDoFill"));
+void TPositionIndex::DoFill(TZConnection& conn, int aProjektID, const QString& traceName) {
+    TraceScope t(traceName);
     if (projektId_ == aProjektID && !pos_.empty()) return;
     DoClear();
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));

@@ -111,7 +111,7 @@ public:
 
     // Fills for aProjektID unless it already holds that project's positions; one read of
     // the rows, deleted ones too. Database errors propagate (the ID is then not set).
-    void DoFill(TZConnection& conn, int aProjektID);
+    void DoFill(TZConnection& conn, int aProjektID, const QString& traceName = QStringLiteral("TfrmMain.lstPPosDoFill"));
     void DoClear();
     // The rows read by one fill, in ID order (for the fill alone and for tests).
     void AddRow(int id, int idIdVersion, int versionId, int geloescht, int status, double posX, double posY, int top);

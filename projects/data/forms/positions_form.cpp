@@ -256,7 +256,8 @@ void TProjektPositions::CreateComponents() {
 
 void TProjektPositions::DoFill(qint64 projektId) {
     if (projektId == 0) projektId = RecordId();
-    Index().DoFill(q_->Connection() ? *q_->Connection() : DB(), int(projektId));
+    Index().DoFill(q_->Connection() ? *q_->Connection() : DB(), int(projektId),
+                   QStringLiteral("TfrmMain.") + QLatin1String(positionKindInfo(kind_).doFill));
 }
 
 void TProjektPositions::DoClear() {
