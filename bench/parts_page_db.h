@@ -268,8 +268,8 @@ inline void FillDemoDb(TZConnection& c) {
         "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreisM, MengeEP, EPreis, EPMenge,"
         " VPEMenge, AendDatum) VALUES (1, 1, 1, 1, 'BC 547B', 10, 1, 10, 3, 4, '2026-01-10 10:00:00'),"
         " (2, 1, 2, 2, '155012-62', 0.15, 1, 0.15, 1, 1, '2026-01-10 10:00:00')",
-        "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, Status) VALUES (1, 0, 'Netzteil', 2, 0),"
-        " (2, 0, 'Verstärker', 1, 0)",
+        "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, MengeFertig, Status) VALUES (1, 0, 'Netzteil', 3, 0, 0),"
+        " (2, 0, 'Verstärker', 1, 0, 0)",
         // the project tree: sub-projects, a device with its child, a version row, an orphan
         "UPDATE projekt SET Bauteil_ID=1, BauteilVariante_ID=1 WHERE ID=2",
         "INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung, Status) VALUES (3, 1, 0, 'Netzteil Platine', 0),"
@@ -278,8 +278,17 @@ inline void FillDemoDb(TZConnection& c) {
         "INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Version, Revision, Status) VALUES (1, 1, 'Rev A', '1', 'A', 2)",
         "INSERT INTO projekt (ID, ID_ID_Version, ProjektVersion_ID, Typ, Bezeichnung, Status) VALUES (8, 1, 1, 0, 'Netzteil', 0)",
         "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung) VALUES (1, 2, 'Verstärker 1')",
-        "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Symbol, Menge, Verwandt, Status)"
-        " VALUES (1, 1, 1, 1, 'BC547B', 'Q1', 2, 1, 0), (2, 2, 1, 2, 'BC547C', 'Q3', 1, 1, 0)",
+        // the positions of "Netzteil" in the assembly variants A, A|B and AB; version "Rev A"
+        // stamped T2 and the heat sink, and keeps T1's state before its quantity changed
+        "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Symbol, Menge, Verwandt, Status,"
+        " Variante, EPreis, GPreis, ID_ID_Version, ProjektVersion_ID) VALUES"
+        " (1, 1, 1, 1, 'BC547B', 'T1', 2, 1, 0, 'A', 2.5, 5, NULL, NULL),"
+        " (2, 2, 1, 2, 'BC547C', 'Q3', 1, 1, 0, NULL, NULL, NULL, NULL, NULL),"
+        " (3, 1, 1, 2, 'BC547C', 'T2', 1, 1, 0, 'A|B', NULL, NULL, NULL, 1),"
+        " (4, 1, 1, 1, 'BC547B', 'T3', 3, 1, 0, 'AB', 2.5, 7.5, NULL, NULL),"
+        " (5, 1, NULL, NULL, 'Kühlkörper', NULL, 1, 0, 0, NULL, 1.2, 1.2, NULL, 1),"
+        " (6, 1, NULL, NULL, 'Diode', 'D1', 1, 0, 6, NULL, 0.5, 0.5, NULL, NULL),"
+        " (7, 1, 1, 1, 'BC547B', 'T1', 1, 1, 0, 'A', 2.5, 2.5, 1, 1)",
         "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv, SDatum,"
         " Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief1_BestellNr) VALUES"
         " (1, 1, 1, 'BC547B', 'EK-2026-001', 50, 1, 0, '2026-01-12', 1, 1, 'BC 547B'),"

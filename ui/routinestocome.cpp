@@ -79,8 +79,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
-        {"qPPosDoOpen", "position lists, S30 (issue 36)"},
-        {"qPGPosDoOpen", "position lists, S30 (issue 36)"},
         // orders of a project (S33, issue 39)
         {"DoOpenPBestell", "orders of a project, S33 (issue 39)"},
         // stock-check window (S34, issue 40)

@@ -28,6 +28,7 @@
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainwiring_orders.h"
+#include "app/forms/mainwiring_positions.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -237,6 +238,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
             handlers->Fillcbo(table, combo, where);
         });
     WireOrdersPage(*this, *handlers);
+    WireProjectPositions(*this, *handlers);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -286,6 +288,7 @@ void TfrmMain::FormCreate() {
         RestoreLayout();
         ApplyExtensionFunctions();
         CreatePictureStrips();
+        WirePositionPictureClicks(*this);
         CreateFilterPopups();
         LogTlsLibrary();
         CreationComplete = true;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "projects/data/uPPos.h"
+
 namespace vorak {
 
 enum class RecordKind { Project, Device };
@@ -74,6 +76,7 @@ struct ProjectPageState {
     bool TreeSkipOnce = false;
     QList<qint64> TreePending; // queued node IDs, newest first
     std::optional<qint64> TreePrevNode;
+    TPositionIndex Positions;  // lstPPos / lstPGPos with lstPPosProjektID / lstPGPosGeraetID
 };
 
 // Versions shown in the lists: captions by projektversion ID and their status, same index.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektrecords_form.h"
 
 namespace vorak {
@@ -16,6 +17,10 @@ void TPageProjekt::CreateComponents() {
     geraete_ = new TProjektRecords(Owner(), RecordKind::Device, shared_);
     projekte_->CreateComponents();
     geraete_->CreateComponents();
+    pPos_ = new TProjektPositions(Owner(), RecordKind::Project, shared_);
+    pgPos_ = new TProjektPositions(Owner(), RecordKind::Device, shared_);
+    pPos_->CreateComponents();
+    pgPos_->CreateComponents();
 }
 
 qint64 TPageProjekt::GetProjektID() const { return projekte_ ? projekte_->BaseId() : 0; }

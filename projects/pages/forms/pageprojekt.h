@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace vorak {
 
+class TProjektPositions;
 class TProjektRecords;
 
 class TPageProjekt : public TMainPage {
@@ -22,6 +23,8 @@ public:
     void CreateComponents() override;
 
     TProjektRecords* Records(RecordKind kind) const { return kind == RecordKind::Project ? projekte_ : geraete_; }
+    // The position lists qPPos / qPGPos.
+    TProjektPositions* Positions(RecordKind kind) const { return kind == RecordKind::Project ? pPos_ : pgPos_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
     qint64 GetPGeraetID() const;
@@ -36,6 +39,8 @@ private:
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;
+    TProjektPositions* pPos_ = nullptr;
+    TProjektPositions* pgPos_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };
 

@@ -261,7 +261,9 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     int popups = 0;
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
-            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj"}.contains(o->objectName()))
+            // the position lists' variant menus are filled when the lists open
+            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV"}
+                 .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
 }

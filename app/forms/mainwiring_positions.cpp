@@ -1,0 +1,46 @@
+#include "app/forms/mainwiring_positions.h"
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "media/forms/bildstrip.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "projects/data/forms/positions_form.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
+
+namespace vorak {
+
+void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
+    TPageProjekt* page = frm.PageProjekt;
+    if (!page) return;
+    TProjektPositions* pPos = page->Positions(RecordKind::Project);
+    TProjektPositions* pgPos = page->Positions(RecordKind::Device);
+    for (TProjektPositions* p : {pPos, pgPos})
+        if (p)
+            p->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
+                handlers.CalcPreisSumme(price, quantity, discount, total);
+            };
+    TPageBauteil* parts = frm.PageBauteil;
+    if (!parts) return;
+    if (pPos) parts->Logic().PPosMaster = [pPos] { return pPos->Master(); };
+    if (pgPos) parts->Logic().PGPosMaster = [pgPos] { return pgPos->Master(); };
+}
+
+void WirePositionPictureClicks(TfrmMain& frm) {
+    for (const auto& strip : frm.PictureStrips) {
+        const char* routine = strip->Name == QLatin1String("BildProjekt")   ? "BildOnClickProjekt"
+                              : strip->Name == QLatin1String("BildPGeraet") ? "BildOnClickPGeraet"
+                                                                            : nullptr;
+        if (!routine) continue;
+        strip->OnImageClick = [&frm, routine](TBildStrip&, int top, double x, double y) {
+            QObject click;
+            click.setProperty("Top", top);
+            click.setProperty("X", x);
+            click.setProperty("Y", y);
+            CallHandler(&frm, QLatin1String(routine), &click);
+        };
+    }
+}
+
+}  // namespace vorak

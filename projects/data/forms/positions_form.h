@@ -1,0 +1,127 @@
+#pragma once
+// The position list of the project tab (qPPos) or of the device tab (qPGPos): one object
+// per kind, made by the projects page. It owns the list's query, update object, data
+// source and grid with the filter buttons, the variant menu and the totals under it, and
+// registers the routines the main window calls by name (qPPosDoOpen,
+// mnPPosVarianteClick, CalcProjektPosSumme, lstPPosDoFill, lstPPosDoClear,
+// BildOnClickProjekt, qPPosGetBauteilEP and their device twins). The rules without
+// widgets are in projects/data/uPPos.* and positionlist.*.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "parts/sidegrid.h"
+#include "projects/data/RecordKind.h"
+#include "projects/data/positionlist.h"
+#include "projects/data/uPPos.h"
+
+class QAction;
+class QLabel;
+
+namespace vorak {
+
+class TDataSource;
+class TDBGrid;
+class TPopupMenu;
+class TZQuery;
+class TZUpdateSQL;
+
+// The names the two position lists differ in.
+struct PositionKindInfo {
+    const char* query;         // qPPos / qPGPos
+    const char* updateObject;  // uPPos / uPGPos
+    const char* dataSource;    // dsPPos / dsPGPos
+    const char* grid;          // grdPPos / grdPGPos
+    const char* sheet;         // tabPPos / tabPGPPos
+    const char* topPanel;      // panTopProjektPos / panTopProjektGPos
+    const char* versionMenu;   // mnPVersZeig / mnPGVersZeig
+    const char* related;       // spFilterGehVariante / spPGFilterGehVariante
+    const char* variantMenu;   // popPPosV / popPGPosV
+    const char* variantButton; // spFilterVariante / spPGFilterVariante
+    const char* statusButton;  // spFilterPPStatus / spFilterPGPStatus
+    const char* statusMenu;    // popPPStat / popPGPStat
+    const char* statusMenuClick;  // mnPPStatClick / mnPGPStatClick
+    const char* smdButton;     // spPPFilterSMD / nullptr
+    const char* topButton;     // spPPFilterTop / nullptr
+    const char* variantCombo;  // cboPPosVariante / cboPGPosVariante
+    const char* partCombo;     // cboPPosBauteil / cboPGPosBauteil
+    const char* caseCombo;     // cboPPosCase / cboPGPosCase
+    const char* searchLabel;   // lbPPosSuchIn / lbPGPosSuchIn
+    const char* sumLabel;      // lbPPosSumme / lbPGPosSumme
+    const char* sumLabelM;     // lbPPosSummeM / lbPGPosSummeM
+    const char* statusPrefix;  // spPPos / spPGPos (the status buttons spPPosKein ...)
+    // routines by name
+    const char* doOpen;        // qPPosDoOpen / qPGPosDoOpen
+    const char* variantClick;  // mnPPosVarianteClick / mnPGPosVarianteClick
+    const char* calcSumme;     // CalcProjektPosSumme / CalcPGeraetPosSumme
+    const char* doFill;        // lstPPosDoFill / lstPGPosDoFill
+    const char* doClear;       // lstPPosDoClear / lstPGPosDoClear
+    const char* pictureClick;  // BildOnClickProjekt / BildOnClickPGeraet
+    const char* unitPrice;     // qPPosGetBauteilEP / qPGPosGetBauteilEP
+};
+const PositionKindInfo& positionKindInfo(RecordKind kind);
+
+class TProjektPositions : public QObject {
+public:
+    TProjektPositions(QWidget* owner, RecordKind kind, ProjectSharedState& shared);
+    ~TProjektPositions() override;
+
+    RecordKind Kind() const { return kind_; }
+    TZQuery& Query() { return *q_; }
+    TPositionIndex& Index() { return shared_.of(kind_).Positions; }
+    void CreateComponents();
+
+    // The line total of the shared handlers (CalcPreisSumme), set by the main window.
+    CalcTotalFn CalcTotal;
+
+    // qPPosDoOpen: the list from scratch with the filters up and the stored choice.
+    void DoOpen();
+    // mnPPosVarianteClick: nullptr reopens with all filters, an item of the variant menu
+    // toggles first, any other sender does nothing.
+    void VarianteClick(QObject* sender);
+    // CalcProjektPosSumme: the labels under the list; the price total.
+    double CalcSumme();
+    // lstPPosDoFill (0: the project shown) / lstPPosDoClear.
+    void DoFill(qint64 projektId);
+    void DoClear();
+    // BildOnClickProjekt: the position nearest the clicked point of a placement picture.
+    void BildOnClick(int top, double x, double y);
+    // qPPosGetBauteilEP on a dataset positioned on a position row.
+    void GetBauteilEP(TDataSet* ds);
+    // The side grid's master: variant and Verwandt of the current position.
+    SideGridMaster Master() const;
+    // The filter the page's controls carry now.
+    PositionFilter Filter() const;
+
+private:
+    QObject* Find(const char* name) const;
+    template <class T>
+    T* FindAs(const char* name) const {
+        return qobject_cast<T*>(Find(name));
+    }
+    qint64 RecordId() const;
+    TDataSet* Record() const;
+    PositionListInput Input(bool filtered);
+    void Open(const PositionListInput& in);
+    void FillVariantNames(qint64 id);
+    void BuildVariantMenu();
+    void StoreChoice();
+    void SelectFirstItems();
+    void SetSearchLabel();
+    void SyncPartCombo();
+    void BeforeOpen();
+    void AfterOpen();
+    void SetButtonDown(const char* name, bool down);
+    bool ButtonDown(const char* name) const;
+
+    QWidget* owner_;
+    RecordKind kind_;
+    ProjectSharedState& shared_;
+    std::unique_ptr<TZQuery> q_;
+    std::unique_ptr<TZUpdateSQL> u_;
+    std::unique_ptr<TDataSource> ds_;
+    QPointer<TDBGrid> grid_;
+};
+
+}  // namespace vorak

@@ -1,0 +1,324 @@
+// The position lists in the window the program shows: the positions tab of a project
+// opened as a user opens it, the stock sums and totals under the list, the variant menu
+// with the choice stored in the project, the status, related-variant and side filters,
+// the unit price, the picture pick and the device twin; rows read back from the database.
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../../bench/parts_page_db.h"
+#include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/projekt_fixture.h"
+#include "database/updatestatements.h"
+#include "media/forms/bildstrip.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "projects/data/forms/positions_form.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+using test::PositionFixture;
+using test::ProjektFixture;
+
+namespace {
+
+class PPosListWindow : public test::MainWindowTest {
+protected:
+    // The window with the fixtures, "Netzteil Platine" chosen in the tree, its positions tab shown.
+    void openPositions() {
+        start();
+        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        PositionFixture::seed([this](const QString& sql) { exec(sql); });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+        clickNode("tvProjekt", QStringLiteral("Netzteil Platine"));
+        showTab("pgProjekt", "tabPPos");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void clickNode(const char* name, const QString& text) {
+        auto* tv = control<QTreeView>(name);
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+    }
+    QStringList rows(const char* ds = "qPPos") {
+        TDataSet* d = dataset(ds);
+        QStringList out;
+        if (!d || !d->Active()) return out;
+        TField* f = d->FieldByName(QStringLiteral("Bezeichnung"));
+        for (int r = 0; r < d->RecordCount(); ++r) out << d->RowValue(r, f).toString();
+        return out;
+    }
+    QString text(const char* label) { return control<QLabel>(label)->text(); }
+    QStringList menu(const char* popup = "popPPosV") {
+        QStringList out;
+        for (QAction* a : control<TPopupMenu>(popup)->actions()) out << (a->isChecked() ? QStringLiteral("+") : QString()) + a->text();
+        return out;
+    }
+    QAction* item(const char* popup, const QString& caption) {
+        for (QAction* a : control<TPopupMenu>(popup)->actions())
+            if (a->text() == caption) return a;
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return nullptr;
+    }
+    bool down(const char* button) { return control<TSpeedButton>(button)->Down(); }
+    QString stored(qint64 id) { return value(QStringLiteral("SELECT Variante FROM projekt WHERE ID=%1").arg(id)).toString(); }
+    void locate(const char* name) { ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
+};
+
+}  // namespace
+
+TEST_F(PPosListWindow, PositionsTabListsTheProjectWithStockAndTotals) {
+    openPositions();
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3", "T4", "T5", "T6"}));
+    TDataSet* q = dataset("qPPos");
+    ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("T1")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 11.0);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->DisplayLabel(), QStringLiteral("Lager Menge"));
+    ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("T4")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("n.v. CSV Import"));
+    // status 6 counts in neither total while the status filter is up
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("7.75"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("24"));
+    EXPECT_EQ(text("lbPPosSuchIn"), QStringLiteral("(Bezeichnung)"));
+    EXPECT_EQ(menu(), (QStringList{"", "A", "AB", "B", "C"}));
+    EXPECT_FALSE(down("spFilterVariante"));
+    // the stock side grid follows the current position
+    ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("T2")));
+    const SideGridMaster m = frm_->PageBauteil->Logic().PPosMaster();
+    EXPECT_EQ(m.variant, PositionFixture::BC547C);
+    EXPECT_TRUE(m.useVerwandt);
+    // the refresh statement re-reads a row by its ID, the same for both lists
+    auto* u = dynamic_cast<TZUpdateSQL*>(frm_->FindMainComponent(QStringLiteral("uPPos")));
+    auto* ug = dynamic_cast<TZUpdateSQL*>(frm_->FindMainComponent(QStringLiteral("uPGPos")));
+    ASSERT_TRUE(u && ug);
+    EXPECT_TRUE(u->Statements.refreshSQL.contains(QStringLiteral("WHERE (p.ID = :ID )")));
+    EXPECT_EQ(ug->Statements.refreshSQL, u->Statements.refreshSQL);
+}
+
+TEST_F(PPosListWindow, TickedVariantsFilterAndAreStoredInTheProject) {
+    openPositions();
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4"}));  // not "AB"
+    EXPECT_TRUE(down("spFilterVariante"));
+    EXPECT_EQ(stored(ProjektFixture::Platine), QStringLiteral("A"));
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.75"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
+    // a sender that is no item of the menu changes nothing
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), control<QAction>("mnPVersZeig"));
+    EXPECT_EQ(menu(), (QStringList{"", "+A", "AB", "B", "C"}));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4"}));
+    // the empty item too: the positions without variant join
+    item("popPPosV", QString())->trigger();
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4", "T5", "T6"}));
+    EXPECT_EQ(stored(ProjektFixture::Platine), QStringLiteral("|A"));
+    // a full reopen restores the choice from the project record
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_EQ(menu(), (QStringList{"+", "+A", "AB", "B", "C"}));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4", "T5", "T6"}));
+    EXPECT_TRUE(down("spFilterVariante"));
+    // unticking both: every position, nothing stored
+    item("popPPosV", QString())->trigger();
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    EXPECT_EQ(rows().size(), 6);
+    EXPECT_FALSE(down("spFilterVariante"));
+    EXPECT_EQ(stored(ProjektFixture::Platine), QString());
+}
+
+TEST_F(PPosListWindow, NameWithABlankSurvivesTheReopen) {
+    openPositions();
+    exec("UPDATE projektpos SET Variante='Mit Blank' WHERE ID=705");
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    item("popPPosV", QStringLiteral("Mit Blank"))->trigger();
+    settle();
+    EXPECT_EQ(rows(), QStringList{"T5"});
+    EXPECT_EQ(stored(ProjektFixture::Platine), QStringLiteral("\"Mit Blank\""));
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_EQ(menu(), (QStringList{"", "A", "AB", "B", "C", "+Mit Blank"}));
+    EXPECT_EQ(rows(), QStringList{"T5"});
+}
+
+TEST_F(PPosListWindow, ReadOnlyProjectKeepsItsStoredChoice) {
+    openPositions();
+    exec("UPDATE projekt SET Variante='B' WHERE ID=102");
+    dataset("qProjekt")->Refresh();
+    dataset("qProjekt")->SetReadOnly(true);
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_EQ(rows(), (QStringList{"T2", "T4"}));
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T4"}));  // the filter applies
+    EXPECT_EQ(stored(ProjektFixture::Platine), QStringLiteral("B"));
+}
+
+TEST_F(PPosListWindow, StatusRelatedAndSideFilters) {
+    openPositions();
+    // unticking status 6 in the status menu puts the filter down
+    item("popPPStat", QStringLiteral("n.v. CSV Import"))->trigger();
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3", "T5", "T6"}));
+    // a full reopen puts it up again
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_FALSE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows().size(), 6);
+
+    // the related-variant filter takes the current position's variant and stays over a reopen
+    locate("T1");
+    click("spFilterGehVariante");
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3"}));
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3"}));
+    click("spFilterGehVariante");
+    EXPECT_EQ(rows().size(), 6);
+
+    // the side of the current position
+    locate("T2");
+    click("spPPFilterTop");
+    EXPECT_EQ(rows(), (QStringList{"T2", "T4", "T5"}));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("8"));  // T4 (status 6) not counted
+}
+
+TEST_F(PPosListWindow, ClosedProjectListAndTotals) {
+    openPositions();
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    // no project current (ID 0): the list stays closed, the variant indicator up
+    dataset("qProjekt")->Close();
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    EXPECT_FALSE(dataset("qPPos")->Active());
+    EXPECT_FALSE(down("spFilterVariante"));
+    CallHandler(frm_, QStringLiteral("CalcProjektPosSumme"), nullptr);
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("0"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("0"));
+}
+
+TEST_F(PPosListWindow, UnitPriceWithTheDiscountOfThePosition) {
+    openPositions();
+    exec({"INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, EPreis, EPMenge) VALUES (901, 411, 1, 211, 1.0, 1)",
+          "UPDATE projektpos SET Menge=2.5, Rabatt=10, EPreis=NULL WHERE ID=701",
+          "UPDATE projektpos SET Menge=3.5, Rabatt=10, EPreis=NULL WHERE ID=703"});
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    TDataSet* q = dataset("qPPos");
+    for (const auto& [name, total] : {std::pair{"T1", 2.25}, std::pair{"T3", 3.15}}) {
+        locate(name);
+        CallHandler(frm_, QStringLiteral("qPPosGetBauteilEP"), q);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("EPreis"))->AsFloat(), 1.0) << name;
+        EXPECT_NEAR(q->FieldByName(QStringLiteral("GPreis"))->AsFloat(), total, 1e-9) << name;
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("GPreis"))->ReadOnly());
+        q->Post();
+    }
+    EXPECT_NEAR(number("SELECT GPreis FROM projektpos WHERE ID=701"), 2.25, 1e-9);
+    EXPECT_NEAR(number("SELECT GPreis FROM projektpos WHERE ID=703"), 3.15, 1e-9);
+}
+
+TEST_F(PPosListWindow, PictureClickMovesToTheNearestPosition) {
+    openPositions();
+    exec({"UPDATE projektpos SET PosX=10, PosY=10 WHERE ID=701", "UPDATE projektpos SET PosX=50, PosY=50 WHERE ID=703",
+          "UPDATE projektpos SET PosX=11, PosY=11 WHERE ID=702"});  // T2 lies on the bottom side
+    CallHandler(frm_, QStringLiteral("lstPPosDoClear"), nullptr);
+    locate("T5");
+    QObject click;
+    click.setProperty("Top", 1);
+    click.setProperty("X", 12.0);
+    click.setProperty("Y", 12.0);
+    CallHandler(frm_, QStringLiteral("BildOnClickProjekt"), &click);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T1"));
+    click.setProperty("Top", 0);
+    click.setProperty("X", 49.0);
+    click.setProperty("Y", 49.0);
+    CallHandler(frm_, QStringLiteral("BildOnClickProjekt"), &click);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T2"));
+    // the project's picture strip reports a click on a scaled picture to the same routine
+    TBildStrip* strip = nullptr;
+    for (const auto& s : frm_->PictureStrips)
+        if (s->Name == QLatin1String("BildProjekt")) strip = s.get();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->OnImageClick);
+    strip->OnImageClick(*strip, 1, 49.0, 49.0);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T3"));
+    // no position on that side: the list stays where it is
+    exec("UPDATE projektpos SET Top=1 WHERE Top=0 OR Top IS NULL");
+    CallHandler(frm_, QStringLiteral("lstPPosDoClear"), nullptr);
+    strip->OnImageClick(*strip, 0, 1.0, 1.0);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T3"));
+}
+
+TEST_F(PPosListWindow, DeviceTwinHasNoSmdOrSideFilter) {
+    openPositions();
+    exec({"INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Verwandt) VALUES (801, 106, 'G1', 'X', 2, 1.5, 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Verwandt) VALUES (802, 106, 'G2', 'Y', 3, 2, 0)"});
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    clickNode("tvPGeraet", QStringLiteral("Messgerät"));
+    showTab("pgGeraet", "tabPGPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    EXPECT_EQ(rows("qPGPos"), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(text("lbPGPosSumme"), QStringLiteral("3.50"));
+    EXPECT_EQ(text("lbPGPosSummeM"), QStringLiteral("5"));
+    item("popPGPosV", QStringLiteral("Y"))->trigger();
+    settle();
+    EXPECT_EQ(rows("qPGPos"), QStringList{"G2"});
+    EXPECT_EQ(stored(ProjektFixture::Messgeraet), QStringLiteral("Y"));
+    EXPECT_EQ(frm_->FindMainComponent(QStringLiteral("spPGFilterSMD")), nullptr);
+    EXPECT_EQ(frm_->FindMainComponent(QStringLiteral("spPGFilterTop")), nullptr);
+}
+
+TEST_F(PPosListWindow, DemoProjectWithItsVersion) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode("tvProjekt", QStringLiteral("Netzteil"));
+    ASSERT_TRUE(dataset("qProjekt")->Locate(QStringLiteral("ID"), 1));
+    EXPECT_EQ(dataset("qProjekt")->FieldByName(QStringLiteral("MengeOffen"))->AsInteger(), 3);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"BC547B", "BC547B", "BC547C", "Diode", "Kühlkörper"}));
+    TDataSet* q = dataset("qPPos");
+    ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Diode")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("n.v. CSV Import"));
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T3")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 11.0);
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 4.0);
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("13.70"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("7"));
+
+    item("popPPosV", QStringLiteral("A"))->trigger();
+    settle();
+    QStringList symbols;
+    for (int r = 0; r < q->RecordCount(); ++r) symbols << q->RowValue(r, q->FieldByName(QStringLiteral("Symbol"))).toString();
+    symbols.sort();
+    EXPECT_EQ(symbols, (QStringList{"T1", "T2"}));
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("5.00"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
+    item("popPPosV", QStringLiteral("A"))->trigger();
+
+    // the version "Rev A": T1 with its earlier quantity, T2 and the heat sink
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    EXPECT_EQ(rows(), (QStringList{"BC547B", "BC547C", "Kühlkörper"}));
+    ASSERT_TRUE(q->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Menge"))->AsFloat(), 1.0);
+    EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.70"));
+    EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
+}
