@@ -8,6 +8,7 @@
 #include "foundation/dialogs.h"
 #include "labels/forms/fDruckEtikett.h"
 #include "labels/forms/labelprinter_qt.h"
+#include "labels/labelsheetrun.h"
 #include "parts/forms/pagekiste.h"
 #include "parts/kiste.h"
 #include "ui/forms/components.h"
@@ -27,6 +28,7 @@ QString fachText(const KisteFach& f) {
 
 void WireLabels(TfrmMain* frm) {
     Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
+    SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
     TfrmDruckEtikett::Host host;
     host.readOnly = [frm] { return frm->ReadOnlyMode(); };
     host.fachText = fachText;

@@ -16,6 +16,7 @@
 #include "database/dblog.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "labels/labelsheetrun.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -472,8 +473,25 @@ void TfrmDruckEtikett::grdDataDblClick() {
 }
 
 void TfrmDruckEtikett::btnPrintClick() {
-    const LabelSheetPrintRun& run = GetLabelSheetPrintRun();
-    if (run && run(Settings(), qData_.get())) KisteParamSave();
+    if (!chkGroupBy->Checked(1) && !chkGroupBy->Checked(2) && !chkGroupBy->Checked(3)) chkGroupBy->setChecked(0, true);
+    const LabelSheetSettings s = Settings();
+    LabelSheetResult r;
+    if (const LabelSheetPrintRun& run = GetLabelSheetPrintRun()) {
+        r = run(s, qData_.get());
+    } else {
+        std::optional<LabelDataRow> row;
+        if (qData_->Active() && !qData_->IsEmpty())
+            row = LabelDataRow{qData_->FieldByName(QStringLiteral("ID"))->AsLargeInt(),
+                               qData_->FieldByName(QStringLiteral("KID"))->AsLargeInt(),
+                               qData_->FieldByName(QStringLiteral("VID"))->AsLargeInt()};
+        std::function<void(const QString&)> trace;
+        if (!memLog->isHidden()) trace = [this](const QString& line) { memLog->appendPlainText(line); };
+        r = PrintLabelSheet(s, row, trace);
+    }
+    if (r.marginX) edVersX->setText(*r.marginX);
+    if (r.marginY) edVersY->setText(*r.marginY);
+    if (r.firstPos) edVersAnz->setText(*r.firstPos);
+    if (r.printed()) KisteParamSave();
 }
 
 void TfrmDruckEtikett::TestKisteItem(const QString& name, qint64 kisteId) {

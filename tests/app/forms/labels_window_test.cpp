@@ -65,7 +65,9 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
     SetLabelSheetPrintRun([&](const LabelSheetSettings& s, TZReadOnlyQuery*) {
         ++runs;
         EXPECT_EQ(s.kisteId, 4);
-        return true;
+        LabelSheetResult printed;
+        printed.outcome = LabelSheetResult::Printed;
+        return printed;
     });
     QTest::mouseClick(print, Qt::LeftButton);
     SetLabelSheetPrintRun({});
