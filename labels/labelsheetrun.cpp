@@ -39,6 +39,11 @@ int intOf(const QString& s, int fallback) {
     return ok ? v : fallback;
 }
 
+// The message of entry 90; its built-in text before the main window has loaded the texts.
+QString paperTooSmallText() {
+    return slLanguage().size() > 90 ? GetLangText(90) : ExpandLangEscapes(BuiltInLangText(90));
+}
+
 int posValue(const QVariant& v) { return v.isNull() || !v.isValid() ? 0 : v.toInt(); }
 
 // Places a list column by column: the i-th entry at pos, pos growing by cols and starting the
@@ -176,7 +181,7 @@ LabelSheetResult LabelSheetRun::Run() {
     auto offXFor = [&](int c) { return (PW - int(std::trunc(g.dpmmX * c * W))) / 2; };
     if (rows <= 0 || cols <= 0) {
         Dialogs::instance().message(QStringLiteral("Vorak"),
-                                    GetLangText(90) + QStringLiteral("\n\r (") + QString::number(int(std::trunc(PW / g.dpmmX))) +
+                                    paperTooSmallText() + QStringLiteral("\n\r (") + QString::number(int(std::trunc(PW / g.dpmmX))) +
                                         QStringLiteral("x") + QString::number(int(std::trunc(PH / g.dpmmY))) +
                                         QStringLiteral(" mm)"),
                                     DialogKind::Error);
