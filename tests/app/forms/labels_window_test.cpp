@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "labels/forms/fDruckEtikett.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/components.h"
 
@@ -83,6 +85,60 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
     EXPECT_EQ(DruckEtikettForm(), form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(boxes->currentText(), QStringLiteral("Box 4"));
+}
+
+// A recording printer whose drawing outlives the run.
+class KeptRecording : public RecordingLabelDevice {
+public:
+    KeptRecording(std::vector<LabelOp>* keep, QSize mm) : RecordingLabelDevice(254, 254), keep_(keep) {
+        const QRect paper(0, 0, mm.width() * 10, mm.height() * 10);
+        setPaper(paper, paper);
+    }
+    ~KeptRecording() override { *keep_ = ops; }
+
+private:
+    std::vector<LabelOp>* keep_;
+};
+
+class LabelPrintWindow : public LabelDialogWindow {
+protected:
+    void prepare(QSize paperMm) {
+        open("spBEtikett");
+        auto* boxes = in<QComboBox>("cboKiste");
+        boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
+        in<TRadioGroup>("rgrpAuswahl")->button(1)->click();
+        in<QLineEdit>("edVersAnz")->setText(QStringLiteral("7"));
+        SetLabelSheetDevice([this, paperMm] { return std::make_unique<KeptRecording>(&ops, paperMm); });
+    }
+    void TearDown() override {
+        SetLabelSheetDevice({});
+        LabelDialogWindow::TearDown();
+    }
+    std::vector<LabelOp> ops;
+};
+
+TEST_F(LabelPrintWindow, APrintMovesTheFirstPositionOnAndStoresTheSettings) {
+    prepare(QSize(210, 297));
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("8"));  // one label at position 7
+    const QString stored = value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).toString();
+    EXPECT_EQ(stored, WriteParEtikett(form->Settings()));
+    EXPECT_TRUE(stored.contains(QStringLiteral(";8;"))) << stored.toStdString();
+    QStringList texts;
+    for (const LabelOp& op : ops)
+        if (op.kind == LabelOp::Text) texts << op.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("[Box 4.A3.2.5.]"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("R 10k: 0805"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {
+    prepare(QSize(30, 30));  // narrower than the 39,5 mm label
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Papier zu klein, kann Etikett nicht drucken.\n\r (30x30 mm)")});
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
+    for (const LabelOp& op : ops) EXPECT_NE(op.kind, LabelOp::Text);
 }
 
 TEST_F(LabelDialogWindow, BoxesPageButtonOpensTheSameDialog) {
