@@ -379,6 +379,12 @@ void TfrmDruckEtikett::RefreshFachList() {
     if (i > 0) cboFach->setCurrentIndex(i);
 }
 
+void TfrmDruckEtikett::StockRowSaved(qint64 kisteId, const QVariant& lagernr) {
+    if (kisteId != KisteID() || kisteId <= 0 || lagernr.isNull() || !lagernr.isValid()) return;
+    if (cboFach->findText(lagernr.toString().trimmed()) >= 0) return;
+    RefreshFachList();
+}
+
 QStringList TfrmDruckEtikett::FachTexts() const {
     QStringList out;
     for (int i = 1; i < cboFach->count(); ++i) out << cboFach->itemText(i);

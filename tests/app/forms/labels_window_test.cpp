@@ -141,6 +141,22 @@ TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {
     for (const LabelOp& op : ops) EXPECT_NE(op.kind, LabelOp::Text);
 }
 
+TEST_F(LabelDialogWindow, ASavedStockRowWithANewCompartmentRefreshesTheList) {
+    open("spBEtikett");
+    auto* boxes = in<QComboBox>("cboKiste");
+    boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
+    ASSERT_EQ(form->FachTexts(), QStringList{QStringLiteral("A3 X:2 Y:5")});
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));  // the part inserted after the start
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rows = dataset("qBKiste");
+    ASSERT_TRUE(rows && rows->Active() && !rows->IsEmpty());
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("Lagernr"))->SetAsString(QStringLiteral("B7"));
+    click("spBKSave");
+    EXPECT_EQ(value(QStringLiteral("SELECT Lagernr FROM bauteilkiste WHERE ID = 100")).toString(), QStringLiteral("B7"));
+    EXPECT_EQ(form->FachTexts(), QStringList{QStringLiteral("B7 X:2 Y:5")});
+}
+
 TEST_F(LabelDialogWindow, BoxesPageButtonOpensTheSameDialog) {
     open("spKEtikett");
     if (IsSkipped()) return;  // the boxes page brings the button
