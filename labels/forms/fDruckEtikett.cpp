@@ -253,7 +253,13 @@ void TfrmDruckEtikett::build() {
     connect(spData, &QAbstractButton::clicked, this, [this] { guarded("spDataClick", [this] { spDataClick(); }); });
     connect(grdData, &QAbstractItemView::doubleClicked, this, [this] { guarded("grdDataDblClick", [this] { grdDataDblClick(); }); });
     connect(btnAbbruch, &QAbstractButton::clicked, this, &QWidget::hide);
-    connect(btnPrint, &QAbstractButton::clicked, this, [this] { guarded("btnPrintClick", [this] { btnPrintClick(); }); });
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] {
+        try {
+            btnPrintClick();
+        } catch (const std::exception& e) {
+            HandleApplicationException(this, e);  // the run aborted its job and stored nothing
+        }
+    });
     // edFloatKeyPress and edIntKeyPress: the shared number filters
     for (QLineEdit* e : {edWidth, edHeight, edVersX, edVersY}) InstallNumberKeys(e, NumberEdit::Float);
     for (QLineEdit* e : {edWidthCount, edHeightCount, edVersAnz}) InstallNumberKeys(e, NumberEdit::Integer);
@@ -479,6 +485,7 @@ void TfrmDruckEtikett::grdDataDblClick() {
 }
 
 void TfrmDruckEtikett::btnPrintClick() {
+    TraceScope trace(QStringLiteral("TfrmDruckEtikett.btnPrintClick"));
     if (!chkGroupBy->Checked(1) && !chkGroupBy->Checked(2) && !chkGroupBy->Checked(3)) chkGroupBy->setChecked(0, true);
     const LabelSheetSettings s = Settings();
     LabelSheetResult r;

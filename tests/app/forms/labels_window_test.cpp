@@ -102,13 +102,17 @@ private:
 
 class LabelPrintWindow : public LabelDialogWindow {
 protected:
-    void prepare(QSize paperMm) {
+    void prepare(QSize paperMm, bool failing = false) {
         open("spBEtikett");
         auto* boxes = in<QComboBox>("cboKiste");
         boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
         in<TRadioGroup>("rgrpAuswahl")->button(1)->click();
         in<QLineEdit>("edVersAnz")->setText(QStringLiteral("7"));
-        SetLabelSheetDevice([this, paperMm] { return std::make_unique<KeptRecording>(&ops, paperMm); });
+        SetLabelSheetDevice([this, paperMm, failing] {
+            auto d = std::make_unique<KeptRecording>(&ops, paperMm);
+            d->failBegin = failing;
+            return d;
+        });
     }
     void TearDown() override {
         SetLabelSheetDevice({});
@@ -139,6 +143,15 @@ TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {
     EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
     EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
     for (const LabelOp& op : ops) EXPECT_NE(op.kind, LabelOp::Text);
+}
+
+TEST_F(LabelPrintWindow, AFailingPrinterReachesTheErrorHandlerAndStoresNothing) {
+    prepare(QSize(210, 297), true);
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.filter(QStringLiteral("TfrmDruckEtikett.btnPrintClick")).size() > 0) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
 }
 
 TEST_F(LabelDialogWindow, ASavedStockRowWithANewCompartmentRefreshesTheList) {
