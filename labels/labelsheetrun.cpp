@@ -81,8 +81,11 @@ std::optional<std::vector<int>> LabelPlacement(int sort, std::vector<int> starts
     if (sort == 1) return byColumns(starts, cols);
     LabelNumbers numbers = MakeLabelNumbers(lagerNrs);
     if (numbers.numbers.isEmpty()) return std::vector<int>{};
-    if ((!numbers.decimal && !numbers.hex) || double(numbers.value(int(numbers.numbers.size()) - 1)) / cols > 5.0 * rows)
-        return std::nullopt;
+    if (!numbers.decimal && !numbers.hex) return std::nullopt;
+    // In text order the last number need not be the greatest ("9" after "1000000"): every
+    // number is held to five sheets, so no number asks for millions of blank places.
+    for (int i = 0; i < int(numbers.numbers.size()); ++i)
+        if (double(numbers.value(i)) / cols > 5.0 * rows) return std::nullopt;
     // zero-filled numbers in text order, letter case ignored
     std::vector<int> order(starts.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);

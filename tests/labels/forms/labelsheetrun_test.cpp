@@ -120,6 +120,9 @@ TEST_F(LabelSheet, NumericPlacementPadsAndReadsHexadecimal) {
     EXPECT_FALSE(LabelPlacement(2, {1, 2}, {"1", "1-2"}, 4, 16, 0));
     EXPECT_FALSE(LabelPlacement(3, {1, 2}, {"1", "401"}, 5, 16, 0));  // 401 / 5 > 5 x 16
     EXPECT_TRUE(LabelPlacement(3, {1, 2}, {"1", "400"}, 5, 16, 0));
+    // the greatest number counts, not the last in text order
+    EXPECT_FALSE(LabelPlacement(2, {1, 2}, {"2000000000", "3"}, 5, 16, 0));
+    EXPECT_FALSE(LabelPlacement(2, {1, 2}, {"FFFFFFF", "A"}, 5, 16, 0));
 }
 
 TEST_F(LabelSheet, AnUnprintableNumericOrderIsRefusedInTheLog) {
