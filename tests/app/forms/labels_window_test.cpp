@@ -3,8 +3,10 @@
 // stores the box's settings.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include "database/dblog.h"
 #include "labels/forms/fDruckEtikett.h"
 #include "labels/labeldevice.h"
 #include "labels/labelsheetrun.h"
@@ -143,6 +145,23 @@ TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {
     EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
     EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
     for (const LabelOp& op : ops) EXPECT_NE(op.kind, LabelOp::Text);
+}
+
+TEST_F(LabelPrintWindow, WithTracingTheLogPaneShowsTheRun) {
+    struct Restore {
+        int mode = dblog::DebugMode();
+        ~Restore() { dblog::SetDebugMode(mode); }
+    } restore;
+    writeIni("[Debug]\nMode=1\n");  // trace level 1
+    prepare(QSize(210, 297));
+    ASSERT_EQ(dblog::DebugMode(), 1);
+    auto* memLog = in<QPlainTextEdit>("memLog");
+    ASSERT_FALSE(memLog->isHidden());
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    const QString sep = QStringLiteral("---------------");
+    EXPECT_EQ(memLog->toPlainText().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("S: 1"), QStringLiteral("T: 1"), sep, QStringLiteral("[Box 4.A3.2.5.]"),
+                           QStringLiteral("R 10k: 0805"), sep}));
 }
 
 TEST_F(LabelPrintWindow, AFailingPrinterReachesTheErrorHandlerAndStoresNothing) {
