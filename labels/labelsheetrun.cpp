@@ -175,22 +175,23 @@ LabelSheetResult LabelSheetRun::Run() {
         result.outcome = LabelSheetResult::Cancelled;
         return result;
     }
-    const LabelGeometry g = MakeLabelGeometry(W, H, device_.resolutionX(), device_.resolutionY());
+    const double dpmmX = device_.resolutionX() / 25.4, dpmmY = device_.resolutionY() / 25.4;
     const QRect printable = device_.printableRect();
     const int PW = printable.width(), PH = printable.height();
-    int cols = int(std::trunc(PW / (g.dpmmX * W)));
-    int rows = int(std::trunc(PH / (g.dpmmY * H)));
-    auto offYFor = [&](int r) { return (PH - int(std::trunc(g.dpmmY * r * H))) / 2; };
-    auto offXFor = [&](int c) { return (PW - int(std::trunc(g.dpmmX * c * W))) / 2; };
+    int cols = int(std::trunc(PW / (dpmmX * W)));
+    int rows = int(std::trunc(PH / (dpmmY * H)));
     if (rows <= 0 || cols <= 0) {
         Dialogs::instance().message(QStringLiteral("Vorak"),
-                                    paperTooSmallText() + QStringLiteral("\n\r (") + QString::number(int(std::trunc(PW / g.dpmmX))) +
-                                        QStringLiteral("x") + QString::number(int(std::trunc(PH / g.dpmmY))) +
+                                    paperTooSmallText() + QStringLiteral("\n\r (") + QString::number(int(std::trunc(PW / dpmmX))) +
+                                        QStringLiteral("x") + QString::number(int(std::trunc(PH / dpmmY))) +
                                         QStringLiteral(" mm)"),
                                     DialogKind::Error);
         result.outcome = LabelSheetResult::PaperTooSmall;
         return result;
     }
+    const LabelGeometry g = MakeLabelGeometry(W, H, device_.resolutionX(), device_.resolutionY());
+    auto offYFor = [&](int r) { return (PH - int(std::trunc(g.dpmmY * r * H))) / 2; };
+    auto offXFor = [&](int c) { return (PW - int(std::trunc(g.dpmmX * c * W))) / 2; };
     if (const int n = intOf(s_.countX, 0); n >= 1 && n < cols) cols = n;
     if (const int n = intOf(s_.countY, 0); n >= 1 && n < rows) rows = n;
     LabelBuilder builder(s_, g, measurer_, conn);
@@ -264,11 +265,11 @@ LabelSheetResult LabelSheetRun::Run() {
                 }
             }
             if (!s_.marginX.isEmpty()) {
-                offX = std::clamp(int(std::trunc(StrToFloatDef(s_.marginX, 0) * g.dpmmX)), 0, std::max(0, 2 * offX));
+                offX = int(std::clamp(std::trunc(StrToFloatDef(s_.marginX, 0) * g.dpmmX), 0.0, double(std::max(0, 2 * offX))));
                 result.marginX = FormatFloat(QStringLiteral("0.#"), offX / g.dpmmX);
             }
             if (!s_.marginY.isEmpty()) {
-                offY = std::clamp(int(std::trunc(StrToFloatDef(s_.marginY, 0) * g.dpmmY)), 0, std::max(0, 2 * offY));
+                offY = int(std::clamp(std::trunc(StrToFloatDef(s_.marginY, 0) * g.dpmmY), 0.0, double(std::max(0, 2 * offY))));
                 result.marginY = FormatFloat(QStringLiteral("0.#"), offY / g.dpmmY);
             }
             if (s_.raster) {
