@@ -184,6 +184,9 @@ TEST_F(LabelSheet, AMarginIsClampedAndWrittenBack) {
     EXPECT_EQ(r.marginX, QStringLiteral("12,4"));  // twice the centred (2100 - 1975) / 2
     EXPECT_EQ(r.marginY, QStringLiteral("2,2"));   // Trunc(22.5) px
     EXPECT_EQ(verticalLines().front(), 124);
+
+    s.marginY = QStringLiteral("9999999999");  // as many digits as the field takes
+    EXPECT_EQ(run(s, device).marginY, QStringLiteral("17"));  // twice (2970 - 2800) / 2
 }
 
 TEST_F(LabelSheet, TheRasterFollowsTheResolutionOfEachAxis) {
