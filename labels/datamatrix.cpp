@@ -1,6 +1,7 @@
 #include "labels/datamatrix.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "foundation/extlibs.h"
 #include "labels/barcodeencoder.h"
@@ -32,6 +33,18 @@ int DrawDatamatrix(QImage& bitmap, const QString& text, QString* error) {
         for (int x = 0; x < m; ++x)
             if (sym.dark(x, y)) p.fillRect((x + 1) * px, (y + 1) * py, px, py, Qt::black);
     return m;
+}
+
+}  // namespace vorak
+
+namespace vorak {
+
+int DatamatrixModule(double dpmm, double moduleMm) {
+    const bool automatic = moduleMm < 0.254;
+    int d = int(std::lround(dpmm * (automatic ? 0.495 : moduleMm)));
+    if (d < dpmm * 0.254) ++d;
+    if (automatic && d < 6) d = 6;
+    return d;
 }
 
 }  // namespace vorak

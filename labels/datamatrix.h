@@ -13,3 +13,12 @@ namespace vorak {
 int DrawDatamatrix(QImage& bitmap, const QString& text, QString* error = nullptr);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// The module size of a 2D code in device pixels: Round(dpmm x moduleMm), or Round(dpmm x
+// 0.495) when moduleMm (the setting "2DCodePixelSize") is below 0.254 mm; one more when
+// that falls below 0.254 mm, and at least 6 on the automatic size.
+int DatamatrixModule(double dpmm, double moduleMm);
+
+}  // namespace vorak

@@ -22,6 +22,8 @@ double FontTextMeasurer::lineHeight(const QFont& font) const {
     return QFontMetricsF(font, device_).boundingRect(QStringLiteral("Hg")).height();
 }
 
+double FontTextMeasurer::ascent(const QFont& font) const { return QFontMetricsF(font, device_).ascent(); }
+
 double FixedTextMeasurer::pixels(const QFont& font) const {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi_ / 72.0;
 }

@@ -65,6 +65,8 @@ public:
     virtual ~TextMeasurer() = default;
     virtual double textWidth(const QFont& font, const QString& text) const = 0;
     virtual double lineHeight(const QFont& font) const = 0;
+    // From the top of a line to its baseline.
+    virtual double ascent(const QFont& font) const { return 0.8 * lineHeight(font); }
 };
 
 // QFontMetricsF on the device.
@@ -73,6 +75,7 @@ public:
     explicit FontTextMeasurer(QPaintDevice* device) : device_(device) {}
     double textWidth(const QFont& font, const QString& text) const override;
     double lineHeight(const QFont& font) const override;
+    double ascent(const QFont& font) const override;
 
 private:
     QPaintDevice* device_;

@@ -114,9 +114,7 @@ bool LabelPrinter::Print2DCode(const QString& code, const QString& text) {
     const QRect paper = device_.paperRect();
     const QRect printable = device_.printableRect();
 
-    int module = int(std::lround(ppmmX * (moduleMm < 0.254 ? 0.495 : moduleMm)));
-    if (module < 0.254 * ppmmX) ++module;
-    if (module < 6 && moduleMm < 0.254) module = 6;
+    int module = DatamatrixModule(ppmmX, moduleMm);
     const int fit = printable.width() / (n + 2);
     if (fit < module) module = fit;
     if (module < 1) {

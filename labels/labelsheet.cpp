@@ -148,6 +148,27 @@ QString KisteLagerNrSQL() { return QStringLiteral("SELECT DISTINCT LagerNr FROM 
 
 QString KisteParamSQL() { return QStringLiteral("SELECT ID, ParEtikett FROM kiste WHERE ID=:ID"); }
 
+QStringList FachFilterSQL(const KisteFach& fach, const std::array<bool, kLabelGroupCount>& groupBy) {
+    QStringList l;
+    if (groupBy[0])
+        l << QStringLiteral("AND (k.LagerNr = :LagerNr ") +
+                 (fach.LagerNr.isEmpty() ? QStringLiteral(" OR k.LagerNr IS NULL)") : QStringLiteral(" )"));
+    const struct {
+        const char* column;
+        bool isNull;
+        int value;
+    } pos[] = {{"LagerPosX", fach.LagerPosXNull, fach.LagerPosX},
+               {"LagerPosY", fach.LagerPosYNull, fach.LagerPosY},
+               {"LagerPosZ", fach.LagerPosZNull, fach.LagerPosZ}};
+    for (int i = 0; i < 3; ++i) {
+        if (!groupBy[std::size_t(i + 1)]) continue;
+        const QString col = QLatin1String(pos[i].column);
+        l << (pos[i].isNull ? QStringLiteral("AND (k.%1 IS NULL) ").arg(col)
+                            : QStringLiteral("AND (k.%1 = %2) ").arg(col).arg(pos[i].value));
+    }
+    return l;
+}
+
 QString DataListSQL(const KisteFach* fach, const std::array<bool, kLabelGroupCount>& groupBy) {
     QStringList l{QStringLiteral("SELECT b.ID, k.LagerNr, k.LagerPosX, k.LagerPosY, k.LagerPosZ,"),
                   QStringLiteral("b.Bezeichnung AS Bezeichnung, v.Bezeichnung AS LBezeichnung,"),
@@ -158,24 +179,7 @@ QString DataListSQL(const KisteFach* fach, const std::array<bool, kLabelGroupCou
                   QStringLiteral("LEFT JOIN bauteil b ON (b.ID = k.Bauteil_ID)"),
                   QStringLiteral("LEFT JOIN gehause c ON (c.ID = v.Gehause_ID)"),
                   QStringLiteral("WHERE Kiste_ID = :Kiste_ID")};
-    if (fach) {
-        if (groupBy[0])
-            l << QStringLiteral("AND (k.LagerNr = :LagerNr ") +
-                     (fach->LagerNr.isEmpty() ? QStringLiteral(" OR k.LagerNr IS NULL)") : QStringLiteral(" )"));
-        const struct {
-            const char* column;
-            bool isNull;
-            int value;
-        } pos[] = {{"LagerPosX", fach->LagerPosXNull, fach->LagerPosX},
-                   {"LagerPosY", fach->LagerPosYNull, fach->LagerPosY},
-                   {"LagerPosZ", fach->LagerPosZNull, fach->LagerPosZ}};
-        for (int i = 0; i < 3; ++i) {
-            if (!groupBy[std::size_t(i + 1)]) continue;
-            const QString col = QLatin1String(pos[i].column);
-            l << (pos[i].isNull ? QStringLiteral("AND (k.%1 IS NULL) ").arg(col)
-                                : QStringLiteral("AND (k.%1 = %2) ").arg(col).arg(pos[i].value));
-        }
-    }
+    if (fach) l << FachFilterSQL(*fach, groupBy);
     l << QStringLiteral("ORDER BY LagerNr, LagerPosX, LagerPosY, LagerPosZ, Bezeichnung, LBezeichnung, Gehause, ArtikelNr");
     return l.join(QLatin1Char('\n'));
 }

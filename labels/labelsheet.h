@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "database/connection.h"
@@ -71,6 +72,9 @@ QString KisteProbeSQL();  // :Empty and :Kiste_ID; one row is enough
 QString FachListSQL();    // :Kiste_ID
 QString KisteLagerNrSQL();  // :Kiste_ID
 QString KisteParamSQL();  // :ID
+// The conditions that select one compartment by the grouping fields (:LagerNr); the
+// positions are written as numbers.
+QStringList FachFilterSQL(const KisteFach& fach, const std::array<bool, kLabelGroupCount>& groupBy);
 // The data list of a box (:Kiste_ID) and, when fach is given, of its compartment by the
 // grouping fields (:LagerNr).
 QString DataListSQL(const KisteFach* fach, const std::array<bool, kLabelGroupCount>& groupBy);
@@ -87,9 +91,21 @@ namespace vorak {
 
 class TZReadOnlyQuery;
 
-// The print run of the label sheet (btnPrint): the settings and the data list; true when
-// printed, after which the dialog stores the box's settings. None installed: nothing prints.
-using LabelSheetPrintRun = std::function<bool(const LabelSheetSettings& settings, TZReadOnlyQuery* data)>;
+// How a print run of the label sheet ended, and the edits it rewrites.
+struct LabelSheetResult {
+    enum Outcome { NotRun, Cancelled, PaperTooSmall, Empty, Refused, Printed };
+    Outcome outcome = NotRun;
+    bool printed() const { return outcome == Printed; }
+    std::optional<QString> marginX, marginY;  // edVersX, edVersY after clamping
+    std::optional<QString> firstPos;          // edVersAnz: the position after the last label
+    int pages = 0;
+    int labels = 0;
+};
+
+// The print run of the label sheet (btnPrint): the settings and the data list. After a
+// printed run the dialog stores the box's settings. None installed: the sheet run on the
+// installed device (labels/labelsheetrun.h).
+using LabelSheetPrintRun = std::function<LabelSheetResult(const LabelSheetSettings& settings, TZReadOnlyQuery* data)>;
 void SetLabelSheetPrintRun(LabelSheetPrintRun run);
 const LabelSheetPrintRun& GetLabelSheetPrintRun();
 

@@ -21,6 +21,15 @@ QStringList qBKisteSQL() {
             QStringLiteral(")")};
 }
 
+namespace {
+StockRowSavedHook& savedHook() {
+    static StockRowSavedHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetStockRowSavedHook(StockRowSavedHook hook) { savedHook() = std::move(hook); }
+
 TBKisteHandlers::TBKisteHandlers(StockService& service, TDataSet& qBKiste, BKistePageContext context)
     : s_(service), q_(qBKiste), ctx_(std::move(context)) {}
 
@@ -102,6 +111,14 @@ void TBKisteHandlers::qBKisteBeforePost(TDataSet* DataSet) {
     }
     ds.EnableControls();
     BVariRefreshPending = true;
+    if (savedHook()) {
+        auto value = [&](const char* column) {  // server drivers may report the names in lower case
+            for (auto it = edit.values.cbegin(); it != edit.values.cend(); ++it)
+                if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0) return it.value();
+            return QVariant();
+        };
+        savedHook()(value("Kiste_ID").toLongLong(), value("Lagernr"));
+    }
     trace.leave();
     if (DataSet) {
         TraceClear();

@@ -24,6 +24,11 @@ struct BKistePageContext {
     std::function<void(qint64 rowId)> deletePictures;         // picture clean-up of a deleted row
 };
 
+// Runs after a stock row was saved, with its box and compartment number (the label dialog
+// brings its compartment list up to date); installed by the main window.
+using StockRowSavedHook = std::function<void(qint64 kisteId, const QVariant& lagernr)>;
+void SetStockRowSavedHook(StockRowSavedHook hook);
+
 class TBKisteHandlers {
 public:
     TBKisteHandlers(StockService& service, TDataSet& qBKiste, BKistePageContext context);

@@ -8,6 +8,8 @@
 #include "foundation/dialogs.h"
 #include "labels/forms/fDruckEtikett.h"
 #include "labels/forms/labelprinter_qt.h"
+#include "labels/labelsheetrun.h"
+#include "parts/bkiste_handlers.h"
 #include "parts/forms/pagekiste.h"
 #include "parts/kiste.h"
 #include "ui/forms/components.h"
@@ -27,6 +29,7 @@ QString fachText(const KisteFach& f) {
 
 void WireLabels(TfrmMain* frm) {
     Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
+    SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
     TfrmDruckEtikett::Host host;
     host.readOnly = [frm] { return frm->ReadOnlyMode(); };
     host.fachText = fachText;
@@ -44,6 +47,9 @@ void WireLabels(TfrmMain* frm) {
     KisteLabelDialog().DeleteKisteItem = [](qint64 id) {
         if (TfrmDruckEtikett* f = DruckEtikettForm()) f->DeleteKisteItem(id);
     };
+    SetStockRowSavedHook([](qint64 id, const QVariant& lagernr) {  // qBKisteAfterPost
+        if (TfrmDruckEtikett* f = DruckEtikettForm()) f->StockRowSaved(id, lagernr);
+    });
     RegisterHandler(frm, QStringLiteral("spBEtikettClick"), [frm, host](QObject*) { OpenDruckEtikett(frm, DB(), host); });
     for (const char* name : {"spBEtikett", "spKEtikett"}) {
         auto* b = FindComponentAs<QAbstractButton>(frm, QLatin1String(name));

@@ -16,6 +16,7 @@
 #include "database/dblog.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "labels/labelsheetrun.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -252,7 +253,13 @@ void TfrmDruckEtikett::build() {
     connect(spData, &QAbstractButton::clicked, this, [this] { guarded("spDataClick", [this] { spDataClick(); }); });
     connect(grdData, &QAbstractItemView::doubleClicked, this, [this] { guarded("grdDataDblClick", [this] { grdDataDblClick(); }); });
     connect(btnAbbruch, &QAbstractButton::clicked, this, &QWidget::hide);
-    connect(btnPrint, &QAbstractButton::clicked, this, [this] { guarded("btnPrintClick", [this] { btnPrintClick(); }); });
+    connect(btnPrint, &QAbstractButton::clicked, this, [this] {
+        try {
+            btnPrintClick();
+        } catch (const std::exception& e) {
+            HandleApplicationException(this, e);  // the run aborted its job and stored nothing
+        }
+    });
     // edFloatKeyPress and edIntKeyPress: the shared number filters
     for (QLineEdit* e : {edWidth, edHeight, edVersX, edVersY}) InstallNumberKeys(e, NumberEdit::Float);
     for (QLineEdit* e : {edWidthCount, edHeightCount, edVersAnz}) InstallNumberKeys(e, NumberEdit::Integer);
@@ -378,6 +385,12 @@ void TfrmDruckEtikett::RefreshFachList() {
     if (i > 0) cboFach->setCurrentIndex(i);
 }
 
+void TfrmDruckEtikett::StockRowSaved(qint64 kisteId, const QVariant& lagernr) {
+    if (kisteId != KisteID() || kisteId <= 0 || lagernr.isNull() || !lagernr.isValid()) return;
+    if (cboFach->findText(lagernr.toString().trimmed()) >= 0) return;
+    RefreshFachList();
+}
+
 QStringList TfrmDruckEtikett::FachTexts() const {
     QStringList out;
     for (int i = 1; i < cboFach->count(); ++i) out << cboFach->itemText(i);
@@ -472,8 +485,26 @@ void TfrmDruckEtikett::grdDataDblClick() {
 }
 
 void TfrmDruckEtikett::btnPrintClick() {
-    const LabelSheetPrintRun& run = GetLabelSheetPrintRun();
-    if (run && run(Settings(), qData_.get())) KisteParamSave();
+    TraceScope trace(QStringLiteral("TfrmDruckEtikett.btnPrintClick"));
+    if (!chkGroupBy->Checked(1) && !chkGroupBy->Checked(2) && !chkGroupBy->Checked(3)) chkGroupBy->setChecked(0, true);
+    const LabelSheetSettings s = Settings();
+    LabelSheetResult r;
+    if (const LabelSheetPrintRun& run = GetLabelSheetPrintRun()) {
+        r = run(s, qData_.get());
+    } else {
+        std::optional<LabelDataRow> row;
+        if (qData_->Active() && !qData_->IsEmpty())
+            row = LabelDataRow{qData_->FieldByName(QStringLiteral("ID"))->AsLargeInt(),
+                               qData_->FieldByName(QStringLiteral("KID"))->AsLargeInt(),
+                               qData_->FieldByName(QStringLiteral("VID"))->AsLargeInt()};
+        std::function<void(const QString&)> trace;
+        if (!memLog->isHidden()) trace = [this](const QString& line) { memLog->appendPlainText(line); };
+        r = PrintLabelSheet(s, row, trace);
+    }
+    if (r.marginX) edVersX->setText(*r.marginX);
+    if (r.marginY) edVersY->setText(*r.marginY);
+    if (r.firstPos) edVersAnz->setText(*r.firstPos);
+    if (r.printed()) KisteParamSave();
 }
 
 void TfrmDruckEtikett::TestKisteItem(const QString& name, qint64 kisteId) {

@@ -45,6 +45,9 @@ public:
     void TestKisteItem(const QString& name, qint64 kisteId);
     void DeleteKisteItem(qint64 kisteId);
     void RefreshFachList();
+    // qBKisteAfterPost: a saved stock row of the chosen box with a number the compartment
+    // list does not hold yet rebuilds the list.
+    void StockRowSaved(qint64 kisteId, const QVariant& lagernr);
     QStringList FachTexts() const;  // the entries of cboFach after the empty one
 
     void KisteParamLoad();

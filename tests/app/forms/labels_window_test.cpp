@@ -3,9 +3,13 @@
 // stores the box's settings.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include "database/dblog.h"
 #include "labels/forms/fDruckEtikett.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/components.h"
 
@@ -65,7 +69,9 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
     SetLabelSheetPrintRun([&](const LabelSheetSettings& s, TZReadOnlyQuery*) {
         ++runs;
         EXPECT_EQ(s.kisteId, 4);
-        return true;
+        LabelSheetResult printed;
+        printed.outcome = LabelSheetResult::Printed;
+        return printed;
     });
     QTest::mouseClick(print, Qt::LeftButton);
     SetLabelSheetPrintRun({});
@@ -81,6 +87,106 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
     EXPECT_EQ(DruckEtikettForm(), form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(boxes->currentText(), QStringLiteral("Box 4"));
+}
+
+// A recording printer whose drawing outlives the run.
+class KeptRecording : public RecordingLabelDevice {
+public:
+    KeptRecording(std::vector<LabelOp>* keep, QSize mm) : RecordingLabelDevice(254, 254), keep_(keep) {
+        const QRect paper(0, 0, mm.width() * 10, mm.height() * 10);
+        setPaper(paper, paper);
+    }
+    ~KeptRecording() override { *keep_ = ops; }
+
+private:
+    std::vector<LabelOp>* keep_;
+};
+
+class LabelPrintWindow : public LabelDialogWindow {
+protected:
+    void prepare(QSize paperMm, bool failing = false) {
+        open("spBEtikett");
+        auto* boxes = in<QComboBox>("cboKiste");
+        boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
+        in<TRadioGroup>("rgrpAuswahl")->button(1)->click();
+        in<QLineEdit>("edVersAnz")->setText(QStringLiteral("7"));
+        SetLabelSheetDevice([this, paperMm, failing] {
+            auto d = std::make_unique<KeptRecording>(&ops, paperMm);
+            d->failBegin = failing;
+            return d;
+        });
+    }
+    void TearDown() override {
+        SetLabelSheetDevice({});
+        LabelDialogWindow::TearDown();
+    }
+    std::vector<LabelOp> ops;
+};
+
+TEST_F(LabelPrintWindow, APrintMovesTheFirstPositionOnAndStoresTheSettings) {
+    prepare(QSize(210, 297));
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("8"));  // one label at position 7
+    const QString stored = value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).toString();
+    EXPECT_EQ(stored, WriteParEtikett(form->Settings()));
+    EXPECT_TRUE(stored.contains(QStringLiteral(";8;"))) << stored.toStdString();
+    QStringList texts;
+    for (const LabelOp& op : ops)
+        if (op.kind == LabelOp::Text) texts << op.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("[Box 4.A3.2.5.]"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("R 10k: 0805"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {
+    prepare(QSize(30, 30));  // narrower than the 39,5 mm label
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    EXPECT_EQ(dialogs_.messages, QStringList{QStringLiteral("Papier zu klein, kann Etikett nicht drucken.\n\r (30x30 mm)")});
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
+    for (const LabelOp& op : ops) EXPECT_NE(op.kind, LabelOp::Text);
+}
+
+TEST_F(LabelPrintWindow, WithTracingTheLogPaneShowsTheRun) {
+    struct Restore {
+        int mode = dblog::DebugMode();
+        ~Restore() { dblog::SetDebugMode(mode); }
+    } restore;
+    writeIni("[Debug]\nMode=1\n");  // trace level 1
+    prepare(QSize(210, 297));
+    ASSERT_EQ(dblog::DebugMode(), 1);
+    auto* memLog = in<QPlainTextEdit>("memLog");
+    ASSERT_FALSE(memLog->isHidden());
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    const QString sep = QStringLiteral("---------------");
+    EXPECT_EQ(memLog->toPlainText().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("S: 1"), QStringLiteral("T: 1"), sep, QStringLiteral("[Box 4.A3.2.5.]"),
+                           QStringLiteral("R 10k: 0805"), sep}));
+}
+
+TEST_F(LabelPrintWindow, AFailingPrinterReachesTheErrorHandlerAndStoresNothing) {
+    prepare(QSize(210, 297), true);
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.filter(QStringLiteral("TfrmDruckEtikett.btnPrintClick")).size() > 0) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(in<QLineEdit>("edVersAnz")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT ParEtikett FROM kiste WHERE ID = 4")).isNull());
+}
+
+TEST_F(LabelDialogWindow, ASavedStockRowWithANewCompartmentRefreshesTheList) {
+    open("spBEtikett");
+    auto* boxes = in<QComboBox>("cboKiste");
+    boxes->setCurrentIndex(boxes->findText(QStringLiteral("Box 4")));
+    ASSERT_EQ(form->FachTexts(), QStringList{QStringLiteral("A3 X:2 Y:5")});
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));  // the part inserted after the start
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rows = dataset("qBKiste");
+    ASSERT_TRUE(rows && rows->Active() && !rows->IsEmpty());
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("Lagernr"))->SetAsString(QStringLiteral("B7"));
+    click("spBKSave");
+    EXPECT_EQ(value(QStringLiteral("SELECT Lagernr FROM bauteilkiste WHERE ID = 100")).toString(), QStringLiteral("B7"));
+    EXPECT_EQ(form->FachTexts(), QStringList{QStringLiteral("B7 X:2 Y:5")});
 }
 
 TEST_F(LabelDialogWindow, BoxesPageButtonOpensTheSameDialog) {
