@@ -11,8 +11,6 @@ namespace vorak {
 const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
-        {"FillcboCase", "list fillers, S18 (issue 23)"},
-        {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // layout recalculation (S20, issue 25)
         {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
@@ -33,8 +31,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"edSuchChange", "search page, S24 (issue 29)"},
         {"grdSucheDblClick", "search page, S24 (issue 29)"},
         // orders page (S25, issue 30)
-        {"dsBestellDataChange", "order page display, S26 (issue 31)"},
-        {"SetBestellLiefEnable", "order page display, S26 (issue 31)"},
         {"BestellNoFilter", "order creation, S27 (issue 32)"},
         {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
         // projects and devices (S29, issue 35)
@@ -85,7 +81,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // database transfer (S42, issue 48)
         {"mnDBExportClick", "database export, S42 (issue 48)"},
         // toggles and menus the layout table restores by their click handlers
-        {"spBestellDetClick", "order detail toggle, S25/S26 (issues 30, 31)"},
         {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
         {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},
         {"spPEinzelDetClick", "single device detail toggle, S29 (issue 35)"},
