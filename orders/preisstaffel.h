@@ -74,8 +74,10 @@ struct TAngebotChoice {
 };
 std::optional<TAngebotChoice> ChooseAngebot(const TPreisLine& line, int s, const TBestellAngebot& offer);
 
-// cboBestellCaseChange: the line's name from the part combo's text, the variant's name and its package.
-QString BestellVariantName(const QString& partText, const QVariant& variantName, const QString& packageName);
+// cboBestellCaseChange: the line's name (current: as it is after the part's text was written)
+// from the part combo's text, the variant's name (NULL keeps the name) and its package.
+QString BestellVariantName(const QString& current, const QString& partText, const QVariant& variantName,
+                           const QString& packageName);
 
 // spBestStatusClick: UseLief12 after pressing "bestellt" on a line without a choice.
 std::optional<int> UseLief12ForOrdered(const QVariant& lief1Adr, const QString& lief1Nr, const QVariant& lief2Adr,

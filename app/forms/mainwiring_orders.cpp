@@ -18,6 +18,7 @@ void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
     if (!parts) return;
     orders->qLagerBestellSetVID = [parts](qint64 variant) { parts->Logic().qLagerBestellSetVID(variant); };
     parts->Logic().BestellMaster = [orders] { return SideGridMaster{orders->CurrentVariant(), false}; };
+    parts->Logic().OfferTextCacheClear = [orders] { orders->ClearOfferCache(); };
 }
 
 }  // namespace vorak

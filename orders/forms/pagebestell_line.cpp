@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -112,6 +113,22 @@ public:
 
 private:
     bool on_;
+};
+
+// The grid's in-place editors with its own cell painting.
+class EditingGridDelegate : public GridEditorDelegate {
+public:
+    EditingGridDelegate(GridEditors* editors, QAbstractItemView* grid, QAbstractItemDelegate* painter)
+        : GridEditorDelegate(editors, grid), painter_(painter) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (painter_)
+            painter_->paint(p, option, index);
+        else
+            GridEditorDelegate::paint(p, option, index);
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> painter_;
 };
 
 }  // namespace
@@ -580,8 +597,8 @@ TPreisLine TPageBestell::ReadPreisLine() const {
             const QString name = QStringLiteral("Lief%1_").arg(s + 1) + PreisLiefColumns()[c];
             const QVariant v = Value(name.toLatin1().constData());
             TPreisLief& p = l.L[s];
-            QVariant* slots[] = {&p.Adr_ID, &p.BauteilAdr_ID, &p.BestellNr, &p.MengeVPE, &p.EPreis, &p.Rabatt, &p.GPreis};
-            *slots[c] = v;
+            QVariant* cols[] = {&p.Adr_ID, &p.BauteilAdr_ID, &p.BestellNr, &p.MengeVPE, &p.EPreis, &p.Rabatt, &p.GPreis};
+            *cols[c] = v;
         }
     return l;
 }
@@ -905,7 +922,7 @@ void TPageBestell::SetupGridEditors() {
     editors_->spNewClick = [this](TDataSet&) {
         CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("panTopBestell")));
     };
-    auto* delegate = new GridEditorDelegate(editors_, grid);
+    auto* delegate = new EditingGridDelegate(editors_, grid, grid->itemDelegate());
     delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
         Guarded([&] { grdBestellSelectEditor(g, field, editor); });
     };
