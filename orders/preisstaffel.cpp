@@ -33,6 +33,7 @@ TPreisPieces PiecesOf(const TBestellAngebot& a, const QVariant& rabatt) {
     p.touched = true;
     p.visible = true;
     p.text = Vpe(a.MengeVPE * a.VPEMenge);
+    p.vpe = a.VPEMenge;
     p.label = PiecesLabel(a.VPEMenge, F(rabatt) == 0.0 ? QString() : RabattText(rabatt));
     return p;
 }
@@ -72,7 +73,7 @@ QString PiecesLabel(double vpeMenge, const QString& discountText) {
     return QStringLiteral("* ") + Vpe(vpeMenge) + QStringLiteral(" - ") + discountText + QStringLiteral("% =");
 }
 
-QString RabattText(const QVariant& rabatt) { return Null(rabatt) ? QString() : FormatFloat(QStringLiteral("0.0##"), F(rabatt)); }
+QString RabattText(const QVariant& rabatt) { return Null(rabatt) ? QString() : DefaultFloatText(F(rabatt)); }
 
 std::optional<double> PreisSumme(const QVariant& price, const QVariant& packs, const QVariant& discount) {
     if (Null(price) || Null(packs)) return std::nullopt;
@@ -265,6 +266,7 @@ std::optional<TAngebotChoice> ChooseAngebot(const TPreisLine& line, int s, const
         out.pieces.visible = offer.VPEMenge > 0.0;
         out.pieces.label = PiecesLabel(offer.VPEMenge, F(l.Rabatt) == 0.0 ? QString() : RabattText(l.Rabatt));
         out.pieces.text = Vpe(offer.VPEMenge * F(l.MengeVPE));
+        out.pieces.vpe = offer.VPEMenge;
     } else {
         l.MengeVPE = line.Menge;
         if (oldOffer > 0) l.BestellNr = l.EPreis = l.GPreis = QVariant();

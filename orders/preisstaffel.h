@@ -30,11 +30,12 @@ struct TPreisPieces {
     bool touched = false;  // the calculation set or hid it
     bool visible = false;
     QString label, text;
+    double vpe = 0;  // pieces per packing unit of the offer
 };
 
 // "* 100 =" or "* 100 - " + discount text + "% ="; the pieces as text.
 QString PiecesLabel(double vpeMenge, const QString& discountText);
-// The display text of a discount column ("0.0##").
+// The display text of a discount column (its default float text: "5", "2.5").
 QString RabattText(const QVariant& rabatt);
 
 // CalcPreisSumme: price × packs, less the discount in percent; nullopt when price or packs is NULL.

@@ -637,7 +637,10 @@ void TPageBestell::ShowPieces(int s, const TPreisPieces& p) {
     auto* edit = FindAs<QLineEdit>(QStringLiteral("edBestellMengeStck%1").arg(s));
     if (!label || !edit) return;
     if (p.visible) {
-        label->setText(p.label);
+        // the discount as its column shows it
+        TField* rabatt = qBestell_->FindField(QStringLiteral("Lief%1_Rabatt").arg(s));
+        const bool noDiscount = !rabatt || rabatt->IsNull() || rabatt->AsFloat() == 0.0;
+        label->setText(PiecesLabel(p.vpe, noDiscount ? QString() : rabatt->DisplayText()));
         edit->setText(p.text);
     }
     label->setVisible(p.visible);

@@ -105,7 +105,7 @@ TEST(PriceTier, DiscountsOfSupplierAndOfferAddUp) {
     const TPreisResult r = Calc(Table({Offer(31, 5, "Lief", "A", 1, 1.00, 1.0, 1.0, 5, 3)}), Line(10));
     EXPECT_NEAR(r.line.L[0].GPreis.toDouble(), 9.2, 1e-9);
     EXPECT_DOUBLE_EQ(r.line.L[0].Rabatt.toDouble(), 8);
-    EXPECT_EQ(r.pieces[0].label, QStringLiteral("* 1 - 8.0% ="));
+    EXPECT_EQ(r.pieces[0].label, QStringLiteral("* 1 - 8% ="));
     const TPreisResult none = Calc(Table({Offer(31, 5, "Lief", "A", 1, 1.00)}), Line(10));
     EXPECT_TRUE(IsNull(none.line.L[0].Rabatt));
 }

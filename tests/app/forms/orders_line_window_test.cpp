@@ -59,13 +59,12 @@ protected:
     QVariant field(const char* name) { return list().FieldByName(QLatin1String(name))->AsVariant(); }
     bool shown(const char* name) { return control<QWidget>(name)->isVisibleTo(frm_); }
     void save() { click("spOSave"); }
-};
-using PriceTierWindow = OrderLineWindow;
-using OrderEditWindow = OrderLineWindow;
-using OrderDisplayWindow = OrderLineWindow;
 
-TEST_F(PriceTierWindow, NewLinePricedFromTheVariantsOfferThenOrdered) {
-    start();
+    // A new line: part and variant chosen, the quantity typed, saved, then ordered.
+    void newLineFlow();
+};
+
+void OrderLineWindow::newLineFlow() {
     test::ScopedDecimalSeparator sep(QLatin1Char('.'));
     seed();
     const int oldLevel = LogLevel;
@@ -102,6 +101,29 @@ TEST_F(PriceTierWindow, NewLinePricedFromTheVariantsOfferThenOrdered) {
     EXPECT_EQ(value("SELECT SDatum" + last).toDate(), Clock::instance().today());
     EXPECT_TRUE(control<QAbstractButton>("spBestBestellt")->isChecked());
     EXPECT_FALSE(control<QAbstractButton>("spBestOffen")->isChecked());
+}
+
+using PriceTierWindow = OrderLineWindow;
+using OrderEditWindow = OrderLineWindow;
+using OrderDisplayWindow = OrderLineWindow;
+
+TEST_F(PriceTierWindow, NewLinePricedFromTheVariantsOfferThenOrdered) {
+    start();
+    newLineFlow();
+}
+
+TEST_F(PriceTierWindow, NewLinePricedOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    newLineFlow();
+}
+
+TEST_F(PriceTierWindow, NewLinePricedOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    start();
+    newLineFlow();
 }
 
 TEST_F(PriceTierWindow, AFailedCalculationLeavesTiersAndRefreshWorking) {
@@ -255,7 +277,7 @@ TEST_F(OrderDisplayWindow, ColoursAndPermissionsFollowTheLine) {
     EXPECT_FALSE(shown("lbBestL1Stck"));  // no supplier chosen
     ASSERT_TRUE(list().Locate("ID", 62));
     EXPECT_EQ(control<QComboBox>("cboBestellAdr1")->currentIndex(), 1);
-    EXPECT_EQ(control<QLabel>("lbBestL1Stck")->text(), "* 4 - 5.0% =");
+    EXPECT_EQ(control<QLabel>("lbBestL1Stck")->text(), "* 4 - 5% =");  // the discount as its column shows it
     EXPECT_EQ(control<QLineEdit>("edBestellMengeStck1")->text(), "8");
     EXPECT_TRUE(control<QWidget>("dbedBestellLief1EP")->isEnabled());  // ordered from supplier 1
     EXPECT_FALSE(control<QWidget>("dbedBestellLief2EP")->isEnabled());
@@ -273,9 +295,9 @@ TEST_F(OrderDisplayWindow, ColoursAndPermissionsFollowTheLine) {
 
     // the archived view: every edit closed, the status cell still coloured
     list().Cancel();
-    exec("UPDATE bestellen SET Archiv=1 WHERE ID=61");
+    exec("UPDATE bestellen SET Archiv=1 WHERE ID IN (60, 61)");
     click("spBestelltArchiv");
-    ASSERT_TRUE(list().Locate("ID", 61));
+    ASSERT_TRUE(list().Locate("ID", 60));
     EXPECT_FALSE(control<QWidget>("dbedBestellSDatum")->isEnabled());
     EXPECT_TRUE(control<TDBEdit>("dbedBestInfo")->ControlReadOnly());
     EXPECT_EQ(brush(61, "Status"), TColor(0x00FFA0A0));
