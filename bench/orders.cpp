@@ -36,7 +36,7 @@ struct OfferDb {
         conn.SetDatabase(dir.filePath(QStringLiteral("orders.sq3")));
         conn.Connect();
         std::unique_ptr<TZQuery> q(CreateQuery(&conn));
-        for (const char* t : {"adr", "bauteiladr"}) {
+        for (const char* t : {"adr", "bauteiladr", "bauteilvariante", "gehause"}) {
             q->SQL().SetText(NeutralCreateSQL(*FindTableDef(QLatin1String(t))));
             if (ChgQueryCreateSQL(*q, QLatin1String(t), dbtSQLite)) ExecQuerySQL(*q);
         }
@@ -74,7 +74,7 @@ void BM_MoveToLineOffers(benchmark::State& state) {
     line.Lief2_Adr_ID = 150;
     for (auto _ : state) {
         const TBestellAngebotItems items = FillBestellAngebote(db.conn, line, table, QStringLiteral("Gesperrt"));
-        const TCaseItems cases = FillCaseItems(db.conn, 0);
+        const TCaseItems cases = FillCaseItems(db.conn, 1);
         benchmark::DoNotOptimize(items.texts.size() + cases.texts.size());
     }
 }

@@ -111,6 +111,10 @@ public:
     void spBestStatusClick(QObject* sender);
     void spBestTermClick(int n);
     void spBestellCalcClick();
+    // Shows an order line on the orders page, in the archive view when it is archived.
+    void GotoBestellen(qint64 id, bool archiv);
+    // The order grid of another page: its current line on the orders page (errors reported here).
+    void grdBBestellDblClick(TDataSet* list);
     // The order grids' cell colours.
     void SetBestellCellDrawing(TDBGrid& grid);
     static void SetBPBestellCellDrawing(TDBGrid& grid);

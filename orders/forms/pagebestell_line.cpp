@@ -256,10 +256,6 @@ void TPageBestell::BindLineControls() {
     named("CalcPreisstaffel", [this](QObject*) { CalcPreisstaffel(false); });
 
     if (auto* grid = FindAs<TDBGrid>(QStringLiteral("grdBestell"))) SetBestellCellDrawing(*grid);
-    for (const char* n : {"grdAdrBest"})
-        if (auto* grid = FindAs<TDBGrid>(QLatin1String(n))) SetBestellCellDrawing(*grid);
-    for (const char* n : {"grdBBestell", "grdPBestell", "grdPGBestell"})
-        if (auto* grid = FindAs<TDBGrid>(QLatin1String(n))) SetBPBestellCellDrawing(*grid);
     if (!RunCalculator)
         RunCalculator = [this](double v) {
             return RunCalculatorDialog(Owner(), QString::fromUtf8("Taschenrechner Menge"), v);
@@ -331,8 +327,8 @@ void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     enable("spGotoBauteilLG", I(Value("BauteilVariante_ID")) > 0);
     enable("spGotoAdrL1", I(Value("Lief1_Adr_ID")) > 0);
     enable("spGotoAdrL2", I(Value("Lief2_Adr_ID")) > 0);
-    enable("spBestellFilterLief1", enabled("spGotoAdrL1") || Down("spBestellFilterLief1") || !Find(QStringLiteral("spGotoAdrL1")));
-    enable("spBestellFilterLief2", enabled("spGotoAdrL2") || Down("spBestellFilterLief2") || !Find(QStringLiteral("spGotoAdrL2")));
+    enable("spBestellFilterLief1", I(Value("Lief1_Adr_ID")) > 0 || Down("spBestellFilterLief1"));
+    enable("spBestellFilterLief2", I(Value("Lief2_Adr_ID")) > 0 || Down("spBestellFilterLief2"));
     enable("spBestellOctopart1", !Value("Lief1_BestellNr").toString().isEmpty());
     enable("spBestellOctopart2", !Value("Lief2_BestellNr").toString().isEmpty());
     enable("spGotoProjektBestell", I(Value("Projekt_ID")) > 0);
@@ -1066,6 +1062,30 @@ void TPageBestell::spBestellCalcClick() {
     if (!menge->IsNull() && menge->AsFloat() == v) return;
     EditLine();
     menge->SetAsFloat(v);
+}
+
+void TPageBestell::GotoBestellen(qint64 id, bool archiv) {
+    TraceScope t(QStringLiteral("TfrmMain.GotoBestellen"));
+    if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"))) pg->setActivePage(Tab());
+    auto* archive = FindAs<QAbstractButton>(QStringLiteral("spBestelltArchiv"));
+    TZQuery& q = *qBestell_;
+    if (archive && archive->isChecked() != archiv) {
+        SetDown("spBestelltArchiv", archiv);
+        spBestelltArchivClick(archive);
+    } else if (!q.Active()) {
+        spBestelltFilterSQLClick(nullptr);
+    }
+    if (q.Locate(QStringLiteral("ID"), qlonglong(id))) q.RequestCentreRow();
+}
+
+void TPageBestell::grdBBestellDblClick(TDataSet* list) {
+    Guarded([&] {
+        if (!list || !list->Active() || list->IsEmpty()) return;
+        TField* id = list->FindField(QStringLiteral("ID"));
+        TField* archiv = list->FindField(QStringLiteral("Archiv"));
+        if (!id || id->IsNull()) return;
+        GotoBestellen(id->AsLargeInt(), archiv && !archiv->IsNull() && archiv->AsInteger() != 0);
+    });
 }
 
 // ---- cell colours -------------------------------------------------------------------------

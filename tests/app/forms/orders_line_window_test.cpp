@@ -357,3 +357,68 @@ TEST_F(OrderEditWindow, InGridEditorsOfTheOrderGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderDisplayWindow, PartsPageOrderShownOnTheOrdersPage) {
+    start();
+    seed({"INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Bauteil_ID, BauteilVariante_ID, Archiv) "
+          "VALUES (80, 'BC547B', 3, 0, 1, 1, 5, 1)"});
+    showTab("pgMain", "tabBauteil");
+    TDataSet* parts = dataset("qBauteil");
+    ASSERT_NE(parts, nullptr);
+    parts->Close();  // the part came after the list was read
+    parts->Open();
+    ASSERT_TRUE(parts->Locate("ID", 1));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenBBestell"), nullptr));
+    auto* grid = control<TDBGrid>("grdBBestell");
+    TDataSet* orders = grid->DataSet();
+    ASSERT_TRUE(orders && orders->Active());
+    ASSERT_TRUE(orders->Locate("ID", 80));
+    emit grid->doubleClicked(grid->Model().index(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabBestell"));
+    EXPECT_TRUE(control<QAbstractButton>("spBestelltArchiv")->isChecked());  // an archived line: the archive view
+    EXPECT_EQ(list().FieldByName("ID")->AsInteger(), 80);
+}
+
+TEST_F(OrderDisplayWindow, DetailToggleShowsAndHidesTheInfoPanel) {
+    start();
+    seed();
+    auto* det = control<QAbstractButton>("spBestellDet");
+    EXPECT_EQ(det->text(), QString::fromUtf8("▲"));
+    click("spBestellDet");
+    EXPECT_EQ(det->text(), QString::fromUtf8("▼"));
+    EXPECT_FALSE(control<QWidget>("panBestellInfo")->isVisible());
+    int three = 21;
+    for (const char* n : {"panTopBestell", "panBestell", "panBestellLief"}) three += control<QWidget>(n)->height();
+    EXPECT_EQ(control<QWidget>("panBestMain")->minimumHeight(), three);
+    click("spBestellDet");
+    EXPECT_EQ(det->text(), QString::fromUtf8("▲"));
+    EXPECT_TRUE(control<QWidget>("panBestellInfo")->isVisible());
+    EXPECT_EQ(det->font().family(), "Arial");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderEditWindow, CursorKeysLeaveTheCombosAloneWhileBrowsing) {
+    start();
+    seed({"INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Bauteil_ID, BauteilVariante_ID, Archiv) "
+          "VALUES (90, 'BC547B', 0, 0, 1, 1, 5, 0)"});
+    ASSERT_TRUE(list().Locate("ID", 90));
+    auto* combo = control<QComboBox>("cboBestellAdr1");
+    ASSERT_GT(combo->count(), 2);
+    combo->setFocus();
+    const int before = combo->currentIndex();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), before);
+    EXPECT_EQ(list().State(), TDataSetState::Browse);
+    list().Edit();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_NE(combo->currentIndex(), before);
+    list().Cancel();
+}
+
+}  // namespace
