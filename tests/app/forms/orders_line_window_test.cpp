@@ -17,6 +17,7 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
+#include "ui/pagebuttons_new.h"
 
 using namespace vorak;
 
@@ -419,6 +420,48 @@ TEST_F(OrderEditWindow, CursorKeysLeaveTheCombosAloneWhileBrowsing) {
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_NE(combo->currentIndex(), before);
     list().Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderEditWindow, CalculatorAndCalendarWriteTheLine) {
+    start();
+    seed({"INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Archiv) VALUES (95, 'Zeile', 0, 0, 3, 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Archiv) VALUES (96, 'Bestellt', 1, 0, 3, 0)"});
+    ASSERT_TRUE(list().Locate("ID", 95));
+    double shown = 0;
+    page().RunCalculator = [&shown](double v) -> std::optional<double> {
+        shown = v;
+        return 12.3456789;
+    };
+    click("spBestellCalc");
+    EXPECT_DOUBLE_EQ(shown, 3);
+    EXPECT_DOUBLE_EQ(field("Menge").toDouble(), 12.3457);  // four decimals
+    list().Cancel();
+    page().RunCalculator = [](double) -> std::optional<double> { return std::nullopt; };
+    click("spBestellCalc");
+    EXPECT_EQ(list().State(), TDataSetState::Browse);  // cancelled: nothing written
+
+    const QDate day(2025, 2, 3);
+    SetCalendarPicker([day](const QDate&) { return std::optional<QDate>(day); });
+    click("spBestTerm2");
+    EXPECT_EQ(field("Termin2").toDate(), day);
+    save();
+    EXPECT_EQ(value("SELECT Termin2 FROM bestellen WHERE ID=95").toDate(), day);
+    SetCalendarPicker({});
+
+    // an ordered line: no calculator
+    ASSERT_TRUE(list().Locate("ID", 96));
+    shown = 0;
+    page().RunCalculator = [&shown](double v) -> std::optional<double> {
+        shown = v;
+        return 1.0;
+    };
+    page().spBestellCalcClick();
+    EXPECT_DOUBLE_EQ(shown, 0);
+    EXPECT_DOUBLE_EQ(field("Menge").toDouble(), 3);
 }
 
 }  // namespace
