@@ -7,7 +7,7 @@ namespace {
 bool Null(const QVariant& v) { return !v.isValid() || v.isNull(); }
 qint64 I(const QVariant& v) { return Null(v) ? 0 : v.toLongLong(); }
 bool Is(const QString& name, const char* other) { return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0; }
-bool TotalColumn(const QString& name) { return name.toUpper().indexOf(QLatin1String("_GPREIS")) > 0; }
+bool TotalColumn(const QString& name) { return name.indexOf(QLatin1String("_GPREIS"), 1, Qt::CaseInsensitive) > 0; }
 
 constexpr TColor kYellow = 0x00A0FFFF, kRed = 0x00A0A0FF, kGreen = 0x00A0FFA0;
 

@@ -1092,7 +1092,16 @@ void TPageBestell::grdBBestellDblClick(TDataSet* list) {
 
 void TPageBestell::SetBestellCellDrawing(TDBGrid& grid) {
     grid.SetDrawMode(TGridDrawMode::Generic);
-    grid.OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+    // the part status colours as the buttons of the parts page have them when a cell is drawn
+    std::function<TColor(int)> partStatus = [this](int s) {
+        for (const PartsStatusButton& b : VariantStatusButtons())
+            if (b.value == s) {
+                if (auto* button = FindAs<TStatusButton>(QLatin1String(b.name))) return button->Color();
+                return b.color;
+            }
+        return clBtnFace;
+    };
+    grid.OnPageColor = [partStatus](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
         const CellTrace trace("grdBestellDrawColumnCell");
         TDataSet* ds = g.DataSet();
         if (!ds || !field) return std::nullopt;
@@ -1102,14 +1111,7 @@ void TPageBestell::SetBestellCellDrawing(TDBGrid& grid) {
         c.value = ds->RowValue(row, field);
         if (TField* a = ds->FindField(QStringLiteral("Archiv"))) c.archiv = ds->RowValue(row, a);
         c.today = g.PaintDate();
-        c.partStatusColor = [this](int s) {
-            for (const PartsStatusButton& b : VariantStatusButtons())
-                if (b.value == s) {
-                    if (auto* button = FindAs<TStatusButton>(QLatin1String(b.name))) return button->Color();
-                    return b.color;
-                }
-            return clBtnFace;
-        };
+        c.partStatusColor = partStatus;
         return BestellCellColor(c);
     };
 }

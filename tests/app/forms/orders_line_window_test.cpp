@@ -17,6 +17,7 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/pagebuttons_new.h"
 
 using namespace vorak;
@@ -258,6 +259,13 @@ TEST_F(OrderDisplayWindow, ColoursAndPermissionsFollowTheLine) {
     EXPECT_EQ(brush(61, "Status"), TColor(0x00FFA0A0));
     EXPECT_EQ(brush(60, "Status"), TColor(0x00A0A0FF));
     EXPECT_EQ(brush(60, "Lief2_GPreis"), clBtnFace);
+    // the part status as its button on the parts page is coloured when the cell is drawn
+    exec("UPDATE bauteilvariante SET Status=7 WHERE ID=5");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spBestelltFilterSQLClick"), nullptr));
+    ASSERT_TRUE(list().Locate("ID", 60));
+    EXPECT_EQ(brush(62, "LStatus"), TColor(0x0000B0FF));
+    control<TStatusButton>("spBLagerS7")->SetColor(0x123456);
+    EXPECT_EQ(brush(62, "LStatus"), TColor(0x123456));
 
     // status 3: only the general fields
     ASSERT_TRUE(list().Locate("ID", 61));
