@@ -340,6 +340,13 @@ TEST_F(OrderEditWindow, InGridEditorsOfTheOrderGrid) {
     use->setCurrentIndex(2);
     emit use->activated(2);
     EXPECT_EQ(field("UseLief12").toInt(), 2);
+    // the grid itself opens it at the cell
+    grid->setCurrentIndex(cell("UseLief12"));
+    grid->edit(cell("UseLief12"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(use->parentWidget(), grid->viewport());
+    EXPECT_EQ(use->geometry(), grid->visualRect(cell("UseLief12")));
+    EXPECT_EQ(use->currentIndex(), 2);
 
     // the part: a copy of the page's combo whose choice runs the page's handler
     auto* part = qobject_cast<QComboBox*>(editorFor("Bauteil"));
