@@ -30,6 +30,7 @@ protected:
         exec({
             "INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (3, 'Muster', 1, 0)",
             "INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (4, 'Zapf', 1, 0)",
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status, EPreis) VALUES (5, 1, 'BC547B', 0, 0, 0.25)",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status, EPreis) VALUES (6, 1, 'BC547C', 0, 0, 0.5)",
