@@ -10,6 +10,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
+#include "orders/preisstaffel.h"
 
 namespace vorak {
 
@@ -144,10 +145,7 @@ StoredLinkTarget OpenStoredLink(const QString& link) {
 }
 
 std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount) {
-    if (!unitPrice.isValid() || unitPrice.isNull() || !quantity.isValid() || quantity.isNull()) return std::nullopt;
-    double t = unitPrice.toDouble() * quantity.toDouble();
-    if (discount.isValid() && !discount.isNull() && discount.toDouble() != 0) t = t * (100 - discount.toDouble()) / 100;
-    return t;
+    return PreisSumme(unitPrice, quantity, discount);
 }
 
 QStringList FillcboSQL(const QString& table, const QString& where, int dbType) {

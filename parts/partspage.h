@@ -64,6 +64,11 @@ public:
     TfrmTecDataShowInline* TecDataBVari = nullptr;
     // Master providers of the other pages' side grids (0 until those pages exist).
     std::function<SideGridMaster()> BestellMaster, PPosMaster, PGPosMaster;
+    // The orders page's supplier-row texts, emptied with the list caches.
+    std::function<void()> OfferTextCacheClear;
+    void ClearOfferTextCache() override {
+        if (OfferTextCacheClear) OfferTextCacheClear();
+    }
     std::function<qint64()> KisteID;
     // The article link of a supplier (the orders subsystem's GetUrlBestnr, set by the window).
     std::function<QString(TZConnection&, qint64 adrId, const QString& bestellNr)> UrlBestnr;

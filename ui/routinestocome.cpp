@@ -11,8 +11,6 @@ namespace vorak {
 const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
-        {"FillcboCase", "list fillers, S18 (issue 23)"},
-        {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // the grid context menu's items of other parts; DoBestellen's sender carries the
         // properties BauteilID and VariID, FormUTF8KeyPress's the property UTF8Key
@@ -47,8 +45,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"edSuchChange", "search page, S24 (issue 29)"},
         {"grdSucheDblClick", "search page, S24 (issue 29)"},
         // orders page (S25, issue 30)
-        {"dsBestellDataChange", "order page display, S26 (issue 31)"},
-        {"SetBestellLiefEnable", "order page display, S26 (issue 31)"},
         {"BestellNoFilter", "order creation, S27 (issue 32)"},
         {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
         // projects and devices (S29, issue 35)
@@ -97,7 +93,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // reload of all data, run by the database transfer after an import
         {"btnDebugOeffnenClick", "SQL console page (not filed yet)"},
         // toggles and menus the layout table restores by their click handlers
-        {"spBestellDetClick", "order detail toggle, S25/S26 (issues 30, 31)"},
         {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
         {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},
         {"spPEinzelDetClick", "single device detail toggle, S29 (issue 35)"},

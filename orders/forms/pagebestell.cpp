@@ -161,9 +161,7 @@ void TPageBestell::CreateComponents() {
     RegisterComponent(Owner(), qBestell_.get());
     RegisterComponent(Owner(), dsBestell_.get());
     // the line display of the page follows every change
-    dsBestell_->OnDataChange = [this](TDataSource&, TField*) {
-        Guarded([this] { CallHandler(Owner(), QStringLiteral("dsBestellDataChange"), nullptr); });
-    };
+    AttachDataChange(true);
 
     CreateTopBar();
     QWidget* page = Tab();
@@ -197,6 +195,7 @@ void TPageBestell::CreateComponents() {
 
     BindDatasetEvents();
     RegisterRoutines();
+    BindLineControls();
     SetOpenButtons(false);
     MainFieldDisplay().OrdersArchiveShown = [this] { return Down("spBestelltArchiv"); };
 }
@@ -235,6 +234,8 @@ void TPageBestell::CreateTopBar() {
     auto* kiste = button("spBestelltKiste", "Lager", "Lagerplätze anzeigen", true);
     kiste->setChecked(true);
     button("spBestelltScanner", "Scanner", "Scanner-Modus", true);
+    auto* det = button("spBestellDet", "▲", "Details", true);
+    det->setChecked(true);
     Column(page)->addWidget(top);
     Make<TPopupMenu>(QStringLiteral("popBProj"), page);
 }
@@ -288,6 +289,7 @@ void TPageBestell::CreateLinePanels(QWidget* parent) {
     iform->setContentsMargins(0, 0, 0, 0);
     CreateTotals(info);
     row->addWidget(info, 1);
+    CreateLineControls(pan, lief, info);
     Column(parent)->addWidget(lines);
 
     auto click = [this](QAbstractButton* b, std::function<void()> fn) {
@@ -818,6 +820,7 @@ void TPageBestell::ShowVariantStock() {
 void TPageBestell::qBestellAfterOpen() {
     TraceScope t(QStringLiteral("TfrmMain.qBestellAfterOpen"));
     TZQuery& q = *qBestell_;
+    inPreisstaffel_ = false;
     q.DisableControls();
     ApplyBestellFieldProperties(q);
     if (TField* f = q.FindField(QStringLiteral("Geloescht"))) f->SetVisible(false);
@@ -840,6 +843,7 @@ void TPageBestell::qBestellAfterOpen() {
     for (int supplier : {1, 2})
         if (TField* f = q.FindField(QStringLiteral("Lief%1_BestellNr").arg(supplier)))
             f->OnChange = [this, supplier](TField&) { qBestellLief_BestellNrChange(supplier); };
+    BindLineFields();
     FieldDisplay& d = MainFieldDisplay();
     for (const char* n : {"SDatum", "Termin1", "Termin2"}) d.BindFieldText(q, QLatin1String(n), FieldText::Datum);
     d.BindFieldText(q, QStringLiteral("Archiv"), FieldText::JaNein);

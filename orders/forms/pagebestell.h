@@ -12,17 +12,28 @@
 #include <optional>
 #include <vector>
 
+#include "media/bildlist.h"
+#include "orders/angebote.h"
 #include "orders/bestell.h"
 #include "orders/bestelltree.h"
+#include "orders/preisstaffel.h"
 #include "ui/forms/mainpage.h"
 
+class QAbstractItemView;
+class QComboBox;
 class QMenu;
 class QTreeWidgetItem;
 
 namespace vorak {
 
+class GridEditors;
 class TDataSource;
+class TDBGrid;
 class TZQuery;
+
+// The calculator of the quantity button: the value to start with; the result, or nullopt
+// when cancelled. The page's default opens the small calculator dialog of ui/forms.
+using TCalculatorRunner = std::function<std::optional<double>(double value)>;
 
 class TPageBestell : public TMainPage {
 public:
@@ -73,6 +84,50 @@ public:
     void dbedBestellMenge1Change();
     void dbedBestellMenge1DblClick();
 
+    // The line display and its edit permissions.
+    void dsBestellDataChange(QObject* sender, TField* field);
+    void SetBestellLiefEnable();
+    void SetBestellMengeColor();
+    void spBestellDetClick(QObject* sender);
+    // The supplier offers and the variants of the line.
+    void FillcboBestellLief();
+    void FillcboCase(qint64 bauteilId, qint64 selectId, QComboBox* combo);
+    // Price tiers.
+    void CalcPreisstaffel(bool checkCombos);
+    void spBestellResetStaffelClick();
+    void qBestellMengeChange();
+    void qBestellLiefEPreisChange(int supplier);
+    void spBestellLiefSetStaffelClick(int supplier);
+    // Controls that write several fields of the line.
+    void cboBestellBauteilChange(QObject* sender);
+    void cboBestellCaseChange(QObject* sender);
+    void cboBestellProjektChange(QObject* sender);
+    void cboBestellAdrChange(int supplier, QObject* sender);
+    // true when the key is swallowed
+    bool cboBestellKeyDown(int key, Qt::KeyboardModifiers shift) const;
+    void grdBestellSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
+    void qBestellArchivEdit(QObject* sender);
+    void qBestellUseLief12Edit(QObject* sender);
+    void spBestStatusClick(QObject* sender);
+    void spBestTermClick(int n);
+    void spBestellCalcClick();
+    // Shows an order line on the orders page, in the archive view when it is archived.
+    void GotoBestellen(qint64 id, bool archiv);
+    // The order grid of another page: its current line on the orders page (errors reported here).
+    void grdBBestellDblClick(TDataSet* list);
+    // The order grids' cell colours.
+    void SetBestellCellDrawing(TDBGrid& grid);
+    static void SetBPBestellCellDrawing(TDBGrid& grid);
+
+    // The offers of the current line, one per item of the supplier combos.
+    TBestellAngebote BestellAngebote;
+    qint64 LastBestellID = 0;
+    QString BestellUrl1, BestellUrl2;
+    // The picture strip of the page.
+    TBildList BildBestell{QStringLiteral("BildBestell")};
+    TCalculatorRunner RunCalculator;
+    GridEditors* Editors() const { return editors_; }
+
     // The filter as the controls say it.
     TBestellFilter Filter() const;
     QString ClientFilterText() const { return clientFilterText_; }
@@ -110,7 +165,23 @@ private:
     void PostPending();
     void Popup(const char* button, QMenu* menu);
     void AddMenuItem(QMenu* menu, const QString& caption, int tag, void (TPageBestell::*handler)(QObject*));
+    void CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info);
+    void BindLineControls();
+    void BindLineFields();
+    void SetupGridEditors();
+    TPreisLine ReadPreisLine() const;
+    void WritePreisLine(const TPreisLine& before, const TPreisLine& after);
+    void ShowPieces(int supplier, const TPreisPieces& p);
+    void SelectCombo(const char* name, int index);
+    void SelectComboByObject(const char* name, qint64 id);
+    void EditLine();
+    void AttachDataChange(bool on);
+    bool ShowPiecesOf(int supplier);
 
+    bool inPreisstaffel_ = false;
+    GridEditors* editors_ = nullptr;
+    QComboBox* cboGridUseLief12_ = nullptr;
+    QComboBox* optHolder_[3] = {nullptr, nullptr, nullptr};
     std::unique_ptr<TZQuery> qBestell_;
     std::unique_ptr<TDataSource> dsBestell_;
     TBestellTree tree_;

@@ -132,8 +132,13 @@ void TDBEdit::Refresh() {
     }
     setText(t);
     setMaxLength(f && f->Size() > 0 && f->Kind() == TFieldKind::String ? f->Size() : 32767);
-    setReadOnly(!link_.CanEdit());
+    setReadOnly(!link_.CanEdit() || controlReadOnly_);
     loading_ = false;
+}
+
+void TDBEdit::SetControlReadOnly(bool on) {
+    controlReadOnly_ = on;
+    setReadOnly(!link_.CanEdit() || controlReadOnly_);
 }
 
 void TDBEdit::Flush() {
@@ -165,8 +170,13 @@ void TDBMemo::Refresh() {
     } catch (const std::exception&) {
     }
     if (toPlainText() != t) setPlainText(t);
-    setReadOnly(!link_.CanEdit());
+    setReadOnly(!link_.CanEdit() || controlReadOnly_);
     loading_ = false;
+}
+
+void TDBMemo::SetControlReadOnly(bool on) {
+    controlReadOnly_ = on;
+    setReadOnly(!link_.CanEdit() || controlReadOnly_);
 }
 
 void TDBMemo::Flush() {

@@ -52,10 +52,15 @@ public:
     QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
+    // The control's own read-only flag; it stays read-only with the field or dataset too.
+    void SetControlReadOnly(bool on);
+    bool ControlReadOnly() const { return controlReadOnly_; }
+
 private:
     void Refresh();
     void Flush();
     TFieldDataLink link_;
+    bool controlReadOnly_ = false;
     bool loading_ = false;
 };
 
@@ -69,10 +74,15 @@ public:
     QString DataField() const { return link_.DataField(); }
     TField* Field() const { return link_.Field(); }
 
+    // The control's own read-only flag; it stays read-only with the field or dataset too.
+    void SetControlReadOnly(bool on);
+    bool ControlReadOnly() const { return controlReadOnly_; }
+
 private:
     void Refresh();
     void Flush();
     TFieldDataLink link_;
+    bool controlReadOnly_ = false;
     bool loading_ = false;
 };
 

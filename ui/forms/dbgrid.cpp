@@ -385,6 +385,10 @@ CellColors TDBGridDelegate::CellColorsFor(const QModelIndex& index, bool hasFocu
     CellColors colors{clWindow, clDefault};
     if (!ds || !f) return colors;
     const bool inMemory = isInMemory(ds);
+    if (grid_->DrawMode() == TGridDrawMode::Generic && grid_->OnCellColors) {
+        if (auto c = grid_->OnCellColors(*grid_, f, index.row(), state))
+            return GridDrawColorSort(*c, state, inMemory, ds->SortedFields(), f->FieldName());
+    }
     if (grid_->DrawMode() == TGridDrawMode::Generic) {
         TColor brush = clWindow;
         if (grid_->OnPageColor) {

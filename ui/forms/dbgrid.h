@@ -72,6 +72,9 @@ public:
     std::function<bool(Qt::KeyboardModifiers)> OnMouseWheelUp;
     // Page-specific background of a cell (step 2 of the colour pipeline); nullopt = none.
     std::function<std::optional<TColor>(TDBGrid&, TField*, int row)> OnPageColor;
+    // A page's own brush and font of a cell in place of the page colour and the shared
+    // selection and read-only shading (the sort tint still follows); nullopt = as usual.
+    std::function<std::optional<CellColors>(TDBGrid&, TField*, int row, const CellState&)> OnCellColors;
     // Mouse release on the grid (OnMouseUp); unset: the shared handler of every grid
     // (TfrmMain.grdMouseUp, see SetGridMouseUpHandler).
     using MouseUpHandler = std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;

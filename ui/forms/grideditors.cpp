@@ -157,6 +157,8 @@ bool GridEditors::IsShared(const QWidget* w) const {
         return true;
     for (QComboBox* h : holders_)
         if (w == h) return true;
+    for (const QPointer<QWidget>& k : kept_)
+        if (w == k) return true;
     return false;
 }
 

@@ -82,6 +82,8 @@ public:
     QComboBox* grdAdrKOpt = nullptr;
 
     bool IsShared(const QWidget* w) const;
+    // A page's own in-grid editor, kept and parked like the shared ones.
+    void KeepShared(QWidget* w) { kept_ << w; }
     // Takes a shared editor back from a grid: hidden and parked.
     void Park(QWidget* w);
     TField* HolderField(QComboBox* holder) const { return holderField_.value(holder, nullptr); }
@@ -94,6 +96,7 @@ private:
     TDBComboBox* dbCombo_ = nullptr;
     QComboBox* jaNein_ = nullptr;
     QList<QComboBox*> holders_;
+    QList<QPointer<QWidget>> kept_;
     QHash<QComboBox*, TField*> holderField_;
 };
 

@@ -352,7 +352,8 @@ TEST_F(OrderDatasetWindow, DeliveredAmountColoursAndFillsTheRest) {
     QTest::mouseDClick(edit, Qt::LeftButton);
     EXPECT_TRUE(list().FieldByName("Lief_MengeVPE")->IsNull());
 
-    // the supplier boxes write UseLief12 and show it
+    // the supplier boxes write UseLief12 and show it (an open line: an ordered one keeps its choice)
+    ASSERT_TRUE(list().Locate("ID", 5));
     click("chkBestellLief2");
     EXPECT_EQ(list().FieldByName("UseLief12")->AsInteger(), 2);
     EXPECT_FALSE(control<QCheckBox>("chkBestellLief1")->isChecked());
@@ -362,7 +363,7 @@ TEST_F(OrderDatasetWindow, DeliveredAmountColoursAndFillsTheRest) {
     click("chkBestellLief1");
     EXPECT_EQ(list().FieldByName("UseLief12")->AsInteger(), 0);
     save();
-    EXPECT_EQ(number("SELECT UseLief12 FROM bestellen WHERE ID=2"), 0.0);
+    EXPECT_EQ(number("SELECT UseLief12 FROM bestellen WHERE ID=5"), 0.0);
 }
 
 TEST_F(OrderTreeWindow, RebuildsOnceWithinTheTimersWait) {
