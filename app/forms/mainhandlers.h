@@ -28,6 +28,7 @@
 // A record display forced to refresh finds -1 in the window property "<handler>LastID".
 #include <QObject>
 #include <QPointer>
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 
