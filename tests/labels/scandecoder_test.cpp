@@ -42,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"I4711", "Q10", "1PABC-1"}, true},
         DecodeCase{"typed separators", bytes("\x01[)>RS06@I4711@Q10@1PABC-1@RSEOT\x04"), ScanDecoded::Message,
                    {"I4711", "Q10", "1PABC-1"}, true},
-        // "@RSEOT" before the 21st character: left as it is, no header of a message
-        DecodeCase{"typed separators too short", bytes("\x01[)>RS06@I1@Q1@RSEOT\x04"), ScanDecoded::None, {}, false},
+        // "@RSEOT" before the 21st character: not repaired; "@" then is the separator and the
+        // trailer's text stays an element
+        DecodeCase{"typed separators too short", bytes("\x01[)>RS06@I1@Q1@RSEOT\x04"), ScanDecoded::Message,
+                   {"I1", "Q1", "RSEOT"}, true},
         DecodeCase{"other separator", bytes("[)>\x1E" "06|I42|Q10\x1E\x04"), ScanDecoded::Message, {"I42", "Q10"}, true},
         DecodeCase{"nothing after 06", bytes("\x01[)>\x1E" "06"), ScanDecoded::None, {}, true},
         DecodeCase{"no header", bytes("\x01" "BC547B\r"), ScanDecoded::None, {}, false},

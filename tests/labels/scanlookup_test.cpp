@@ -23,12 +23,12 @@ protected:
                            QStringLiteral("bauteilkiste"), QStringLiteral("projektpos"), QStringLiteral("projekteinzel"),
                            QStringLiteral("kiste"), QStringLiteral("bestellen")});
         for (const char* s : {
-                 "INSERT INTO bauteil (ID, Bezeichnung) VALUES (1,'B1'),(2,'B2'),(3,'B3'),(4,'B4'),(5,'B5')",
+                 "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1,1,'B1'),(2,1,'B2'),(3,1,'B3'),(4,1,'B4'),(5,1,'B5')",
                  "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Barcode, ArtikelNr, ArtikelNr2, Geloescht) VALUES "
                  "(10,1,'BC547B','V10','ART10','A2-10',NULL),(11,2,'V11','BC547B',NULL,NULL,NULL),"
                  "(12,3,'V12','BC12','X_Y','N2-12',NULL),(13,4,'DEL','DEL13','DELART',NULL,1),(14,5,'Cust14','CB14','A14',NULL,NULL)",
-                 "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, BestellNr, Geloescht) VALUES "
-                 "(30,5,14,'LIEF-777-XYZ',NULL),(31,4,13,'GONE',1)",
+                 "INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID, BestellNr, Geloescht) VALUES "
+                 "(30,1,5,14,'LIEF-777-XYZ',NULL),(31,1,4,13,'GONE',1)",
                  "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (50,7,3,12)",
                  "INSERT INTO projekteinzel (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (60,7,2,11)",
                  "INSERT INTO kiste (ID, Bezeichnung) VALUES (1,'K1'),(2,'K2')",
