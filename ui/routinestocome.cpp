@@ -16,9 +16,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // layout recalculation (S20, issue 25)
         {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
-        // scan buffer (S21, issue 26; S38, issue 44)
-        {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
-        {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},
         // library combo of the types page (list fillers, S18)
         {"FillcboTypLib", "list fillers, S18 (issue 23)"},
         // printing of the page lists (S37, issue 43)

@@ -14,6 +14,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_labels.h"
+#include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -143,6 +144,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
+    WireScan(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -15,7 +15,7 @@ using namespace vorak::test;
 
 namespace {
 
-class ScanLookupDb : public ::testing::Test {
+class Scan2DLookupDb : public ::testing::Test {
 protected:
     void SetUp() override {
         db = ScratchDb::sqlite(dir.file(QStringLiteral("scan.db")));
@@ -52,7 +52,7 @@ struct ResolveCase {
     qint64 bauteil, variant, bkiste, projekt, pos, einzel;
 };
 
-class ScanResolve : public ScanLookupDb, public ::testing::WithParamInterface<ResolveCase> {};
+class ScanResolve : public Scan2DLookupDb, public ::testing::WithParamInterface<ResolveCase> {};
 
 TEST_P(ScanResolve, FindsInOrder) {
     const ResolveCase& c = GetParam();
@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"number_not_strict", {"I10x"}, 0, 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScanLookupDb, Scan1DBarcodeBeatsNameAndOrderNumberIsTheFallback) {
+using Scan1DLookup = Scan2DLookupDb;
+
+TEST_F(Scan1DLookup, BarcodeBeatsNameAndOrderNumberIsTheFallback) {
     ScanLookup look(*db->conn);
     EXPECT_EQ(look.Find1D(QStringLiteral("BC547B")).variant, 11);  // 10's name, 11's barcode
     EXPECT_EQ(look.Find1D(QStringLiteral("A2-10")).variant, 10);
@@ -101,7 +103,7 @@ TEST_F(ScanLookupDb, Scan1DBarcodeBeatsNameAndOrderNumberIsTheFallback) {
     EXPECT_EQ(look.Find1D(QStringLiteral("NOSUCH")).bauteil, 0);
 }
 
-TEST_F(ScanLookupDb, BoxesOfVariantsAndStockRows) {
+TEST_F(Scan2DLookupDb, BoxesOfVariantsAndStockRows) {
     ScanLookup look(*db->conn);
     EXPECT_EQ(look.BoxOfVariant(10), 2);  // most pieces
     EXPECT_EQ(look.BoxOfVariant(12), 0);
@@ -109,7 +111,7 @@ TEST_F(ScanLookupDb, BoxesOfVariantsAndStockRows) {
     EXPECT_EQ(look.BoxOfStockRow(72), 0);
 }
 
-TEST_F(ScanLookupDb, FilingIntoABoxOnlyWhileTheRowHasNone) {
+TEST_F(Scan2DLookupDb, FilingIntoABoxOnlyWhileTheRowHasNone) {
     ScanLookup look(*db->conn);
     auto box = [&](int row) {
         QSqlQuery q(db->conn->Handle());
@@ -126,7 +128,7 @@ TEST_F(ScanLookupDb, FilingIntoABoxOnlyWhileTheRowHasNone) {
     EXPECT_FALSE(db->conn->InTransaction());
 }
 
-TEST(ScanOrderClasses, PurchaseOrderNumberStatusAndArchive) {
+TEST(Scan2DOrderClasses, PurchaseOrderNumberStatusAndArchive) {
     struct C {
         int status;
         const char* auftrag;

@@ -1,0 +1,160 @@
+// Scans in the window the program shows: the scan buffer as the key handling leaves it, the
+// search timer's scan bit fired, and then the parts page, the scan list window and the log
+// as the user sees them. Also the 2D part code of the parts page and its print item.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_scan.h"
+#include "foundation/logmsg.h"
+#include "labels/forms/fScanList.h"
+#include "labels/scanroutes.h"
+#include "mainwindow_fixture.h"
+
+using namespace vorak;
+
+namespace {
+
+class ScanWindow : public test::MainWindowTest {
+protected:
+    void seed() {
+        exec({
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+            "INSERT INTO adr (ID, Bezeichnung) VALUES (5, 'Reichelt')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547'), (2, 1, 'BC557')",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Barcode, ArtikelNr, Adr_ID, Art, Status) VALUES "
+            "(10, 1, 'BC547B', 'V10', NULL, NULL, 0, 0), (123, 2, 'TO-92', 'BC547B', 'ART-557', 5, 0, 0),"
+            "(124, 2, 'SOT-23', NULL, NULL, NULL, 0, 0)",
+        });
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        frm_->show();
+        showTab("pgMain", "tabBauteil");
+    }
+    // The key handling has collected a scan; the search timer fires its scan bit.
+    void scan(const QString& buffer) {
+        frm_->setProperty("ScanBuffer", buffer);
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        ASSERT_NE(h, nullptr);
+        h->SearchTimer().StartSuchTimer(4);
+        h->SearchTimer().tmrSucheOnTimer();
+    }
+    qint64 current(const char* ds) {
+        TDataSet* d = dataset(ds);
+        return d && d->Active() && !d->IsEmpty() ? d->FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+    }
+    // The colour of the newest log line that ends with text; -1 when there is none.
+    qint64 logColour(const QString& text) {
+        for (int i = frm_->LogList->count() - 1; i >= 0; --i)
+            if (frm_->LogList->line(i).endsWith(text)) return frm_->LogList->lineColor(i);
+        return -1;
+    }
+};
+
+TEST_F(ScanWindow, Scan1DOnThePartsPageShowsTheBarcodesVariant) {
+    start();
+    seed();
+    scan(QStringLiteral("\x01" "BC547B\r"));
+    // "BC547B" is variant 10's name and variant 123's barcode: the barcode wins
+    EXPECT_EQ(current("qBauteil"), 2);
+    EXPECT_EQ(current("qBVari"), 123);
+    TfrmScanList* list = ScanListForm();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("2D Scan Liste"));
+    EXPECT_EQ(list->RowLabels(), QStringList{QStringLiteral("1D-Code")});
+    EXPECT_EQ(list->RowValues(), QStringList{QStringLiteral("BC547B")});
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║BC547B¶")), qint64(clScanOk));
+    EXPECT_EQ(frm_->property("ScanBuffer").toString(), QString());
+
+    scan(QStringLiteral("\x01" "NOSUCH\r"));
+    EXPECT_EQ(current("qBVari"), 123);  // nothing moves
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║NOSUCH¶")), qint64(clScanFail));
+    EXPECT_EQ(list->Colour(), clScanFail);
+    scan(QStringLiteral("\x01" "V10\r"));
+    EXPECT_EQ(current("qBVari"), 10);
+    EXPECT_EQ(list->Colour(), clMoneyGreen);
+}
+
+TEST_F(ScanWindow, Scan2DTypedSeparatorsListTheElementsAndShowTheVariant) {
+    start();
+    seed();
+    scan(QStringLiteral("\x01[)>RS06@I124@Q10@1PABC-1@RSEOT\x04"));
+    EXPECT_EQ(current("qBauteil"), 2);
+    EXPECT_EQ(current("qBVari"), 124);
+    TfrmScanList* list = ScanListForm();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->RowLabels(), (QStringList{QStringLiteral("(I) Vorak BauteilVariante.ID"), QStringLiteral("(Q) Quantity"),
+                                              QStringLiteral("(1P) Supplier Part Number")}));
+    EXPECT_EQ(list->RowValues(), (QStringList{QStringLiteral("124"), QStringLiteral("10"), QStringLiteral("ABC-1")}));
+    EXPECT_EQ(list->Values().value(ScanValues::Q), QStringLiteral("10"));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 2D: ║[)>₪06↔I124↔Q10↔1PABC-1↔₪‡‡")), qint64(clScanOk));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║[)>RS06@I124@Q10@1PABC-1@RSEOT‡")), -1);  // no 1D pass
+    EXPECT_EQ(frm_->property("ScanBuffer").toString(), QString());
+
+    // a variant that is not there: the list turns light red
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1DI999\x1E\x04"));
+    EXPECT_EQ(list->Colour(), clScanFail);
+    EXPECT_EQ(current("qBVari"), 124);
+}
+
+TEST_F(ScanWindow, Scan2DCommandCodeRunsOnceAndLeavesNoBuffer) {
+    start();
+    seed();
+    QStringList commands;
+    RegisterHandler(frm_, QStringLiteral("Vorak2DControl"),
+                    [&](QObject*) { commands << frm_->property("Vorak2DCommand").toString(); });
+    scan(QStringLiteral("\x01Vorak:F2>-1\x04"));
+    EXPECT_EQ(commands, QStringList{QStringLiteral("F2>-1")});
+    EXPECT_EQ(frm_->property("ScanBuffer").toString(), QString());
+    EXPECT_EQ(logColour(QStringLiteral("Vorak 2D Control: Vorak:F2>-1")), qint64(clScanOk));
+    // a key half a second later is a scan of its own, never "F2>-12"
+    scan(QStringLiteral("2"));
+    EXPECT_EQ(commands, QStringList{QStringLiteral("F2>-1")});
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: 2")), qint64(clScanFail));
+}
+
+TEST_F(ScanWindow, ScanListKeysGoOnToTheMainWindowAndClosingClearsTheMarks) {
+    start();
+    seed();
+    scan(QStringLiteral("\x01" "V10\r"));
+    TfrmScanList* list = ScanListForm();
+    ASSERT_NE(list, nullptr);
+    ScanRoutes* routes = MainScanRoutes(frm_);
+    ASSERT_NE(routes, nullptr);
+    routes->state.markVarianteID = 10;
+    routes->state.markKisteID = 4;
+    list->close();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(routes->state.markVarianteID, 0);
+    EXPECT_EQ(routes->state.markKisteID, 0);
+    EXPECT_TRUE(ScanListForwardsKey(Qt::NoModifier, QStringLiteral("a")));
+    EXPECT_TRUE(ScanListForwardsKey(Qt::ControlModifier, QStringLiteral("\x01")));  // the scanner's start character
+    EXPECT_FALSE(ScanListForwardsKey(Qt::ControlModifier, QStringLiteral("\x03")));  // Ctrl+C copies
+    EXPECT_FALSE(ScanListForwardsKey(Qt::ControlModifier, QString()));
+    EXPECT_TRUE(ScanListForwardsKey(Qt::ControlModifier | Qt::ShiftModifier, QString()));
+}
+
+TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
+    start();
+    seed();
+    scan(QStringLiteral("\x01" "ART-557\r"));
+    ASSERT_EQ(current("qBVari"), 123);
+    const QString gs(QChar(0x1D)), rs(QChar(0x1E)), eot(QChar(4));
+    const QString expected = QStringLiteral("[)>") + rs + "06" + gs + "PBC557" + gs + "1PART-557" + gs + "BBC547B" + gs + "I123" +
+                             gs + "1VReichelt" + rs + eot;
+    EXPECT_EQ(MainPartCode(frm_, false), expected);
+    exec({"INSERT INTO param (ID, ParNr, ParName, ValInt, ValText, ValMemo) VALUES "
+          "(900, 26, 'Fix', 2, 'I', '999'), (901, 26, 'Fix', 1, '4L', 'DE'), (902, 26, 'Fix', 3, '', 'none')"});
+    EXPECT_EQ(MainPartCode(frm_, true), expected.left(expected.size() - 2) + gs + "4LDE" + rs + eot);
+
+    QStringList printed;
+    SetPartCodePrinter([&](const QString& code, const QString& text) {
+        printed << code << text;
+        return true;
+    });
+    CallHandler(frm_, QStringLiteral("mnLGBarcDruckClick"), frm_);
+    SetPartCodePrinter({});
+    EXPECT_EQ(printed, (QStringList{expected, QString()}));
+}
+
+}  // namespace
