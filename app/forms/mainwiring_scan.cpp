@@ -17,6 +17,7 @@
 #include "labels/forms/labelprinter_qt.h"
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
+#include "parts/bkiste.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -307,7 +308,16 @@ public:
         routes.search = &search;
         routes.orders = &orders;
         routes.project = &project;
+        // the project page's storage lists mark the row of the last scan
+        SetStockScanMarkSource([this](const QString& ds) {
+            StockScanMark m;
+            m.projectPage = ds == QLatin1String("qLagerPPos") || ds == QLatin1String("qLagerPGPos");
+            m.variant = routes.state.markVarianteID;
+            m.kiste = routes.state.markKisteID;
+            return m;
+        });
     }
+    ~ScanWiring() override { SetStockScanMarkSource({}); }
     MainScanHost host;
     ScanRoutes routes;
     MainScanList list;
