@@ -24,10 +24,10 @@ QPointer<TfrmScanList>& instance() {
 
 }  // namespace
 
-bool ScanListForwardsKey(Qt::KeyboardModifiers modifiers, const QString& text) {
+bool ScanListForwardsKey(Qt::KeyboardModifiers modifiers, const QString& text, int key) {
     const Qt::KeyboardModifiers m = modifiers & ~Qt::KeypadModifier;
     if (m != Qt::ControlModifier) return true;
-    return !text.isEmpty() && text != QString(QChar(3));
+    return !text.isEmpty() && text != QString(QChar(3)) && key != Qt::Key_C;
 }
 
 TfrmScanList::TfrmScanList(QWidget* owner, Host host) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), host_(std::move(host)) {
@@ -126,7 +126,7 @@ void TfrmScanList::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmScanList::forwardKey(QKeyEvent* e) {
-    if (!host_.keyToMain || !ScanListForwardsKey(e->modifiers(), e->text())) return;
+    if (!host_.keyToMain || !ScanListForwardsKey(e->modifiers(), e->text(), e->key())) return;
     host_.keyToMain(*e);
 }
 

@@ -19,8 +19,8 @@ namespace vorak {
 inline constexpr quint32 clMoneyGreen = 0xC0DCC0;
 
 // Whether a key typed into the window goes on to the main window: the key itself unless the
-// modifiers are exactly Ctrl; its character unless it is Ctrl+C (#3).
-bool ScanListForwardsKey(Qt::KeyboardModifiers modifiers, const QString& text);
+// modifiers are exactly Ctrl; its character unless it is Ctrl+C (#3, which copies).
+bool ScanListForwardsKey(Qt::KeyboardModifiers modifiers, const QString& text, int key = 0);
 
 class TfrmScanList : public QWidget {
     Q_OBJECT
