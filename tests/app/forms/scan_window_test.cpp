@@ -134,6 +134,49 @@ TEST_F(ScanWindow, ScanListKeysGoOnToTheMainWindowAndClosingClearsTheMarks) {
     EXPECT_TRUE(ScanListForwardsKey(Qt::ControlModifier | Qt::ShiftModifier, QString()));
 }
 
+TEST_F(ScanWindow, Scan1DOnTheBoxesPageFindsTheBoxHoldingMostAndTheBoxItself) {
+    start();
+    seed();
+    exec({"INSERT INTO kiste (ID, Bezeichnung, Barcode, Status) VALUES (1, 'Kiste A', 'KB1', 0), (2, 'Regal', 'KB2', 0)",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status) VALUES "
+          "(100, 2, 124, 1, 3, 0, 0), (101, 2, 124, 2, 30, 0, 0), (102, 1, 10, 1, 5, 0, 0)"});
+    showTab("pgMain", "tabKiste");
+    TDataSet* kiste = dataset("qKiste");
+    ASSERT_NE(kiste, nullptr);
+    if (kiste->Active()) kiste->Refresh();
+    else wiring_->OpenDataset(QStringLiteral("qKiste"));
+    ASSERT_TRUE(kiste->Active());
+    ASSERT_TRUE(kiste->Locate(QStringLiteral("ID"), 1));
+    scan(QStringLiteral("\x01" "SOT-23\r"));
+    EXPECT_EQ(current("qKiste"), 2);
+    TDataSet* content = dataset("qKisteB");
+    ASSERT_TRUE(content && content->Active());
+    EXPECT_EQ(content->FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt(), 124);
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║SOT-23¶")), qint64(clScanOk));
+    scan(QStringLiteral("\x01" "KB1\r"));  // the box's own barcode
+    EXPECT_EQ(current("qKiste"), 1);
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║KB1¶")), qint64(clScanOk));
+    // a 2D box ID
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "2I2\x1E\x04"));
+    EXPECT_EQ(current("qKiste"), 2);
+}
+
+TEST_F(ScanWindow, Scan1DOnTheSearchAndOrdersPagesFillsTheirSearchFields) {
+    start();
+    seed();
+    showTab("pgMain", "tabSuche");
+    scan(QStringLiteral("\x01" "ABC-1\r"));
+    EXPECT_EQ(control<QLineEdit>("edSuch")->text(), QStringLiteral("ABC-1"));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║ABC-1¶")), qint64(clScanOk));
+    showTab("pgMain", "tabBestell");
+    scan(QStringLiteral("\x01" "4711\r"));
+    EXPECT_EQ(control<QLineEdit>("edSchnellsucheBest")->text(), QStringLiteral("4711"));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║4711¶")), qint64(clScanOk));
+    showTab("pgMain", "tabExtras");
+    scan(QStringLiteral("\x01" "V10\r"));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║V10¶")), qint64(clScanFail));
+}
+
 TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
     start();
     seed();
