@@ -68,28 +68,6 @@ void positionElements(PartCodeBuilder& b, const TDataSet* pos, qint64* variant) 
 
 }  // namespace
 
-QString PartCodeValue(const QString& value) {
-    QString out;
-    out.reserve(value.size());
-    for (QChar c : value)
-        if (c.unicode() >= 32) out += c;
-    return out;
-}
-
-void PartCodeBuilder::Add(const QString& identifier, const QString& value) {
-    elements_ << identifier + PartCodeValue(value);
-    std::erase_if(fixed_, [&](const auto& f) { return f.first == identifier; });
-}
-
-QString PartCodeBuilder::Text(bool withFixed) const {
-    QStringList all = elements_;
-    if (withFixed)
-        for (const auto& [ident, value] : fixed_) all << ident + PartCodeValue(value);
-    if (all.isEmpty()) return {};
-    return QStringLiteral("[)>") + QChar(kScanRS) + QStringLiteral("06") + QChar(kScanGS) + all.join(QChar(kScanGS)) +
-           QChar(kScanRS) + QChar(kScanEOT);
-}
-
 std::vector<std::pair<QString, QString>> ReadFixedPartCodeElements(TZConnection& conn) {
     std::vector<std::pair<QString, QString>> out;
     QSqlQuery q = RunLabelQuery(conn, QStringLiteral("SELECT ValInt, ValText, ValMemo FROM param WHERE ParNr=26 ORDER BY ValInt"));
