@@ -18,6 +18,7 @@
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
 #include "parts/bkiste.h"
+#include "parts/forms/typtreeview.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -161,8 +162,8 @@ private:
 class MainScanPicker : public ScanPickerPort {
 public:
     bool Exists() const override { return frmAuswahl != nullptr; }
-    void SetScanIDs(qint64 bauteil, qint64 variant, qint64, qint64, qint64) override {
-        if (TfrmAuswahl* a = frmAuswahl) a->SetScanFilter(int(bauteil), int(variant), 0, 0, 0);
+    void SetScanIDs(qint64 bauteil, qint64 variant, qint64 projekt, qint64 pos, qint64 einzel) override {
+        if (TfrmAuswahl* a = frmAuswahl) a->SetScanFilter(int(bauteil), int(variant), int(projekt), int(pos), int(einzel));
     }
 };
 
@@ -170,6 +171,16 @@ class MainScanTypes : public ScanTypesPort {
 public:
     explicit MainScanTypes(TfrmMain* frm) : frm_(frm) {}
     void LocateGehause(qint64 g) override { locate(frm_, "qGehause", "ID", g); }
+    bool SelectTyp(qint64 typ) override {
+        auto* tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
+        QTreeWidgetItem* item = tv ? tv->ItemOf(typ) : nullptr;
+        if (!item) return false;
+        tv->setCurrentItem(item);
+        return true;
+    }
+    void LocateTypPart(qint64 typ, qint64 variant) override {
+        if (locate(frm_, "qTyp", "ID", typ)) locate(frm_, "qTypB", "BauteilVariante_ID", variant);
+    }
     bool LocateAdr(qint64 a) override { return locate(frm_, "qAdr", "ID", a); }
     void LocateAdrPart(qint64 v) override { locate(frm_, "qAdrB", "BauteilVariante_ID", v); }
 
