@@ -69,9 +69,10 @@ void BM_ScanDecode_1D(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDecode_1D)->Unit(benchmark::kMicrosecond);
 
+std::unique_ptr<TZConnection> conn;  // closed before the application ends
+QString code;
+
 void BM_Scan1DLookup(benchmark::State& state) {
-    static std::unique_ptr<TZConnection> conn;
-    static QString code;
     if (!conn) {
         const QString file = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), bench::PartsDbSizes{});
         conn = std::make_unique<TZConnection>(QStringLiteral("bench_scan"));
@@ -115,5 +116,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    conn.reset();
     return 0;
 }
