@@ -348,13 +348,15 @@ ScanWiring* wiringOf(const TfrmMain* frm) {
 
 // Runs a scan step; an error is logged and never leaves the event loop's call.
 template <class F>
-void guarded(TfrmMain* frm, F&& f) {
+bool guarded(TfrmMain* frm, F&& f) {
     const int depth = TraceDepth();
     try {
         f();
+        return true;
     } catch (const std::exception& e) {
         while (TraceDepth() > depth) TraceLeave();
         frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        return false;
     }
 }
 
@@ -407,7 +409,8 @@ void WireScan(TfrmMain* frm) {
         w->pending1D = snapshot;
         w->routes.tmeHost = WebEndpoints().TmeHost;
         bool accepted = false;
-        guarded(frm, [&] { accepted = w->routes.Calc2DScan(snapshot); });
+        // a failed 2D decoding is reported and ends the scan: no 1D pass on the same text
+        if (!guarded(frm, [&] { accepted = w->routes.Calc2DScan(snapshot); })) accepted = true;
         if (accepted) w->pending1D.reset();
         frm->setProperty("ScanAccepted", accepted);
     });

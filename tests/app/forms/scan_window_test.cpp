@@ -10,6 +10,7 @@
 #include "labels/forms/fScanList.h"
 #include "labels/scanroutes.h"
 #include "mainwindow_fixture.h"
+#include "parts/forms/typtreeview.h"
 
 using namespace vorak;
 
@@ -175,6 +176,35 @@ TEST_F(ScanWindow, Scan1DOnTheSearchAndOrdersPagesFillsTheirSearchFields) {
     showTab("pgMain", "tabExtras");
     scan(QStringLiteral("\x01" "V10\r"));
     EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║V10¶")), qint64(clScanFail));
+}
+
+TEST_F(ScanWindow, Scan1DOnThePackagesAndTypesPagesSelectsThePackageAndTheType) {
+    start();
+    seed();
+    exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (3, 'SOT-23'), (4, 'TO-92')",
+          "UPDATE bauteilvariante SET Gehause_ID = 3 WHERE ID = 124",
+          "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, NULL, 'Dioden')",
+          "UPDATE bauteil SET tree_typ_ID = 2 WHERE ID = 2"});
+    showTab("pgMain", "tabCase");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenGehause"), nullptr));
+    TDataSet* gehause = dataset("qGehause");
+    ASSERT_TRUE(gehause && gehause->Active());
+    ASSERT_TRUE(gehause->Locate(QStringLiteral("ID"), 4));
+    scan(QStringLiteral("\x01" "SOT-23\r"));
+    EXPECT_EQ(current("qGehause"), 3);
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║SOT-23¶")), qint64(clScanOk));
+
+    if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();
+    showTab("pgMain", "tabTyp");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr));
+    auto* tv = control<TTypTreeView>("tvTyp");
+    ASSERT_NE(tv, nullptr);
+    ASSERT_NE(tv->ItemOf(2), nullptr);
+    tv->setCurrentItem(tv->ItemOf(1));
+    scan(QStringLiteral("\x01" "SOT-23\r"));
+    EXPECT_EQ(tv->SelectedID(), std::optional<qint64>(2));
+    scan(QStringLiteral("\x01" "NOSUCH\r"));
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║NOSUCH¶")), qint64(clScanFail));
 }
 
 TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
