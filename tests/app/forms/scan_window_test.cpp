@@ -207,6 +207,19 @@ TEST_F(ScanWindow, Scan1DOnThePackagesAndTypesPagesSelectsThePackageAndTheType) 
     EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║NOSUCH¶")), qint64(clScanFail));
 }
 
+TEST_F(ScanWindow, Scan2DTmeCodeOfTheConfiguredHost) {
+    writeIni("[Web]\nTmeHost=tme.example\n");
+    start();
+    seed();
+    scan(QStringLiteral("QTY:5 PN:ART-557 RoHS https://tme.example/details/bc557"));
+    TfrmScanList* list = ScanListForm();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->RowValues(), (QStringList{"5", "ART-557", "RoHS", "https://tme.example/details/bc557"}));
+    EXPECT_EQ(current("qBVari"), 123);  // by the supplier part number
+    scan(QStringLiteral("QTY:5 PN:ART-557 https://www.tme.eu/details/bc557"));  // another host: a 1D code
+    EXPECT_EQ(list->RowLabels(), QStringList{QStringLiteral("1D-Code")});
+}
+
 TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
     start();
     seed();
