@@ -36,9 +36,17 @@ QString activeName(TfrmMain* frm, const char* pageControl) {
 
 TDataSet* dataset(TfrmMain* frm, const QString& name) { return dynamic_cast<TDataSet*>(frm->FindMainComponent(name)); }
 
+// Finds the row by the column (exact); a row not there leaves the dataset where it was.
 bool locate(TfrmMain* frm, const char* name, const char* field, const QVariant& value) {
     TDataSet* ds = dataset(frm, QLatin1String(name));
     return ds && ds->Active() && ds->Locate(QLatin1String(field), value);
+}
+
+// The same, and the found row stands in the middle of its grids.
+bool centre(TfrmMain* frm, const char* name, const char* field, const QVariant& value) {
+    if (!locate(frm, name, field, value)) return false;
+    dataset(frm, QLatin1String(name))->RequestCentreRow();
+    return true;
 }
 
 bool open(TfrmMain* frm, const char* name) {
@@ -170,7 +178,7 @@ public:
 class MainScanTypes : public ScanTypesPort {
 public:
     explicit MainScanTypes(TfrmMain* frm) : frm_(frm) {}
-    void LocateGehause(qint64 g) override { locate(frm_, "qGehause", "ID", g); }
+    void LocateGehause(qint64 g) override { centre(frm_, "qGehause", "ID", g); }
     bool SelectTyp(qint64 typ) override {
         auto* tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
         QTreeWidgetItem* item = tv ? tv->ItemOf(typ) : nullptr;
@@ -179,10 +187,10 @@ public:
         return true;
     }
     void LocateTypPart(qint64 typ, qint64 variant) override {
-        if (locate(frm_, "qTyp", "ID", typ)) locate(frm_, "qTypB", "BauteilVariante_ID", variant);
+        if (locate(frm_, "qTyp", "ID", typ)) centre(frm_, "qTypB", "BauteilVariante_ID", variant);
     }
     bool LocateAdr(qint64 a) override { return locate(frm_, "qAdr", "ID", a); }
-    void LocateAdrPart(qint64 v) override { locate(frm_, "qAdrB", "BauteilVariante_ID", v); }
+    void LocateAdrPart(qint64 v) override { centre(frm_, "qAdrB", "BauteilVariante_ID", v); }
 
 private:
     TfrmMain* frm_;
@@ -192,9 +200,9 @@ class MainScanBoxes : public ScanBoxesPort {
 public:
     explicit MainScanBoxes(TfrmMain* frm) : frm_(frm) {}
     bool KisteOpen() const override { return open(frm_, "qKiste"); }
-    bool LocateKiste(qint64 k) override { return locate(frm_, "qKiste", "ID", k); }
+    bool LocateKiste(qint64 k) override { return centre(frm_, "qKiste", "ID", k); }
     bool LocateKisteBarcode(const QString& b) override { return locate(frm_, "qKiste", "Barcode", b); }
-    void LocateKistePart(qint64 v) override { locate(frm_, "qKisteB", "BauteilVariante_ID", v); }
+    void LocateKistePart(qint64 v) override { centre(frm_, "qKisteB", "BauteilVariante_ID", v); }
 
 private:
     TfrmMain* frm_;
@@ -287,8 +295,8 @@ public:
     explicit MainScanProject(TfrmMain* frm) : frm_(frm) {}
     void FormNeuberechnung() override { call(frm_, "FormNeuberechnung"); }
     bool EinzelOpen() const override { return open(frm_, "qPEinzel"); }
-    bool LocateEinzel(qint64 id) override { return locate(frm_, "qPEinzel", "ID", id); }
-    bool LocateEinzelBarcode(const QString& b) override { return locate(frm_, "qPEinzel", "Barcode", b); }
+    bool LocateEinzel(qint64 id) override { return centre(frm_, "qPEinzel", "ID", id); }
+    bool LocateEinzelBarcode(const QString& b) override { return centre(frm_, "qPEinzel", "Barcode", b); }
     bool KostPosInserting() const override {
         TDataSet* ds = dataset(frm_, QStringLiteral("qPKostPos"));
         return ds && ds->State() == TDataSetState::Insert;
