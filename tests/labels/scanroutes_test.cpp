@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "../database/schema_testdb.h"
+#include "foundation/uErrMessages.h"
 #include "labels/scanroutes.h"
 
 using namespace vorak;
@@ -39,7 +40,11 @@ public:
     void ClearAll() override { failColour = false; }
     void SetFailColour() override { failColour = true; }
     // parts
-    void GotoBauteil(qint64 b, qint64 v, qint64 k) override { calls << "GotoBauteil " + s(b) + "," + s(v) + "," + s(k); }
+    QString traceAtGoto;  // the innermost routine while the parts page is positioned
+    void GotoBauteil(qint64 b, qint64 v, qint64 k) override {
+        calls << "GotoBauteil " + s(b) + "," + s(v) + "," + s(k);
+        traceAtGoto = TraceNames().value(TraceNames().size() - 1);
+    }
     // boxes
     bool kisteOpen = true;
     QSet<qint64> boxes;
@@ -395,6 +400,7 @@ TEST_F(ScanRoutesTest, Scan2DDeclinedTextsAndCommands) {
     EXPECT_TRUE(routes->Calc2DScan(message({"I10"})));
     EXPECT_EQ(routes->state.markVarianteID, 0);
     EXPECT_EQ(pages.calls.last(), QStringLiteral("GotoBauteil 1,10,0"));
+    EXPECT_EQ(pages.traceAtGoto, QStringLiteral("Calc2DScanBauteilGoto(1,1,10,0,0,0)"));
 }
 
 }  // namespace
