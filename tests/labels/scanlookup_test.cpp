@@ -15,33 +15,51 @@ using namespace vorak::test;
 
 namespace {
 
+const QStringList kTables = {QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteiladr"),
+                              QStringLiteral("bauteilkiste"), QStringLiteral("projektpos"), QStringLiteral("projekteinzel"),
+                              QStringLiteral("kiste"), QStringLiteral("bestellen")};
+
+void seed(ScratchDb& db) {
+    {
+        const ScopedQuotes quotes(db.type);
+        createTables(db, kTables);
+    }
+    for (const char* s : {
+             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1,1,'B1'),(2,1,'B2'),(3,1,'B3'),(4,1,'B4'),(5,1,'B5')",
+             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Barcode, ArtikelNr, ArtikelNr2, Geloescht) VALUES "
+             "(10,1,'BC547B','V10','ART10','A2-10',NULL),(11,2,'V11','BC547B',NULL,NULL,NULL),"
+             "(12,3,'V12','BC12','X_Y','N2-12',NULL),(13,4,'DEL','DEL13','DELART',NULL,1),(14,5,'Cust14','CB14','A14',NULL,NULL)",
+             "INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID, BestellNr, Geloescht) VALUES "
+             "(30,1,5,14,'LIEF-777-XYZ',NULL),(31,1,4,13,'GONE',1)",
+             "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (50,7,3,12)",
+             "INSERT INTO projekteinzel (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (60,7,2,11)",
+             "INSERT INTO kiste (ID, Bezeichnung) VALUES (1,'K1'),(2,'K2')",
+             "INSERT INTO bauteilkiste (ID, Kiste_ID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES "
+             "(70,1,1,10,5),(71,2,1,10,50),(72,NULL,1,10,99)",
+         })
+        db.conn->ExecSQL(QString::fromUtf8(s));
+}
+
+QVariant boxOf(ScratchDb& db, int row) {
+    QSqlQuery q(db.conn->Handle());
+    q.exec(QStringLiteral("SELECT Kiste_ID FROM bauteilkiste WHERE ID=%1").arg(row));
+    q.next();
+    return q.value(0);
+}
+
+ScanValues valuesOf(const QStringList& elements) {
+    ScanValues v;
+    for (const QString& e : elements) v.Add(e, false);
+    return v;
+}
+
 class Scan2DLookupDb : public ::testing::Test {
 protected:
     void SetUp() override {
         db = ScratchDb::sqlite(dir.file(QStringLiteral("scan.db")));
-        createTables(*db, {QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteiladr"),
-                           QStringLiteral("bauteilkiste"), QStringLiteral("projektpos"), QStringLiteral("projekteinzel"),
-                           QStringLiteral("kiste"), QStringLiteral("bestellen")});
-        for (const char* s : {
-                 "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1,1,'B1'),(2,1,'B2'),(3,1,'B3'),(4,1,'B4'),(5,1,'B5')",
-                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Barcode, ArtikelNr, ArtikelNr2, Geloescht) VALUES "
-                 "(10,1,'BC547B','V10','ART10','A2-10',NULL),(11,2,'V11','BC547B',NULL,NULL,NULL),"
-                 "(12,3,'V12','BC12','X_Y','N2-12',NULL),(13,4,'DEL','DEL13','DELART',NULL,1),(14,5,'Cust14','CB14','A14',NULL,NULL)",
-                 "INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID, BestellNr, Geloescht) VALUES "
-                 "(30,1,5,14,'LIEF-777-XYZ',NULL),(31,1,4,13,'GONE',1)",
-                 "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (50,7,3,12)",
-                 "INSERT INTO projekteinzel (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID) VALUES (60,7,2,11)",
-                 "INSERT INTO kiste (ID, Bezeichnung) VALUES (1,'K1'),(2,'K2')",
-                 "INSERT INTO bauteilkiste (ID, Kiste_ID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES "
-                 "(70,1,1,10,5),(71,2,1,10,50),(72,NULL,1,10,99)",
-             })
-            db->conn->ExecSQL(QString::fromUtf8(s));
+        seed(*db);
     }
-    ScanValues values(const QStringList& elements) {
-        ScanValues v;
-        for (const QString& e : elements) v.Add(e, false);
-        return v;
-    }
+    ScanValues values(const QStringList& elements) { return valuesOf(elements); }
     TempDir dir;
     std::unique_ptr<ScratchDb> db;
 };
@@ -113,12 +131,7 @@ TEST_F(Scan2DLookupDb, BoxesOfVariantsAndStockRows) {
 
 TEST_F(Scan2DLookupDb, FilingIntoABoxOnlyWhileTheRowHasNone) {
     ScanLookup look(*db->conn);
-    auto box = [&](int row) {
-        QSqlQuery q(db->conn->Handle());
-        q.exec(QStringLiteral("SELECT Kiste_ID FROM bauteilkiste WHERE ID=%1").arg(row));
-        q.next();
-        return q.value(0);
-    };
+    auto box = [&](int row) { return boxOf(*db, row); };
     EXPECT_FALSE(look.FileIntoBox(72, 99));  // no such box
     EXPECT_TRUE(box(72).isNull());
     EXPECT_FALSE(look.FileIntoBox(70, 2));  // already boxed
@@ -127,6 +140,30 @@ TEST_F(Scan2DLookupDb, FilingIntoABoxOnlyWhileTheRowHasNone) {
     EXPECT_EQ(box(72).toInt(), 2);
     EXPECT_FALSE(db->conn->InTransaction());
 }
+
+// The same look-ups on the server databases: bound values, literal LIKE and the case rule.
+class Scan2DLookupServer : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Scan2DLookupServer, ResolvesFindsAndFiles) {
+    SCHEMA_SCRATCH_SERVER(db, GetParam());
+    seed(*db);
+    ScanLookup look(*db->conn);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"I10", "BBC12"})).variant, 10);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"1PXYZ"})).variant, 14);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"1PX_Y"})).variant, 12);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"1P%"})).variant, 0);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"3I50"})).pos, 50);
+    EXPECT_EQ(look.ResolvePart(valuesOf({"I13"})).variant, 0);
+    EXPECT_EQ(look.Find1D(QStringLiteral("BC547B")).variant, 11);
+    EXPECT_EQ(look.Find1D(QStringLiteral("BC547_")).variant, 0);
+    EXPECT_EQ(look.BoxOfVariant(10), 2);
+    EXPECT_EQ(look.RelatedVariants(12), QList<qint64>{});
+    EXPECT_FALSE(look.FileIntoBox(72, 99));
+    EXPECT_TRUE(look.FileIntoBox(72, 2));
+    EXPECT_EQ(boxOf(*db, 72).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Scan2DLookupServer, ::testing::Values("postgresql", "mariadb"));
 
 TEST(Scan2DOrderClasses, PurchaseOrderNumberStatusAndArchive) {
     struct C {
