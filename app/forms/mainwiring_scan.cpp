@@ -19,6 +19,7 @@
 #include "labels/scanroutes.h"
 #include "parts/bkiste.h"
 #include "parts/forms/typtreeview.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -312,12 +313,52 @@ private:
     TfrmMain* frm_;
 };
 
+// One side of the project page's positions over its lists: the project (qPPos, qLagerPPos,
+// the project's own box) or the device (qPGPos, qLagerPGPos). The status and variant filter
+// buttons come with the position lists' filters; until they are there the port finds
+// positions without them.
+class MainScanPositions : public ScanPositionsPort {
+public:
+    MainScanPositions(TfrmMain* frm, bool device) : frm_(frm), device_(device) {}
+    bool LocatePosition(qint64 pos) override {
+        if (!centre(frm_, device_ ? "qPGPos" : "qPPos", "ID", pos)) return false;
+        showTab(device_ ? "pgGeraet" : "pgProjekt", device_ ? "tabPGPos" : "tabPPos");
+        return true;
+    }
+    bool LocateByVariant(qint64 v) override { return locate(frm_, device_ ? "qPGPos" : "qPPos", "BauteilVariante_ID", v); }
+    qint64 CurrentID() const override {
+        if (!frm_->PageProjekt) return 0;
+        return device_ ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
+    }
+    bool StorageOpen() const override { return open(frm_, device_ ? "qLagerPGPos" : "qLagerPPos"); }
+    qint64 OwnBox() const override {
+        TDataSet* ds = dataset(frm_, device_ ? QStringLiteral("qPGeraet") : QStringLiteral("qProjekt"));
+        TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QStringLiteral("BKiste_ID")) : nullptr;
+        return f && !f->IsNull() ? f->AsLargeInt() : 0;
+    }
+    bool LocateStorage(qint64 kiste, qint64 variant) override {
+        TDataSet* ds = dataset(frm_, device_ ? QStringLiteral("qLagerPGPos") : QStringLiteral("qLagerPPos"));
+        return ds && ds->Active() && ds->Locate(QStringLiteral("Kiste_ID;BauteilVariante_ID"), QVariantList{kiste, variant});
+    }
+    void LocateStorageVariant(qint64 v) override { centre(frm_, device_ ? "qLagerPGPos" : "qLagerPPos", "BauteilVariante_ID", v); }
+
+private:
+    void showTab(const char* pageControl, const char* sheet) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QLatin1String(pageControl));
+        auto* sh = FindComponentAs<TTabSheet>(frm_, QLatin1String(sheet));
+        if (pg && sh) pg->setActivePage(sh);
+    }
+    TfrmMain* frm_;
+    bool device_;
+};
+
 // Owns the routes and ports; a child of the window.
 class ScanWiring : public QObject {
 public:
     explicit ScanWiring(TfrmMain* frm)
         : QObject(frm), host(frm), routes(host, []() -> TZConnection& { return DB(); }), list(frm, routes.state), parts(frm),
-          types(frm), boxes(frm), search(frm), orders(frm, routes.state), project(frm) {
+          types(frm), boxes(frm), search(frm), orders(frm, routes.state), project(frm),
+          projectPositions(frm, false), devicePositions(frm, true) {
         setObjectName(QStringLiteral("ScanWiring"));
         routes.list = &list;
         routes.parts = &parts;
@@ -327,6 +368,8 @@ public:
         routes.search = &search;
         routes.orders = &orders;
         routes.project = &project;
+        routes.projectPositions = &projectPositions;
+        routes.devicePositions = &devicePositions;
         // the project page's storage lists mark the row of the last scan
         SetStockScanMarkSource([this](const QString& ds) {
             StockScanMark m;
@@ -347,6 +390,7 @@ public:
     MainScanSearch search;
     MainScanOrders orders;
     MainScanProject project;
+    MainScanPositions projectPositions, devicePositions;
     std::optional<QString> pending1D;  // the copy the 2D decoding declined
 };
 

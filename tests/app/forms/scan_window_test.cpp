@@ -11,6 +11,7 @@
 #include "labels/scanroutes.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/typtreeview.h"
+#include "projects/pages/forms/pageprojekt.h"
 
 using namespace vorak;
 
@@ -218,6 +219,38 @@ TEST_F(ScanWindow, Scan2DTmeCodeOfTheConfiguredHost) {
     EXPECT_EQ(current("qBVari"), 123);  // by the supplier part number
     scan(QStringLiteral("QTY:5 PN:ART-557 https://www.tme.eu/details/bc557"));  // another host: a 1D code
     EXPECT_EQ(list->RowLabels(), QStringList{QStringLiteral("1D-Code")});
+}
+
+TEST_F(ScanWindow, Scan2DOnTheProjectPositionsFindsThePositionAndThenTheVariant) {
+    start();
+    seed();
+    exec({"INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (101, 0, 'Netzteil', 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung) VALUES "
+          "(50, 101, 1, 10, 'T1'), (51, 101, 2, 124, 'T2')"});
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    TDataSet* projekte = dataset("qProjekt");
+    ASSERT_NE(projekte, nullptr);
+    if (projekte->Active()) projekte->Refresh();
+    if (!projekte->Active() || !projekte->Locate(QStringLiteral("ID"), 101)) GTEST_SKIP() << "the project list is not open";
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(frm_->PageProjekt->GetProjektID(), 101);
+    // the position list as the project's positions show it
+    auto* pos = dynamic_cast<TZQuery*>(dataset("qPPos"));
+    ASSERT_NE(pos, nullptr);
+    if (!pos->Active()) {
+        if (!pos->Connection()) pos->SetConnection(&DB());
+        pos->SQL().SetText(QStringLiteral("SELECT * FROM projektpos WHERE Projekt_ID = 101 ORDER BY ID"));
+        pos->Open();
+    }
+    showTab("pgProjMain", "tabPProjekt");
+    showTab("pgProjekt", "tabPPos");
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "3I51\x1E\x04"));
+    EXPECT_EQ(current("qPPos"), 51);
+    EXPECT_NE(ScanListForm()->Colour(), clScanFail);
+    scan(QStringLiteral("\x01" "V10\r"));  // variant 10's barcode: its position
+    EXPECT_EQ(current("qPPos"), 50);
+    EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║V10¶")), qint64(clScanOk));
 }
 
 TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
