@@ -253,6 +253,27 @@ TEST_F(ScanWindow, Scan2DOnTheProjectPositionsFindsThePositionAndThenTheVariant)
     EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║V10¶")), qint64(clScanOk));
 }
 
+TEST_F(ScanWindow, Scan2DOnTheOrdersPageOpenOrderFirstThenTheArchive) {
+    start();
+    seed();
+    exec({"INSERT INTO bestellen (ID, Bezeichnung, BauteilVariante_ID, Auftrag, Status, UseLief12, Menge, Archiv) VALUES "
+          "(80, 'alt', 10, 'PO-1', 1, 0, 1, 1), (81, 'offen', 10, 'PO-1', 1, 0, 1, 0), (82, 'andere', 10, 'PO-2', 1, 0, 1, 0),"
+          "(83, 'nur Archiv', 124, 'PO-3', 4, 0, 1, 1)"});
+    frm_->show();
+    showTab("pgMain", "tabBestell");
+    TDataSet* orders = dataset("qBestell");
+    ASSERT_NE(orders, nullptr);
+    if (orders->Active()) orders->Refresh();
+    ASSERT_TRUE(orders->Active());
+    ASSERT_TRUE(orders->Locate(QStringLiteral("ID"), 82));
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1DI10\x1DKPO-1\x1E\x04"));
+    EXPECT_EQ(current("qBestell"), 81);  // the open order of the purchase order number, not the archived one
+    EXPECT_FALSE(control<QAbstractButton>("spBestelltArchiv")->isChecked());
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1DI124\x1E\x04"));  // only in the archive
+    EXPECT_TRUE(control<QAbstractButton>("spBestelltArchiv")->isChecked());
+    EXPECT_EQ(current("qBestell"), 83);
+}
+
 TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
     start();
     seed();
