@@ -146,6 +146,15 @@ StockCellColor grdBKisteCellColor(const StockCell& c) {
     return out;
 }
 
+static std::function<StockScanMark(const QString&)>& scanMarkSource() {
+    static std::function<StockScanMark(const QString&)> source;
+    return source;
+}
+
+void SetStockScanMarkSource(std::function<StockScanMark(const QString& dataset)> source) {
+    scanMarkSource() = std::move(source);
+}
+
 StockCellColor StockGridCellColor(const TDataSet& ds, int row, const TField& field, qint64 referenceVariant,
                                   const QDate& today) {
     const auto value = [&](const char* name) {
@@ -165,6 +174,14 @@ StockCellColor StockGridCellColor(const TDataSet& ds, int row, const TField& fie
     c.rowVariantId = variant.toInt();
     c.rowKisteId = value("Kiste_ID").toInt();
     c.today = today;
+    if (scanMarkSource()) {
+        const StockScanMark m = scanMarkSource()(ds.objectName());
+        c.projectPage = m.projectPage;
+        if (m.variant > 0) {  // no mark: rows without variant stay unmarked
+            c.scanVariantId = int(m.variant);
+            c.scanKisteId = int(m.kiste);
+        }
+    }
     return grdBKisteCellColor(c);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Stock rows of a variant (dataset qBKiste): status buttons and texts, the colouring of
 // every stock grid and the button rules of the stock tab, without widgets.
 #include <QDate>
@@ -94,6 +95,13 @@ StockCellColor grdBKisteCellColor(const StockCell& cell);
 // compared with the grid's reference variant.
 StockCellColor StockGridCellColor(const TDataSet& ds, int row, const TField& field, qint64 referenceVariant,
                                   const QDate& today);
+// The scan mark of the project page's storage lists: the variant and box the last scan
+// located (0 = none), asked per painted dataset. The main window installs it.
+struct StockScanMark {
+    bool projectPage = false;
+    qint64 variant = 0, kiste = 0;
+};
+void SetStockScanMarkSource(std::function<StockScanMark(const QString& dataset)> source);
 
 // Buttons of the stock tab after scroll, insert, edit and cancel.
 struct BKisteState {

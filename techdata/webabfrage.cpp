@@ -43,6 +43,8 @@ void SetWebSetting(const QString& key, const QString& text, int number) {
         e.MouserNamespace = text.trimmed();
     else if (key == QLatin1String("DigiKeyApiUrl"))
         e.DigiKeyApiUrl = v;
+    else if (key == QLatin1String("TmeHost"))
+        e.TmeHost = v;
 }
 
 void TWebabfrage::Reset() { *this = TWebabfrage(); }

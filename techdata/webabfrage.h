@@ -73,6 +73,7 @@ struct TWebEndpoints {
     QString MouserSoapUrl = QStringLiteral("http://api.mouser.com");
     QString MouserNamespace = QStringLiteral("http://api.mouser.com/service");
     QString DigiKeyApiUrl = QStringLiteral("https://api.digikey.com");
+    QString TmeHost = QStringLiteral("www.tme.eu");  // host of the product pages in TME's QR codes
 };
 TWebEndpoints& WebEndpoints();
 // One key of [Web]: an endpoint (text, trailing "/" dropped) or TransferTimeout (number).

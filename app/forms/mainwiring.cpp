@@ -16,6 +16,7 @@
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -148,6 +149,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireTransfer(frm_);
     WireJumps(frm_);
     WireGridMenus(frm_);
+    WireScan(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

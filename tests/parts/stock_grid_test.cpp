@@ -1,6 +1,7 @@
 // Stock grid colours, status texts and the button rules of the stock tab.
 #include <gtest/gtest.h>
 
+#include "database/dataset.h"
 #include "parts/bkiste.h"
 
 using namespace vorak;
@@ -83,6 +84,42 @@ TEST(StockGrid, ReferenceVariantAndQueuedError) {
     EXPECT_TRUE(q.takeFirst("qSonst"));
     EXPECT_FALSE(q.takeFirst("qSonst"));
     EXPECT_TRUE(q.takeFirst("qAnders"));
+}
+
+TEST(StockGrid, ScanMarkOfTheProjectStorageLists) {
+    TMemDataset ds;
+    ds.setObjectName(QStringLiteral("qLagerPPos"));
+    ds.AddField(QStringLiteral("BauteilVariante_ID"), TFieldKind::Integer);
+    ds.AddField(QStringLiteral("Kiste_ID"), TFieldKind::Integer);
+    ds.AddField(QStringLiteral("Info"), TFieldKind::String, 20);
+    ds.Open();
+    for (const auto& [v, k] : {std::pair{10, 4}, std::pair{10, 5}, std::pair{11, 4}}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsInteger(v);
+        ds.FieldByName(QStringLiteral("Kiste_ID"))->SetAsInteger(k);
+        ds.Post();
+    }
+    StockScanMark mark;
+    SetStockScanMarkSource([&](const QString& name) {
+        StockScanMark m = mark;
+        m.projectPage = name == QLatin1String("qLagerPPos");
+        return m;
+    });
+    const TField& info = *ds.FieldByName(QStringLiteral("Info"));
+    auto teal = [&](int row) { return StockGridCellColor(ds, row, info, 99, kToday).brush == std::optional<TColor>(clStockTeal); };
+    mark = {false, 10, 4};
+    EXPECT_TRUE(teal(0));
+    EXPECT_FALSE(teal(1));  // another box
+    EXPECT_FALSE(teal(2));  // another variant
+    mark = {false, 10, 0};  // any box
+    EXPECT_TRUE(teal(0));
+    EXPECT_TRUE(teal(1));
+    mark = {};
+    EXPECT_FALSE(teal(0));
+    ds.setObjectName(QStringLiteral("qBKiste"));  // not a list of the project page
+    mark = {false, 10, 0};
+    EXPECT_FALSE(teal(0));
+    SetStockScanMarkSource({});
 }
 
 TEST(StockGrid, StatusButtonsAndTexts) {
