@@ -50,12 +50,12 @@ std::vector<TTableEntry> buildEntries() {
     v.push_back({"spBVarKiste", "spBVarKiste", K::FlagB, M::None, true, true});
     for (const char* n : {"mnPPTecData", "mnGPTecData", "mnPPKisteBauteil", "mnPGPKisteBauteil"})
         v.push_back({n, n, K::FlagB, M::None, true});
-    v.push_back({"tcsiBVari.DefaultColWidth", "frmTecDataShowInline_tcsiBVari", K::Width, M::Current});
-    v.push_back({"tcsiProjekt.DefaultColWidth", "frmTecDataShowInline_tcsiProjekt", K::Width, M::Current});
-    v.push_back({"tcsiPGeraet.DefaultColWidth", "frmTecDataShowInline_tcsiPGeraet", K::Width, M::Current});
-    v.push_back({"tcsiGehause.DefaultColWidth", "frmTecDataShowInline_tcsiGehause", K::Width, M::Current});
-    v.push_back({"tcsiAdr.DefaultColWidth", "frmTecDataShowInline_tcsiAdr", K::Width, M::Current});
-    v.push_back({"tcsiWissen.DefaultColWidth", "frmTecDataShowInline_tcsiWissen", K::Width, M::Current});
+    v.push_back({"tcsiBVari.DefaultColWidth", "tcsiBVari", K::Width, M::Current});
+    v.push_back({"tcsiProjekt.DefaultColWidth", "tcsiProjekt", K::Width, M::Current});
+    v.push_back({"tcsiPGeraet.DefaultColWidth", "tcsiPGeraet", K::Width, M::Current});
+    v.push_back({"tcsiGehause.DefaultColWidth", "tcsiGehause", K::Width, M::Current});
+    v.push_back({"tcsiAdr.DefaultColWidth", "tcsiAdr", K::Width, M::Current});
+    v.push_back({"tcsiWissen.DefaultColWidth", "tcsiWissen", K::Width, M::Current});
     for (const char* n : {"FormPos", "Terminal", "Terminal_Port", "Terminal_Baudrate", "Terminal_Parity",
                           "Terminal_StopBits", "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms",
                           "edExKurs.Text", "edExVal.Text"})

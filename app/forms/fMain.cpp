@@ -526,10 +526,12 @@ void TfrmMain::CreateTecDataFrames() {
             auto* ds = dynamic_cast<TDataSet*>(FindComponent(this, field.left(field.size() - 7)));
             if (ds) frame->BindTecData(ds, QStringLiteral("TecData"));
         }
-        // the positions' frames show the variant of the selected position
-        const char* positions = QLatin1String(h.name) == QLatin1String("tcsiPPos")   ? "qPPos"
-                                : QLatin1String(h.name) == QLatin1String("tcsiGPos") ? "qPGPos"
-                                                                                     : nullptr;
+        // the positions' and the types page's frames show the variant of the selected row
+        const QLatin1String n(h.name);
+        const char* positions = n == QLatin1String("tcsiPPos")   ? "qPPos"
+                                : n == QLatin1String("tcsiGPos") ? "qPGPos"
+                                : n == QLatin1String("tcsiTyp")  ? "qTypB"
+                                                                 : nullptr;
         if (positions)
             if (auto* ds = dynamic_cast<TDataSet*>(FindComponent(this, QLatin1String(positions))))
                 frame->FeedTecDataI(ds, QStringLiteral("BauteilVariante_ID"));

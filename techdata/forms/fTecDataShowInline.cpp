@@ -325,6 +325,10 @@ void TfrmTecDataShowInline::Render() {
     filling_ = true;
     const bool wasEnabled = veTecData->isEnabled();
     veTecData->setEnabled(false);
+    {
+        const QSignalBlocker block(veTecData);
+        veTecData->setCurrentCell(-1, -1);
+    }
     veTecData->setRowCount(Grid.DataRows());
     const QBrush face(ToQColor(clBtnFace));
     for (int r = 1; r < Grid.RowCount(); ++r) {
@@ -442,6 +446,25 @@ void TfrmTecDataShowInline::chkTecEditChange() {
         SetEditing(false);
         HideNameEditor();
     }
+}
+
+void TfrmTecDataShowInline::WriteField(const std::optional<QString>& text) {
+    // the field may be locked against the user's controls; the frame writes it itself
+    const bool locked = TecField->ReadOnly();
+    TecField->SetReadOnly(false);
+    ownEdit_ = true;
+    try {
+        if (text)
+            TecField->SetAsString(*text);
+        else
+            TecField->Clear();
+    } catch (...) {
+        ownEdit_ = false;
+        TecField->SetReadOnly(locked);
+        throw;
+    }
+    ownEdit_ = false;
+    TecField->SetReadOnly(locked);
 }
 
 void TfrmTecDataShowInline::EnsureEdit() {
@@ -608,9 +631,7 @@ void TfrmTecDataShowInline::veTecDataExit() {
         EnsureEdit();
         if (TecDataSet->State() == TDataSetState::Browse) return;
     }
-    ownEdit_ = true;
-    TecField->SetAsString(text);
-    ownEdit_ = false;
+    WriteField(text);
 }
 
 void TfrmTecDataShowInline::TecDataSaveParam() {
@@ -632,7 +653,7 @@ void TfrmTecDataShowInline::PrepareMenu() {
         SetTag(a, int(t.id));
         const qint64 id = t.id;
         connect(a, &QAction::triggered, this, [this, id] { mnTecVorlageClick(id); });
-        popTecV->insertAction(popTecV->actions().value(0), a);
+        popTecV->insertAction(mnTecN, a);  // the list is in menu order already
     }
     qint64 offer = 0;
     if (mnTecVWeb->isVisible() && variants_ && variants_->Active() && VarianteID > 0) {
@@ -685,9 +706,7 @@ void TfrmTecDataShowInline::mnTecVorlageClick(qint64 templateId) {
         if (*text == old) return;
         EnsureEdit();
         if (TecDataSet->State() == TDataSetState::Browse) return;
-        ownEdit_ = true;
-        TecField->SetAsString(*text);
-        ownEdit_ = false;
+        WriteField(*text);
         UpdateTecData(true, VarianteID);
         chkTecEdit->setChecked(true);
     } catch (const std::exception& e) {
@@ -721,9 +740,7 @@ void TfrmTecDataShowInline::mnTecDeleteClick() {
         if (!TecField || TecField->IsNull()) return;
         EnsureEdit();
         if (TecDataSet->State() == TDataSetState::Browse) return;
-        ownEdit_ = true;
-        TecField->Clear();
-        ownEdit_ = false;
+        WriteField(std::nullopt);
         HideNameEditor();
         Grid.Clear();
         Render();

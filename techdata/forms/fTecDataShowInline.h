@@ -9,6 +9,7 @@
 //   f->UpdateTecData(false, variantId);   // on every record change
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "techdata/tecdataframe.h"
 #include "techdata/tecdatagrid.h"
@@ -101,6 +102,7 @@ private:
     void Render();
     void SetEditing(bool on);
     void EnsureEdit();
+    void WriteField(const std::optional<QString>& text);  // nullopt: NULL
     void EndCellEdit();
     bool EditorOpen() const;
     void HideNameEditor();

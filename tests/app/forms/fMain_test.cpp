@@ -75,7 +75,7 @@ const std::pair<const char*, K> kManifest[] = {
     {"grdDebug", K::View},        {"DBMemoPDoku", K::Memo},     {"dbmemExtraDB", K::Memo},  {"qBauteil", K::Query},
     {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
     {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
-    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::Widget},
+    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"frmTecDataShowInline_tcsiWissen", K::Widget},
     {"DB", K::Connection},        {"DBExp", K::Connection},
 };
 
@@ -138,7 +138,7 @@ TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
     const std::pair<const char*, const char*> onSheet[] = {
         {"panTopKiste", "tabKiste"}, {"panKisteBild", "tabKiste"},      {"grdAddr", "tabAdr"},
         {"grdAdrK", "tabAdrKontakt"}, {"panTopPGKost", "tabPGKUeb"},    {"grdTermin", "tabExtraTermin"},
-        {"tcsiWissen", "tabExtraWissen"}, {"panTopCase", "tabCase"},    {"grdBestell", "tabBestell"}};
+        {"frmTecDataShowInline_tcsiWissen", "tabExtraWissen"}, {"panTopCase", "tabCase"},    {"grdBestell", "tabBestell"}};
     for (const auto& [name, sheet] : onSheet)
         EXPECT_TRUE(FindComponentAs<QWidget>(&f, QLatin1String(sheet))
                         ->isAncestorOf(FindComponentAs<QWidget>(&f, QLatin1String(name))))

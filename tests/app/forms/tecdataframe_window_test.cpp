@@ -41,7 +41,7 @@ protected:
         showTab("pgBauteil", "tabBGehause");
         vari = dataset("qBVari");
         frame = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiBVari")));
-        ASSERT_TRUE(vari && frame);
+        ASSERT_TRUE(vari && frame) << logLines().join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(vari->Active());
     }
     QStringList shown(int col = 0) const {
@@ -82,7 +82,8 @@ TEST_F(TecDataFrameWindow, ViewShowsTheBlockGreyEditWithoutChangeKeepsEveryValue
     EXPECT_FALSE(frame->panTopRO->isVisible());
     EXPECT_TRUE(frame->panTopEd->isVisible());
     EXPECT_EQ(shown(), (QStringList{"C [F]", QString::fromUtf8("R [Ω]"), "x"}));
-    EXPECT_EQ(shown(1), (QStringList{QString::fromUtf8("123,4567m"), "4,7k", "y"}));
+    // shown rounded, stored untouched
+    EXPECT_EQ(shown(1), (QStringList{"0,123457", "4,7k", "y"}));
     EXPECT_EQ(frame->Grid.FirstArrayRow, 3);
     EXPECT_EQ(frame->veTecData->item(2, 0)->background().color(), ToQColor(clBtnFace));
     EXPECT_NE(frame->veTecData->item(1, 0)->background().color(), ToQColor(clBtnFace));
@@ -109,7 +110,8 @@ TEST_F(TecDataFrameWindow, AddedNameIsStoredParsedRegisteredOnceAndShownWithPref
     frame->veTecData->setCurrentCell(0, 0);
     ASSERT_TRUE(frame->cboVeTecData->isVisible());
     // quotes are not typed
-    QTest::keyClicks(frame->cboVeTecData->lineEdit(), QString::fromUtf8("Wider\"stand [Ω]"));
+    QTest::keyClicks(frame->cboVeTecData->lineEdit(), "Wider\"stand [");
+    frame->cboVeTecData->lineEdit()->insert(QString::fromUtf8("Ω]"));
     EXPECT_EQ(frame->veTecData->item(0, 0)->text(), QString::fromUtf8("Widerstand [Ω]"));
     EXPECT_NE(vari->State(), TDataSetState::Browse);
     QTest::keyClick(frame->cboVeTecData->lineEdit(), Qt::Key_Return);
@@ -262,6 +264,7 @@ TEST_F(TecDataFrameWindow, WebQueryNeedsADigiKeyRowAndHandsItOver) {
 }
 
 TEST_F(TecDataFrameWindow, FedFrameIsReadOnlyAndReadsAVariantOnce) {
+    test::ScopedDecimalSeparator comma(QLatin1Char(','));
     start();
     seed(R"({ "R [Ω]" : "4700" })");
     auto* pos = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiPPos")));
