@@ -288,3 +288,22 @@ TEST_F(TecDataFrameWindow, FedFrameIsReadOnlyAndReadsAVariantOnce) {
     pos->SetTecDataI(99);
     EXPECT_EQ(pos->veTecData->rowCount(), 0);
 }
+
+TEST_F(TecDataFrameWindow, ReadOnlyModeLocksTheBoundFramesAndDropsEditMode) {
+    start();
+    seed(R"({ "a" : "1" })");
+    tick();
+    frm_->ToggleReadOnly();
+    ASSERT_TRUE(frm_->ReadOnlyMode());
+    EXPECT_TRUE(frame->ReadOnly);
+    EXPECT_FALSE(frame->chkTecEdit->isChecked());
+    EXPECT_TRUE(frame->panTopRO->isVisibleTo(frame));
+    EXPECT_FALSE(frame->spTecDataVorl->isEnabled());
+    frm_->ToggleReadOnly();
+    EXPECT_FALSE(frame->ReadOnly);
+    EXPECT_TRUE(frame->panTopEd->isVisibleTo(frame));
+    // the fed frames stay read-only
+    auto* pos = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiPPos")));
+    ASSERT_NE(pos, nullptr);
+    EXPECT_TRUE(pos->ReadOnly);
+}
