@@ -288,3 +288,26 @@ TEST(TecDataSearchEngine, MariaDB) {
     auto db = dstest::serverDb(server);
     RunSearchCases(*db, 1, false);
 }
+
+TEST(TecDataSearchEngine, FirebirdAddsNoConditionAndTheSearchStillRuns) {
+    QString error;
+    auto db = dstest::firebirdDb(&error);
+    if (!db) {
+        if (test::inCI()) FAIL() << "Firebird not available in CI: " << error.toStdString();
+        GTEST_SKIP() << "Firebird not available: " << error.toStdString();
+    }
+    const QString t = db->table("tecsearch");
+    db->conn->ExecSQL("CREATE TABLE " + t + " (ID INTEGER, TecData BLOB SUB_TYPE TEXT)");
+    db->conn->ExecSQL("INSERT INTO " + t + " (ID, TecData) VALUES (1, '{ \"Typ\" : \"1N4148\" }')");
+    const TTecDataCriterion c = criterion("Typ", false, "", "1N41*", "");
+    EXPECT_FALSE(TecDataTestAktiv(2, c));
+    const TTecDataSql s = TecDataCriterionSQL(2, c, "l.");
+    EXPECT_TRUE(s.lines.isEmpty());
+    TZReadOnlyQuery q;
+    q.SetConnection(db->conn.get());
+    q.SQL().SetText("SELECT l.ID, " + TecDataSpalteSQL(2, c, "TD_Typ", "l.") + " FROM " + t + " l WHERE 1=1");
+    ApplyTecDataSql(q, s);
+    ASSERT_NO_THROW(q.Open());
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(q.FieldByName("TD_Typ")->IsNull());
+}
