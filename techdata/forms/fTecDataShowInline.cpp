@@ -145,6 +145,8 @@ TfrmTecDataShowInline::TfrmTecDataShowInline(QWidget* parent) : QWidget(parent),
     veTecData->setObjectName(QStringLiteral("veTecData"));
     veTecData->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Wert")});
     veTecData->verticalHeader()->hide();
+    veTecData->setWordWrap(false);
+    veTecData->verticalHeader()->setDefaultSectionSize(veTecData->fontMetrics().height() + 4);
     veTecData->setColumnWidth(0, 64);
     veTecData->setColumnWidth(1, 252);
     veTecData->horizontalHeader()->setStretchLastSection(true);
@@ -239,6 +241,8 @@ void TfrmTecDataShowInline::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // the main window's pictures are drawn by now
+    spTecDataVorl->setIcon(QIcon(QPixmap::fromImage(MainImageList().image(70))));
     if (!tableFile_.isEmpty() && QFile::exists(tableFile_)) {
         const QString key = QStringLiteral("frmMain.veTecData_") + ShowName + QStringLiteral(".DefaultColWidth");
         const int stored = ReadTableFileValue(tableFile_, key).value_or(QString()).toInt();
