@@ -68,6 +68,18 @@ protected:
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(frame->veTecData, Qt::Key(k), m); }
 
+    // A name typed and a template row changed, saved: the text and the registry as stored.
+    void editAndSaveOnServer() {
+        test::ScopedDecimalSeparator comma(QLatin1Char(','));
+        seed(R"({ "a" : "1", )" + kBlock + " }");
+        tick();
+        frame->veTecData->item(0, 1)->setText("2,2k");
+        save();
+        EXPECT_EQ(stored().toString(), R"({ "a" : "2200", )" + kBlock + " }");
+        EXPECT_EQ(value("SELECT ValMemo FROM param WHERE ParNr=23").toString(), "a");
+        EXPECT_EQ(shown(1), (QStringList{"2200", "y"}));  // no unit, no prefix
+    }
+
     TDataSet* vari = nullptr;
     TfrmTecDataShowInline* frame = nullptr;
 };
@@ -306,4 +318,18 @@ TEST_F(TecDataFrameWindow, ReadOnlyModeLocksTheBoundFramesAndDropsEditMode) {
     auto* pos = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiPPos")));
     ASSERT_NE(pos, nullptr);
     EXPECT_TRUE(pos->ReadOnly);
+}
+
+TEST_F(TecDataFrameWindow, SavesOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    editAndSaveOnServer();
+}
+
+TEST_F(TecDataFrameWindow, SavesOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    start();
+    editAndSaveOnServer();
 }
