@@ -144,7 +144,7 @@ void PartsData::SetConnection(TZConnection* conn) {
     for (TZQuery* q : {&qBauteil, &qBVari, static_cast<TZQuery*>(&qBVTyp)}) q->SetConnection(conn_);
 }
 
-TfrmTecDataShowInline& PartsData::Frame() { return TecDataBVari ? *TecDataBVari : TecDataBVariFrame(); }
+TTecDataShowFrame& PartsData::Frame() { return TecDataBVari ? *TecDataBVari : TecDataBVariFrame(); }
 
 qint64 PartsData::PartID() const {
     if (!qBauteil.Active() || qBauteil.IsEmpty()) {

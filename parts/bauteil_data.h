@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "database/dataset.h"
-#include "parts/tecdataframe.h"
+#include "techdata/tecdataframe.h"
 
 namespace vorak {
 
@@ -59,7 +59,7 @@ public:
     qint64 BVariGehauseOld = 0;
     bool BVariSilentDelete = false;
     int BVariSQLDBType = -1;
-    TfrmTecDataShowInline* TecDataBVari = nullptr;  // nullptr: the installed frame
+    TTecDataShowFrame* TecDataBVari = nullptr;  // nullptr: the installed frame
 
     qint64 PartID() const;
     TZConnection* Connection() const { return conn_; }
@@ -102,7 +102,7 @@ public:
     QString LagerSumText() const;
 
 private:
-    TfrmTecDataShowInline& Frame();
+    TTecDataShowFrame& Frame();
     void SetReadOnlyButtons(TDataSet& ds, const char* newBtn, const char* copyBtn, const char* deleteBtn);
     void AskDelete(TDataSet& ds);
     TZConnection* conn_;

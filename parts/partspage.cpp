@@ -499,7 +499,7 @@ void TPartsPage::dsBVariDataChange(TField* field) {
     // the look-ups below run once per shown variant, not on every data event
     const bool changed = id != LastBVariID || !qLagerBVar.Query.Active();
     LastBVariID = id;
-    (TecDataBVari ? *TecDataBVari : TecDataBVariFrame()).UpdateTecData(false);
+    (TecDataBVari ? *TecDataBVari : TecDataBVariFrame()).UpdateTecData(false, int(id));
     // status, grade and stock sum follow every change; the look-ups only a new record
     for (const PartsStatusButton& b : VariantStatusButtons())
         if (!empty && FieldId(v, "Status") == b.value) ui_->SetDown(QLatin1String(b.name), true);

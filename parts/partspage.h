@@ -61,7 +61,7 @@ public:
     TBildList BildBauteil{QStringLiteral("BildBauteil")}, BildBVari{QStringLiteral("BildBVari")},
         BildBAdr{QStringLiteral("BildBAdr")};
     // The technical-data frame of the variant (nullptr: the installed one).
-    TfrmTecDataShowInline* TecDataBVari = nullptr;
+    TTecDataShowFrame* TecDataBVari = nullptr;
     // Master providers of the other pages' side grids (0 until those pages exist).
     std::function<SideGridMaster()> BestellMaster, PPosMaster, PGPosMaster;
     // The orders page's supplier-row texts, emptied with the list caches.

@@ -265,6 +265,16 @@ QImage DrawMainImage(int index, int size) {
         case 47: drawPlug(p, s, QColor(0x40, 0xB0, 0x40), true); break;
         case 57: drawBox(p, s, QColor(0xE0, 0xB0, 0x60), true); break;
         case 58: drawBox(p, s, QColor(0xC0, 0x90, 0x50), false); break;
+        case 53:  // remove: a red cross
+            p.setPen(QPen(QColor(0xC0, 0x30, 0x30), std::max(2.0, s / 8.0), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+            p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+            break;
+        case 70:  // templates: a sheet with lines
+            p.setBrush(QColor(0xF8, 0xF8, 0xF0));
+            p.drawRect(QRectF(s * 0.2, s * 0.1, s * 0.6, s * 0.8));
+            for (double y : {0.3, 0.5, 0.7}) p.drawLine(QPointF(s * 0.3, s * y), QPointF(s * 0.7, s * y));
+            break;
         case 68: drawScanner(p, s, QColor(0x20, 0x20, 0x20), true); break;
         case 69: drawScanner(p, s, QColor(0x80, 0x80, 0x80), false); break;
         case 56: case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 76: case 77:

@@ -97,6 +97,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spPGPosDetClick", "position detail toggle, S31 (issue 37)"},
         {"mnPPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
         {"mnPGPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
+        {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         {"mnPPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
         {"mnGPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
         {"spHistDetClick", "service history detail toggle (not filed yet)"},

@@ -51,7 +51,8 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
-#include "parts/tecdataframe.h"
+#include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
 #include "app/appentry.h"
 #include "resources/cursors.h"
 #include "ui/forms/dbcontrols.h"
@@ -163,22 +164,6 @@ public:
 private:
     const TfrmMain* f_;
     bool rw_;
-};
-
-// Technical-data frame in its host panel until the technical-data subsystem gives it its
-// table: it keeps what it is bound to.
-class TTecDataFrameStub : public QWidget, public TfrmTecDataShowInline {
-public:
-    explicit TTecDataFrameStub(QWidget* parent) : QWidget(parent) {}
-    void AddTecDataShow(TDataSet* ds, const QString& field) override {
-        dataSet_ = ds;
-        setProperty("TecDataShowField", field);
-    }
-    void SetTecDataField(const QString& field) { setProperty("TecDataField", field); }
-    void SetReadOnly(bool on) { setProperty("ReadOnly", on); }
-
-private:
-    TDataSet* dataSet_ = nullptr;
 };
 
 // The file names of the TLS and crypto libraries the process has loaded, "libssl.so.N,libcrypto.so.N".
@@ -537,16 +522,28 @@ void TfrmMain::CreateTecDataFrames() {
     for (const TTecDataHost& h : TecDataHosts()) {
         auto* host = FindComponentAs<QWidget>(this, QLatin1String(h.host));
         if (!host) continue;
-        auto* frame = new TTecDataFrameStub(host);
-        frame->setObjectName(QLatin1String(h.name));
-        if (host->layout()) host->layout()->addWidget(frame);
+        auto* frame = TfrmTecDataShowInline::AddTecDataShow(host, QLatin1String(h.name), h.readOnly || readOnly_);
+        frame->SetTableFile(Config.tableFile);
         RegisterComponent(this, frame);
-        frame->AddTecDataShow(nullptr, QString());
-        frame->SetReadOnly(h.readOnly);
-        if (!h.readOnly) frame->SetTecDataField(QLatin1String(h.field));
+        if (!h.readOnly) {
+            // "qBVariTecData": the field TecData of the dataset qBVari
+            const QString field = QLatin1String(h.field);
+            auto* ds = dynamic_cast<TDataSet*>(FindComponent(this, field.left(field.size() - 7)));
+            if (ds) frame->BindTecData(ds, QStringLiteral("TecData"));
+        }
+        // the positions' and the types page's frames show the variant of the selected row
+        const QLatin1String n(h.name);
+        const char* positions = n == QLatin1String("tcsiPPos")   ? "qPPos"
+                                : n == QLatin1String("tcsiGPos") ? "qPGPos"
+                                : n == QLatin1String("tcsiTyp")  ? "qTypB"
+                                                                 : nullptr;
+        if (positions)
+            if (auto* ds = dynamic_cast<TDataSet*>(FindComponent(this, QLatin1String(positions))))
+                frame->FeedTecDataI(ds, QStringLiteral("BauteilVariante_ID"));
         TecDataFrames.push_back(frame);
         if (QLatin1String(h.name) == QLatin1String("tcsiBVari")) {
-            frame->setProperty("webQueryMenu", true);
+            frame->mnTecVWeb->setVisible(true);
+            frame->SetVariantDataSet(dynamic_cast<TDataSet*>(FindComponent(this, QStringLiteral("qBVari"))));
             SetTecDataBVariFrame(frame);
         }
     }
@@ -912,6 +909,10 @@ void TfrmMain::ApplyReadOnlyRules() {
         if (auto* d = dynamic_cast<TDataSet*>(FindComponent(this, r.dataset))) d->SetReadOnly(r.readOnly);
     if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("spBKVerwandt"))) b->setVisible(related);
     setAcceptDrops(rw_);
+    // the bound technical-data frames follow the mode; the fed ones stay read-only
+    for (const TTecDataHost& h : TecDataHosts())
+        if (auto* f = dynamic_cast<TTecDataShowFrame*>(FindComponent(this, TecDataFrameName(QLatin1String(h.name)))))
+            f->SetReadOnly(h.readOnly || readOnly_);
     const MainRuleEnv env2(this, rw_);  // sees the datasets as the rules left them
     for (const auto& [name, on] : EvaluateEnableRules(env2)) {
         QObject* c = FindComponent(this, name);

@@ -29,6 +29,7 @@
 #include "parts/bauteil.h"
 #include "parts/forms/pagebauteil.h"
 #include "projects/pages/forms/pageprojekt.h"
+#include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
 #include "app/forms/mainwiring_picker.h"
 #include "foundation/clock.h"
@@ -300,6 +301,9 @@ void TMainWiring::SetLanguageText(int n, const QString& text) {
 
 void TMainWiring::TranslateFormDB() {
     if (frm_) vorak::TranslateFormDB(frm_, vorak::DB().Handle(), DataBaseTypeIndex);
+    if (frm_)
+        for (QWidget* w : frm_->TecDataFrames)
+            if (auto* f = dynamic_cast<TTecDataShowFrame*>(w)) f->ReadLanguageDB();
 }
 
 void TMainWiring::OpenDataset(const QString& name) {

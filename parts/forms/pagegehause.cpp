@@ -27,7 +27,7 @@
 #include "parts/gehause.h"
 #include "parts/partspage.h"
 #include "parts/partsrecords.h"
-#include "parts/tecdataframe.h"
+#include "techdata/tecdataframe.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -505,7 +505,7 @@ void TPageGehause::qGehauseAfterClose() {
         const QSignalBlocker block(cbo);
         cbo->clear();
     }
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiGehause")))) frame->UpdateTecData(true);
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(Find(TecDataFrameName(QStringLiteral("tcsiGehause"))))) frame->UpdateTecData(true);
 }
 
 void TPageGehause::qGehauseAfterEdit() {
@@ -574,13 +574,13 @@ void TPageGehause::qGehauseBeforePost() {
         }
     }
     // 6. the technical data frame's pending values
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiGehause")))) frame->TecDataSaveParam();
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(Find(TecDataFrameName(QStringLiteral("tcsiGehause"))))) frame->TecDataSaveParam();
 }
 
 void TPageGehause::qGehauseBeforeDelete() { GehauseBeforeDelete(*qGehause_, *qGehause_->Connection()); }
 
 void TPageGehause::qGehauseBeforeCancel() {
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiGehause")))) frame->ClearSelection();
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(Find(TecDataFrameName(QStringLiteral("tcsiGehause"))))) frame->ClearSelection();
     qryBeforeCancel(*qGehause_);
 }
 

@@ -93,7 +93,7 @@ TEST(Colours, ImageListScalesEveryPictureAndKeepsEmptyOnes) {
 
 TEST(Colours, MainImageListHasPicturesAtEveryUsedIndex) {
     const TImageList& imges = MainImageList();
-    for (int i : {9, 10, 11, 25, 26, 27, 37, 38, 43, 44, 46, 47, 57, 58, 68, 69, 56, 59, 60, 61, 62, 63, 64, 65, 76, 77}) {
+    for (int i : {9, 10, 11, 25, 26, 27, 37, 38, 43, 44, 46, 47, 57, 58, 68, 69, 56, 59, 60, 61, 62, 63, 64, 65, 76, 77, 53, 70}) {
         const QImage img = imges.image(i);
         ASSERT_FALSE(img.isNull()) << i;
         bool painted = false;

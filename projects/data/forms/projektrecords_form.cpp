@@ -21,7 +21,7 @@
 #include "database/updatestatements.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
-#include "parts/tecdataframe.h"
+#include "techdata/tecdataframe.h"
 #include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -508,7 +508,7 @@ void TProjektRecords::AfterClose() {
             const QSignalBlocker block(cbo);
             cbo->clear();
         }
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(k.tecDataFrame))) frame->UpdateTecData(false);
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(FindComponent(owner_, TecDataFrameName(QLatin1String(k.tecDataFrame))))) frame->UpdateTecData(false);
 }
 
 void TProjektRecords::AfterEdit() {
@@ -576,7 +576,7 @@ void TProjektRecords::BeforePost() {
             const QSignalBlocker block(tree_->selectionModel());
             model_->sort(0);
         }
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(k.tecDataFrame))) frame->TecDataSaveParam();
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(FindComponent(owner_, TecDataFrameName(QLatin1String(k.tecDataFrame))))) frame->TecDataSaveParam();
 }
 
 void TProjektRecords::AfterPost() {
@@ -600,7 +600,7 @@ void TProjektRecords::AfterPost() {
 }
 
 void TProjektRecords::BeforeCancel() {
-    if (auto* frame = dynamic_cast<TfrmTecDataShowInline*>(Find(Info().tecDataFrame))) frame->ClearSelection();
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(FindComponent(owner_, TecDataFrameName(QLatin1String(Info().tecDataFrame))))) frame->ClearSelection();
     if (!suspendCancelQuestion_) qryBeforeCancel(*q_);
 }
 

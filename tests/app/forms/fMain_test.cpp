@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/forms/fMain.h"
+#include "techdata/forms/fTecDataShowInline.h"
 #include "app/mainshell.h"
 #include "database/connection.h"
 #include "database/creators.h"
@@ -74,7 +75,7 @@ const std::pair<const char*, K> kManifest[] = {
     {"grdDebug", K::View},        {"DBMemoPDoku", K::Memo},     {"dbmemExtraDB", K::Memo},  {"qBauteil", K::Query},
     {"qBKiste", K::Query},        {"qPKostPos", K::Query},      {"qTermin", K::Query},      {"Panel6", K::Panel},
     {"panBestMain", K::Panel},    {"spProjektDet", K::Speed},   {"spBVarKiste", K::Speed},  {"tmrBackground", K::Timer},
-    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"tcsiWissen", K::Widget},
+    {"tvTyp", K::View},           {"grdAddr", K::View},         {"lstTermSend", K::View},   {"frmTecDataShowInline_tcsiWissen", K::Widget},
     {"DB", K::Connection},        {"DBExp", K::Connection},
 };
 
@@ -137,7 +138,7 @@ TEST(MainShell, NinePagesBuildTheirSheetsInTabOrder) {
     const std::pair<const char*, const char*> onSheet[] = {
         {"panTopKiste", "tabKiste"}, {"panKisteBild", "tabKiste"},      {"grdAddr", "tabAdr"},
         {"grdAdrK", "tabAdrKontakt"}, {"panTopPGKost", "tabPGKUeb"},    {"grdTermin", "tabExtraTermin"},
-        {"tcsiWissen", "tabExtraWissen"}, {"panTopCase", "tabCase"},    {"grdBestell", "tabBestell"}};
+        {"frmTecDataShowInline_tcsiWissen", "tabExtraWissen"}, {"panTopCase", "tabCase"},    {"grdBestell", "tabBestell"}};
     for (const auto& [name, sheet] : onSheet)
         EXPECT_TRUE(FindComponentAs<QWidget>(&f, QLatin1String(sheet))
                         ->isAncestorOf(FindComponentAs<QWidget>(&f, QLatin1String(name))))
@@ -229,11 +230,15 @@ TEST(MainShell, HostsAndGridsPairWithTheirDatasets) {
         }
     }
     for (const auto& [name, host, field] : kTecData) {
-        auto* frame = FindComponentAs<QWidget>(&f, QLatin1String(name));
+        auto* frame = dynamic_cast<TfrmTecDataShowInline*>(FindComponent(&f, TecDataFrameName(QLatin1String(name))));
         ASSERT_NE(frame, nullptr) << name;
         EXPECT_EQ(frame->parentWidget(), FindComponent(&f, QLatin1String(host))) << name;
-        EXPECT_EQ(frame->property("ReadOnly").toBool(), !*field) << name;
-        EXPECT_EQ(frame->property("TecDataField").toString(), QLatin1String(field)) << name;
+        EXPECT_EQ(frame->ShowName, QLatin1String(name));
+        EXPECT_EQ(frame->ReadOnly, !*field) << name;
+        // "qBVariTecData": bound to the dataset qBVari
+        const QString ds = QLatin1String(field).chopped(std::min<qsizetype>(7, qstrlen(field)));
+        EXPECT_EQ(frame->TecDataSet ? frame->TecDataSet->objectName() : QString(), *field ? ds : QString()) << name;
+        EXPECT_EQ(frame->mnTecVWeb->isVisible(), QLatin1String(name) == QLatin1String("tcsiBVari")) << name;
     }
     for (const auto& [dataset, grid] : kGrids) {
         EXPECT_NE(dynamic_cast<TDataSet*>(FindComponent(&f, QLatin1String(dataset))), nullptr) << dataset;
