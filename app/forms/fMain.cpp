@@ -26,6 +26,7 @@
 #include <exception>
 
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_orders.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
@@ -223,6 +224,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     CreateNamedComponents();
     TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
     handlers->History().Attach(&slTabLast);
+    InstallMainKeys(this);  // the window's key preview: function keys, shortcuts, scan buffer
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -1016,18 +1018,6 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     }
     WriteLayout();
     QMainWindow::closeEvent(e);
-}
-
-void TfrmMain::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_B && e->modifiers() == Qt::ControlModifier) {
-        try {
-            stBarDblClick(stBar);
-        } catch (const std::exception& ex) {
-            LogMsg(QStringLiteral("E: ") + QString::fromUtf8(ex.what()), 0, 0xC0C0FF);
-        }
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }
 
 TfrmMain::Options MainOptionsFromConfig() {
