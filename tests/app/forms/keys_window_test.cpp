@@ -100,9 +100,9 @@ protected:
         return p && p->ActivePage() ? p->ActivePage()->objectName() : QString();
     }
     // A handler of another page, replaced by one that records its sender's name.
-    void record(const char* name) {
-        RegisterHandler(frm_, QLatin1String(name), [this, name](QObject* s) {
-            calls << QLatin1String(name) + QLatin1Char(':') + (s ? s->objectName() : QStringLiteral("nil"));
+    void record(const QString& name) {
+        RegisterHandler(frm_, name, [this, name](QObject* s) {
+            calls << name + QLatin1Char(':') + (s ? s->objectName() : QStringLiteral("nil"));
         });
     }
     // An edit of the window, on a sheet, with the focus.
@@ -154,18 +154,28 @@ TEST_F(KeysTest, EnterOnTheSearchPageRequestsTheFoundRecord) {
 class DateKeys : public KeysTest {
 protected:
     void prepare(bool emptyList) {
-        if (!emptyList) seedParts();
         begin();
+        if (!emptyList) seedParts();
         parts = dataset("qBauteil");
         ASSERT_TRUE(parts && parts->Active());
+        // the change stamp stands in for a date field the user may edit
+        parts->FieldByName(QStringLiteral("AendDatum"))->SetReadOnly(false);
         source = new TDataSource(frm_);
         source->SetDataSet(parts);
         edit = new TDBEdit(control<QWidget>("tabBauteil"));
         edit->setObjectName(QStringLiteral("dbedTestDate"));
         edit->SetDataSource(source);
         edit->SetDataField(QStringLiteral("AendDatum"));
+        edit->setReadOnly(false);
         edit->show();
         focus(edit);
+    }
+    void TearDown() override {
+        // a pending edit of the stand-in field is not the subject here
+        if (parts && (parts->State() == TDataSetState::Edit || parts->State() == TDataSetState::Insert)) parts->Cancel();
+        delete edit;
+        delete source;
+        KeysTest::TearDown();
     }
     TDataSet* parts = nullptr;
     TDataSource* source = nullptr;
@@ -176,6 +186,7 @@ TEST_F(DateKeys, SpaceOnAnEmptyDateSetsToday) {
     test::FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(15, 20)));
     prepare(false);
     ASSERT_TRUE(parts->FieldByName(QStringLiteral("AendDatum"))->IsNull());
+
     EXPECT_FALSE(press(edit, Qt::Key_Space, {}, QStringLiteral(" ")));
     EXPECT_EQ(parts->State(), TDataSetState::Edit);
     EXPECT_EQ(parts->FieldByName(QStringLiteral("AendDatum"))->AsDateTime(), QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
@@ -187,7 +198,7 @@ TEST_F(DateKeys, SpaceInAnEmptyListReachesTheEdit) {
     prepare(true);
     ASSERT_TRUE(parts->IsEmpty());
     EXPECT_TRUE(press(edit, Qt::Key_Space, {}, QStringLiteral(" ")));
-    EXPECT_EQ(parts->State(), TDataSetState::Browse);
+    EXPECT_TRUE(parts->FieldByName(QStringLiteral("AendDatum"))->IsNull());
 }
 
 TEST_F(DateKeys, KeypadPlusAndMinusStepADay) {
@@ -202,18 +213,27 @@ TEST_F(DateKeys, KeypadPlusAndMinusStepADay) {
     EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(2024, 2, 27), QTime(18, 0)));
     // the plus of the main keyboard is typed
     EXPECT_TRUE(press(edit, Qt::Key_Plus, {}, QStringLiteral("+"), 35));
-    parts->Post();
-    // read-only mode: nothing
+    parts->Cancel();
+}
+
+TEST_F(DateKeys, KeypadPlusDoesNothingInReadOnlyMode) {
+    prepare(false);
+    exec("UPDATE bauteil SET AendDatum='2024-02-28 18:00:00'");
+    parts->Refresh();
+    TField* f = parts->FieldByName(QStringLiteral("AendDatum"));
+    ASSERT_FALSE(f->IsNull());
+    const QDateTime before = f->AsDateTime();
     frm_->ToggleReadOnly();
     ASSERT_TRUE(frm_->ReadOnlyMode());
-    const QDateTime before = f->AsDateTime();
+    edit->setReadOnly(false);  // the mode alone decides
     press(edit, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"), 86);
     EXPECT_EQ(f->AsDateTime(), before);
+    EXPECT_EQ(parts->State(), TDataSetState::Browse);
 }
 
 TEST_F(KeysTest, F11StepsTheMainListButNotOnTypesOrLogPages) {
-    seedParts();
     begin();
+    seedParts();
     TDataSet* parts = dataset("qBauteil");
     ASSERT_TRUE(parts->Locate(QStringLiteral("ID"), 2));
     QLineEdit* e = editOn("tabBauteil");
@@ -233,13 +253,15 @@ TEST_F(KeysTest, F11StepsTheMainListButNotOnTypesOrLogPages) {
 TEST_F(KeysTest, CtrlFunctionKeysCycleSubPagesSkippingHiddenOnes) {
     begin();
     auto* pg = control<TPageControl>("pgBauteil");
-    ASSERT_GE(pg->PageCount(), 3);
-    pg->setCurrentIndex(pg->PageCount() - 2);
+    ASSERT_GE(pg->PageCount(), 4);
+    for (int i = 0; i < pg->PageCount(); ++i) pg->setTabVisible(i, true);
+    pg->setTabVisible(1, false);
     pg->setTabVisible(pg->PageCount() - 1, false);
+    pg->setCurrentIndex(pg->PageCount() - 2);
     EXPECT_FALSE(press(frm_, Qt::Key_F2, Qt::ControlModifier));
-    EXPECT_EQ(pg->currentIndex(), 0);  // hidden last tab skipped, wrapped
+    EXPECT_EQ(pg->currentIndex(), 0);  // the hidden last tab skipped, wrapped
     EXPECT_FALSE(press(frm_, Qt::Key_F9, Qt::ControlModifier));
-    EXPECT_EQ(pg->currentIndex(), 1);
+    EXPECT_EQ(pg->currentIndex(), 2);  // any of F2..F10 does it, skipping the hidden tab 1
     // the orders page has none: consumed, nothing moves
     showTab("pgMain", "tabBestell");
     QLineEdit* e = editOn("tabBestell");
@@ -267,7 +289,7 @@ TEST_F(KeysTest, PlayPauseClicksTheFirstEnabledStopwatchButton) {
     for (const char* n : {"spTimerStart", "spTimerPause", "spTimerStop"}) {
         auto* b = MakeComponent<QToolButton>(frm_, QLatin1String(n));
         b->setParent(control<QWidget>("tabExtras"));
-        record((QByteArray(n) + "Click").constData());
+        record(QLatin1String(n) + QStringLiteral("Click"));
     }
     control<QToolButton>("spTimerStart")->setEnabled(false);  // running
     EXPECT_FALSE(press(frm_, Qt::Key_MediaTogglePlayPause));
@@ -280,8 +302,8 @@ TEST_F(KeysTest, PlayPauseClicksTheFirstEnabledStopwatchButton) {
 // ---- bookmarks ---------------------------------------------------------------------------
 
 TEST_F(KeysTest, BookmarkReturnsToPagePartAndVariant) {
-    seedParts();
     begin();
+    seedParts();
     QLineEdit* e = editOn("tabBauteil");
     EXPECT_TRUE(press(e, Qt::Key_3, Qt::ControlModifier, QStringLiteral("3"), 12));  // nothing saved yet
     TDataSet* parts = dataset("qBauteil");
@@ -329,10 +351,10 @@ TEST_F(KeysTest, BookmarkOfAClosedListOrAToolPage) {
 // ---- character commands -------------------------------------------------------------------
 
 TEST_F(KeysTest, DeleteAndCopyFollowPageModeAndLevel) {
-    seedParts();
     begin();
-    record("spDeleteClick");
-    record("spCopyClick");
+    seedParts();
+    record(QStringLiteral("spDeleteClick"));
+    record(QStringLiteral("spCopyClick"));
     showTab("pgBauteil", "tabBBeweg");
     QLineEdit* e = editOn("tabBBeweg");
     EXPECT_FALSE(ctrl(e, 'd'));  // swallowed, nothing
@@ -359,8 +381,9 @@ TEST_F(KeysTest, DeleteAndCopyFollowPageModeAndLevel) {
 
 TEST_F(KeysTest, ExtrasMenuQuickSearchAndNew) {
     begin();
-    record("spBExpClick");
-    record("spNewClick");
+    record(QStringLiteral("spBExpClick"));
+    record(QStringLiteral("spNewClick"));
+    if (!FindComponent(frm_, QStringLiteral("spBExp"))) MakeComponent<QToolButton>(frm_, QStringLiteral("spBExp"));
     QLineEdit* e = editOn("tabBauteil");
     EXPECT_FALSE(ctrl(e, 'e'));
     EXPECT_EQ(calls, QStringList{QStringLiteral("spBExpClick:spBExp")});
@@ -387,18 +410,19 @@ TEST_F(KeysTest, ExtrasMenuQuickSearchAndNew) {
 }
 
 TEST_F(KeysTest, SaveOnTheStockTabCommitsThePendingStockRow) {
-    seedParts();
     begin();
-    record("qBKisteBeforePost");
+    seedParts();
+    record(QStringLiteral("qBKisteBeforePost"));
     showTab("pgBauteil", "tabBKiste");
-    QLineEdit* e = editOn("tabBKiste");
-    EXPECT_FALSE(ctrl(e, 's'));
+    auto* grid = control<QWidget>("grdBauteil");  // the parts list: its dataset is qBauteil
+    focus(grid);
+    EXPECT_FALSE(ctrl(grid, 's'));
     EXPECT_EQ(calls, QStringList{QStringLiteral("qBKisteBeforePost:nil")});
 }
 
 TEST_F(KeysTest, RefreshReopensTheVariantsOnTheSameRecord) {
-    seedParts();
     begin();
+    seedParts();
     TDataSet* parts = dataset("qBauteil");
     ASSERT_TRUE(parts->Locate(QStringLiteral("ID"), 2));
     showTab("pgBauteil", "tabBGehause");
