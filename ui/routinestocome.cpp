@@ -16,6 +16,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // layout recalculation (S20, issue 25)
         {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
+        // jumps of the memo link words until the main window is the jump host (S20, issue 25)
+        {"GotoBauteil", "cross-page navigation, S20 (issue 25)"},
+        {"GotoGehause", "cross-page navigation, S20 (issue 25)"},
         // scan buffer (S21, issue 26; S38, issue 44)
         {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
         {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},

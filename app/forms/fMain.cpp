@@ -27,6 +27,7 @@
 
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainkeys.h"
+#include "app/forms/memolinks.h"
 #include "app/forms/mainwiring_orders.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
@@ -225,6 +226,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
     handlers->History().Attach(&slTabLast);
     InstallMainKeys(this);  // the window's key preview: function keys, shortcuts, scan buffer
+    InstallMemoLinks(this);  // Ctrl+click in memos, memo editor, triple click, hints
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

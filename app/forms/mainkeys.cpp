@@ -14,7 +14,7 @@
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
-#include "app/jumps.h"
+#include "app/memolinks.h"
 #include "app/pagebuttons.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
@@ -88,18 +88,6 @@ TMainKeys::TMainKeys(TfrmMain* frm) : QObject(frm), frm_(frm), handlers_(TMainHa
     connect(pendingTimer_, &TDeferredTimer::timeout, this, [this] {
         if (scan_.pendingDue(Clock::instance().now())) deliverPending();
     });
-    GotoBauteil = [this](qint64 part, qint64 variant, qint64 kiste) {
-        if (auto* jumps = dynamic_cast<TJumpHost*>(frm_))
-            jumps->GotoBauteil(part, variant, kiste);
-        else
-            NoteMissingHandler(QStringLiteral("GotoBauteil"));
-    };
-    GotoGehause = [this](qint64 id) {
-        if (auto* jumps = dynamic_cast<TJumpHost*>(frm_))
-            jumps->GotoGehause(id);
-        else
-            NoteMissingHandler(QStringLiteral("GotoGehause"));
-    };
     qApp->installEventFilter(this);
 }
 
@@ -158,6 +146,7 @@ bool TMainKeys::eventFilter(QObject* watched, QEvent* event) {
 bool TMainKeys::keyPress(QWidget* receiver, QKeyEvent* event, bool forwarded) {
     receiver_ = receiver;
     const int vk = VirtualKeyOf(*event);
+    if (!forwarded && vk && controlKey(receiver, vk, ShiftStateOf(event->modifiers()))) return true;
     if (vk && (!forwarded || Check2DFormUTF8KeyPress(QChar(char16_t(0))))) {
         int key = vk;
         FormKeyDown(key, ShiftStateOf(event->modifiers()));
@@ -168,6 +157,26 @@ bool TMainKeys::keyPress(QWidget* receiver, QKeyEvent* event, bool forwarded) {
     if (forwarded && !Check2DFormUTF8KeyPress(ch.at(0))) return false;
     FormUTF8KeyPress(ch);
     return ch.isEmpty();
+}
+
+// The key handlers of single controls: the data memos and the document-path edits.
+bool TMainKeys::controlKey(QWidget* receiver, int vk, Qt::KeyboardModifiers shift) {
+    QObject* memoOrViewport = receiver;
+    auto* memo = qobject_cast<TDBMemo*>(memoOrViewport);
+    if (!memo && receiver->parent()) memo = qobject_cast<TDBMemo*>(receiver->parent());
+    if (memo && vk == VK_DELETE) {
+        // DBMemoKeyDown: the deletion must reach the field
+        TField* f = memo->Field();
+        if (f && open(f->DataSet()) && !memo->isReadOnly()) editIfBrowsing(f->DataSet());
+        return false;
+    }
+    if (vk != VK_RETURN || (shift != Qt::NoModifier && shift != Qt::ControlModifier)) return false;
+    // dbedHandbuchKeyDown and its family: Ctrl+Enter chooses, Enter opens
+    const std::optional<DocumentButtons> buttons = DocumentButtonsOf(receiver->objectName());
+    if (!buttons) return false;
+    auto* b = FindComponentAs<QAbstractButton>(frm_, shift == Qt::ControlModifier ? buttons->choose : buttons->open);
+    if (b && b->isEnabled()) b->click();
+    return false;
 }
 
 void TMainKeys::deliverPending() {

@@ -63,15 +63,12 @@ public:
     // The single-shot timer that delivers a held Ctrl+A (tests poll it).
     TDeferredTimer* PendingTimer() const { return pendingTimer_; }
 
-    // The jumps of the link words (the main window's jump host by default).
-    std::function<void(qint64 bauteilId, qint64 variantId, qint64 kisteId)> GotoBauteil;
-    std::function<void(qint64 id)> GotoGehause;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool keyPress(QWidget* receiver, QKeyEvent* event, bool forwarded);
+    bool controlKey(QWidget* receiver, int vk, Qt::KeyboardModifiers shift);
     void deliverPending();
     void charCommand(QString& key, CharCommand cmd);
 
