@@ -711,22 +711,11 @@ void TMainKeys::save(TDataSet* d) {
 void TMainKeys::PostRefreshKeepID(TDataSet& ds) {
     postIfEditing(&ds);
     if (!ds.Active()) return;
-    TField* idf = ds.FieldByName(QStringLiteral("ID"));  // required here
-    const qint64 id = idf->IsNull() ? 0 : idf->AsLargeInt();
-    const int count = ds.RecordCount();
-    ds.DisableControls();
-    try {
+    ds.FieldByName(QStringLiteral("ID"));  // required here: a list without it is an error
+    if (ds.IsEmpty())
         ds.Refresh();
-        if (ds.RecordCount() != count) {
-            ds.Close();
-            ds.Open();
-        }
-        if (id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id))) ds.RequestCentreRow();
-    } catch (...) {
-        ds.EnableControls();
-        throw;
-    }
-    ds.EnableControls();
+    else
+        RefreshKeepID(ds);
 }
 
 void TMainKeys::refresh(TDataSet* d) {
@@ -742,18 +731,20 @@ void TMainKeys::refresh(TDataSet* d) {
     auto reopen = [this](TDataSet* ds, const char* param, const char* master) {
         if (!open(ds)) return;
         const qint64 id = idOf(ds);
+        bool found = false;
         ds->DisableControls();
         try {
             ds->Close();
             if (auto* q = dynamic_cast<TZQuery*>(ds))
                 if (TParam* p = q->FindParam(QLatin1String(param))) p->SetAsInteger(idOf(dataset(QLatin1String(master))));
             ds->Open();
-            locateAndCentre(ds, id);
+            found = ds->Locate(QStringLiteral("ID"), qlonglong(id));
         } catch (...) {
             ds->EnableControls();
             throw;
         }
         ds->EnableControls();
+        if (found) ds->RequestCentreRow();
     };
     if (name == QLatin1String("qPPos")) {
         const qint64 id = idOf(d);

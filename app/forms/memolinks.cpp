@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -10,7 +13,10 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
 #include "app/forms/mainkeys.h"
+#include "app/pagebuttons.h"
+#include "ui/linkfieldtag.h"
 #include "app/jumps.h"
 #include "app/mainkeys_rules.h"
 #include "app/mainutils.h"
@@ -96,6 +102,7 @@ bool TMemoLinks::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         auto* me = static_cast<QMouseEvent*>(event);
+        if (t == QEvent::MouseButtonRelease && me->button() == Qt::RightButton) spHandbuchExecMouseUp(watched, me->button());
         if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
             if (TDBMemo* m = memoOf(watched)) MemoMouseUp(m, me->modifiers());
             // the third click's selection, once the edit has placed its cursor
@@ -240,6 +247,80 @@ void TMemoLinks::dbedTextHintSetDB(QObject* sender) {
     if (!f->IsNull() && !f->AsString().isEmpty()) return;
     if (!editing(ds)) ds->Edit();
     f->SetAsString(e->placeholderText());
+}
+
+QMenu* TMemoLinks::popHandb() {
+    auto* menu = FindComponentAs<QMenu>(frm_, QStringLiteral("popHandb"));
+    if (!menu) menu = MakeComponent<QMenu>(frm_, QStringLiteral("popHandb"), frm_);
+    auto* folder = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbOrdner"));
+    if (!folder) {
+        folder = MakeComponent<QAction>(frm_, QStringLiteral("mnHandbOrdner"), QStringLiteral("Ordner öffnen"), frm_);
+        connect(folder, &QAction::triggered, this, [this, folder] {
+            DispatchGuarded(frm_, [&] {
+                mnHandbOrdnerClick(folder);
+                return true;
+            });
+        });
+    }
+    // the download entry belongs to the web wiring, which runs its handler
+    auto* download = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbDownload"));
+    if (!download) download = MakeComponent<QAction>(frm_, QStringLiteral("mnHandbDownload"), QStringLiteral("Lade PDF"), frm_);
+    if (!menu->actions().contains(folder)) menu->addAction(folder);
+    if (!menu->actions().contains(download)) menu->addAction(download);
+    return menu;
+}
+
+void TMemoLinks::spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button) {
+    static const QRegularExpression names(QStringLiteral("^sp(Handbuch(PDF)?\\d*|DirZiel)(Exec)?$"));
+    auto* b = qobject_cast<QAbstractButton*>(sender);
+    if (button != Qt::RightButton || !b || !b->isEnabled() || !names.match(b->objectName()).hasMatch()) return;
+    TMainHandlers* handlers = TMainHandlers::Of(frm_);
+    if (!handlers) return;
+    TraceScope trace(QStringLiteral("spHandbuchExecMouseUp"));
+    TDataSet* ds = nullptr;
+    try {
+        ds = dynamic_cast<TDataSet*>(frm_->FindMainComponent(FindQuery(b, *handlers)));
+    } catch (const Exception&) {
+        return;  // a button outside any page
+    }
+    if (!ds || !ds->Active()) return;
+    static const QRegularExpression pdfButtons(QStringLiteral("^spHandbuchPDF(16|18|21)(Exec)?$"));
+    TField* field = pdfButtons.match(b->objectName()).hasMatch() ? ds->FindField(QStringLiteral("HandbuchPDF")) : nullptr;
+    if (!field) field = ds->FindField(QStringLiteral("Handbuch"));
+    if (!field) return;
+    QString text = field->DisplayText();
+    QMenu* menu = popHandb();
+    auto* folder = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbOrdner"));
+    auto* download = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbDownload"));
+    SetTagField(folder, field);
+    SetTagField(download, field);
+    folder->setVisible(!text.isEmpty());
+    if (text.isEmpty() && QGuiApplication::clipboard()) text = QGuiApplication::clipboard()->text();
+    const QUrl url(text.trimmed().toLower());
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    download->setVisible(web || !folder->isVisible());
+    download->setEnabled(web && url.path().endsWith(QLatin1String(".pdf")));
+    if (!folder->isVisible() && !download->isVisible()) return;
+    const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+    handlers->LastPopupPos = at;
+    if (handlers->ShowPopup) handlers->ShowPopup(menu, at);
+}
+
+void TMemoLinks::mnHandbOrdnerClick(QObject* sender) {
+    TField* field = TagField(sender);
+    QString t = field ? field->DisplayText() : QString();
+    if (t.isEmpty()) return;
+    TraceScope trace(QStringLiteral("mnHandbOrdnerClick"));
+    const QFileInfo info(t);
+    if (info.isFile()) t = info.absolutePath();
+    if (QFileInfo(t).isDir()) {
+        message(12, t);
+        OpenStoredLink(t);
+        return;
+    }
+    t = WebLinkWithScheme(t);
+    message(11, t);
+    OpenStoredLink(t);  // only a valid http, https or ftp address is opened
 }
 
 void TMemoLinks::ShowHint(const QString& hint) {

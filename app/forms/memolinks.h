@@ -12,6 +12,7 @@
 #include "app/memolinks.h"
 
 #include <QLineEdit>
+#include <QMenu>
 class QWidget;
 
 namespace vorak {
@@ -33,6 +34,10 @@ public:
     void EditMouseDown(QLineEdit* edit);
     void DBMemoDblClick(TDBMemo* memo, Qt::KeyboardModifiers shift);
     void dbedTextHintSetDB(QObject* sender);
+    // Right click on a document button: popHandb with "Ordner öffnen" and "Lade PDF".
+    void spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button);
+    void mnHandbOrdnerClick(QObject* sender);
+    QMenu* popHandb();
     // The application's hint changed (hint: the tool tip under the mouse).
     void ShowHint(const QString& hint);
     QString CurrentHint() const { return hint_; }

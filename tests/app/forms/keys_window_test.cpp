@@ -439,6 +439,24 @@ TEST_F(KeysTest, RefreshReopensTheVariantsOnTheSameRecord) {
     EXPECT_EQ(vari->FieldByName(QStringLiteral("ID"))->AsInteger(), 12);
 }
 
+TEST_F(KeysTest, PostRefreshKeepIDNeedsAnIdField) {
+    begin();
+    exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')");
+    TZQuery q;
+    q.SetConnection(&DB());
+    q.SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM tree_typ"));
+    q.Open();
+    EXPECT_THROW(TMainKeys::PostRefreshKeepID(q), std::exception);
+    TZQuery withId;
+    withId.SetConnection(&DB());
+    withId.SQL().SetText(QStringLiteral("SELECT ID, Bezeichnung FROM tree_typ ORDER BY ID"));
+    withId.Open();
+    exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (2, 'Passive')");
+    TMainKeys::PostRefreshKeepID(withId);
+    EXPECT_EQ(withId.RecordCount(), 2);
+    EXPECT_EQ(withId.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+}
+
 TEST_F(KeysTest, BackReturnsThroughThePageHistory) {
     begin();
     QLineEdit* e = editOn("tabBauteil");

@@ -1,7 +1,9 @@
 // The live text fields of the main window as the program shows it: Ctrl+click on words in a
 // memo, the document-path edits' Enter, the memo editor, the triple click, the default info
 // text and the sayings in the status bar.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -292,6 +294,69 @@ TEST_F(MemoLinksWindow, DefaultInfoTextFillsAnEmptyFieldOnly) {
     EXPECT_EQ(parts->State(), TDataSetState::Browse);
     EXPECT_EQ(parts->FieldByName(QStringLiteral("Beschreibung"))->AsString(), QStringLiteral("siehe bauteil.42"));
     delete e;
+}
+
+TEST_F(MemoLinksWindow, DocumentPopupOffersWhatTheFieldAllows) {
+    begin();
+    exec("INSERT INTO gehause (ID, Bezeichnung) VALUES (5, 'SOT-23')");
+    wiring_->OpenDataset(QStringLiteral("qGehause"));
+    showTab("pgMain", "tabCase");
+    TDataSet* cases = dataset("qGehause");
+    ASSERT_TRUE(cases && cases->Active());
+    ASSERT_TRUE(cases->Locate(QStringLiteral("ID"), 5));
+    auto* button = control<QAbstractButton>("spHandbuch6Exec");
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);
+    int shown = 0;
+    TMainHandlers::Of(frm_)->ShowPopup = [&](QWidget* menu, const QPoint&) {
+        EXPECT_EQ(menu->objectName(), QStringLiteral("popHandb"));
+        ++shown;
+    };
+    auto rightClick = [&] {
+        button->setEnabled(true);  // the page's own rules are not the subject here
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton, {});
+        QApplication::sendEvent(button, &up);
+    };
+    QAction* folder = nullptr;
+    auto* download = control<QAction>("mnHandbDownload");
+    ASSERT_TRUE(download);
+    struct Case {
+        const char* field;
+        const char* clipboard;
+        bool folderVisible, downloadVisible, downloadEnabled;
+    };
+    const Case cases_[] = {
+        {"", "https://a/b.pdf", false, true, true},
+        {"", "kein Link", false, true, false},
+        {"/srv/x.pdf", "https://a/b.pdf", true, false, false},
+        {"http://host/d.PDF", "", true, true, true},
+    };
+    for (const Case& c : cases_) {
+        QGuiApplication::clipboard()->setText(QLatin1String(c.clipboard));
+        cases->Edit();
+        cases->FieldByName(QStringLiteral("Handbuch"))->SetAsString(QLatin1String(c.field));
+        cases->Post();
+        shown = 0;
+        rightClick();
+        ASSERT_TRUE(folder = control<QAction>("mnHandbOrdner"));
+        EXPECT_EQ(folder->isVisible(), c.folderVisible) << c.field;
+        EXPECT_EQ(download->isVisible(), c.downloadVisible) << c.field;
+        EXPECT_EQ(download->isEnabled(), c.downloadEnabled) << c.field;
+        EXPECT_EQ(shown, 1) << c.field;
+    }
+    // "Ordner öffnen" on a stored file opens its folder
+    const QString file = dir_.file(QStringLiteral("x.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    cases->Edit();
+    cases->FieldByName(QStringLiteral("Handbuch"))->SetAsString(file);
+    cases->Post();
+    rightClick();
+    folder->trigger();
+    EXPECT_EQ(status(), QStringLiteral("Öffne Datei: ") + dir_.path());
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(dir_.path()).toString()});
 }
 
 TEST_F(MemoLinksWindow, HintOrSayingInTheStatusBar) {
