@@ -517,7 +517,6 @@ void TMainKeys::ShortCutSave(int key) {
     } else if (main == QLatin1String("tabExtras") && PagesOnlyExtrasSheet(m.PageExtra)) {
         m.Valid = -1;
     }
-    if (m.Query2 == m.Query) m.Query2.clear();  // the sub-page showing the main list itself
     if (TDataSet* q = dataset(m.Query2); open(q)) m.Query2ID = idOf(q);
     if (TDataSet* q = dataset(m.Query3); open(q)) m.Query3ID = idOf(q);
     ShortCuts[d] = m;
@@ -563,11 +562,11 @@ void TMainKeys::FormUTF8KeyPress(QString& key) {
     const bool ordersScanner =
         activeName("pgMain") == QLatin1String("tabBestell") && scanner && scanner->isCheckable() && scanner->isChecked();
     if (key.size() == 1) {
-        const QWidget* target = receiver_;
+        QPointer<QWidget> target = receiver_;
         r = scan_.offer(key.at(0), now, ordersScanner);
         if (r.releasePending) deliverPending();
         if (r.kind == ScanCollector::Kind::Pending) {
-            pendingTarget_ = const_cast<QWidget*>(target);
+            pendingTarget_ = target;
             pendingTimer_->start();
         }
     } else if (!scan_.buffer().isEmpty() && scan_.time().msecsTo(now) <= ScanCollector::kScanGapMs) {
