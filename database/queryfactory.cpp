@@ -232,8 +232,23 @@ void RefreshKeepID(TDataSet& ds) {
     TField* idf = ds.FindField(QStringLiteral("ID"));
     const qint64 id = idf ? idf->AsLargeInt() : 0;
     if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
-    ds.Refresh();
-    if (id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id))) ds.RequestCentreRow();
+    const int count = ds.RecordCount();
+    bool found = false;
+    ds.DisableControls();
+    try {
+        ds.Refresh();
+        // rows came or went: the list is read afresh
+        if (ds.RecordCount() != count) {
+            ds.Close();
+            ds.Open();
+        }
+        found = id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id));
+    } catch (...) {
+        ds.EnableControls();
+        throw;
+    }
+    ds.EnableControls();
+    if (found) ds.RequestCentreRow();  // the grids hear it once they show the data again
 }
 
 namespace {

@@ -13,8 +13,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // list fillers, boxes and box contents (S18, issue 23)
         {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // the grid context menu's items of other parts; DoBestellen's sender carries the
-        // properties BauteilID and VariID, FormUTF8KeyPress's the property UTF8Key
-        {"FormUTF8KeyPress", "main window key handling, S21 (issue 26)"},
+        // properties BauteilID and VariID
         {"DoBestellen", "order creation, S27 (issue 32)"},
         {"btnBestellBauteil1Click", "order creation, S27 (issue 32)"},
         {"btnBestellBauteil2Click", "order creation, S27 (issue 32)"},

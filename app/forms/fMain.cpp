@@ -27,6 +27,8 @@
 
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_layout.h"
+#include "app/forms/mainkeys.h"
+#include "app/forms/memolinks.h"
 #include "app/forms/mainwiring_orders.h"
 #include "app/forms/mainwiring_positions.h"
 #include "app/mainshell.h"
@@ -211,6 +213,8 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     TMainHandlers* handlers = InstallMainHandlers(this, this);  // shared services, buttons, page switching
     handlers->History().Attach(&slTabLast);
     WireLayout(this);  // FormNeuberechnung and the normal bounds
+    InstallMainKeys(this);  // the window's key preview: function keys, shortcuts, scan buffer
+    InstallMemoLinks(this);  // Ctrl+click in memos, memo editor, triple click, hints
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -1022,18 +1026,6 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     }
     WriteLayout();
     QMainWindow::closeEvent(e);
-}
-
-void TfrmMain::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_B && e->modifiers() == Qt::ControlModifier) {
-        try {
-            stBarDblClick(stBar);
-        } catch (const std::exception& ex) {
-            LogMsg(QStringLiteral("E: ") + QString::fromUtf8(ex.what()), 0, 0xC0C0FF);
-        }
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }
 
 TfrmMain::Options MainOptionsFromConfig() {

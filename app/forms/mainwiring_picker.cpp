@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/forms/fMain.h"
+#include "app/forms/mainkeys.h"
 #include "foundation/configvalues.h"
 #include "parts/bkiste.h"
 #include "parts/forms/gridcolors.h"
@@ -60,6 +61,7 @@ void InstallPickers(TfrmMain* frm) {
     // and the scan collector Check2DFormUTF8KeyPress come with the pages that own them.
     h.RegisterOpenDialog = [main](QWidget* w) {
         if (main) main->OpenDialogForm = w;
+        TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window
     };
 }
 
