@@ -1,6 +1,8 @@
 #include "app/forms/fKonfig.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,6 +50,18 @@ namespace vorak {
 QString KonfigFileName;
 
 namespace {
+
+// A password edit with a trailing button that shows the text while it is pressed down.
+void RevealableSecret(QLineEdit* e) {
+    e->setEchoMode(QLineEdit::Password);
+    QAction* reveal = e->addAction(QIcon::fromTheme(QStringLiteral("view-reveal-symbolic")), QLineEdit::TrailingPosition);
+    reveal->setObjectName(e->objectName() + QStringLiteral("Reveal"));
+    reveal->setToolTip(QStringLiteral("Anzeigen"));
+    reveal->setCheckable(true);
+    QObject::connect(reveal, &QAction::toggled, e, [e](bool on) {
+        e->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}
 
 std::optional<QStringList> g_arguments;
 TParamEditorRun g_paramEditor;
@@ -282,7 +296,7 @@ void TfrmKonfig::CreateExtraPage() {
     lbProxyUser = makeLabel(tabExtra, QStringLiteral("lbProxyUser"), QStringLiteral("Proxy User"));
     addRow(g, lbProxyUser, edProxyUser);
     edProxyPwd = makeEdit(tabExtra, QStringLiteral("edProxyPwd"));
-    edProxyPwd->setEchoMode(QLineEdit::Password);
+    RevealableSecret(edProxyPwd);
     lbProxyPwd = makeLabel(tabExtra, QStringLiteral("lbProxyPwd"), QStringLiteral("Proxy Passwort"));
     addRow(g, lbProxyPwd, edProxyPwd);
 }
@@ -382,7 +396,7 @@ void TfrmKonfig::CreateWebPage() {
         return c;
     };
     auto secret = [](QLineEdit* e) {
-        e->setEchoMode(QLineEdit::Password);
+        RevealableSecret(e);
         return e;
     };
     auto helpLabel = [](QWidget* parent, const QString& name) {
@@ -396,7 +410,7 @@ void TfrmKonfig::CreateWebPage() {
     QGridLayout* g = grid(tabDigikey);
     cboDigikeyWebAdr = makeList(tabDigikey, QStringLiteral("cboDigikeyWebAdr"));
     addRow(g, makeLabel(tabDigikey, QStringLiteral("lbDigikeyWebAdr"), QStringLiteral("Adresse:")), cboDigikeyWebAdr);
-    edDigikeyWebKeyClientID = makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientID"));
+    edDigikeyWebKeyClientID = secret(makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientID")));
     addRow(g, makeLabel(tabDigikey, QStringLiteral("lbDigikeyClientID"), QStringLiteral("Client ID:")),
            edDigikeyWebKeyClientID);
     edDigikeyWebKeyClientSecret = secret(makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientSecret")));
@@ -446,7 +460,7 @@ void TfrmKonfig::CreateWebPage() {
 
     tabNexar = named(new TTabSheet(pgWeb, QStringLiteral("Nexar")), QStringLiteral("tabNexar"));
     g = grid(tabNexar);
-    edWebKeyNexarClientID = makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientID"));
+    edWebKeyNexarClientID = secret(makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientID")));
     addRow(g, makeLabel(tabNexar, QStringLiteral("lbNexarClientID"), QStringLiteral("Client ID:")), edWebKeyNexarClientID);
     edWebKeyNexarClientSecret = secret(makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientSecret")));
     addRow(g, makeLabel(tabNexar, QStringLiteral("lbNexarClientSecret"), QStringLiteral("Client Secret:")),
