@@ -312,11 +312,13 @@ const TKonfigRow kRows[] = {
     {42, "DigiKeyAPI", true, nullopt, -1, nullopt, readDigiKey, writeDigiKey},
 };
 
-// Opens the row's statement on qry; the address combos are filled first.
-void openRow(TKonfigRowContext& c, TZQuery& qry, const TKonfigRow& r) {
-    if (r.read == readFarnell) c.fields.FillSuppliers(QStringLiteral("cboWebAdrFarnell"));
-    if (r.read == readMouser) c.fields.FillSuppliers(QStringLiteral("cboWebAdrMouser"));
-    if (r.read == readDigiKey) c.fields.FillSuppliers(QStringLiteral("cboDigikeyWebAdr"));
+// Opens the row's statement on qry; for reading, the address combos are filled first.
+void openRow(TKonfigRowContext& c, TZQuery& qry, const TKonfigRow& r, bool reading) {
+    if (reading) {
+        if (r.read == readFarnell) c.fields.FillSuppliers(QStringLiteral("cboWebAdrFarnell"));
+        if (r.read == readMouser) c.fields.FillSuppliers(QStringLiteral("cboWebAdrMouser"));
+        if (r.read == readDigiKey) c.fields.FillSuppliers(QStringLiteral("cboDigikeyWebAdr"));
+    }
     qry.Close();
     if (r.parNr == 40) {
         qry.SQL().SetText(QStringLiteral("SELECT * FROM param WHERE ParNr=40 And ParName= :ParName "));
@@ -364,7 +366,7 @@ int ReadKonfigRows(TKonfigRowFields& fields, TZQuery& qry, TZConnection& db) {
     qry.SetConnection(&db);
     TransactionGuard tx(db);
     for (const TKonfigRow& r : kRows) {
-        openRow(c, qry, r);
+        openRow(c, qry, r, true);
         if (qry.IsEmpty()) {
             if (!r.created) {
                 qry.Close();
@@ -391,7 +393,7 @@ void WriteKonfigRows(TKonfigRowFields& fields, TZQuery& qry, TZConnection& db, c
     {
         TransactionGuard tx(db);
         for (const TKonfigRow& r : kRows) {
-            openRow(c, qry, r);
+            openRow(c, qry, r, false);
             const bool appended = qry.IsEmpty();
             TKonfigRowWrite w;
             if (appended) {

@@ -636,13 +636,21 @@ void TfrmKonfig::btnSaveClick() {
     TraceScope trace(QStringLiteral("TfrmKonfig.btnSaveClick"));
     if (lbMsgDB) lbMsgDB->clear();
     QString text;
-    if (pgKonfig->ActivePage() != tabFile) {
-        text = MemoTextForSave();
-        WriteIni(text, TKonfigRows::WithRows);
-    } else {
-        // the raw text is saved as edited; the settings rows are written all the same
-        if (MainDBConnected() && tabGlobal->TabVisible()) WriteSettingsRows();
-        text = MemoTextForSave();
+    try {
+        if (pgKonfig->ActivePage() != tabFile) {
+            text = MemoTextForSave();
+            WriteIni(text, TKonfigRows::WithRows);
+        } else {
+            // the raw text is saved as edited; the settings rows are written all the same
+            if (MainDBConnected() && tabGlobal->TabVisible()) WriteSettingsRows();
+            text = MemoTextForSave();
+        }
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // the rows of this save are rolled back; the file stays as it was
+        ReportSaveError(ExceptionMessage(e));
+        return;
     }
     text = KonfigSaveText(text);
     ShowTextInMemo(text);
@@ -656,11 +664,15 @@ bool TfrmKonfig::SaveText(const QString& text) {
         saveError_.clear();
         return true;
     }
+    ReportSaveError(reason);
+    return false;
+}
+
+void TfrmKonfig::ReportSaveError(const QString& reason) {
     saveError_ = QStringLiteral("Konfiguration nicht gespeichert: ") + KonfigFileName + QStringLiteral(" (") + reason +
                  QLatin1Char(')');
     WriteLog(saveError_, 0, clLogError);
     Dialogs::instance().message(windowTitle(), saveError_, DialogKind::Error);
-    return false;
 }
 
 void TfrmKonfig::btnCloseClick() {

@@ -79,7 +79,8 @@ public:
 
     // ---- settings rows of param (fKonfig_rows.cpp): run only from the main window with a
     // connected database and tabGlobal shown. Reading gives the stored delete-protection
-    // level (settings row 12). Both do nothing yet (reading gives 0).
+    // level (settings row 12). Writing throws on a database error, with every row of the
+    // save rolled back.
     virtual int ReadSettingsRows();
     virtual void WriteSettingsRows();
 
@@ -296,6 +297,8 @@ private:
     // The dialog's password: edPasswort's text (the field found by name).
     QString HeldPassword() const;
     bool SaveText(const QString& text);
+    // Logs and shows why the save failed; SaveError() gives it.
+    void ReportSaveError(const QString& reason);
 
     QCursor popMenuCursor_;  // the context-menu cursor (screen slot -31)
     int lastPage_ = 0;

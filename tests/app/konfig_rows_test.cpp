@@ -142,8 +142,11 @@ TEST_F(KonfigRows, ReadingAnEmptyTableCreatesEveryDialogRowWithItsDefaultButNotT
     EXPECT_EQ(fields.Text(QStringLiteral("edBarcodeFormat")), QStringLiteral("######KKKKKK"));
     EXPECT_EQ(fields.Text(QStringLiteral("ed2DCodePixel")), QStringLiteral("0,0"));
     EXPECT_EQ(fields.filled, (std::set<QString>{"cboWebAdrFarnell", "cboWebAdrMouser", "cboDigikeyWebAdr"}));
-    // reading again finds them all
+    // reading again finds them all; saving refills no list
     EXPECT_TRUE(writesDuring([&] { read(); }).isEmpty());
+    fields.filled.clear();
+    write();
+    EXPECT_TRUE(fields.filled.empty());
 }
 
 TEST_F(KonfigRows, DefaultsAgreeWithTheParamRegistry) {
