@@ -372,6 +372,19 @@ void TfrmKonfig::CreateGlobalPage() {
     auto* vt = new QVBoxLayout(tabTechData);
     vt->addWidget(makeLabel(tabTechData, QStringLiteral("lbTechData"),
                             QStringLiteral("Parameterliste der technischen Daten. Je Zeile ein Parameter.")));
+    panTecdataTop = named(new QWidget(tabTechData), QStringLiteral("panTecdataTop"));
+    auto* ht = new QHBoxLayout(panTecdataTop);
+    ht->setContentsMargins(0, 0, 0, 0);
+    btnTecdataRefresh = named(new TSpeedButton(panTecdataTop), QStringLiteral("btnTecdataRefresh"));
+    btnTecdataRefresh->setToolTip(QStringLiteral("Aktualisieren, neu einlesen"));
+    btnTecdataRefresh->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    btnTecdataChange = named(new TSpeedButton(panTecdataTop), QStringLiteral("btnTecdataChange"));
+    btnTecdataChange->setToolTip(QStringLiteral("Ändern Bezeichner"));
+    btnTecdataChange->setIcon(QIcon::fromTheme(QStringLiteral("edit-rename")));
+    ht->addWidget(btnTecdataRefresh);
+    ht->addWidget(btnTecdataChange);
+    ht->addStretch(1);
+    vt->addWidget(panTecdataTop);
     memTechData = named(new QPlainTextEdit(tabTechData), QStringLiteral("memTechData"));
     vt->addWidget(memTechData, 1);
 }
@@ -499,6 +512,7 @@ void TfrmKonfig::WireHandlers() {
     click(btnAdrkontakt, [this] { btnAdrkontaktClick(btnAdrkontakt); });
     click(btnInfoStatistik, [this] { btnInfoStatistikClick(btnInfoStatistik); });
     click(spTEXE, [this] { spTEXEClick(); });
+    WireTecData();
     connect(pgKonfig, &QTabWidget::currentChanged, this, [this](int index) {
         const int leaving = lastPage_;
         lastPage_ = index;

@@ -112,6 +112,12 @@ public:
     void edScalFormExit();
     void ed2DCodePixelExit();
     void spTEXEClick();
+    // The page "Technische Daten" (fKonfig_tecdata.cpp): the name list rebuilt from the
+    // database, one name renamed or removed everywhere; quotes cannot be typed (key := 0).
+    void btnTecdataRefreshClick();
+    void btnTecdataChangeClick();
+    void memTechDataKeyPress(QObject* sender, QChar& key);
+    void veBTecDataCboKeyPress(QObject* sender, QChar& key);
     // The page "Datenbank" (fKonfig_db.cpp): the protocol rules and the ISO 9001 rule of the
     // database list button.
     void cboProtocolChange();
@@ -224,6 +230,9 @@ public:
     QPushButton* btnAdrkontakt = nullptr;
     QPushButton* btnInfoStatistik = nullptr;
     QPlainTextEdit* memTechData = nullptr;
+    QWidget* panTecdataTop = nullptr;
+    TSpeedButton* btnTecdataRefresh = nullptr;
+    TSpeedButton* btnTecdataChange = nullptr;
 
     // "Webabfrage"
     TTabSheet* tabWeb = nullptr;
@@ -286,6 +295,7 @@ private:
     void CreateLinuxPage();
     void CreateFilePage();
     void WireHandlers();
+    void WireTecData();
     // The texts of the two language files; with tabGlobal shown also those of table
     // translate and the run-time caption editing (fKonfig_lang.cpp).
     void TranslateTexts();
