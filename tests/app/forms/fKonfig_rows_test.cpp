@@ -1,10 +1,13 @@
 // The settings rows behind the configuration dialog, opened from the running main window.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/forms/fKonfig.h"
@@ -12,6 +15,7 @@
 #include "mainwindow_fixture.h"
 #include "techdata/webabfrage.h"
 #include "testutil.h"
+#include "ui/forms/fEdit.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -179,4 +183,74 @@ TEST_F(KonfigRowsWindow, SecretFieldsAreHiddenUntilRevealed) {
         reveal->trigger();
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
     }
+}
+
+namespace {
+
+// Answers the rename dialog when it shows: old name chosen by the preselection, new name typed.
+void answerRename(const QString& typed, bool ok, QString* oldShown = nullptr) {
+    QTimer::singleShot(0, [=] {
+        auto* dlg = qobject_cast<TfrmEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Ändern Bezeichner"));
+        EXPECT_EQ(dlg->lb1->text(), QStringLiteral("von"));
+        EXPECT_EQ(dlg->lb2->text(), QStringLiteral("nach"));
+        EXPECT_FALSE(dlg->ed1->isEditable());
+        if (oldShown) *oldShown = dlg->ed1->currentText();
+        dlg->ed2->setFocus();
+        dlg->ed2->lineEdit()->selectAll();
+        QTest::keyClick(dlg->ed2->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(dlg->ed2->lineEdit(), typed);
+        QTest::mouseClick(ok ? dlg->btnOK : dlg->btnAbbruch, Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+TEST_F(KonfigRowsWindow, TechnicalDataNamesAreRefreshedAndRenamedEverywhere) {
+    start();
+    exec(QStringLiteral("DELETE FROM bauteilvariante"));
+    exec(QStringLiteral("INSERT INTO gehause (ID, Bezeichnung, TecData) VALUES (9001, 'g', '{ \"Spannung\" : 5, \"tol\" : \"1%\" }')"));
+    TfrmKonfig dlg(frm_);
+    dlg.pgKonfig->setCurrentWidget(dlg.tabGlobal);
+    dlg.pgGlobPar->setCurrentWidget(dlg.tabTechData);
+    QTest::mouseClick(dlg.btnTecdataRefresh, Qt::LeftButton);
+    const QStringList names = dlg.memTechData->toPlainText().split('\n');
+    EXPECT_TRUE(names.contains(QStringLiteral("Spannung"))) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("tol")));
+    // quotes cannot be typed into the list
+    dlg.memTechData->moveCursor(QTextCursor::End);
+    QTest::keyClick(dlg.memTechData, Qt::Key_Return);
+    QTest::keyClicks(dlg.memTechData, QStringLiteral("\"x'"));
+    EXPECT_TRUE(dlg.memTechData->toPlainText().endsWith(QStringLiteral("\nx")));
+    dlg.memTechData->setPlainText(QStringLiteral("Spannung\ntol"));
+    dlg.memTechData->moveCursor(QTextCursor::Start);
+    QString proposed;
+    answerRename(QStringLiteral("Spannung \"max\""), true, &proposed);
+    QTest::mouseClick(dlg.btnTecdataChange, Qt::LeftButton);
+    EXPECT_EQ(proposed, QStringLiteral("Spannung"));
+    EXPECT_EQ(column(QStringLiteral("SELECT TecData FROM gehause WHERE ID=9001")),
+              QStringList{QStringLiteral("{ \"Spannung max\" : 5, \"tol\" : \"1%\" }")});
+    EXPECT_EQ(dlg.memTechData->toPlainText(), QStringLiteral("Spannung max\ntol"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Rename gehause.TecData from: Spannung to: Spannung max Count: 1")))
+        << logLines().join('\n').toStdString();
+
+    // an empty name removes the member only after Yes
+    dlg.memTechData->moveCursor(QTextCursor::End);
+    dialogs_.yesAnswers = {false};
+    answerRename(QString(), true);
+    QTest::mouseClick(dlg.btnTecdataChange, Qt::LeftButton);
+    ASSERT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_EQ(dialogs_.questions.first(), QStringLiteral("Wollen Sie wirklich alle \"tol\" TecData Parameter komplett löschen?"));
+    EXPECT_EQ(dlg.memTechData->toPlainText(), QStringLiteral("Spannung max\ntol"));
+    dialogs_.yesAnswers = {true};
+    answerRename(QString(), true);
+    QTest::mouseClick(dlg.btnTecdataChange, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("SELECT TecData FROM gehause WHERE ID=9001")),
+              QStringList{QStringLiteral("{ \"Spannung max\" : 5 }")});
+    EXPECT_EQ(dlg.memTechData->toPlainText(), QStringLiteral("Spannung max\n"));
+    // cancelled: nothing happens
+    answerRename(QStringLiteral("neu"), false);
+    QTest::mouseClick(dlg.btnTecdataChange, Qt::LeftButton);
+    EXPECT_EQ(dlg.memTechData->toPlainText(), QStringLiteral("Spannung max\n"));
 }
