@@ -337,7 +337,11 @@ bool same(TField* f, const QVariant& v) {
         case QMetaType::Int:
         case QMetaType::LongLong: return f->AsInteger() == v.toInt();
         case QMetaType::Double: return f->AsFloat() == v.toDouble();
-        default: return f->AsString() == storedForm(v.toString());
+        default: {
+            // the post trims text columns, not memos
+            const bool trimmed = f->Kind() == TFieldKind::String || f->Kind() == TFieldKind::FixedChar;
+            return f->AsString() == (trimmed ? storedForm(v.toString()) : v.toString());
+        }
     }
 }
 

@@ -268,6 +268,18 @@ TEST_F(KonfigRows, WritingStoresEachRowByItsRule) {
     }
 }
 
+TEST_F(KonfigRows, TextsAreComparedAsTheyAreStored) {
+    read();
+    fields.texts["memVerzBauteil"] = QStringLiteral("Daten\n");
+    fields.texts["edBarcodeFormat"] = QStringLiteral(" ##K ");
+    fields.texts["edInfoBauteilK"] = QStringLiteral("Kiste ");
+    write();
+    EXPECT_EQ(value(17, "ValMemo"), QStringLiteral("Daten\n"));
+    EXPECT_EQ(value(10, "ValText"), QStringLiteral("##K"));
+    const QStringList writes = writesDuring([&] { write(); });
+    EXPECT_TRUE(writes.isEmpty()) << writes.join('\n').toStdString();
+}
+
 TEST_F(KonfigRows, TheCleanedTechnicalDataListIsWrittenOnce) {
     read();
     db->exec(QStringLiteral("UPDATE param SET ValMemo='b\na' WHERE ParNr=23"));
