@@ -1,6 +1,7 @@
 #include "database/params.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QUuid>
 #include <memory>
 
@@ -299,8 +300,58 @@ std::vector<ParamLogLine> BackupStateLines(double valFloat, int valInt, const QV
     return out;
 }
 
+QString JoinParamList(const QStringList& items, QChar sep) {
+    QString out;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) out += sep;
+        const QString& item = items.at(i);
+        const bool quote = std::any_of(item.begin(), item.end(), [sep](QChar c) {
+            return c == sep || c == QLatin1Char('"') || c == QLatin1Char(' ') || c.unicode() < 0x20 || c.unicode() == 0x7f;
+        });
+        if (!quote) {
+            out += item;
+            continue;
+        }
+        QString inner = item;
+        inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        out += QLatin1Char('"') + inner + QLatin1Char('"');
+    }
+    return out;
+}
+
+QStringList SplitParamList(const QString& text, QChar sep) {
+    QStringList out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (true) {
+        QString item;
+        if (i < n && text.at(i) == QLatin1Char('"')) {
+            // quoted: runs to the matching quote; a doubled quote stands for one
+            ++i;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text.at(i++);
+            }
+        }
+        // unquoted text, or whatever follows a closing quote, up to the separator
+        while (i < n && text.at(i) != sep) item += text.at(i++);
+        out << item;
+        if (i >= n) break;
+        ++i;  // the separator
+    }
+    return out;
+}
+
 DigiKeySettings ParseDigiKeyText(const QString& valText) {
-    const QStringList f = valText.split(QLatin1Char('|'));
+    const QStringList f = SplitParamList(valText, QLatin1Char('|'));
     DigiKeySettings d;
     d.clientId = f.value(0);
     d.clientSecret = f.value(1);

@@ -77,6 +77,13 @@ struct ParamLogLine {
 };
 std::vector<ParamLogLine> BackupStateLines(double valFloat, int valInt, const QVariant& valMemo, const QDateTime& now);
 
+// List values of settings rows (TAB or "|" between items). An item holding a blank, a control
+// character, a double quote or the separator is written in double quotes with inner quotes
+// doubled; splitting undoes that, so SplitParamList(JoinParamList(x, s), s) == x. Unquoted
+// items read as they are.
+QString JoinParamList(const QStringList& items, QChar sep);
+QStringList SplitParamList(const QString& text, QChar sep);
+
 // Distributor settings of number 42: "client|secret|currency|site|language|…".
 struct DigiKeySettings {
     QString clientId, clientSecret, currency, site, language;

@@ -4,6 +4,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/params.h"
 #include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/clock.h"
@@ -61,12 +62,8 @@ const QByteArray kLinuxAgent = "Mozilla/5.0 (X11; Linux x86_64; rv:102.0) Gecko/
 const QString kErrorOnQuery = QStringLiteral("Error on Query!");
 
 QStringList SplitEntries(const QString& text, QChar delimiter) {
-    TStringList sl;
-    sl.Delimiter = delimiter;
-    sl.StrictDelimiter = true;
-    sl.SetDelimitedText(text);
     QStringList out;
-    for (int i = 0; i < sl.Count(); ++i) out << sl[i].trimmed();
+    for (const QString& item : SplitParamList(text, delimiter)) out << item.trimmed();
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "app/forms/fKonfig.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,6 +50,18 @@ namespace vorak {
 QString KonfigFileName;
 
 namespace {
+
+// A password edit with a trailing button that shows the text while it is pressed down.
+void RevealableSecret(QLineEdit* e) {
+    e->setEchoMode(QLineEdit::Password);
+    QAction* reveal = e->addAction(QIcon::fromTheme(QStringLiteral("view-reveal-symbolic")), QLineEdit::TrailingPosition);
+    reveal->setObjectName(e->objectName() + QStringLiteral("Reveal"));
+    reveal->setToolTip(QStringLiteral("Anzeigen"));
+    reveal->setCheckable(true);
+    QObject::connect(reveal, &QAction::toggled, e, [e](bool on) {
+        e->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}
 
 std::optional<QStringList> g_arguments;
 TParamEditorRun g_paramEditor;
@@ -282,7 +296,7 @@ void TfrmKonfig::CreateExtraPage() {
     lbProxyUser = makeLabel(tabExtra, QStringLiteral("lbProxyUser"), QStringLiteral("Proxy User"));
     addRow(g, lbProxyUser, edProxyUser);
     edProxyPwd = makeEdit(tabExtra, QStringLiteral("edProxyPwd"));
-    edProxyPwd->setEchoMode(QLineEdit::Password);
+    RevealableSecret(edProxyPwd);
     lbProxyPwd = makeLabel(tabExtra, QStringLiteral("lbProxyPwd"), QStringLiteral("Proxy Passwort"));
     addRow(g, lbProxyPwd, edProxyPwd);
 }
@@ -358,6 +372,19 @@ void TfrmKonfig::CreateGlobalPage() {
     auto* vt = new QVBoxLayout(tabTechData);
     vt->addWidget(makeLabel(tabTechData, QStringLiteral("lbTechData"),
                             QStringLiteral("Parameterliste der technischen Daten. Je Zeile ein Parameter.")));
+    panTecdataTop = named(new QWidget(tabTechData), QStringLiteral("panTecdataTop"));
+    auto* ht = new QHBoxLayout(panTecdataTop);
+    ht->setContentsMargins(0, 0, 0, 0);
+    btnTecdataRefresh = named(new TSpeedButton(panTecdataTop), QStringLiteral("btnTecdataRefresh"));
+    btnTecdataRefresh->setToolTip(QStringLiteral("Aktualisieren, neu einlesen"));
+    btnTecdataRefresh->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    btnTecdataChange = named(new TSpeedButton(panTecdataTop), QStringLiteral("btnTecdataChange"));
+    btnTecdataChange->setToolTip(QStringLiteral("Ändern Bezeichner"));
+    btnTecdataChange->setIcon(QIcon::fromTheme(QStringLiteral("edit-rename")));
+    ht->addWidget(btnTecdataRefresh);
+    ht->addWidget(btnTecdataChange);
+    ht->addStretch(1);
+    vt->addWidget(panTecdataTop);
     memTechData = named(new QPlainTextEdit(tabTechData), QStringLiteral("memTechData"));
     vt->addWidget(memTechData, 1);
 }
@@ -382,7 +409,7 @@ void TfrmKonfig::CreateWebPage() {
         return c;
     };
     auto secret = [](QLineEdit* e) {
-        e->setEchoMode(QLineEdit::Password);
+        RevealableSecret(e);
         return e;
     };
     auto helpLabel = [](QWidget* parent, const QString& name) {
@@ -396,7 +423,7 @@ void TfrmKonfig::CreateWebPage() {
     QGridLayout* g = grid(tabDigikey);
     cboDigikeyWebAdr = makeList(tabDigikey, QStringLiteral("cboDigikeyWebAdr"));
     addRow(g, makeLabel(tabDigikey, QStringLiteral("lbDigikeyWebAdr"), QStringLiteral("Adresse:")), cboDigikeyWebAdr);
-    edDigikeyWebKeyClientID = makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientID"));
+    edDigikeyWebKeyClientID = secret(makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientID")));
     addRow(g, makeLabel(tabDigikey, QStringLiteral("lbDigikeyClientID"), QStringLiteral("Client ID:")),
            edDigikeyWebKeyClientID);
     edDigikeyWebKeyClientSecret = secret(makeEdit(tabDigikey, QStringLiteral("edDigikeyWebKeyClientSecret")));
@@ -446,7 +473,7 @@ void TfrmKonfig::CreateWebPage() {
 
     tabNexar = named(new TTabSheet(pgWeb, QStringLiteral("Nexar")), QStringLiteral("tabNexar"));
     g = grid(tabNexar);
-    edWebKeyNexarClientID = makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientID"));
+    edWebKeyNexarClientID = secret(makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientID")));
     addRow(g, makeLabel(tabNexar, QStringLiteral("lbNexarClientID"), QStringLiteral("Client ID:")), edWebKeyNexarClientID);
     edWebKeyNexarClientSecret = secret(makeEdit(tabNexar, QStringLiteral("edWebKeyNexarClientSecret")));
     addRow(g, makeLabel(tabNexar, QStringLiteral("lbNexarClientSecret"), QStringLiteral("Client Secret:")),
@@ -485,6 +512,7 @@ void TfrmKonfig::WireHandlers() {
     click(btnAdrkontakt, [this] { btnAdrkontaktClick(btnAdrkontakt); });
     click(btnInfoStatistik, [this] { btnInfoStatistikClick(btnInfoStatistik); });
     click(spTEXE, [this] { spTEXEClick(); });
+    WireTecData();
     connect(pgKonfig, &QTabWidget::currentChanged, this, [this](int index) {
         const int leaving = lastPage_;
         lastPage_ = index;
@@ -622,13 +650,21 @@ void TfrmKonfig::btnSaveClick() {
     TraceScope trace(QStringLiteral("TfrmKonfig.btnSaveClick"));
     if (lbMsgDB) lbMsgDB->clear();
     QString text;
-    if (pgKonfig->ActivePage() != tabFile) {
-        text = MemoTextForSave();
-        WriteIni(text, TKonfigRows::WithRows);
-    } else {
-        // the raw text is saved as edited; the settings rows are written all the same
-        if (MainDBConnected() && tabGlobal->TabVisible()) WriteSettingsRows();
-        text = MemoTextForSave();
+    try {
+        if (pgKonfig->ActivePage() != tabFile) {
+            text = MemoTextForSave();
+            WriteIni(text, TKonfigRows::WithRows);
+        } else {
+            // the raw text is saved as edited; the settings rows are written all the same
+            if (MainDBConnected() && tabGlobal->TabVisible()) WriteSettingsRows();
+            text = MemoTextForSave();
+        }
+    } catch (const SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // the rows of this save are rolled back; the file stays as it was
+        ReportSaveError(ExceptionMessage(e));
+        return;
     }
     text = KonfigSaveText(text);
     ShowTextInMemo(text);
@@ -642,11 +678,15 @@ bool TfrmKonfig::SaveText(const QString& text) {
         saveError_.clear();
         return true;
     }
+    ReportSaveError(reason);
+    return false;
+}
+
+void TfrmKonfig::ReportSaveError(const QString& reason) {
     saveError_ = QStringLiteral("Konfiguration nicht gespeichert: ") + KonfigFileName + QStringLiteral(" (") + reason +
                  QLatin1Char(')');
     WriteLog(saveError_, 0, clLogError);
     Dialogs::instance().message(windowTitle(), saveError_, DialogKind::Error);
-    return false;
 }
 
 void TfrmKonfig::btnCloseClick() {

@@ -79,7 +79,8 @@ public:
 
     // ---- settings rows of param (fKonfig_rows.cpp): run only from the main window with a
     // connected database and tabGlobal shown. Reading gives the stored delete-protection
-    // level (settings row 12). Both do nothing yet (reading gives 0).
+    // level (settings row 12). Writing throws on a database error, with every row of the
+    // save rolled back.
     virtual int ReadSettingsRows();
     virtual void WriteSettingsRows();
 
@@ -111,6 +112,12 @@ public:
     void edScalFormExit();
     void ed2DCodePixelExit();
     void spTEXEClick();
+    // The page "Technische Daten" (fKonfig_tecdata.cpp): the name list rebuilt from the
+    // database, one name renamed or removed everywhere; quotes cannot be typed (key := 0).
+    void btnTecdataRefreshClick();
+    void btnTecdataChangeClick();
+    void memTechDataKeyPress(QObject* sender, QChar& key);
+    void veBTecDataCboKeyPress(QObject* sender, QChar& key);
     // The page "Datenbank" (fKonfig_db.cpp): the protocol rules and the ISO 9001 rule of the
     // database list button.
     void cboProtocolChange();
@@ -223,6 +230,9 @@ public:
     QPushButton* btnAdrkontakt = nullptr;
     QPushButton* btnInfoStatistik = nullptr;
     QPlainTextEdit* memTechData = nullptr;
+    QWidget* panTecdataTop = nullptr;
+    TSpeedButton* btnTecdataRefresh = nullptr;
+    TSpeedButton* btnTecdataChange = nullptr;
 
     // "Webabfrage"
     TTabSheet* tabWeb = nullptr;
@@ -285,6 +295,7 @@ private:
     void CreateLinuxPage();
     void CreateFilePage();
     void WireHandlers();
+    void WireTecData();
     // The texts of the two language files; with tabGlobal shown also those of table
     // translate and the run-time caption editing (fKonfig_lang.cpp).
     void TranslateTexts();
@@ -296,6 +307,8 @@ private:
     // The dialog's password: edPasswort's text (the field found by name).
     QString HeldPassword() const;
     bool SaveText(const QString& text);
+    // Logs and shows why the save failed; SaveError() gives it.
+    void ReportSaveError(const QString& reason);
 
     QCursor popMenuCursor_;  // the context-menu cursor (screen slot -31)
     int lastPage_ = 0;
