@@ -19,8 +19,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // scan buffer (S21, issue 26; S38, issue 44)
         {"Calc2DScan", "scan decoding, S21/S38 (issues 26, 44)"},
         {"Calc1DScan", "scan decoding, S21/S38 (issues 26, 44)"},
-        // library combo of the types page (list fillers, S18)
-        {"FillcboTypLib", "list fillers, S18 (issue 23)"},
         // printing of the page lists (S37, issue 43)
         {"spPrintClick", "list printing, S37 (issue 43)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")

@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
+#include "parts/forms/fKisteTausch.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/gridmodel.h"
@@ -355,3 +357,63 @@ TEST_F(BoxesWindow, DeletingABoxOfAProjectOnPostgreSQLChangesNothing) {
 }
 
 }  // namespace
+
+// The quick search finds a box by the beginning of its name in any case, else by the
+// beginning of its barcode in the same case; no match keeps the box, an empty text goes to
+// the first one.
+TEST_F(BoxesWindow, QuickSearchByNameThenBarcode) {
+    start();
+    exec({"INSERT INTO kiste (ID, Bezeichnung, Status, Barcode) VALUES (3, 'Zeta', 0, 'KI-9')"});
+    seed();
+    auto* quick = control<QLineEdit>("edSchnellsucheKiste");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isEnabled());
+    struct Case {
+        const char* text;
+        int box;
+    };
+    const Case cases[] = {
+        {"reg", 2},   // name, other case
+        {"Ki", 1},    // a name beats the barcode that also begins so
+        {"KI-", 3},   // barcode
+        {"ze", 3},    // name
+        {"ki-", 1},   // a barcode in another case: the box "ki" found stays
+        {"Regx", 2},  // nothing: the box "Reg" found stays
+        {"", 1},      // the first box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        type("edSchnellsucheKiste", QString::fromLatin1(c.text));
+        EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), c.box);
+    }
+}
+
+// The compartment button opens the box and compartment window on the current box; the box
+// list keeps its row afterwards.
+TEST_F(BoxesWindow, CompartmentButtonOpensTheWindowOnTheBox) {
+    start();
+    seed();
+    KisteTauschShow saved = KisteTauschSeam();
+    QString node;
+    QStringList content;
+    int shown = 0;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        ++shown;
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        node = frm.tvKiste->currentItem() ? frm.tvKiste->currentItem()->text(0) : QString();
+        for (frm.qInhalt->First(); !frm.qInhalt->Eof(); frm.qInhalt->Next())
+            content << frm.qInhalt->FieldByName(QStringLiteral("ID"))->AsString();
+    };
+    select(2);
+    auto* fach = control<QAbstractButton>("spKFach");
+    ASSERT_NE(fach, nullptr);
+    EXPECT_TRUE(fach->isEnabled());
+    click("spKFach");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(node, QStringLiteral("Regal"));
+    EXPECT_EQ(content, (QStringList{"102"}));  // the box's row without a compartment
+    EXPECT_EQ(CurrentKisteTausch(), nullptr);
+    EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    KisteTauschSeam() = saved;
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
