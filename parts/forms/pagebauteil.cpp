@@ -391,7 +391,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char*, const char*> buttons[] = {
-        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}};
+        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}, {"spBKFach", "Fächer"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), top);
         b->setText(QString::fromUtf8(text));
@@ -400,6 +400,12 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     }
     bar->addStretch(1);
     Column(kiste)->insertWidget(0, top);
+    // the box and compartment window on the current stock row
+    if (auto* fach = FindAs<QAbstractButton>(QStringLiteral("spBKFach"))) {
+        fach->setToolTip(QStringLiteral("Kisten und Fächer"));
+        QObject::connect(fach, &QAbstractButton::clicked, this,
+                         [this, fach] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spFachClick"), fach); }); });
+    }
     for (const char* n : {"spBKNew", "spBKSave"}) {
         auto* b = FindAs<QAbstractButton>(QLatin1String(n));
         const QString handler = QLatin1String(n) == QLatin1String("spBKNew") ? QStringLiteral("spNewClick") : QStringLiteral("spSaveClick");

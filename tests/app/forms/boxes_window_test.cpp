@@ -417,3 +417,34 @@ TEST_F(BoxesWindow, CompartmentButtonOpensTheWindowOnTheBox) {
     KisteTauschSeam() = saved;
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
+
+// From the parts page's stock rows the window opens on the row's compartment with the row
+// selected in the content and the variant in the part list.
+TEST_F(BoxesWindow, StockTabCompartmentButtonOpensTheWindowOnTheRow) {
+    start();
+    seed();
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rowsOfVariant = dataset("qBKiste");
+    ASSERT_TRUE(rowsOfVariant && rowsOfVariant->Active());
+    ASSERT_TRUE(rowsOfVariant->Locate(QStringLiteral("ID"), 101));
+    KisteTauschShow saved = KisteTauschSeam();
+    QString node, parent;
+    qint64 row = 0, variant = 0;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        QTreeWidgetItem* current = frm.tvKiste->currentItem();
+        ASSERT_NE(current, nullptr);
+        node = current->text(0);
+        parent = current->parent() ? current->parent()->text(0) : QString();
+        row = frm.qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+        variant = frm.qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+    };
+    click("spBKFach");
+    KisteTauschSeam() = saved;
+    EXPECT_EQ(parent, QStringLiteral("Kiste A"));
+    EXPECT_EQ(node, QStringLiteral("B1"));
+    EXPECT_EQ(row, 101);
+    EXPECT_EQ(variant, 10);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
