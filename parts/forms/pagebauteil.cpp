@@ -18,6 +18,7 @@
 #include "parts/forms/bewegung_manipanel.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
+#include "parts/forms/varianteditors.h"
 #include "parts/forms/typtreeview.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -275,6 +276,18 @@ void TPageBauteil::BuildVariants() {
     auto* split = new QSplitter(Qt::Vertical, sheet);
     TDBGrid* variants = Grid(QStringLiteral("grdBVari"), split, &L.dsBVari);
     SetVariantCellDrawing(*variants);
+    {
+        auto* shared = new GridEditors(this);
+        auto* choice = new VariantGridEditors(shared, this);
+        choice->ReadOnlyMode = [this] { return ReadOnlyMode(); };
+        choice->Guard = [](const std::function<void()>& fn) { Guarded(fn); };
+        choice->AppendNew = [this, variants](TDataSet& ds) {
+            if (!CallHandler(Owner(), QStringLiteral("spNewClick"), variants)) ds.Append();
+        };
+        auto* delegate = new GridEditorDelegate(shared, variants);
+        delegate->OnSelectEditor = [choice](QAbstractItemView* g, TField* f, QWidget*& e) { choice->grdBVariSelectEditor(g, f, e); };
+        variants->setItemDelegate(delegate);
+    }
     split->addWidget(variants);
     auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
     TDBGrid* sideGrid = Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source);
