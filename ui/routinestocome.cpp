@@ -27,8 +27,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},
-        // library combo of the types page (list fillers, S18)
-        {"FillcboTypLib", "list fillers, S18 (issue 23)"},
         // printing of the page lists (S37, issue 43)
         {"spPrintClick", "list printing, S37 (issue 43)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")

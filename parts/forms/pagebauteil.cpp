@@ -18,6 +18,7 @@
 #include "parts/forms/bewegung_manipanel.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
+#include "parts/forms/varianteditors.h"
 #include "parts/forms/typtreeview.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -275,6 +276,18 @@ void TPageBauteil::BuildVariants() {
     auto* split = new QSplitter(Qt::Vertical, sheet);
     TDBGrid* variants = Grid(QStringLiteral("grdBVari"), split, &L.dsBVari);
     SetVariantCellDrawing(*variants);
+    {
+        auto* shared = new GridEditors(this);
+        auto* choice = new VariantGridEditors(shared, this);
+        choice->ReadOnlyMode = [this] { return ReadOnlyMode(); };
+        choice->Guard = [](const std::function<void()>& fn) { Guarded(fn); };
+        choice->AppendNew = [this, variants](TDataSet& ds) {
+            if (!CallHandler(Owner(), QStringLiteral("spNewClick"), variants)) ds.Append();
+        };
+        auto* delegate = new GridEditorDelegate(shared, variants);
+        delegate->OnSelectEditor = [choice](QAbstractItemView* g, TField* f, QWidget*& e) { choice->grdBVariSelectEditor(g, f, e); };
+        variants->setItemDelegate(delegate);
+    }
     split->addWidget(variants);
     auto* side = Make<TPanel>(QStringLiteral("panBVarKiste"), split);
     TDBGrid* sideGrid = Grid(QStringLiteral("grdBVarKiste"), side, &L.qLagerBVar.Source);
@@ -391,7 +404,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char*, const char*> buttons[] = {
-        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}};
+        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}, {"spBKFach", "Fächer"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), top);
         b->setText(QString::fromUtf8(text));
@@ -400,6 +413,12 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     }
     bar->addStretch(1);
     Column(kiste)->insertWidget(0, top);
+    // the box and compartment window on the current stock row
+    if (auto* fach = FindAs<QAbstractButton>(QStringLiteral("spBKFach"))) {
+        fach->setToolTip(QStringLiteral("Kisten und Fächer"));
+        QObject::connect(fach, &QAbstractButton::clicked, this,
+                         [this, fach] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spFachClick"), fach); }); });
+    }
     for (const char* n : {"spBKNew", "spBKSave"}) {
         auto* b = FindAs<QAbstractButton>(QLatin1String(n));
         const QString handler = QLatin1String(n) == QLatin1String("spBKNew") ? QStringLiteral("spNewClick") : QStringLiteral("spSaveClick");

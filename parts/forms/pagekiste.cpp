@@ -19,6 +19,7 @@
 #include "foundation/uErrMessages.h"
 #include "parts/bewegung.h"
 #include "parts/bkiste.h"
+#include "parts/forms/fKisteTausch.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/statusbuttons.h"
@@ -157,11 +158,8 @@ void TPageKiste::CreateComponents() {
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     quick->setToolTip(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    // the compartment exchange, the info label and the quick search come with their own work:
-    // shown, but not offered until they act
-    for (QWidget* w : {static_cast<QWidget*>(FindAs<QWidget>(QStringLiteral("spKFach"))),
-                       FindAs<QWidget>(QStringLiteral("spKInfoEtikett")), static_cast<QWidget*>(quick)})
-        if (w) w->setEnabled(false);
+    // the info label comes with its own work: shown, but not offered until it acts
+    if (auto* w = FindAs<QWidget>(QStringLiteral("spKInfoEtikett"))) w->setEnabled(false);
     AddStatusButtons(Owner(), top, bar, KisteStatusButtons());
     if (auto* b = FindAs<QWidget>(QStringLiteral("spKBest"))) {
         QPalette p = b->palette();
@@ -335,9 +333,11 @@ void TPageKiste::CreateComponents() {
     click("spKSave", [this] { CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spKSave"))); });
     for (const PartsStatusButton& s : KisteStatusButtons())
         if (auto* w = FindAs<QAbstractButton>(QLatin1String(s.name))) click(s.name, [this, w] { spKClick(w); });
+    if (auto* fach = FindAs<QAbstractButton>(QStringLiteral("spKFach"))) click("spKFach", [this, fach] { spFachClick(fach); });
     click("spKDel", [this] { spKDelClick(); });
     click("spKKorr", [this] { spKKorrClick(); });
     click("spKOutBox", [this] { spKOutBoxClick(); });
+    QObject::connect(quick, &QLineEdit::textChanged, this, [this] { Guarded([this] { edSchnellsucheKisteChange(); }); });
     QObject::connect(amount, &QLineEdit::textChanged, this, [this] { Guarded([this] { edKKorrChange(); }); });
     QObject::connect(amount, &QLineEdit::returnPressed, this, [this] { Guarded([this] { spKKorrClick(); }); });
     QObject::connect(content, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdKisteBautDblClick(); }); });
@@ -359,6 +359,8 @@ void TPageKiste::CreateComponents() {
     named("spKKorrClick", [this](QObject*) { spKKorrClick(); });
     named("spKOutBoxClick", [this](QObject*) { spKOutBoxClick(); });
     named("spKClick", [this](QObject* s) { spKClick(s); });
+    named("spFachClick", [this](QObject* s) { spFachClick(s); });
+    named("edSchnellsucheKisteChange", [this](QObject*) { edSchnellsucheKisteChange(); });
     MainFieldDisplay().FillslKisteLagerNr = [] { vorak::FillslKisteLagerNr(DB(), MainFieldDisplay().slKisteLagerNr); };
     qKisteAfterClose();
 }
@@ -392,6 +394,62 @@ void TPageKiste::RefillLagerorte() {
     c->setEditText(shown);
 }
 
+void TPageKiste::spFachClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.spFachClick"));
+    KisteTauschTarget target;
+    auto* stock = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBKiste")));
+    if (sender && sender == Find(QStringLiteral("spKFach"))) {
+        target.fromBoxes = true;
+        target.boxId = BoxID();
+    } else if (TPartsPage* parts = Parts()) {
+        // the parts page's stock tab: the part, its variant and the current stock row
+        target.partId = parts->Data.PartID();
+        target.variantId = parts->VariID();
+        if (stock && stock->Active() && !stock->IsEmpty()) {
+            auto value = [stock](const char* n) {
+                const TField* f = stock->FindField(QLatin1String(n));
+                return f && !f->IsNull() ? f->AsVariant() : QVariant();
+            };
+            target.stockRowId = value("ID").toLongLong();
+            const qint64 box = value("Kiste_ID").toLongLong();
+            if (box > 0)
+                target.stockPlace = FachFromValues(box, QString(), value("LagerNr"), value("LagerPosX"), value("LagerPosY"),
+                                                   value("LagerPosZ"));
+        }
+    }
+    auto* parts = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBauteil")));
+    if (!OpenKisteTausch(Owner(), parts && parts->ReadOnly(), target)) return;
+    // the window may have changed the boxes' content: bring the box list up to date
+    TZQuery& q = *qKiste_;
+    if (!q.Active()) return;
+    if (q.RecordCount() < 2) {
+        q.Close();
+        q.Open();
+        return;
+    }
+    const TBookmark mark = q.GetBookmark();
+    q.DisableControls();
+    q.Next();
+    q.Prior();
+    if (q.BookmarkValid(mark)) q.GotoBookmark(mark);
+    q.EnableControls();
+}
+
+void TPageKiste::edSchnellsucheKisteChange() {
+    auto* quick = FindAs<QLineEdit>(QStringLiteral("edSchnellsucheKiste"));
+    TZQuery& q = *qKiste_;
+    if (!quick || !q.Active()) return;
+    const QString text = quick->text();
+    if (text.isEmpty()) {
+        q.First();
+        return;
+    }
+    // a name beginning with the text (any case), else a barcode beginning with it (same case)
+    if (q.Locate(QStringLiteral("Bezeichnung"), text, loCaseInsensitive | loPartialKey) ||
+        q.Locate(QStringLiteral("Barcode"), text, loPartialKey))
+        q.RequestCentreRow();
+}
+
 void TPageKiste::qKisteAfterOpen() {
     TraceScope t(QStringLiteral("TfrmMain.qKisteAfterOpen"));
     const bool rw = !qKiste_->ReadOnly();
@@ -399,7 +457,7 @@ void TPageKiste::qKisteAfterOpen() {
     SetEnabled("spKSave", false);
     SetEnabled("spKNew", rw);
     SetEnabled("spKCopy", rw);
-    for (const char* n : {"spKPrint", "spBVerwandt"}) SetEnabled(n, true);
+    for (const char* n : {"spKPrint", "spKFach", "spBVerwandt"}) SetEnabled(n, true);
     RefillCboKiste();
     LastKisteID = -1;  // the first data change loads the content
     dsKisteDataChange(nullptr);

@@ -51,6 +51,10 @@ public:
     void grdKisteBautDblClick();
     void spKPrintMouseUp(QObject* sender);
     void edKKorrChange();
+    void edSchnellsucheKisteChange();
+    // Opens the box and compartment window on the current box (sender spKFach) or on the
+    // parts page's current stock row (any other sender).
+    void spFachClick(QObject* sender);
 
     // Services of the main window, set when it is built.
     std::function<void(const QString& table, QComboBox* combo, const QString& where)> Fillcbo;

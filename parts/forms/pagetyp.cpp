@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "parts/forms/listfillers_form.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/typtreeview.h"
 #include "parts/partspage.h"
@@ -321,6 +323,8 @@ void TPageTyp::Register() {
     reg("mnBTypAendClick", [this](QObject*) { mnBTypAendClick(); });
     reg("spBauteilTypClick", [this](QObject* s) { spBauteilTypClick(s); });
     reg("panTypCaseResize", [this](QObject*) { panTypCaseResize(); });
+    // the library combo of the types page, filled at start-up
+    reg("FillcboTypLib", [this](QObject*) { FillcboTypLib(FindAs<QComboBox>(QStringLiteral("cboTypLib")), DB()); });
     // the search page's type column shows the path
     if (auto* such = dynamic_cast<TDataSet*>(Find(QStringLiteral("qSuch"))))
         such->AfterOpen = [this, such, prev = such->AfterOpen](TDataSet& ds) {

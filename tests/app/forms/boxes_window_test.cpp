@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
+#include "parts/forms/fKisteTausch.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/gridmodel.h"
@@ -355,3 +357,94 @@ TEST_F(BoxesWindow, DeletingABoxOfAProjectOnPostgreSQLChangesNothing) {
 }
 
 }  // namespace
+
+// The quick search finds a box by the beginning of its name in any case, else by the
+// beginning of its barcode in the same case; no match keeps the box, an empty text goes to
+// the first one.
+TEST_F(BoxesWindow, QuickSearchByNameThenBarcode) {
+    start();
+    exec({"INSERT INTO kiste (ID, Bezeichnung, Status, Barcode) VALUES (3, 'Zeta', 0, 'KI-9')"});
+    seed();
+    auto* quick = control<QLineEdit>("edSchnellsucheKiste");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isEnabled());
+    struct Case {
+        const char* text;
+        int box;
+    };
+    const Case cases[] = {
+        {"reg", 2},   // name, other case
+        {"Ki", 1},    // a name beats the barcode that also begins so
+        {"KI-", 3},   // barcode
+        {"ze", 3},    // name
+        {"ki-", 1},   // a barcode in another case: the box "ki" found stays
+        {"Regx", 2},  // nothing: the box "Reg" found stays
+        {"", 1},      // the first box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        type("edSchnellsucheKiste", QString::fromLatin1(c.text));
+        EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), c.box);
+    }
+}
+
+// The compartment button opens the box and compartment window on the current box; the box
+// list keeps its row afterwards.
+TEST_F(BoxesWindow, CompartmentButtonOpensTheWindowOnTheBox) {
+    start();
+    seed();
+    KisteTauschShow saved = KisteTauschSeam();
+    QString node;
+    QStringList content;
+    int shown = 0;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        ++shown;
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        node = frm.tvKiste->currentItem() ? frm.tvKiste->currentItem()->text(0) : QString();
+        for (frm.qInhalt->First(); !frm.qInhalt->Eof(); frm.qInhalt->Next())
+            content << frm.qInhalt->FieldByName(QStringLiteral("ID"))->AsString();
+    };
+    select(2);
+    auto* fach = control<QAbstractButton>("spKFach");
+    ASSERT_NE(fach, nullptr);
+    EXPECT_TRUE(fach->isEnabled());
+    click("spKFach");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(node, QStringLiteral("Regal"));
+    EXPECT_EQ(content, (QStringList{"102"}));  // the box's row without a compartment
+    EXPECT_EQ(CurrentKisteTausch(), nullptr);
+    EXPECT_EQ(kiste->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    KisteTauschSeam() = saved;
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// From the parts page's stock rows the window opens on the row's compartment with the row
+// selected in the content and the variant in the part list.
+TEST_F(BoxesWindow, StockTabCompartmentButtonOpensTheWindowOnTheRow) {
+    start();
+    seed();
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rowsOfVariant = dataset("qBKiste");
+    ASSERT_TRUE(rowsOfVariant && rowsOfVariant->Active());
+    ASSERT_TRUE(rowsOfVariant->Locate(QStringLiteral("ID"), 101));
+    KisteTauschShow saved = KisteTauschSeam();
+    QString node, parent;
+    qint64 row = 0, variant = 0;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        QTreeWidgetItem* current = frm.tvKiste->currentItem();
+        ASSERT_NE(current, nullptr);
+        node = current->text(0);
+        parent = current->parent() ? current->parent()->text(0) : QString();
+        row = frm.qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+        variant = frm.qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+    };
+    click("spBKFach");
+    KisteTauschSeam() = saved;
+    EXPECT_EQ(parent, QStringLiteral("Kiste A"));
+    EXPECT_EQ(node, QStringLiteral("B1"));
+    EXPECT_EQ(row, 101);
+    EXPECT_EQ(variant, 10);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}

@@ -1,0 +1,289 @@
+#include "parts/forms/fKisteTausch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "parts/kiste.h"
+#include "ui/datasource.h"
+#include "ui/forms/dbgrid.h"
+
+namespace vorak {
+
+namespace {
+
+// The node data: -1 the pseudo box, a box's ID on root nodes, the FachList index below.
+constexpr int kValue = Qt::UserRole;
+
+QWidget* Column(QWidget* parent, const char* name, const QString& header, QVBoxLayout*& layout) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    layout = new QVBoxLayout(w);
+    layout->setContentsMargins(2, 2, 2, 2);
+    if (!header.isEmpty()) layout->addWidget(new QLabel(header, w));
+    return w;
+}
+
+}  // namespace
+
+KisteTauschWindow*& CurrentKisteTausch() {
+    static KisteTauschWindow* current = nullptr;
+    return current;
+}
+
+TfrmKisteTausch* frmKisteTausch() { return dynamic_cast<TfrmKisteTausch*>(CurrentKisteTausch()); }
+
+KisteTauschShow& KisteTauschSeam() {
+    static KisteTauschShow seam{
+        [](QWidget* owner) -> std::unique_ptr<KisteTauschWindow> { return std::make_unique<TfrmKisteTausch>(owner); },
+        [](KisteTauschWindow& w) {
+            if (auto* d = dynamic_cast<QDialog*>(&w)) d->exec();
+        },
+        [](KisteTauschWindow& w) {
+            if (auto* d = dynamic_cast<QDialog*>(&w)) {
+                d->raise();
+                d->activateWindow();
+            }
+        }};
+    return seam;
+}
+
+TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(owner), conn_(conn ? conn : &DB()) {
+    setObjectName(QStringLiteral("frmKisteTausch"));
+    setWindowTitle(QStringLiteral("Lager-Nr/Fach tauschen"));
+    auto* layout = new QHBoxLayout(this);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(split);
+    QVBoxLayout* l = nullptr;
+    QWidget* left = Column(split, "panLeft", QStringLiteral("Kiste / Lager-Nr/Fach"), l);
+    tvKiste = new QTreeWidget(left);
+    tvKiste->setObjectName(QStringLiteral("tvKiste"));
+    tvKiste->setHeaderHidden(true);
+    l->addWidget(tvKiste);
+    QWidget* middle = Column(split, "panMitte", QStringLiteral("Inhalt von Kiste / Lager-Nr/Fach"), l);
+    grdInhalt = new TDBGrid(middle);
+    grdInhalt->setObjectName(QStringLiteral("grdInhalt"));
+    l->addWidget(grdInhalt, 1);
+    btnClose = new QPushButton(QStringLiteral("Schließen"), middle);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    l->addWidget(btnClose);
+    QWidget* right = Column(split, "panRight", QStringLiteral("Bauteil-Liste"), l);
+    grdBauteil = new TDBGrid(right);
+    grdBauteil->setObjectName(QStringLiteral("grdBauteil"));
+    l->addWidget(grdBauteil, 1);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Schnellsuche"), right));
+    edSuch = new QLineEdit(right);
+    edSuch->setObjectName(QStringLiteral("edSuch"));
+    search->addWidget(edSuch, 1);
+    l->addLayout(search);
+    left->setMinimumWidth(50);
+    right->setMinimumWidth(221);
+    resize(1000, 600);
+
+    qInhalt = CreateROQuery(conn_);
+    qInhalt->setParent(this);
+    qInhalt->SetName(QStringLiteral("qInhalt"));
+    qBauteil = CreateROQuery(conn_);
+    qBauteil->setParent(this);
+    qBauteil->SetName(QStringLiteral("qBauteil"));
+    for (TZReadOnlyQuery* q : {qInhalt, qBauteil}) q->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+    dsInhalt_ = new TDataSource(this);
+    dsInhalt_->SetDataSet(qInhalt);
+    dsInhalt_->SetAutoEdit(false);
+    dsBauteil_ = new TDataSource(this);
+    dsBauteil_->SetDataSet(qBauteil);
+    dsBauteil_->SetAutoEdit(false);
+    grdInhalt->SetDataSource(dsInhalt_);
+    grdBauteil->SetDataSource(dsBauteil_);
+    for (TDBGrid* g : {grdInhalt, grdBauteil}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    BuildTree();
+    OpenBauteil();
+
+    connect(tvKiste, &QTreeWidget::currentItemChanged, this, [this] { tvKisteChange(); });
+    connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
+    connect(edSuch, &QLineEdit::textChanged, this, [this] { edSuchChange(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmKisteTausch::~TfrmKisteTausch() {
+    if (CurrentKisteTausch() == this) CurrentKisteTausch() = nullptr;
+    // the grids and data sources go before the queries they show
+    delete grdInhalt;
+    delete grdBauteil;
+    delete dsInhalt_;
+    delete dsBauteil_;
+}
+
+void TfrmKisteTausch::BuildTree() {
+    const QSignalBlocker block(tvKiste);
+    tvKiste->clear();
+    auto* none = new QTreeWidgetItem(tvKiste, QStringList{QStringLiteral("*")});
+    none->setData(0, kValue, qint64(-1));
+    std::unique_ptr<TZReadOnlyQuery> boxes(CreateROQuery(conn_));
+    boxes->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+    boxes->SQL().SetText(KisteTauschBoxSQL());
+    boxes->Open();
+    std::unique_ptr<TZReadOnlyQuery> places(CreateROQuery(conn_));
+    places->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+    for (boxes->First(); !boxes->Eof(); boxes->Next()) {
+        const qint64 id = boxes->Fields(0)->AsLargeInt();
+        const QString name = boxes->Fields(1)->AsString();
+        auto* node = new QTreeWidgetItem(tvKiste, QStringList{name});
+        node->setData(0, kValue, id);
+        places->Close();
+        places->SQL().SetText(KisteTauschFachSQL(id));
+        places->ParamByName(QStringLiteral("Empty"))->SetValue(QStringLiteral(""));  // the empty text, not NULL
+        places->Open();
+        for (places->First(); !places->Eof(); places->Next()) {
+            auto value = [&](int i) { return places->Fields(i)->IsNull() ? QVariant() : places->Fields(i)->AsVariant(); };
+            const TKisteFach f = FachFromValues(id, name, value(0), value(1), value(2), value(3));
+            auto* child = new QTreeWidgetItem(node, QStringList{BuildFachText1(value(0), value(1), value(2), value(3))});
+            child->setData(0, kValue, qint64(FachList.size()));
+            FachList.append({f, child});
+        }
+    }
+}
+
+void TfrmKisteTausch::OpenBauteil() {
+    qint64 bid = 0, vid = 0;
+    if (qBauteil->Active() && !qBauteil->IsEmpty()) {
+        bid = qBauteil->FieldByName(QStringLiteral("BID"))->AsLargeInt();
+        vid = qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+    }
+    qBauteil->DisableControls();
+    qBauteil->Close();
+    qBauteil->SQL().SetText(KisteTauschBauteilSQL());
+    qBauteil->Open();
+    for (const char* n : {"BID", "VID"})
+        if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetVisible(false);
+    const std::pair<const char*, int> widths[] = {{"BauteilBez", 12}, {"VariBez", 11}, {"CBez", 10},
+                                                  {"Kiste", 12},      {"KBez", 10},    {"LagerNr", 10}};
+    for (const auto& [n, w] : widths)
+        if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetDisplayWidth(w);
+    if (TField* f = qBauteil->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
+    if (TField* f = qBauteil->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
+    if (bid > 0 && (vid < 1 ? qBauteil->Locate(QStringLiteral("BID"), bid) : qBauteil->Locate(QStringLiteral("VID"), vid)))
+        qBauteil->RequestCentreRow();
+    qBauteil->EnableControls();
+    grdBauteil->SetDataSource(dsBauteil_);
+}
+
+void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {
+    qInhalt->SetReadOnly(readOnly);
+    qBauteil->SetReadOnly(readOnly);
+    readOnly_ = readOnly;
+}
+
+void TfrmKisteTausch::tvKisteChange() {
+    QTreeWidgetItem* node = tvKiste->currentItem();
+    if (!node) return;
+    QTreeWidgetItem* box = node->parent() ? node->parent() : node;
+    const qint64 boxId = box->data(0, kValue).toLongLong();
+    const TKisteFach* fach = nullptr;
+    if (node != box) {
+        const qint64 index = node->data(0, kValue).toLongLong();
+        if (index >= 0 && index < FachList.size()) fach = &FachList[int(index)].first;
+    }
+    const qint64 kept = qInhalt->Active() && !qInhalt->IsEmpty() ? qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+    QString lagerNr;
+    const QString sql = KisteTauschInhaltSQL(boxId, fach, &lagerNr);
+    qInhalt->Close();
+    qInhalt->SQL().SetText(sql);
+    qInhalt->ParamByName(QStringLiteral("LagerNr"))->SetValue(lagerNr.isNull() ? QStringLiteral("") : lagerNr);
+    qInhalt->Open();
+    if (TField* f = qInhalt->FindField(QStringLiteral("ID"))) f->SetVisible(false);
+    if (TField* f = qInhalt->FindField(QStringLiteral("VBez"))) f->SetDisplayLabel(QStringLiteral("VarianteBez"));
+    if (TField* f = qInhalt->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
+    if (TField* f = qInhalt->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
+    grdInhalt->SetDataSource(dsInhalt_);
+    if (kept > 0 && qInhalt->Locate(QStringLiteral("ID"), kept)) qInhalt->RequestCentreRow();
+}
+
+bool TfrmKisteTausch::LocateBauteil(const QString& field, qint64 value) {
+    if (!qBauteil->Active() || !qBauteil->Locate(field, value)) return false;
+    qBauteil->RequestCentreRow();
+    return true;
+}
+
+bool TfrmKisteTausch::SelectFach(const TKisteFach& place) {
+    for (int i = 0; i < tvKiste->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* box = tvKiste->topLevelItem(i);
+        for (int c = 0; c < box->childCount(); ++c) {
+            QTreeWidgetItem* node = box->child(c);
+            const qint64 index = node->data(0, kValue).toLongLong();
+            if (index < 0 || index >= FachList.size() || !SamePlace(FachList[int(index)].first, place)) continue;
+            tvKiste->setCurrentItem(node);  // runs tvKisteChange
+            tvKiste->scrollToItem(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfrmKisteTausch::SelectKiste(qint64 boxId) {
+    for (int i = 1; i < tvKiste->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* box = tvKiste->topLevelItem(i); box->data(0, kValue).toLongLong() == boxId) {
+            tvKiste->setCurrentItem(box);
+            tvKiste->scrollToItem(box);
+            return true;
+        }
+    return false;
+}
+
+bool TfrmKisteTausch::LocateInhalt(qint64 stockRowId) {
+    if (!qInhalt->Active() || !qInhalt->Locate(QStringLiteral("ID"), stockRowId)) return false;
+    qInhalt->RequestCentreRow();
+    return true;
+}
+
+void TfrmKisteTausch::grdInhaltDblClick() {
+    if (!qInhalt->Active() || qInhalt->IsEmpty()) return;
+    const qint64 id = qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    if (id > 0 && qBauteil->Active() && qBauteil->Locate(QStringLiteral("KID"), id)) qBauteil->RequestCentreRow();
+}
+
+void TfrmKisteTausch::edSuchChange() {
+    if (!qBauteil->Active()) return;
+    const QString text = edSuch->text();
+    if (text.isEmpty()) {
+        qBauteil->First();
+        return;
+    }
+    if (qBauteil->Locate(QStringLiteral("BauteilBez"), text, loCaseInsensitive | loPartialKey)) qBauteil->RequestCentreRow();
+}
+
+bool OpenKisteTausch(QWidget* owner, bool readOnly, const KisteTauschTarget& target) {
+    KisteTauschShow& seam = KisteTauschSeam();
+    KisteTauschWindow* w = CurrentKisteTausch();
+    std::unique_ptr<KisteTauschWindow> owned;
+    if (!w) {
+        owned = seam.Create(owner);
+        w = owned.get();
+        CurrentKisteTausch() = w;
+    }
+    struct Clear {
+        bool owned;
+        ~Clear() {
+            if (owned) CurrentKisteTausch() = nullptr;
+        }
+    } clear{owned != nullptr};
+    w->DoSetReadOnly(readOnly);
+    PositionKisteTausch(*w, target);
+    if (!owned) {
+        if (seam.Raise) seam.Raise(*w);
+        return false;
+    }
+    if (seam.Exec) seam.Exec(*w);
+    return true;
+}
+
+}  // namespace vorak

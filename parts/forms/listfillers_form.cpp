@@ -1,0 +1,42 @@
+#include "parts/forms/listfillers_form.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "parts/listfillers.h"
+
+namespace vorak {
+
+void FillcboTypLib(QComboBox* combo, TZConnection& conn) {
+    if (!combo) return;
+    const QStringList libs = TypLibItems(conn);
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItem(QString());
+    combo->addItems(libs);
+}
+
+void FillcboDoku(QComboBox* combo, TZConnection& conn, const TDataSet* docRows) {
+    if (!combo) return;
+    const auto items = DokuItems(conn, DataBaseTypeIndex);
+    const QSignalBlocker block(combo);
+    combo->setUpdatesEnabled(false);
+    combo->clear();
+    combo->addItem(QString(), qint64(0));
+    for (const auto& [name, id] : items) combo->addItem(name, id);
+    combo->setUpdatesEnabled(true);
+    qint64 current = 0;
+    if (docRows && docRows->Active() && !docRows->IsEmpty())
+        if (const TField* f = docRows->FindField(QStringLiteral("Doku_ID")); f && !f->IsNull()) current = f->AsLargeInt();
+    int index = 0;
+    for (int i = 1; current > 0 && i < combo->count(); ++i)
+        if (combo->itemData(i).toLongLong() == current) {
+            index = i;
+            break;
+        }
+    combo->setCurrentIndex(index);
+}
+
+}  // namespace vorak
