@@ -1,0 +1,171 @@
+// Position records in the window the program shows: a new position from the tab's New
+// button, a saved change of a stamped position with its version copy, the delete from the
+// tab's Delete button, the buttons after open, and the detail panel following the row.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/projekt_fixture.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "projects/data/forms/positions_form.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+using test::PositionFixture;
+using test::ProjektFixture;
+
+namespace {
+
+class PPosRecordWindow : public test::MainWindowTest {
+protected:
+    // "Netzteil Platine" chosen in the tree, its positions tab shown; T1 stamped for
+    // version "Rev A" and carrying history and cost lines.
+    void openPositions() {
+        start();
+        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        PositionFixture::seed([this](const QString& sql) { exec(sql); });
+        exec({"UPDATE projektpos SET ProjektVersion_ID=301 WHERE ID=701",
+              "INSERT INTO historie (ID, Projekt_ID, ProjektPos_ID, Bezeichnung) VALUES (801, 102, 701, 'Bestückt')",
+              "INSERT INTO kostenpos (ID, Kosten_ID, ProjektPos_ID, Bezeichnung) VALUES (802, 1, 701, 'Teil')"});
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+        clickNode(QStringLiteral("Netzteil Platine"));
+        showTab("pgProjekt", "tabPPos");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void clickNode(const QString& text) {
+        auto* tv = control<QTreeView>("tvProjekt");
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+    }
+    TDataSet* pos() { return dataset("qPPos"); }
+    void locate(const char* name) { ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
+    bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
+    QString stockVariants() {
+        TDataSet& stock = frm_->PageBauteil->Logic().qLagerPPos.Query;
+        if (!stock.Active()) return QStringLiteral("closed");
+        QStringList out;
+        for (int r = 0; r < stock.RecordCount(); ++r)
+            out << stock.RowValue(r, stock.FieldByName(QStringLiteral("BauteilVariante_ID"))).toString();
+        return out.join(QLatin1Char(','));
+    }
+};
+
+}  // namespace
+
+TEST_F(PPosRecordWindow, NewButtonAppendsAPositionWithItsDefaults) {
+    openPositions();
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_FALSE(enabled("spPSave1"));
+    click("spPNew1");
+    EXPECT_TRUE(enabled("spPSave1"));
+    EXPECT_TRUE(enabled("spPAbort1"));
+    pos()->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("R9"));
+    click("spPSave1");
+    EXPECT_FALSE(enabled("spPSave1"));
+    const QList<QVariant> row = column(QStringLiteral(
+        "SELECT Projekt_ID || '|' || SMD || '|' || Top || '|' || Art || '|' || Druck || '|' || Menge || '|' || "
+        "COALESCE(Status, 'NULL') FROM projektpos WHERE Bezeichnung='R9'"));
+    EXPECT_EQ(row, QList<QVariant>{QStringLiteral("102|0|1|0|1|1.0|NULL")});
+    // the first edit after an insert reads the list again and still finds the row
+    pos()->Edit();
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("R9"));
+    pos()->Cancel();
+}
+
+TEST_F(PPosRecordWindow, SavingAStampedPositionKeepsItsVersionState) {
+    openPositions();
+    locate("T1");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(4);
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Menge || '|' || COALESCE(ProjektVersion_ID, 0) || '|' || "
+                                    "COALESCE(ID_ID_Version, 0) FROM projektpos WHERE Bezeichnung='T1' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("4.0|0|0"), QStringLiteral("2.0|301|701")}));
+    // the second save of the same row makes no further copy
+    locate("T1");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(5);
+    click("spPSave1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='T1'")), 2);
+}
+
+TEST_F(PPosRecordWindow, DeleteButtonKeepsStampedRowsAndUnlinksThem) {
+    openPositions();
+    locate("T1");
+    dialogs_.yesAnswers = {false};
+    click("spPDelete1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='T1'")), 1) << "answered No";
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=701")), 1);
+
+    click("spPDelete1");
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(Geloescht, 0) || '|' || COALESCE(ProjektVersion_ID, 0) FROM "
+                                    "projektpos WHERE Bezeichnung='T1' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("1|0"), QStringLiteral("0|301")}));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=701")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kostenpos WHERE ProjektPos_ID=701")), 0);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T2")) << "the next row";
+
+    // an unstamped row without copies leaves the table; the last row hands over to the previous
+    pos()->Last();
+    const QString last = pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+    click("spPDelete1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='%1'").arg(last)), 0);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T5"));
+}
+
+TEST_F(PPosRecordWindow, ButtonsFollowVersionViewAndClose) {
+    openPositions();
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_TRUE(enabled("spPDelete1"));
+    clickNode(QStringLiteral("Netzteil Trafo"));  // no positions
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_FALSE(enabled("spPDelete1"));
+    EXPECT_FALSE(enabled("spPCopy1"));
+    pos()->Close();
+    for (const char* b : {"spPNew1", "spPCopy1", "spPDelete1", "spPSave1", "spPAbort1"}) EXPECT_FALSE(enabled(b)) << b;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
+    openPositions();
+    // the status buttons: NULL presses "Kein", 3 "Fertig", 6 leaves them as they were
+    locate("T1");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosKein")->Down());
+    locate("T3");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosFertig")->Down());
+    EXPECT_FALSE(control<TSpeedButton>("spPPosKein")->Down());
+    locate("T4");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosFertig")->Down());
+    // the stock rows follow the row's variant; typing in the row does not reopen them
+    locate("T1");
+    EXPECT_EQ(stockVariants(), QStringLiteral("211,211"));
+    locate("T2");  // BC547C, related variants shown
+    EXPECT_TRUE(stockVariants().contains(QStringLiteral("212")));
+    int opened = 0;
+    frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = [&opened](TDataSet&) { ++opened; };
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("T2x"));
+    pos()->FieldByName(QStringLiteral("Wert"))->SetAsString(QStringLiteral("1k"));
+    EXPECT_EQ(opened, 0);
+    pos()->Cancel();
+    locate("T5");  // no variant: the list closes
+    EXPECT_EQ(stockVariants(), QStringLiteral("closed"));
+    frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = nullptr;
+}
