@@ -105,10 +105,10 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
         const char* handler;
     };
     const B buttons[] = {{n.newBtn, "Neu", "Neue Position", "spNewClick"},
-                         {n.copyBtn, "Kopie", "Position kopieren", "spCopyClick"},
+                         {n.copyBtn, "Kopie", "Position kopieren", nullptr},
                          {n.saveBtn, "Speichern", "Position speichern", "spSaveClick"},
-                         {n.abortBtn, "Abbruch", "Änderung verwerfen", "spAbortClick"},
-                         {n.deleteBtn, "Löschen", "Position löschen", "spDeleteClick"}};
+                         {n.abortBtn, "Abbruch", "Änderung verwerfen", nullptr},
+                         {n.deleteBtn, "Löschen", "Position löschen", nullptr}};
     int at = 0;
     for (const B& b : buttons) {
         if (Find(b.name)) continue;
@@ -116,7 +116,9 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
         bar->removeWidget(btn);
         bar->insertWidget(at++, btn);
         btn->setEnabled(false);
+        // Abort, Copy and Delete are the main window's generic buttons by their names
         const char* handler = b.handler;
+        if (!handler) continue;
         QObject::connect(btn, &QAbstractButton::clicked, this,
                          [this, btn, handler] { Guarded([&] { CallHandler(owner_, QLatin1String(handler), btn); }); });
     }
