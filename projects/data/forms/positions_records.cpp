@@ -12,6 +12,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
+#include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -126,6 +127,22 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
 
 void TProjektPositions::WireRecordEvents() {
     TZQuery& q = *q_;
+    // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
+    if (grid_)
+        grid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+            TDataSet* ds = g.DataSet();
+            if (!ds || !field) return std::nullopt;
+            if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+                return TColor(PositionStatusGridColor(ds->RowValue(row, field)));
+            if (field->FieldName().compare(QLatin1String("VStatus"), Qt::CaseInsensitive) == 0) {
+                const QVariant v = ds->RowValue(row, field);
+                if (v.isValid() && !v.isNull())
+                    for (const PartsStatusButton& b : VariantStatusButtons())
+                        if (b.value == v.toLongLong()) return b.color;
+                return TColor(kClBtnFace);
+            }
+            return std::nullopt;
+        };
     if (!FotoCopy) FotoCopy = [&q](qint64 id, bool withSet) { return vorak::FotoCopy(*q.Connection(), id, withSet); };
     // the delete writes in its own transaction; a post runs its copy in the post's
     q.SetHandlerWritesRecord(true);

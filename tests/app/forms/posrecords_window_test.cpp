@@ -17,6 +17,8 @@
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/colors.h"
 
 using namespace vorak;
 using test::PositionFixture;
@@ -168,4 +170,31 @@ TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
     locate("T5");  // no variant: the list closes
     EXPECT_EQ(stockVariants(), QStringLiteral("closed"));
     frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = nullptr;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
+    openPositions();
+    locate("T1");
+    auto* grid = control<TDBGrid>("grdPPos");
+    auto* d = static_cast<TDBGridDelegate*>(grid->itemDelegate());
+    TDataSet* q = pos();
+    auto brush = [&](const char* name, const char* field) {
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->RowValue(r, q->FieldByName(QStringLiteral("Bezeichnung"))).toString() == QLatin1String(name))
+                return d->CellColorsFor(grid->Model().index(r, grid->Model().ColumnOf(q->FieldByName(QLatin1String(field)))),
+                                        false)
+                    .brush;
+        ADD_FAILURE() << name;
+        return TColor(0);
+    };
+    struct Case {
+        const char* row;
+        TColor status;
+    };
+    // T3 "fertig", T4 "n.v. CSV Import", T6 status 9
+    for (const Case& c : {Case{"T3", 0x00A0FFA0u}, Case{"T4", 0x00FFC0FFu}, Case{"T6", clBtnFace}})
+        EXPECT_EQ(brush(c.row, "Status"), c.status) << c.row;
+    // every fixture variant has status 0: the colour of the parts page's first status button
+    EXPECT_EQ(brush("T3", "VStatus"), clBtnFace);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QString());
 }
