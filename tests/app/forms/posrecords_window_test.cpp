@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "../../../bench/parts_page_db.h"
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "mainwindow_fixture.h"
@@ -197,4 +198,41 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
     // every fixture variant has status 0: the colour of the parts page's first status button
     EXPECT_EQ(brush("T3", "VStatus"), clBtnFace);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QString());
+}
+
+TEST_F(PPosRecordWindow, DemoVersionKeepsWhatItShowedAfterSaveAndDelete) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    const qint64 t2 = pos()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(2);
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Menge || '|' || (ProjektVersion_ID IS NULL) || '|' || COALESCE(ID_ID_Version, '') "
+                                    "FROM projektpos WHERE Symbol='T2' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("2.0|1|"), QStringLiteral("1.0|0|%1").arg(t2)}));
+
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kühlkörper")));
+    click("spPDelete1");
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(Geloescht, 0) || '|' || COALESCE(ProjektVersion_ID, 0) FROM projektpos "
+                                    "WHERE Bezeichnung='Kühlkörper' ORDER BY COALESCE(ID_ID_Version, 0)"))
+                  .size(),
+              2);
+    EXPECT_EQ(number(QStringLiteral("SELECT Geloescht FROM projektpos WHERE Bezeichnung='Kühlkörper' AND ID_ID_Version IS NULL")), 1);
+    QStringList shown;
+    for (int r = 0; r < pos()->RecordCount(); ++r) shown << pos()->RowValue(r, pos()->FieldByName(QStringLiteral("Bezeichnung"))).toString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Kühlkörper")));
+
+    // the version still shows T2 with 1 and the heat sink
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Menge"))->AsFloat(), 1.0);
+    EXPECT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kühlkörper")));
 }
