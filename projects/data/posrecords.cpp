@@ -136,7 +136,8 @@ bool PositionChangeAllowedInVersionView(TZConnection& conn, TDataSet& ds) {
     r->SQL().SetText(QStringLiteral("SELECT * FROM projektpos\nWHERE ID=") + Id(id));
     r->Open();
     if (r->IsEmpty()) return true;
-    static const char* const free[] = {"Status", "EPreis", "GPreis", "IDGUIDT", "AendDatum"};
+    // IDGUID too: the shared before-post fills a missing one, and an edited one is never written
+    static const char* const free[] = {"Status", "EPreis", "GPreis", "IDGUIDT", "AendDatum", "IDGUID"};
     for (int i = 0; i < ds.FieldCount(); ++i) {
         TField* f = ds.Fields(i);
         if (f->Calculated()) continue;

@@ -42,8 +42,9 @@ qint64 InsertPositionCopy(TZConnection& conn, qint64 id, const FotoCopyFn& fotoC
 qint64 CopyPositionVersion(TZConnection& conn, TDataSet& ds, const FotoCopyFn& fotoCopy);
 
 // Version view: true when the edited row differs from its stored state only in Status,
-// EPreis, GPreis, IDGUIDT and AendDatum. Values are compared, not texts: NULL equals
-// NULL, numbers compare as numbers. A row no longer stored passes.
+// EPreis, GPreis, IDGUIDT, AendDatum and IDGUID (filled by the post when missing). Values
+// are compared, not texts: NULL equals NULL, numbers compare as numbers. A row no longer
+// stored passes.
 bool PositionChangeAllowedInVersionView(TZConnection& conn, TDataSet& ds);
 
 // The delete of a position row, steps after the question, in one transaction on conn:

@@ -93,8 +93,11 @@ bool TProjektPositions::IsEnabled(const char* name) const {
 }
 
 bool TProjektPositions::VersionView() const {
+    // a version row chosen in the tree, or a version shown through "Version Zeigen"
     const TDataSet* r = Record();
-    return r && IntValue(*r, "ProjektVersion_ID") > 0;
+    if (r && IntValue(*r, "ProjektVersion_ID") > 0) return true;
+    QObject* shown = Find(positionKindInfo(kind_).versionMenu);
+    return shown && Tag(shown) > 0;
 }
 
 void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {

@@ -236,3 +236,32 @@ TEST_F(PPosRecordWindow, DemoVersionKeepsWhatItShowedAfterSaveAndDelete) {
     EXPECT_EQ(pos()->FieldByName(QStringLiteral("Menge"))->AsFloat(), 1.0);
     EXPECT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kühlkörper")));
 }
+
+TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    EXPECT_FALSE(enabled("spPNew1"));
+    const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektpos"));
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(4);
+    click("spPSave1");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE Symbol='T1' AND ID_ID_Version IS NOT NULL")), 4);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos")), before) << "no further copy";
+    // another column: nothing written, the reason shown, the edit stays open
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(9);
+    click("spPSave1");
+    EXPECT_EQ(pos()->State(), TDataSetState::Edit);
+    EXPECT_TRUE(dialogs_.messages.contains(QStringLiteral("In der Versionsansicht können nur Status und Preise geändert werden.")));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Symbol='T1' AND Menge=9")), 0);
+    pos()->Cancel();
+}
