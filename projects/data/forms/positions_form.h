@@ -18,6 +18,7 @@
 #include "projects/data/uPPos.h"
 
 class QAction;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 
@@ -106,6 +107,9 @@ public:
     void PostRecord();    // BeforePost
     void DeleteRecord();  // BeforeDelete: the whole delete, ends in the silent abort
     bool Inserted() const { return inserted_; }
+    // qPPosSMDEdit, qPPosTopEdit, qPPosVerwandtEdit, qPPosArtEdit: the flag or kind chosen in
+    // the grid's combo editor goes into the field (a new position first when the list is empty).
+    void FlagEdit(QObject* sender, const char* field);
     int LastStatus() const { return lastStatus_; }
 
 private:
@@ -136,6 +140,7 @@ private:
     void RecordButtonsAfterClose();
     void AfterPost();
     void AddVariantNames();
+    void CreateGridEditors();
     bool ButtonDown(const char* name) const;
 
     QWidget* owner_;
@@ -145,6 +150,8 @@ private:
     std::unique_ptr<TZUpdateSQL> u_;
     std::unique_ptr<TDataSource> ds_;
     QPointer<TDBGrid> grid_;
+    class GridEditors* editors_ = nullptr;
+    QComboBox* artHolder_ = nullptr;
     bool inserted_ = false;   // PPosInserted
     int lastStatus_ = 0;      // PPosLastStatus
     qint64 lastId_ = 0;       // PPosLastID

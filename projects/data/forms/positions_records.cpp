@@ -18,7 +18,9 @@
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
 #include "ui/forms/mainpage.h"
+#include "ui/forms/dbcontrols.h"
 
 namespace vorak {
 
@@ -128,8 +130,95 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
     }
 }
 
+void TProjektPositions::FlagEdit(QObject* sender, const char* field) {
+    TZQuery& q = *q_;
+    if (!q.Active()) return;
+    FlagComboEdit(sender, q.FieldByName(QLatin1String(field)), [this](TDataSet&) {
+        CallHandler(owner_, QStringLiteral("spNewClick"), grid_.data());
+    });
+}
+
+void TProjektPositions::CreateGridEditors() {
+    if (!grid_) return;
+    const PositionKindInfo& k = positionKindInfo(kind_);
+    const bool project = kind_ == RecordKind::Project;
+    struct Flag {
+        const char* field;
+        const char* handler;
+    };
+    const Flag flags[] = {{"SMD", project ? "qPPosSMDEdit" : "qPGPosSMDEdit"},
+                          {"Top", project ? "qPPosTopEdit" : "qPGPosTopEdit"},
+                          {"Verwandt", project ? "qPPosVerwandtEdit" : "qPGPosVerwandtEdit"},
+                          {"Art", project ? "qPPosArtEdit" : "qPGPosArtEdit"}};
+    for (const Flag& f : flags) {
+        const char* field = f.field;
+        RegisterHandler(owner_, QLatin1String(f.handler), [this, field](QObject* s) { Guarded([&] { FlagEdit(s, field); }); });
+    }
+    if (project)
+        // the kind editor of the cost-estimate positions of the page in front
+        RegisterHandler(owner_, QStringLiteral("qPKosPosArtEdit"), [this](QObject* s) {
+            Guarded([&] {
+                auto* pages = FindAs<TPageControl>("pgProjMain");
+                const bool projectTab = pages && pages->ActivePage() &&
+                                        pages->ActivePage()->objectName() == QLatin1String("tabPProjekt");
+                auto* cost = dynamic_cast<TDataSet*>(Find(projectTab ? "qPKostPos" : "qPGKostPos"));
+                if (!cost || !cost->Active()) return;
+                const char* grid = projectTab ? "grdPKostDet" : "grdPGKostDet";
+                FlagComboEdit(s, cost->FieldByName(QStringLiteral("Art")),
+                              [this, grid](TDataSet&) { CallHandler(owner_, QStringLiteral("spNewClick"), Find(grid)); });
+            });
+        });
+    editors_ = new GridEditors(this);
+    auto* delegate = new GridEditorDelegate(editors_, grid_);
+    // grdPPosSelectEditor / grdPGPosSelectEditor
+    delegate->OnSelectEditor = [this, k](QAbstractItemView* g, TField* field, QWidget*& editor) {
+        editor = nullptr;
+        auto* part = FindAs<QComboBox>(k.partCombo);
+        if (MainState().ReadOnlyMode || !field || field->ReadOnly() || (part && !part->isEnabled())) return;
+        editors_->ReadOnlyMode = false;
+        if (editors_->grdSelectEditor(g, field, editor) && editor) return;
+        editor = nullptr;
+        const QString n = field->FieldName();
+        auto is = [&n](const char* name) { return n.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        const bool project = kind_ == RecordKind::Project;
+        auto flag = [this](const char* handler) {
+            return [this, handler](QObject* s) { CallHandler(owner_, QLatin1String(handler), s); };
+        };
+        if (is("Bauteil_ID") || is("Bauteil") || is("BauteilVariante_ID") || is("bauteilvariante")) {
+            // a copy of the panel's combo: a choice in the grid is the same choice there
+            auto* source = FindAs<QComboBox>(is("Bauteil_ID") || is("Bauteil") ? k.partCombo : k.caseCombo);
+            if (!source) return;
+            QComboBox* c = editors_->GetGridCombo();
+            CopyObject(source, c, editors_->FocusedCellRect);
+            editor = c;
+        } else if (is("SMD")) {
+            editors_->SelectEditorJaNein(flag(project ? "qPPosSMDEdit" : "qPGPosSMDEdit"), field, editor);
+        } else if (is("Top")) {
+            editors_->SelectEditorJaNein(flag(project ? "qPPosTopEdit" : "qPGPosTopEdit"), field, editor);
+        } else if (is("Verwandt")) {
+            editors_->SelectEditorJaNein(flag(project ? "qPPosVerwandtEdit" : "qPGPosVerwandtEdit"), field, editor);
+        } else if (is("Variante")) {
+            auto* source = FindAs<QComboBox>(k.variantCombo);
+            if (!source) return;
+            TDBComboBox* c = editors_->GetGridDBCombo();
+            CopyObject(source, c, editors_->FocusedCellRect);
+            c->SetDataSource(ds_.get());
+            c->SetDataField(field->FieldName());
+            editor = c;
+        } else if (is("Art")) {
+            if (!editors_->SelectEditorLangList(artHolder_, editor, field, 157, false)) return;
+            const TField* vArt = q_->FindField(QStringLiteral("VArt"));
+            const bool work = vArt && !vArt->IsNull() && vArt->AsInteger() == 1;
+            artHolder_->setEnabled(!work);
+            if (!work) HandlersOf(artHolder_).OnChange = flag(project ? "qPPosArtEdit" : "qPGPosArtEdit");
+        }
+    };
+    grid_->setItemDelegate(delegate);
+}
+
 void TProjektPositions::WireRecordEvents() {
     TZQuery& q = *q_;
+    CreateGridEditors();
     // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
     if (grid_)
         grid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {

@@ -19,6 +19,8 @@
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
+#include "database/handlers.h"
 #include "ui/colors.h"
 
 using namespace vorak;
@@ -263,5 +265,59 @@ TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
     EXPECT_EQ(pos()->State(), TDataSetState::Edit);
     EXPECT_TRUE(dialogs_.messages.contains(QStringLiteral("In der Versionsansicht können nur Status und Preise geändert werden.")));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Symbol='T1' AND Menge=9")), 0);
+    pos()->Cancel();
+}
+
+namespace {
+
+// The editor the position grid picks for a column of the current row (nullptr: its own).
+QWidget* editorFor(TDBGrid* grid, TDataSet* q, const char* field) {
+    auto* d = dynamic_cast<GridEditorDelegate*>(grid->itemDelegate());
+    if (!d || !d->OnSelectEditor) return nullptr;
+    QWidget* editor = nullptr;
+    d->OnSelectEditor(grid, q->FieldByName(QLatin1String(field)), editor);
+    return editor;
+}
+
+void choose(QWidget* editor, int index) {
+    auto* c = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(c, nullptr);
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+}
+
+}  // namespace
+
+TEST_F(PPosRecordWindow, PPosDisplayUiGridEditors) {
+    openPositions();
+    auto* grid = control<TDBGrid>("grdPPos");
+    // read-only mode keeps the grid's own editor
+    MainState().ReadOnlyMode = true;
+    EXPECT_EQ(editorFor(grid, pos(), "SMD"), nullptr);
+    MainState().ReadOnlyMode = false;
+    // a variant of kind 1 shows the kind list disabled
+    exec("UPDATE bauteilvariante SET Art=1 WHERE ID=211");
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    locate("T1");
+    QWidget* art = editorFor(grid, pos(), "Art");
+    ASSERT_NE(art, nullptr);
+    EXPECT_FALSE(art->isEnabled());
+    locate("T2");
+    art = editorFor(grid, pos(), "Art");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(art->isEnabled());
+    choose(art, 2);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Art"))->AsInteger(), 2);
+    pos()->Cancel();
+
+    // "Ja" in the SMD editor of an empty list: a new position with SMD 1
+    clickNode(QStringLiteral("Netzteil Trafo"));
+    ASSERT_TRUE(pos()->IsEmpty());
+    QWidget* smd = editorFor(grid, pos(), "SMD");
+    ASSERT_NE(smd, nullptr);
+    choose(smd, 1);
+    EXPECT_EQ(pos()->State(), TDataSetState::Insert);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("SMD"))->AsInteger(), 1);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Projekt_ID"))->AsLargeInt(), ProjektFixture::Trafo);
     pos()->Cancel();
 }
