@@ -321,3 +321,54 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridEditors) {
     EXPECT_EQ(pos()->FieldByName(QStringLiteral("Projekt_ID"))->AsLargeInt(), ProjektFixture::Trafo);
     pos()->Cancel();
 }
+
+TEST_F(PPosRecordWindow, AfterPostAddsNewVariantNamesOnce) {
+    openPositions();
+    locate("T5");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Variante"))->SetAsString(QStringLiteral("X/Y|A"));
+    click("spPSave1");
+    auto* combo = control<QComboBox>("cboPPosVariante");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items.count(QStringLiteral("X")), 1);
+    EXPECT_EQ(items.count(QStringLiteral("Y")), 1);
+    EXPECT_EQ(items.count(QStringLiteral("A")), 1) << "A was there already";
+    EXPECT_EQ(items.indexOf(QStringLiteral("Y")), 0) << "new names go first";
+    QStringList menu;
+    for (QAction* a : control<TPopupMenu>("popPPosV")->actions()) menu << a->text();
+    EXPECT_EQ(menu.count(QStringLiteral("X")), 1);
+    EXPECT_EQ(menu.count(QStringLiteral("A")), 1);
+    EXPECT_EQ(menu.indexOf(QStringLiteral("X")), 2) << "each new name at index 1";
+}
+
+TEST_F(PPosRecordWindow, StatusIntoOrOutOfFinishedRefreshesThePartsVariantList) {
+    openPositions();
+    // the parts page shows the positions' part
+    TDataSet& bVari = frm_->PageBauteil->Logic().qBVari;
+    TDataSet& part = frm_->PageBauteil->Logic().qBauteil;
+    part.Close();
+    static_cast<TZQuery&>(part).SQL().SetText(QStringLiteral("SELECT * FROM bauteil WHERE ID=411"));
+    part.Open();
+    if (!bVari.Active()) {
+        static_cast<TZQuery&>(bVari).SQL().SetText(QStringLiteral("SELECT * FROM bauteilvariante WHERE Bauteil_ID=411"));
+        bVari.Open();
+    }
+    int refreshed = 0;
+    bVari.AfterRefresh = [&refreshed](TDataSet&) { ++refreshed; };
+    struct Case {
+        const char* row;
+        int status;
+        int refreshes;
+    };
+    // T2 from 0 to 3, T3 from 3 to 1, T1 from NULL to 2
+    for (const Case& c : {Case{"T2", 3, 1}, Case{"T3", 1, 1}, Case{"T1", 2, 0}}) {
+        refreshed = 0;
+        locate(c.row);
+        pos()->Edit();
+        pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(c.status);
+        click("spPSave1");
+        EXPECT_EQ(refreshed, c.refreshes) << c.row;
+    }
+    bVari.AfterRefresh = nullptr;
+}
