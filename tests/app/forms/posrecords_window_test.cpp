@@ -89,10 +89,21 @@ TEST_F(PPosRecordWindow, NewButtonAppendsAPositionWithItsDefaults) {
         "SELECT Projekt_ID || '|' || SMD || '|' || Top || '|' || Art || '|' || Druck || '|' || Menge || '|' || "
         "COALESCE(Status, 'NULL') FROM projektpos WHERE Bezeichnung='R9'"));
     EXPECT_EQ(row, QList<QVariant>{QStringLiteral("102|0|1|0|1|1.0|NULL")});
-    // the first edit after an insert reads the list again and still finds the row
+    // the first edit after an insert reads the list again and still finds the row; the next does not
+    int opens = 0;
+    const TDataSet::Handler before = pos()->BeforeOpen;
+    pos()->BeforeOpen = [&opens, before](TDataSet& ds) {
+        ++opens;
+        before(ds);
+    };
     pos()->Edit();
+    EXPECT_EQ(opens, 1);
     EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("R9"));
     pos()->Cancel();
+    pos()->Edit();
+    EXPECT_EQ(opens, 1);
+    pos()->Cancel();
+    pos()->BeforeOpen = before;
 }
 
 TEST_F(PPosRecordWindow, SavingAStampedPositionKeepsItsVersionState) {

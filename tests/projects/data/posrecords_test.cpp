@@ -8,6 +8,7 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "database/queryfactory.h"
+#include "media/fotorecords.h"
 #include "projects/data/posrecords.h"
 #include "testutil.h"
 
@@ -127,6 +128,17 @@ TEST_P(PPosVersionCopy, StampedRowKeepsItsStoredStateInOneCopy) {
     edit(12, "Menge", 7);  // never stamped
     EXPECT_EQ(rows("P2"), QStringList{QStringLiteral("7||||51")});
     EXPECT_EQ(fotoCalls.size(), 1);
+}
+
+TEST_P(PPosVersionCopy, CopyTakesARealCopyOfThePictureSet) {
+    fotoCopy = [this](qint64 id, bool withSet) { return FotoCopy(*conn, id, withSet); };
+    conn->ExecSQL(QStringLiteral("INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (53, 50, 'jpg')"));
+    edit(11, "Menge", 5);
+    const qint64 copied = count(QStringLiteral("SELECT Foto_ID FROM projektpos WHERE ID_ID_Version=11"));
+    EXPECT_GT(copied, 0);
+    EXPECT_NE(copied, 50);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto WHERE ID=%1 OR ID_ID=%1").arg(copied)), 2) << "head and member";
+    EXPECT_EQ(count(QStringLiteral("SELECT Foto_ID FROM projektpos WHERE ID=11")), 50);
 }
 
 TEST_P(PPosVersionCopy, StoredRowGoneMeansNoCopyButTheStampIsCleared) {
