@@ -221,6 +221,16 @@ QColor TColorToQColor(unsigned c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+QStringList PositionVersionRowsSQL(qint64 id, qint64 idIdVersion, qint64 baseId) {
+    return {QStringLiteral("SELECT * FROM projektpos"),
+            QStringLiteral("WHERE (ID=") + Id(id),
+            QStringLiteral("  OR ID_ID_Version=") + Id(id),
+            QStringLiteral("  OR ID=") + Id(idIdVersion),
+            QStringLiteral("  OR ID_ID_Version=") + Id(idIdVersion) + QLatin1Char(')'),
+            QStringLiteral("AND Projekt_ID=") + Id(baseId),
+            QStringLiteral("ORDER BY Bezeichnung, Symbol")};
+}
+
 PositionDisplay DecidePositionDisplay(const PositionDisplayInput& in) {
     PositionDisplay d;
     const qint64 part = IntOf(in.bauteilId);

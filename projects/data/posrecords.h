@@ -80,6 +80,10 @@ int PositionStatusButton(const QVariant& status);
 // TColor → QColor; kClBtnFace becomes the palette's button colour.
 QColor TColorToQColor(unsigned tcolor);
 
+// The rows of one position across versions (qPPosVB / qPGPosVB): the row, its copies, its
+// base row and the base row's other copies, limited to the page's base project; NULL as 0.
+QStringList PositionVersionRowsSQL(qint64 id, qint64 idIdVersion, qint64 baseId);
+
 // What the detail panel shows for the current position (the data change).
 struct PositionDisplayInput {
     bool listOpen = false;

@@ -28,6 +28,7 @@ class TDataSource;
 class TDBGrid;
 class TPopupMenu;
 class TZQuery;
+class TZReadOnlyQuery;
 class TZUpdateSQL;
 
 // The names the two position lists differ in.
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TZUpdateSQL> u_;
     std::unique_ptr<TDataSource> ds_;
+    std::unique_ptr<TZReadOnlyQuery> vb_;  // qPPosVB / qPGPosVB: the current position across versions
     QPointer<TDBGrid> grid_;
     class GridEditors* editors_ = nullptr;
     QComboBox* artHolder_ = nullptr;

@@ -7,6 +7,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
+#include "database/queryfactory.h"
 #include "database/schema_texts.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
@@ -219,6 +220,19 @@ void TProjektPositions::CreateGridEditors() {
 void TProjektPositions::WireRecordEvents() {
     TZQuery& q = *q_;
     CreateGridEditors();
+    const RecordNames& names = namesOf(kind_);
+    if (!Find(names.versionsOf)) {
+        vb_ = std::make_unique<TZReadOnlyQuery>();
+        vb_->SetName(QLatin1String(names.versionsOf));
+        vb_->SetConnection(q.Connection());
+        vb_->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+        vb_->AfterOpen = [](TDataSet& ds) {
+            if (TField* f = ds.FindField(QStringLiteral("Status")))
+                f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+        };
+        SetTag(vb_.get(), 0);
+        RegisterComponent(owner_, vb_.get());
+    }
     // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
     if (grid_)
         grid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
@@ -498,6 +512,13 @@ void TProjektPositions::DataChange(QObject* sender) {
     if (id != lastId_) {
         lastId_ = id;
         lastStatus_ = int(IntValue(q, "Status"));
+    }
+    // the rows across versions, read again only for another position
+    if (auto* vb = dynamic_cast<TZReadOnlyQuery*>(Find(n.versionsOf)); vb && !in.listEmpty && Tag(vb) != id) {
+        vb->Close();
+        vb->SQL().SetText(PositionVersionRowsSQL(id, IntValue(q, "ID_ID_Version"), RecordId()).join(QLatin1Char('\n')));
+        vb->Open();
+        SetTag(vb, int(id));
     }
     // the stock rows follow the row, its variant and its Verwandt, not every typed key
     const qint64 variant = IntValue(q, "BauteilVariante_ID");

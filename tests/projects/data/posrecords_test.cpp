@@ -300,3 +300,10 @@ TEST(PPosRecord, DisplayDecisions) {
     in.versionShown = 1;
     EXPECT_FALSE(DecidePositionDisplay(in).partChoice);
 }
+
+TEST(PPosRecord, RowsAcrossVersionsStatement) {
+    EXPECT_EQ(PositionVersionRowsSQL(14, 13, 102),
+              (QStringList{"SELECT * FROM projektpos", "WHERE (ID=14", "  OR ID_ID_Version=14", "  OR ID=13",
+                           "  OR ID_ID_Version=13)", "AND Projekt_ID=102", "ORDER BY Bezeichnung, Symbol"}));
+    EXPECT_EQ(PositionVersionRowsSQL(12, 0, 102).at(3), QStringLiteral("  OR ID=0")) << "no base row: 0";
+}
