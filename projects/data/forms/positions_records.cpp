@@ -2,6 +2,8 @@
 // without widgets are in projects/data/posrecords.*.
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "database/connection.h"
@@ -79,6 +81,23 @@ void Guarded(const std::function<void()>& fn) {
         Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
     }
 }
+
+// The shared in-grid editors on a grid that keeps its own painting (colour pipeline).
+class PaintingEditorDelegate : public GridEditorDelegate {
+public:
+    PaintingEditorDelegate(GridEditors* editors, QAbstractItemView* grid, QAbstractItemDelegate* painter)
+        : GridEditorDelegate(editors, grid), painter_(painter) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (painter_) painter_->paint(p, option, index);
+        else GridEditorDelegate::paint(p, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return painter_ ? painter_->sizeHint(option, index) : GridEditorDelegate::sizeHint(option, index);
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> painter_;
+};
 
 }  // namespace
 
@@ -170,7 +189,7 @@ void TProjektPositions::CreateGridEditors() {
             });
         });
     editors_ = new GridEditors(this);
-    auto* delegate = new GridEditorDelegate(editors_, grid_);
+    auto* delegate = new PaintingEditorDelegate(editors_, grid_, grid_->itemDelegate());
     // grdPPosSelectEditor / grdPGPosSelectEditor
     delegate->OnSelectEditor = [this, k](QAbstractItemView* g, TField* field, QWidget*& editor) {
         editor = nullptr;

@@ -190,7 +190,9 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
     openPositions();
     locate("T1");
     auto* grid = control<TDBGrid>("grdPPos");
-    auto* d = static_cast<TDBGridDelegate*>(grid->itemDelegate());
+    // the colour pipeline still paints under the in-grid editors
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
     TDataSet* q = pos();
     auto brush = [&](const char* name, const char* field) {
         for (int r = 0; r < q->RecordCount(); ++r)
@@ -382,4 +384,28 @@ TEST_F(PPosRecordWindow, StatusIntoOrOutOfFinishedRefreshesThePartsVariantList) 
         EXPECT_EQ(refreshed, c.refreshes) << c.row;
     }
     bVari.AfterRefresh = nullptr;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    const qint64 copy = pos()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const qint64 base = pos()->FieldByName(QStringLiteral("ID_ID_Version"))->AsLargeInt();
+    ASSERT_GT(base, 0) << "the version shows T1's copy";
+    TDataSet* vb = dataset("qPPosVB");
+    ASSERT_NE(vb, nullptr);
+    QList<qint64> ids;
+    for (int r = 0; r < vb->RecordCount(); ++r) ids << vb->RowValue(r, vb->FieldByName(QStringLiteral("ID"))).toLongLong();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<qint64>{std::min(base, copy), std::max(base, copy)}));
+    EXPECT_EQ(Tag(vb), copy);
 }
