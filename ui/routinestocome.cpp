@@ -59,8 +59,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
-        {"dsPPosDataChange", "position records, S30 (issue 36)"},
-        {"dsPGPosDataChange", "position records, S30 (issue 36)"},
         {"dsPVersDataChange", "project versions, S33 (issue 39)"},
         {"dsPGVersDataChange", "device versions, S33 (issue 39)"},
         {"dsPKostDataChange", "cost estimates (not filed yet)"},

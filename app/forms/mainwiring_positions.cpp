@@ -25,6 +25,17 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     if (!parts) return;
     if (pPos) parts->Logic().PPosMaster = [pPos] { return pPos->Master(); };
     if (pgPos) parts->Logic().PGPosMaster = [pgPos] { return pgPos->Master(); };
+    TPartsPage* logic = &parts->Logic();
+    if (pPos)
+        pPos->ShowStock = [logic](qint64 variant, bool verwandt) -> TDataSet* {
+            logic->qLagerPPos.SetVID(variant, verwandt);
+            return &logic->qLagerPPos.Query;
+        };
+    if (pgPos)
+        pgPos->ShowStock = [logic](qint64 variant, bool verwandt) -> TDataSet* {
+            logic->qLagerPGPos.SetVID(variant, verwandt);
+            return &logic->qLagerPGPos.Query;
+        };
 }
 
 void WirePositionPictureClicks(TfrmMain& frm) {

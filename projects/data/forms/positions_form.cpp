@@ -152,6 +152,7 @@ void TProjektPositions::CreateComponents() {
     auto button = [&](const char* name, const char* text, const char* hint) {
         return name ? MakeBarButton(owner_, name, text, hint, top, bar, true) : nullptr;
     };
+    CreateRecordButtons(top, bar);
     TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungsvariante");
     TSpeedButton* related = button(k.related, "Verwandt", "Filter auf verwandte Varianten");
     TSpeedButton* status = button(k.statusButton, "Y", "Filter auf aktuellen Status");
@@ -202,6 +203,7 @@ void TProjektPositions::CreateComponents() {
     TZQuery& q = *q_;
     q.BeforeOpen = [this](TDataSet&) { BeforeOpen(); };
     q.AfterOpen = [this](TDataSet&) { AfterOpen(); };
+    WireRecordEvents();
 
     // the filter buttons reopen with all filters; the variant button shows the menu
     if (variantButton)
@@ -335,6 +337,7 @@ void TProjektPositions::AfterOpen() {
     for (const char* n : {"EPreis", "GPreis"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("0.00###"));
     if (grid_) grid_->SetDataSource(grid_->DataSource());
+    RecordButtonsAfterOpen();
 }
 
 // ---- opening ----------------------------------------------------------------------------------

@@ -14,9 +14,12 @@
 #include "parts/sidegrid.h"
 #include "projects/data/RecordKind.h"
 #include "projects/data/positionlist.h"
+#include "projects/data/posrecords.h"
 #include "projects/data/uPPos.h"
 
 class QAction;
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 
 namespace vorak {
@@ -25,6 +28,7 @@ class TDataSource;
 class TDBGrid;
 class TPopupMenu;
 class TZQuery;
+class TZReadOnlyQuery;
 class TZUpdateSQL;
 
 // The names the two position lists differ in.
@@ -94,6 +98,21 @@ public:
     // The filter the page's controls carry now.
     PositionFilter Filter() const;
 
+    // The picture-set copy of a version copy (the media library's by default).
+    FotoCopyFn FotoCopy;
+    // Shows the stock rows of a variant in the tab's stock list (qLagerPPos / qLagerPGPos)
+    // and gives that list (nullptr when there is none); variant < 1 closes it.
+    std::function<TDataSet*(qint64 variant, bool useVerwandt)> ShowStock;
+    // The dataset's record handlers and the detail panel's data change (dsPPosDataChange).
+    void DataChange(QObject* sender);
+    void PostRecord();    // BeforePost
+    void DeleteRecord();  // BeforeDelete: the whole delete, ends in the silent abort
+    bool Inserted() const { return inserted_; }
+    // qPPosSMDEdit, qPPosTopEdit, qPPosVerwandtEdit, qPPosArtEdit: the flag or kind chosen in
+    // the grid's combo editor goes into the field (a new position first when the list is empty).
+    void FlagEdit(QObject* sender, const char* field);
+    int LastStatus() const { return lastStatus_; }
+
 private:
     QObject* Find(const char* name) const;
     template <class T>
@@ -113,6 +132,16 @@ private:
     void BeforeOpen();
     void AfterOpen();
     void SetButtonDown(const char* name, bool down);
+    void CreateRecordButtons(QWidget* top, QHBoxLayout* bar);
+    void WireRecordEvents();
+    void SetEnabled(const char* name, bool on);
+    bool IsEnabled(const char* name) const;
+    bool VersionView() const;
+    void RecordButtonsAfterOpen();
+    void RecordButtonsAfterClose();
+    void AfterPost();
+    void AddVariantNames();
+    void CreateGridEditors();
     bool ButtonDown(const char* name) const;
 
     QWidget* owner_;
@@ -121,7 +150,14 @@ private:
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TZUpdateSQL> u_;
     std::unique_ptr<TDataSource> ds_;
+    std::unique_ptr<TZReadOnlyQuery> vb_;  // qPPosVB / qPGPosVB: the current position across versions
     QPointer<TDBGrid> grid_;
+    class GridEditors* editors_ = nullptr;
+    QComboBox* artHolder_ = nullptr;
+    bool inserted_ = false;   // PPosInserted
+    int lastStatus_ = 0;      // PPosLastStatus
+    qint64 lastId_ = 0;       // PPosLastID
+    qint64 shownVariant_ = -1, shownVerwandt_ = -1, shownRow_ = -1;  // the stock list's master
 };
 
 }  // namespace vorak

@@ -1,0 +1,256 @@
+#include "projects/data/posrecords.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <cmath>
+#include <memory>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/handlers.h"
+#include "database/queryfactory.h"
+#include "database/recordcopy.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+namespace {
+
+// Lifts a field's read-only flag for the scope.
+class Writable {
+public:
+    explicit Writable(TField* f) : f_(f), was_(f && f->ReadOnly()) {
+        if (f_) f_->SetReadOnly(false);
+    }
+    ~Writable() {
+        if (f_) f_->SetReadOnly(was_);
+    }
+    Writable(const Writable&) = delete;
+    Writable& operator=(const Writable&) = delete;
+
+private:
+    TField* f_;
+    bool was_;
+};
+
+qint64 IntOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
+
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+QString Id(qint64 id) { return QString::number(id); }
+
+// Values as the guard compares them: NULL equals NULL, numbers as numbers, the rest as text.
+bool SameValue(const QVariant& a, const QVariant& b) {
+    if (IsNull(a) || IsNull(b)) {
+        const bool emptyA = IsNull(a) || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
+        const bool emptyB = IsNull(b) || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+        return emptyA && emptyB;
+    }
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA);
+    const double db = b.toDouble(&okB);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool: case QMetaType::Long:
+                return true;
+            default: return false;
+        }
+    };
+    if (okA && okB && (numeric(a) || numeric(b))) return std::fabs(da - db) <= 1e-9 * std::max(1.0, std::fabs(da));
+    return a.toString() == b.toString();
+}
+
+const PositionStatusInfo kStatus[] = {
+    {1, "O", 0x00A0A0FFu, 0x00A0A0FFu}, {2, "A", 0x00A0FFFFu, 0x00A0FFFFu}, {3, "F", 0x00A0FFA0u, 0x00A0FFA0u},
+    {4, "P", 0x00FFA0A0u, 0x00FFA0A0u}, {5, "N", 0x0082CAC9u, 0x0082CAC9u}, {6, "", 0x00FFC0FFu, 0x00FFC0FFu},
+    {7, "", 0x0000B0FFu, kClBtnFace},
+};
+
+}  // namespace
+
+void PositionDefaults(TDataSet& ds, qint64 baseId) {
+    if (TField* f = ds.FindField(QStringLiteral("Projekt_ID"))) {
+        const Writable w(f);
+        baseId > 0 ? f->SetAsLargeInt(baseId) : f->Clear();
+    }
+    const std::pair<const char*, QVariant> defaults[] = {
+        {"SMD", 0}, {"Top", 1}, {"Art", 0}, {"Druck", 1}, {"Menge", 1.0}};
+    for (const auto& [name, value] : defaults)
+        if (TField* f = ds.FindField(QLatin1String(name))) f->SetAsVariant(value);
+}
+
+qint64 StoredPositionStamp(TZConnection& conn, qint64 id) {
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT ProjektVersion_ID FROM projektpos WHERE ID=") + Id(id));
+    r->Open();
+    if (r->IsEmpty()) return -1;
+    return IntOf(r->Fields(0)->AsVariant());
+}
+
+qint64 InsertPositionCopy(TZConnection& conn, qint64 id, const FotoCopyFn& fotoCopy) {
+    TraceScope t(QStringLiteral("TfrmMain.qPPosCopyVersion"));
+    std::unique_ptr<TZReadOnlyQuery> stored(CreateROQuery(&conn));
+    stored->SQL().SetText(QStringLiteral("SELECT * FROM projektpos WHERE ID=") + Id(id));
+    stored->Open();
+    if (stored->IsEmpty()) return 0;
+    std::unique_ptr<TZQuery> copy(CreateQuery(&conn));
+    copy->SQL().SetText(QStringLiteral("SELECT * FROM projektpos WHERE ID=0"));
+    copy->SetUpdateTable(QStringLiteral("projektpos"));
+    copy->BeforePost = [](TDataSet& d) { qryBeforePost(d); };
+    copy->Open();
+    copy->Append();
+    for (int i = 0; i < stored->FieldCount(); ++i) {
+        TField* src = stored->Fields(i);
+        if (TField* dst = copy->FindField(src->FieldName())) CopyFieldValue(src, dst);
+    }
+    copy->FieldByName(QStringLiteral("ID_ID_Version"))->SetAsLargeInt(id);
+    const qint64 foto = IntOf(stored->FieldByName(QStringLiteral("Foto_ID"))->AsVariant());
+    if (foto > 0 && fotoCopy) copy->FieldByName(QStringLiteral("Foto_ID"))->SetAsLargeInt(fotoCopy(foto, true));
+    copy->Post();
+    return IntOf(copy->FieldByName(QStringLiteral("ID"))->AsVariant());
+}
+
+qint64 CopyPositionVersion(TZConnection& conn, TDataSet& ds, const FotoCopyFn& fotoCopy) {
+    if (!ds.Active() || ds.State() == TDataSetState::Insert || ds.IsEmpty()) return 0;
+    TField* idField = ds.FindField(QStringLiteral("ID"));
+    TField* stampField = ds.FindField(QStringLiteral("ProjektVersion_ID"));
+    const qint64 id = idField ? IntOf(idField->AsVariant()) : 0;
+    if (id == 0 || !stampField) return 0;
+    // the stored row decides: after a rolled-back post it still carries its stamp
+    const qint64 stored = StoredPositionStamp(conn, id);
+    const bool stampedHere = IntOf(stampField->AsVariant()) > 0;
+    if (stored <= 0 && !stampedHere) return 0;
+    const qint64 copyId = stored > 0 ? InsertPositionCopy(conn, id, fotoCopy) : 0;
+    if (!Editing(ds)) ds.Edit();
+    const Writable w(stampField);
+    stampField->Clear();
+    return copyId;
+}
+
+bool PositionChangeAllowedInVersionView(TZConnection& conn, TDataSet& ds) {
+    const qint64 id = ds.FindField(QStringLiteral("ID")) ? IntOf(ds.FieldByName(QStringLiteral("ID"))->AsVariant()) : 0;
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT * FROM projektpos\nWHERE ID=") + Id(id));
+    r->Open();
+    if (r->IsEmpty()) return true;
+    // IDGUID too: the shared before-post fills a missing one, and an edited one is never written
+    static const char* const free[] = {"Status", "EPreis", "GPreis", "IDGUIDT", "AendDatum", "IDGUID"};
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* f = ds.Fields(i);
+        if (f->Calculated()) continue;
+        TField* col = r->FindField(f->FieldName());
+        if (!col) continue;
+        bool skip = false;
+        for (const char* n : free)
+            if (f->FieldName().compare(QLatin1String(n), Qt::CaseInsensitive) == 0) skip = true;
+        if (skip) continue;
+        if (!SameValue(f->AsVariant(), col->AsVariant())) return false;
+    }
+    return true;
+}
+
+PositionDeleteResult DeletePosition(TZConnection& conn, qint64 id, const FotoCopyFn& fotoCopy) {
+    TraceScope t(QStringLiteral("TfrmMain.qPPosBeforeDelete"));
+    PositionDeleteResult result;
+    TransactionGuard tx(conn);
+    const qint64 stamp = StoredPositionStamp(conn, id);
+    std::unique_ptr<TZReadOnlyQuery> copies(CreateROQuery(&conn));
+    copies->SQL().SetText(QStringLiteral("SELECT ID, ID_ID_Version FROM projektpos WHERE\nID_ID_Version=") + Id(id));
+    copies->Open();
+    const bool referred = !copies->IsEmpty();
+    copies->Close();
+    if (!referred && stamp <= 0) {
+        qryDeleteSub(QStringLiteral("projektpos"), QStringLiteral("ID"), id, &conn);
+        result.removed = stamp == 0;
+    } else {
+        if (stamp > 0) result.copyId = InsertPositionCopy(conn, id, fotoCopy);
+        conn.ExecSQL(QStringLiteral("UPDATE projektpos SET Geloescht=1, ProjektVersion_ID=NULL WHERE ID=") + Id(id));
+    }
+    conn.ExecSQL(QStringLiteral("UPDATE historie SET Projektpos_ID=NULL WHERE Projektpos_ID=") + Id(id));
+    conn.ExecSQL(QStringLiteral("UPDATE kostenpos SET Projektpos_ID=NULL WHERE Projektpos_ID=") + Id(id));
+    tx.Commit();
+    return result;
+}
+
+QStringList SplitVariantText(const QString& text) {
+    QStringList names;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        int i = 0;
+        while (i < rest.size() && (rest[i] == QLatin1Char('/') || rest[i] == QLatin1Char('|'))) ++i;
+        rest = rest.mid(i);
+        if (rest.isEmpty()) break;
+        int cut = rest.indexOf(QLatin1Char('/'));
+        if (cut < 0) cut = rest.indexOf(QLatin1Char('|'));
+        if (cut < 0) {
+            names << rest;
+            break;
+        }
+        names << rest.left(cut);
+        rest = rest.mid(cut + 1);
+    }
+    return names;
+}
+
+const PositionStatusInfo* PositionStatusOf(int status) {
+    for (const PositionStatusInfo& s : kStatus)
+        if (s.status == status) return &s;
+    return nullptr;
+}
+
+unsigned PositionStatusGridColor(const QVariant& status) {
+    const PositionStatusInfo* s = PositionStatusOf(int(IntOf(status)));
+    return s ? s->gridColor : kClBtnFace;
+}
+
+unsigned PositionStatusVersionColor(const QVariant& status) {
+    const PositionStatusInfo* s = PositionStatusOf(int(IntOf(status)));
+    return s ? s->versionColor : kClBtnFace;
+}
+
+int PositionStatusButton(const QVariant& status) {
+    const qint64 v = IntOf(status);
+    return v >= 0 && v <= 5 ? int(v) : -1;
+}
+
+QColor TColorToQColor(unsigned c) {
+    if (c == kClBtnFace) return QGuiApplication::palette().color(QPalette::Button);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QStringList PositionVersionRowsSQL(qint64 id, qint64 idIdVersion, qint64 baseId) {
+    return {QStringLiteral("SELECT * FROM projektpos"),
+            QStringLiteral("WHERE (ID=") + Id(id),
+            QStringLiteral("  OR ID_ID_Version=") + Id(id),
+            QStringLiteral("  OR ID=") + Id(idIdVersion),
+            QStringLiteral("  OR ID_ID_Version=") + Id(idIdVersion) + QLatin1Char(')'),
+            QStringLiteral("AND Projekt_ID=") + Id(baseId),
+            QStringLiteral("ORDER BY Bezeichnung, Symbol")};
+}
+
+PositionDisplay DecidePositionDisplay(const PositionDisplayInput& in) {
+    PositionDisplay d;
+    const qint64 part = IntOf(in.bauteilId);
+    const qint64 variant = IntOf(in.varianteId);
+    d.gotoPart = part > 0;
+    d.gotoVariant = variant > 0;
+    d.partChoice = in.versionShown == 0 && in.listOpen && !in.listReadOnly && !in.listEmpty;
+    d.manualOpen = !IsNull(in.handbuch) && !in.handbuch.toString().isEmpty();
+    d.statusButton = PositionStatusButton(in.status);
+    d.gotoPartVisible = part > 0;
+    d.newPartVisible = !d.gotoPartVisible && variant == 0;
+    d.newPartEnabled = d.newPartVisible && !IsNull(in.wert) && !in.wert.toString().isEmpty();
+    if (!IsNull(in.posX) && !IsNull(in.posY) && !IsNull(in.top)) {
+        // rounding half to even, as the placement pictures expect
+        d.markSide = int(IntOf(in.top));
+        d.markX = int(std::nearbyint(in.posX.toDouble()));
+        d.markY = int(std::nearbyint(in.posY.toDouble()));
+        d.markZ = IsNull(in.posR) ? 0 : int(std::nearbyint(in.posR.toDouble()));
+    }
+    return d;
+}
+
+}  // namespace vorak

@@ -1,0 +1,411 @@
+// Position records in the window the program shows: a new position from the tab's New
+// button, a saved change of a stamped position with its version copy, the delete from the
+// tab's Delete button, the buttons after open, and the detail panel following the row.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../../bench/parts_page_db.h"
+#include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/projekt_fixture.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "projects/data/forms/positions_form.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
+#include "database/handlers.h"
+#include "ui/colors.h"
+
+using namespace vorak;
+using test::PositionFixture;
+using test::ProjektFixture;
+
+namespace {
+
+class PPosRecordWindow : public test::MainWindowTest {
+protected:
+    // "Netzteil Platine" chosen in the tree, its positions tab shown; T1 stamped for
+    // version "Rev A" and carrying history and cost lines.
+    void openPositions() {
+        start();
+        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        PositionFixture::seed([this](const QString& sql) { exec(sql); });
+        exec({"UPDATE projektpos SET ProjektVersion_ID=301 WHERE ID=701",
+              "INSERT INTO historie (ID, Projekt_ID, ProjektPos_ID, Bezeichnung) VALUES (801, 102, 701, 'Bestückt')",
+              "INSERT INTO kostenpos (ID, Kosten_ID, ProjektPos_ID, Bezeichnung) VALUES (802, 1, 701, 'Teil')"});
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+        clickNode(QStringLiteral("Netzteil Platine"));
+        showTab("pgProjekt", "tabPPos");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void clickNode(const QString& text) {
+        auto* tv = control<QTreeView>("tvProjekt");
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+    }
+    TDataSet* pos() { return dataset("qPPos"); }
+    void locate(const char* name) { ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
+    bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
+    QString stockVariants() {
+        TDataSet& stock = frm_->PageBauteil->Logic().qLagerPPos.Query;
+        if (!stock.Active()) return QStringLiteral("closed");
+        QStringList out;
+        for (int r = 0; r < stock.RecordCount(); ++r)
+            out << stock.RowValue(r, stock.FieldByName(QStringLiteral("BauteilVariante_ID"))).toString();
+        return out.join(QLatin1Char(','));
+    }
+};
+
+}  // namespace
+
+TEST_F(PPosRecordWindow, NewButtonAppendsAPositionWithItsDefaults) {
+    openPositions();
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_FALSE(enabled("spPSave1"));
+    click("spPNew1");
+    EXPECT_TRUE(enabled("spPSave1"));
+    EXPECT_TRUE(enabled("spPAbort1"));
+    pos()->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("R9"));
+    click("spPSave1");
+    EXPECT_FALSE(enabled("spPSave1"));
+    const QList<QVariant> row = column(QStringLiteral(
+        "SELECT Projekt_ID || '|' || SMD || '|' || Top || '|' || Art || '|' || Druck || '|' || Menge || '|' || "
+        "COALESCE(Status, 'NULL') FROM projektpos WHERE Bezeichnung='R9'"));
+    EXPECT_EQ(row, QList<QVariant>{QStringLiteral("102|0|1|0|1|1.0|NULL")});
+    // the first edit after an insert reads the list again and still finds the row; the next does not
+    int opens = 0;
+    const TDataSet::Handler before = pos()->BeforeOpen;
+    pos()->BeforeOpen = [&opens, before](TDataSet& ds) {
+        ++opens;
+        before(ds);
+    };
+    pos()->Edit();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("R9"));
+    pos()->Cancel();
+    pos()->Edit();
+    EXPECT_EQ(opens, 1);
+    pos()->Cancel();
+    pos()->BeforeOpen = before;
+}
+
+TEST_F(PPosRecordWindow, SavingAStampedPositionKeepsItsVersionState) {
+    openPositions();
+    locate("T1");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(4);
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Menge || '|' || COALESCE(ProjektVersion_ID, 0) || '|' || "
+                                    "COALESCE(ID_ID_Version, 0) FROM projektpos WHERE Bezeichnung='T1' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("4.0|0|0"), QStringLiteral("2.0|301|701")}));
+    // the second save of the same row makes no further copy
+    locate("T1");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(5);
+    click("spPSave1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='T1'")), 2);
+}
+
+TEST_F(PPosRecordWindow, DeleteButtonKeepsStampedRowsAndUnlinksThem) {
+    openPositions();
+    locate("T1");
+    dialogs_.yesAnswers = {false};
+    click("spPDelete1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='T1'")), 1) << "answered No";
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=701")), 1);
+
+    click("spPDelete1");
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(Geloescht, 0) || '|' || COALESCE(ProjektVersion_ID, 0) FROM "
+                                    "projektpos WHERE Bezeichnung='T1' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("1|0"), QStringLiteral("0|301")}));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=701")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kostenpos WHERE ProjektPos_ID=701")), 0);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T2")) << "the next row";
+
+    // an unstamped row without copies leaves the table; the last row hands over to the previous
+    pos()->Last();
+    const QString last = pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+    click("spPDelete1");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Bezeichnung='%1'").arg(last)), 0);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T5"));
+}
+
+TEST_F(PPosRecordWindow, ButtonsFollowVersionViewAndClose) {
+    openPositions();
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_TRUE(enabled("spPDelete1"));
+    clickNode(QStringLiteral("Netzteil Trafo"));  // no positions
+    EXPECT_TRUE(enabled("spPNew1"));
+    EXPECT_FALSE(enabled("spPDelete1"));
+    EXPECT_FALSE(enabled("spPCopy1"));
+    pos()->Close();
+    for (const char* b : {"spPNew1", "spPCopy1", "spPDelete1", "spPSave1", "spPAbort1"}) EXPECT_FALSE(enabled(b)) << b;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
+    openPositions();
+    // the status buttons: NULL presses "Kein", 3 "Fertig", 6 leaves them as they were
+    locate("T1");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosKein")->Down());
+    locate("T3");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosFertig")->Down());
+    EXPECT_FALSE(control<TSpeedButton>("spPPosKein")->Down());
+    locate("T4");
+    EXPECT_TRUE(control<TSpeedButton>("spPPosFertig")->Down());
+    // the stock rows follow the row's variant; typing in the row does not reopen them
+    locate("T1");
+    EXPECT_EQ(stockVariants(), QStringLiteral("211,211"));
+    locate("T2");  // BC547C, related variants shown
+    EXPECT_TRUE(stockVariants().contains(QStringLiteral("212")));
+    int opened = 0;
+    frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = [&opened](TDataSet&) { ++opened; };
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("T2x"));
+    pos()->FieldByName(QStringLiteral("Wert"))->SetAsString(QStringLiteral("1k"));
+    EXPECT_EQ(opened, 0);
+    pos()->Cancel();
+    locate("T5");  // no variant: the list closes
+    EXPECT_EQ(stockVariants(), QStringLiteral("closed"));
+    frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = nullptr;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
+    openPositions();
+    locate("T1");
+    auto* grid = control<TDBGrid>("grdPPos");
+    // the colour pipeline still paints under the in-grid editors
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
+    TDataSet* q = pos();
+    auto brush = [&](const char* name, const char* field) {
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->RowValue(r, q->FieldByName(QStringLiteral("Bezeichnung"))).toString() == QLatin1String(name))
+                return d->CellColorsFor(grid->Model().index(r, grid->Model().ColumnOf(q->FieldByName(QLatin1String(field)))),
+                                        false)
+                    .brush;
+        ADD_FAILURE() << name;
+        return TColor(0);
+    };
+    struct Case {
+        const char* row;
+        TColor status;
+    };
+    // T3 "fertig", T4 "n.v. CSV Import", T6 status 9
+    for (const Case& c : {Case{"T3", 0x00A0FFA0u}, Case{"T4", 0x00FFC0FFu}, Case{"T6", clBtnFace}})
+        EXPECT_EQ(brush(c.row, "Status"), c.status) << c.row;
+    // every fixture variant has status 0: the colour of the parts page's first status button
+    EXPECT_EQ(brush("T3", "VStatus"), clBtnFace);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QString());
+}
+
+TEST_F(PPosRecordWindow, DemoVersionKeepsWhatItShowedAfterSaveAndDelete) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    const qint64 t2 = pos()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(2);
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Menge || '|' || (ProjektVersion_ID IS NULL) || '|' || COALESCE(ID_ID_Version, '') "
+                                    "FROM projektpos WHERE Symbol='T2' ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("2.0|1|"), QStringLiteral("1.0|0|%1").arg(t2)}));
+
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kühlkörper")));
+    click("spPDelete1");
+    EXPECT_EQ(column(QStringLiteral("SELECT COALESCE(Geloescht, 0) || '|' || COALESCE(ProjektVersion_ID, 0) FROM projektpos "
+                                    "WHERE Bezeichnung='Kühlkörper' ORDER BY COALESCE(ID_ID_Version, 0)"))
+                  .size(),
+              2);
+    EXPECT_EQ(number(QStringLiteral("SELECT Geloescht FROM projektpos WHERE Bezeichnung='Kühlkörper' AND ID_ID_Version IS NULL")), 1);
+    QStringList shown;
+    for (int r = 0; r < pos()->RecordCount(); ++r) shown << pos()->RowValue(r, pos()->FieldByName(QStringLiteral("Bezeichnung"))).toString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Kühlkörper")));
+
+    // the version still shows T2 with 1 and the heat sink
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T2")));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Menge"))->AsFloat(), 1.0);
+    EXPECT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kühlkörper")));
+}
+
+TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    EXPECT_FALSE(enabled("spPNew1"));
+    const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektpos"));
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(4);
+    click("spPSave1");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE Symbol='T1' AND ID_ID_Version IS NOT NULL")), 4);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos")), before) << "no further copy";
+    // another column: nothing written, the reason shown, the edit stays open
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Menge"))->SetAsFloat(9);
+    click("spPSave1");
+    EXPECT_EQ(pos()->State(), TDataSetState::Edit);
+    EXPECT_TRUE(dialogs_.messages.contains(QStringLiteral("In der Versionsansicht können nur Status und Preise geändert werden.")));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Symbol='T1' AND Menge=9")), 0);
+    pos()->Cancel();
+}
+
+namespace {
+
+// The editor the position grid picks for a column of the current row (nullptr: its own).
+QWidget* editorFor(TDBGrid* grid, TDataSet* q, const char* field) {
+    auto* d = dynamic_cast<GridEditorDelegate*>(grid->itemDelegate());
+    if (!d || !d->OnSelectEditor) return nullptr;
+    QWidget* editor = nullptr;
+    d->OnSelectEditor(grid, q->FieldByName(QLatin1String(field)), editor);
+    return editor;
+}
+
+void choose(QWidget* editor, int index) {
+    auto* c = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(c, nullptr);
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+}
+
+}  // namespace
+
+TEST_F(PPosRecordWindow, PPosDisplayUiGridEditors) {
+    openPositions();
+    auto* grid = control<TDBGrid>("grdPPos");
+    // read-only mode keeps the grid's own editor
+    MainState().ReadOnlyMode = true;
+    EXPECT_EQ(editorFor(grid, pos(), "SMD"), nullptr);
+    MainState().ReadOnlyMode = false;
+    // a variant of kind 1 shows the kind list disabled
+    exec("UPDATE bauteilvariante SET Art=1 WHERE ID=211");
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    locate("T1");
+    QWidget* art = editorFor(grid, pos(), "Art");
+    ASSERT_NE(art, nullptr);
+    EXPECT_FALSE(art->isEnabled());
+    locate("T2");
+    art = editorFor(grid, pos(), "Art");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(art->isEnabled());
+    choose(art, 2);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Art"))->AsInteger(), 2);
+    pos()->Cancel();
+
+    // "Ja" in the SMD editor of an empty list: a new position with SMD 1
+    clickNode(QStringLiteral("Netzteil Trafo"));
+    ASSERT_TRUE(pos()->IsEmpty());
+    QWidget* smd = editorFor(grid, pos(), "SMD");
+    ASSERT_NE(smd, nullptr);
+    choose(smd, 1);
+    EXPECT_EQ(pos()->State(), TDataSetState::Insert);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("SMD"))->AsInteger(), 1);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Projekt_ID"))->AsLargeInt(), ProjektFixture::Trafo);
+    pos()->Cancel();
+}
+
+TEST_F(PPosRecordWindow, AfterPostAddsNewVariantNamesOnce) {
+    openPositions();
+    locate("T5");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Variante"))->SetAsString(QStringLiteral("X/Y|A"));
+    click("spPSave1");
+    auto* combo = control<QComboBox>("cboPPosVariante");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items.count(QStringLiteral("X")), 1);
+    EXPECT_EQ(items.count(QStringLiteral("Y")), 1);
+    EXPECT_EQ(items.count(QStringLiteral("A")), 1) << "A was there already";
+    EXPECT_EQ(items.indexOf(QStringLiteral("Y")), 0) << "new names go first";
+    QStringList menu;
+    for (QAction* a : control<TPopupMenu>("popPPosV")->actions()) menu << a->text();
+    EXPECT_EQ(menu.count(QStringLiteral("X")), 1);
+    EXPECT_EQ(menu.count(QStringLiteral("A")), 1);
+    EXPECT_EQ(menu.indexOf(QStringLiteral("X")), 2) << "each new name at index 1";
+}
+
+TEST_F(PPosRecordWindow, StatusIntoOrOutOfFinishedRefreshesThePartsVariantList) {
+    openPositions();
+    // the parts page shows the positions' part
+    TDataSet& bVari = frm_->PageBauteil->Logic().qBVari;
+    TDataSet& part = frm_->PageBauteil->Logic().qBauteil;
+    part.Close();
+    static_cast<TZQuery&>(part).SQL().SetText(QStringLiteral("SELECT * FROM bauteil WHERE ID=411"));
+    part.Open();
+    if (!bVari.Active()) {
+        static_cast<TZQuery&>(bVari).SQL().SetText(QStringLiteral("SELECT * FROM bauteilvariante WHERE Bauteil_ID=411"));
+        bVari.Open();
+    }
+    int refreshed = 0;
+    bVari.AfterRefresh = [&refreshed](TDataSet&) { ++refreshed; };
+    struct Case {
+        const char* row;
+        int status;
+        int refreshes;
+    };
+    // T2 from 0 to 3, T3 from 3 to 1, T1 from NULL to 2
+    for (const Case& c : {Case{"T2", 3, 1}, Case{"T3", 1, 1}, Case{"T1", 2, 0}}) {
+        refreshed = 0;
+        locate(c.row);
+        pos()->Edit();
+        pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(c.status);
+        click("spPSave1");
+        EXPECT_EQ(refreshed, c.refreshes) << c.row;
+    }
+    bVari.AfterRefresh = nullptr;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    clickNode(QStringLiteral("Netzteil"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    SetTag(control<QAction>("mnPVersZeig"), 1);
+    CallHandler(frm_, QStringLiteral("mnPPosVarianteClick"), nullptr);
+    ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
+    const qint64 copy = pos()->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const qint64 base = pos()->FieldByName(QStringLiteral("ID_ID_Version"))->AsLargeInt();
+    ASSERT_GT(base, 0) << "the version shows T1's copy";
+    TDataSet* vb = dataset("qPPosVB");
+    ASSERT_NE(vb, nullptr);
+    QList<qint64> ids;
+    for (int r = 0; r < vb->RecordCount(); ++r) ids << vb->RowValue(r, vb->FieldByName(QStringLiteral("ID"))).toLongLong();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<qint64>{std::min(base, copy), std::max(base, copy)}));
+    EXPECT_EQ(Tag(vb), copy);
+}
