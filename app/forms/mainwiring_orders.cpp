@@ -30,6 +30,18 @@ void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
     TPageBauteil* parts = frm.PageBauteil;
     if (!parts) return;
     orders->qLagerBestellSetVID = [parts](qint64 variant) { parts->Logic().qLagerBestellSetVID(variant); };
+    // the bookings of a delivery: the parts page's stock service, side grid and refreshes
+    orders->StockOf = [parts] { return &parts->Logic().Stock; };
+    orders->LagerBestellRow = [parts, orders] {
+        TSideGrid& g = parts->Logic().qLagerBestell;
+        TLagerBuchSideGrid r;
+        auto* kiste = FindComponentAs<QAbstractButton>(orders->Owner(), QStringLiteral("spBestelltKiste"));
+        r.shown = kiste && kiste->isChecked() && g.Query.Active();
+        r.rowId = r.shown && !g.Query.IsEmpty() ? g.Query.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+        return r;
+    };
+    orders->RefreshQLager = [parts](qint64 variant) { parts->Logic().RefreshQLager(variant); };
+    orders->RefreshBauteil = [parts] { parts->Logic().Data.RefreshBauteil(); };
     parts->Logic().BestellMaster = [orders] { return SideGridMaster{orders->CurrentVariant(), false}; };
     parts->Logic().OfferTextCacheClear = [orders] { orders->ClearOfferCache(); };
 }

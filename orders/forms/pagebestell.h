@@ -16,6 +16,7 @@
 #include "orders/angebote.h"
 #include "orders/bestell.h"
 #include "orders/bestelltree.h"
+#include "orders/lagerbuchung.h"
 #include "orders/preisstaffel.h"
 #include "ui/forms/mainpage.h"
 
@@ -83,6 +84,11 @@ public:
     void dbBestArchivClick();
     void dbedBestellMenge1Change();
     void dbedBestellMenge1DblClick();
+    // Booking the arriving units: as delivered (the line stays in edit), into stock (the
+    // line is posted), and every visible line into stock after one confirmation.
+    void btnBestellLiefBuchClick();
+    void btnBestellLagerBuchClick();
+    void mnBestBucheLagerClick();
 
     // The line display and its edit permissions.
     void dsBestellDataChange(QObject* sender, TField* field);
@@ -148,7 +154,20 @@ public:
     QPoint LastPopupPos;
     qint64 CurrentVariant() const;
 
+    // Set by the main window: the stock service, the orders side grid's row, the refreshes
+    // after a booking.
+    std::function<StockService*()> StockOf;
+    std::function<TLagerBuchSideGrid()> LagerBestellRow;
+    std::function<void(qint64 variantId)> RefreshQLager;
+    std::function<void()> RefreshBauteil;
+    // The line's values as the bookings read them.
+    TLagerBuchLine ReadLagerBuchLine() const;
+
 private:
+    void CreateBookingControls();
+    void UpdateBookingButtons();
+    // (line ID, amount) already counted as delivered: not counted again until retyped or stored
+    std::optional<std::pair<qint64, double>> liefCounted_;
     void CreateTopBar();
     void CreateLinePanels(QWidget* parent);
     void CreateTotals(QWidget* parent);
