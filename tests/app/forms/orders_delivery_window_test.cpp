@@ -73,14 +73,14 @@ protected:
     QVariant field(const char* name) { return list().FieldByName(QLatin1String(name))->AsVariant(); }
     double stock(int row) { return number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(row)); }
     double journalRows() { return number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")); }
-    QString line(const char* columns, int id = 20) {
+    std::string line(const char* columns, int id = 20) {
         const QStringList cols = QString::fromLatin1(columns).split(QLatin1Char(','));
         QStringList out;
         for (const QString& c : cols) {
             const QVariant v = value(QStringLiteral("SELECT %1 FROM bestellen WHERE ID=%2").arg(c).arg(id));
             out << (v.isNull() ? QStringLiteral("NULL") : v.toString());
         }
-        return out.join(QLatin1Char('|'));
+        return out.join(QLatin1Char('|')).toStdString();
     }
     void arrive(const QString& packs) { type("dbedBestellMenge1", packs); }
     // the orders side grid on the row
@@ -190,28 +190,37 @@ TEST_F(DeliveryWindow, LinesWithoutStockKeptVariantCountOnly) {
     EXPECT_DOUBLE_EQ(stock(11), 50);
 }
 
-TEST_F(DeliveryWindow, FailingJournalRollsEverythingBackAndARetryStoresOnce) {
+TEST_F(DeliveryWindow, FailureRollsEverythingBackAndARetryStoresOnce) {
     start();
     test::ScopedDecimalSeparator sep(QLatin1Char('.'));
-    seed({"UPDATE bestellen SET Status=2, Lief_MengeVPESum=10 WHERE ID=20",
-          "CREATE TRIGGER journal_refused BEFORE INSERT ON bauteilbewegung BEGIN SELECT RAISE(ABORT, 'journal refused'); END"});
-    ASSERT_TRUE(list().Locate("ID", 20));
-    sideRow(11);
-    arrive("4");
-    click("btnBestellLagerBuch");
-    ASSERT_EQ(dialogs_.messages.size(), 1);
-    EXPECT_TRUE(dialogs_.messages.front().contains("journal refused")) << dialogs_.messages.front().toStdString();
-    EXPECT_DOUBLE_EQ(stock(11), 50);
-    EXPECT_EQ(number("SELECT EPreis FROM bauteiladr WHERE ID=10"), 20);
-    EXPECT_EQ(number("SELECT EPreis FROM bauteilvariante WHERE ID=5"), 1);
-    EXPECT_EQ(line("Lager_MengeVPESum,Status,Lief_MengeVPE,BauteilKiste_ID"), "NULL|2|NULL|NULL");
-    // the buffer as before the click
-    EXPECT_DOUBLE_EQ(field("Lief_MengeVPE").toDouble(), 4);
-    EXPECT_TRUE(field("Lager_MengeVPESum").isNull());
-    EXPECT_EQ(field("Status").toInt(), 2);
-    EXPECT_TRUE(field("BauteilKiste_ID").isNull());
-
-    exec("DROP TRIGGER journal_refused");
+    seed({"UPDATE bestellen SET Status=2, Lief_MengeVPESum=10 WHERE ID=20"});
+    // the journal row refused (before the line is written), the line's own update refused (after)
+    const char* triggers[] = {
+        "CREATE TRIGGER refused BEFORE INSERT ON bauteilbewegung BEGIN SELECT RAISE(ABORT, 'write refused'); END",
+        "CREATE TRIGGER refused BEFORE UPDATE ON bestellen WHEN NEW.Lager_MengeVPESum IS NOT NULL "
+        "BEGIN SELECT RAISE(ABORT, 'write refused'); END"};
+    for (const char* trigger : triggers) {
+        SCOPED_TRACE(trigger);
+        exec(QString::fromUtf8(trigger));
+        dialogs_.messages.clear();
+        sideRow(11);
+        arrive("4");
+        click("btnBestellLagerBuch");
+        ASSERT_EQ(dialogs_.messages.size(), 1);
+        EXPECT_TRUE(dialogs_.messages.front().contains("write refused")) << dialogs_.messages.front().toStdString();
+        EXPECT_DOUBLE_EQ(stock(11), 50);
+        EXPECT_DOUBLE_EQ(journalRows(), 0);
+        EXPECT_EQ(number("SELECT EPreis FROM bauteiladr WHERE ID=10"), 20);
+        EXPECT_EQ(number("SELECT EPreis FROM bauteilvariante WHERE ID=5"), 1);
+        EXPECT_EQ(line("Lager_MengeVPESum,Status,Lief_MengeVPE,BauteilKiste_ID"), "NULL|2|NULL|NULL");
+        // the buffer as before the click, still in edit
+        EXPECT_EQ(list().State(), TDataSetState::Edit);
+        EXPECT_DOUBLE_EQ(field("Lief_MengeVPE").toDouble(), 4);
+        EXPECT_TRUE(field("Lager_MengeVPESum").isNull());
+        EXPECT_EQ(field("Status").toInt(), 2);
+        EXPECT_TRUE(field("BauteilKiste_ID").isNull());
+        exec("DROP TRIGGER refused");
+    }
     dialogs_.messages.clear();
     click("btnBestellLagerBuch");
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
