@@ -89,6 +89,14 @@ public:
     void btnBestellLiefBuchClick();
     void btnBestellLagerBuchClick();
     void mnBestBucheLagerClick();
+    // A new open line for a part, variant or project position (0: not given), or the open
+    // line that exists already; the line is left unsaved with the focus on its quantity.
+    void DoBestellen(qint64 bauteilId, qint64 variantId, qint64 bauteilAdrId, qint64 projektId, qint64 projektPosId,
+                     const QString& auftrag, double menge);
+    // Clears the list's filters (the archive view too unless keepArchive).
+    void BestellNoFilter(bool keepArchive);
+    // Runs a handler of another page that acts on this one (errors logged and shown).
+    static void RunGuarded(const std::function<void()>& fn) { Guarded(fn); }
 
     // The line display and its edit permissions.
     void dsBestellDataChange(QObject* sender, TField* field);
@@ -165,6 +173,7 @@ public:
 
 private:
     void CreateBookingControls();
+    void ShowNewLine();
     void UpdateBookingButtons();
     // (line ID, amount) already counted as delivered: not counted again until retyped or stored
     std::optional<std::pair<qint64, double>> liefCounted_;
