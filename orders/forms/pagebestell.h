@@ -31,6 +31,7 @@ class GridEditors;
 class TDataSource;
 class TDBGrid;
 class TZQuery;
+class TfrmBestellMin;
 
 // The calculator of the quantity button: the value to start with; the result, or nullopt
 // when cancelled. The page's default opens the small calculator dialog of ui/forms.
@@ -95,6 +96,10 @@ public:
                      const QString& auftrag, double menge);
     // Clears the list's filters (the archive view too unless keepArchive).
     void BestellNoFilter(bool keepArchive);
+    // The reorder window of the Import/Export menu; tests drive the window in RunBestellMin
+    // (default: modal), which returns its result.
+    void mnBestMengeMinClick();
+    std::function<int(TfrmBestellMin&)> RunBestellMin;
     // Runs a handler of another page that acts on this one (errors logged and shown).
     static void RunGuarded(const std::function<void()>& fn) { Guarded(fn); }
 

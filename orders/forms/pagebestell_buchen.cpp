@@ -14,7 +14,9 @@
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "orders/forms/fBestellMin.h"
 #include "orders/forms/pagebestell.h"
+#include "ui/forms/focustimer.h"
 #include "ui/auswahl.h"
 #include "ui/forms/components.h"
 #include "ui/uitexts.h"
@@ -118,15 +120,20 @@ void TPageBestell::CreateBookingControls() {
         });
 
     auto* pop = Make<TPopupMenu>(QStringLiteral("popOExp"), Tab());
+    auto* min = Make<QAction>(QStringLiteral("mnBestMengeMin"), pop);
+    min->setText(QStringLiteral("Bauteile mit Min-Menge unterschritten"));
+    pop->addAction(min);
+    QObject::connect(min, &QAction::triggered, this, [this] { Guarded([this] { mnBestMengeMinClick(); }); });
     auto* sep = pop->addSeparator();
     sep->setObjectName(QStringLiteral("N_popOExp_Lager"));
     auto* lager = Make<QAction>(QStringLiteral("mnBestBucheLager"), pop);
     lager->setText(QStringLiteral("Sichtbare in Lager buchen"));
     pop->addAction(lager);
     QObject::connect(lager, &QAction::triggered, this, [this] { Guarded([this] { mnBestBucheLagerClick(); }); });
-    QObject::connect(pop, &QMenu::aboutToShow, this, [this, lager] {
+    QObject::connect(pop, &QMenu::aboutToShow, this, [this, lager, min] {
         const TZQuery& q = *qBestell_;
         lager->setEnabled(!ReadOnlyMode() && q.Active() && !q.IsEmpty());
+        min->setEnabled(!ReadOnlyMode() && q.Active());
     });
     if (auto* b = FindAs<QAbstractButton>(QStringLiteral("spOExp")))
         QObject::connect(b, &QAbstractButton::clicked, this, [this, pop] { Popup("spOExp", pop); });
@@ -137,6 +144,7 @@ void TPageBestell::CreateBookingControls() {
     named("btnBestellLiefBuchClick", [this] { btnBestellLiefBuchClick(); });
     named("btnBestellLagerBuchClick", [this] { btnBestellLagerBuchClick(); });
     named("mnBestBucheLagerClick", [this] { mnBestBucheLagerClick(); });
+    named("mnBestMengeMinClick", [this] { mnBestMengeMinClick(); });
 }
 
 void TPageBestell::UpdateBookingButtons() {
@@ -200,6 +208,20 @@ void TPageBestell::btnBestellLagerBuchClick() {
         if (qLagerBestellSetVID) qLagerBestellSetVID(line.variantId);
     }
     if (RefreshBauteil) RefreshBauteil();
+}
+
+void TPageBestell::mnBestMengeMinClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnBestMengeMinClick"));
+    if (ReadOnlyMode()) return;
+    TZQuery& q = *qBestell_;
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    TfrmBestellMin frm(Owner(), conn, [this](const TBestellMinRow& r) {
+        DoBestellen(r.part, r.key.variant, 0, 0, 0, QString(), r.orderQty);
+        PostPending();
+    });
+    const int result = RunBestellMin ? RunBestellMin(frm) : frm.exec();
+    if (result == 1)
+        if (auto* m = FindAs<QWidget>(QStringLiteral("dbedBestellMenge"))) tmrSetFocus(m);
 }
 
 void TPageBestell::mnBestBucheLagerClick() {
