@@ -54,6 +54,7 @@ protected:
         QCoreApplication::processEvents();
         return result;
     }
+    void listsRows();
     static QStringList rows(TfrmBestellMin& w) {
         auto* g = w.findChild<QTableWidget*>(QStringLiteral("grd"));
         QStringList out;
@@ -67,8 +68,7 @@ protected:
     }
 };
 
-TEST_F(ReorderWindow, ListsRowsAtOrBelowMinimumOncePerOrderStatus) {
-    start();
+void ReorderWindow::listsRows() {
     test::ScopedDecimalSeparator sep(QLatin1Char('.'));
     seed();
     QStringList shown, sorted;
@@ -92,6 +92,26 @@ TEST_F(ReorderWindow, ListsRowsAtOrBelowMinimumOncePerOrderStatus) {
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);
     EXPECT_TRUE(sorted.last().endsWith("|Box 5|"));
+}
+
+TEST_F(ReorderWindow, ListsRowsAtOrBelowMinimumOncePerOrderStatus) {
+    start();
+    listsRows();
+}
+
+TEST_F(ReorderWindow, ListsRowsOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    listsRows();
+}
+
+TEST_F(ReorderWindow, ListsRowsOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    start();
+    exec("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
+    listsRows();
 }
 
 TEST_F(ReorderWindow, OrdersTheMarkedRowsAsSavedLines) {
