@@ -99,6 +99,9 @@ public:
     // The reorder window of the Import/Export menu; tests drive the window in RunBestellMin
     // (default: modal), which returns its result.
     void mnBestMengeMinClick();
+    // "Erneut bestellen" of the copy button's right click: an open copy of a done line.
+    void mnCpBestellClick();
+    void popBestellCopyPopup();
     std::function<int(TfrmBestellMin&)> RunBestellMin;
     // Runs a handler of another page that acts on this one (errors logged and shown).
     static void RunGuarded(const std::function<void()>& fn) { Guarded(fn); }
@@ -179,6 +182,7 @@ public:
 private:
     void CreateBookingControls();
     void ShowNewLine();
+    void CreateCopyMenu();
     void UpdateBookingButtons();
     // (line ID, amount) already counted as delivered: not counted again until retyped or stored
     std::optional<std::pair<qint64, double>> liefCounted_;

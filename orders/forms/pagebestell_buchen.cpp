@@ -138,6 +138,7 @@ void TPageBestell::CreateBookingControls() {
     if (auto* b = FindAs<QAbstractButton>(QStringLiteral("spOExp")))
         QObject::connect(b, &QAbstractButton::clicked, this, [this, pop] { Popup("spOExp", pop); });
 
+    CreateCopyMenu();
     auto named = [this](const char* n, std::function<void()> fn) {
         RegisterHandler(Owner(), QLatin1String(n), [fn](QObject*) { Guarded(fn); });
     };

@@ -15,6 +15,9 @@
 #include "foundation/dialogs.h"
 #include "foundation/sqlliterals.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/clock.h"
+#include "media/fotorecords.h"
+#include "ui/components.h"
 #include "orders/bestellneu.h"
 #include "orders/forms/pagebestell.h"
 #include "ui/forms/components.h"
@@ -75,6 +78,75 @@ void TPageBestell::BestellNoFilter(bool keepArchive) {
         tree->setCurrentItem(nullptr);
         tree->clearSelection();
     }
+}
+
+void TPageBestell::CreateCopyMenu() {
+    auto* pop = Make<TPopupMenu>(QStringLiteral("popBestellCopy"), Tab());
+    auto* item = Make<QAction>(QStringLiteral("mnCpBestell"), pop);
+    item->setText(QStringLiteral("Erneut bestellen"));
+    pop->addAction(item);
+    QObject::connect(item, &QAction::triggered, this, [this] { Guarded([this] { mnCpBestellClick(); }); });
+    QObject::connect(pop, &QMenu::aboutToShow, this, [this] { popBestellCopyPopup(); });
+    if (auto* b = FindAs<QWidget>(QStringLiteral("spOCopy"))) {
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(b, &QWidget::customContextMenuRequested, this, [this, pop] {
+            Guarded([this, pop] {
+                popBestellCopyPopup();
+                Popup("spOCopy", pop);
+            });
+        });
+    }
+}
+
+void TPageBestell::popBestellCopyPopup() {
+    const TZQuery& q = *qBestell_;
+    const bool open = q.Active() && !q.IsEmpty();
+    const qint64 id = open ? Value("ID").toLongLong() : 0;
+    const bool done = Value("Status").toInt() > 0 || Value("Archiv").toInt() == 1;
+    if (auto* a = FindAs<QAction>(QStringLiteral("mnCpBestell"))) a->setEnabled(open && !ReadOnlyMode() && id >= 1 && done);
+}
+
+void TPageBestell::mnCpBestellClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnCpBestellClick"));
+    TZQuery& q = *qBestell_;
+    if (ReadOnlyMode() || !q.Active() || q.IsEmpty()) return;
+    const qint64 id = Value("ID").toLongLong();
+    if (id == 0) return;
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT * FROM bestellen WHERE ID=") + QString::number(id));
+    r->Open();
+    if (r->IsEmpty()) return;
+    BestellNoFilter(false);
+    CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("spONew")));
+    if (q.State() != TDataSetState::Insert) return;
+    q.DisableControls();
+    struct Enable {
+        TZQuery& q;
+        ~Enable() { q.EnableControls(); }
+    } enable{q};
+    static const char* const skipped[] = {"ID", "Foto_ID", "Menge", "Archiv", "IDGUID", "IDGUIDT", "Termin1", "Termin2"};
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        TField* f = q.Fields(i);
+        const QString name = f->FieldName();
+        bool skip = false;
+        for (const char* s : skipped) skip = skip || name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+        TField* src = skip ? nullptr : r->FindField(name);
+        if (!src || src->IsNull() || src->AsVariant().toString().isEmpty()) continue;
+        WriteField(q, name.toLatin1().constData(), src->AsVariant());
+    }
+    WriteField(q, "Archiv", 0);
+    WriteField(q, "SDatum", Clock::instance().today());
+    WriteField(q, "Status", 0);
+    for (const char* n : {"Termin1", "Termin2", "Menge", "Lief_MengeVPE", "Lief_MengeVPESum", "Lager_MengeVPESum", "Auftrag"})
+        WriteField(q, n, QVariant());
+    TField* foto = r->FindField(QStringLiteral("Foto_ID"));
+    if (foto && !foto->IsNull() && foto->AsLargeInt() > 0) {
+        const qint64 head = FotoCopy(conn, foto->AsLargeInt(), true);
+        if (head > 0) WriteField(q, "Foto_ID", head);
+    }
+    CalcPreisstaffel(false);
+    if (auto* m = FindAs<QWidget>(QStringLiteral("dbedBestellMenge"))) tmrSetFocus(m);
 }
 
 void TPageBestell::ShowNewLine() {

@@ -2,11 +2,14 @@
 // orders page, the question when an open line exists already, and the names and
 // quantities a new line gets.
 #include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
+#include "foundation/clock.h"
 #include "foundation/numberformat.h"
 #include "mainwindow_fixture.h"
 #include "orders/forms/pagebestell.h"
@@ -114,6 +117,44 @@ TEST_F(DoBestellenWindow, NamesAndVariantsOfNewLines) {
         EXPECT_EQ(field("Projekt_ID").toLongLong(), c.projekt);
         list().Cancel();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DoBestellenWindow, OrderAgainCopiesADoneLineAsAnOpenOne) {
+    start();
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    seed();
+    exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (3, 'Muster', 1, 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, Archiv, Menge, Auftrag, "
+          "Lief1_Adr_ID, Lief1_BestellNr, Lief_MengeVPESum, Lager_MengeVPESum, Termin1, SDatum) VALUES "
+          "(50, 'BC547B', 1, 5, 3, 1, 100, 'A/1', 3, 'M-547', 10, 10, '2024-01-05', '2024-01-01')"});
+    showTab("pgMain", "tabBestell");
+    click("spBestelltArchiv");
+    ASSERT_TRUE(list().Locate("ID", 50));
+    QMenu* shown = nullptr;
+    page().ShowPopup = [&shown](QMenu* m, const QPoint&) { shown = m; };
+    auto* copy = control<QWidget>("spOCopy");
+    emit copy->customContextMenuRequested(QPoint(2, 2));
+    ASSERT_NE(shown, nullptr);
+    auto* item = FindComponentAs<QAction>(frm_, QStringLiteral("mnCpBestell"));
+    ASSERT_TRUE(item && item->isEnabled());
+    EXPECT_EQ(item->text(), "Erneut bestellen");
+    item->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
+    ASSERT_EQ(list().State(), TDataSetState::Insert);
+    EXPECT_EQ(field("Bezeichnung").toString(), "BC547B");
+    EXPECT_EQ(field("Lief1_BestellNr").toString(), "M-547");
+    EXPECT_EQ(field("Lief1_Adr_ID").toLongLong(), 3);
+    EXPECT_EQ(field("Status").toInt(), 0);
+    EXPECT_EQ(field("Archiv").toInt(), 0);
+    EXPECT_EQ(field("SDatum").toDate(), Clock::instance().today());
+    for (const char* n : {"Menge", "Auftrag", "Termin1", "Lief_MengeVPESum", "Lager_MengeVPESum"})
+        EXPECT_TRUE(field(n).isNull()) << n;
+    list().Cancel();
 }
 
 }  // namespace
