@@ -261,7 +261,8 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     int popups = 0;
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
-            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj"}.contains(o->objectName()))
+            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popOExp", "popBestellCopy"}
+                 .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
 }
