@@ -7,16 +7,23 @@
 
 namespace vorak {
 
+QStringList ProjSumSelectLines(const QString& variantExpr) {
+    return {QStringLiteral("SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P"),
+            QStringLiteral("LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND "
+                           "((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND "
+                           "P.ProjektVersion_ID IS NULL)))"),
+            QStringLiteral("WHERE P.BauteilVariante_ID = ") + variantExpr +
+                QStringLiteral(" AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)")};
+}
+
 QStringList BVariSQLLines() {
     return {
         QStringLiteral("SELECT b.*, SUM(l.Menge) AS Menge, SUM(l.MengeMin) AS MengeMin,"),
         QStringLiteral("c.Bezeichnung AS Gehause, c.Gewicht AS GehGewicht, c.SMD AS GehSMD, v.Bezeichnung AS Verwandt,"),
         QStringLiteral("a.Bezeichnung AS Adr,"),
-        QStringLiteral("(SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P"),
-        QStringLiteral("LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND "
-                       "((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND "
-                       "P.ProjektVersion_ID IS NULL)))"),
-        QStringLiteral("WHERE P.BauteilVariante_ID = b.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)"),
+        QStringLiteral("(SELECT ") + ProjSumSelectLines(QStringLiteral("b.ID")).at(0),
+        ProjSumSelectLines(QStringLiteral("b.ID")).at(1),
+        ProjSumSelectLines(QStringLiteral("b.ID")).at(2),
         QStringLiteral(") AS ProjSum,"),
         QStringLiteral("(SELECT SUM(BE.Menge) AS BestellSum FROM bestellen BE"),
         QStringLiteral("WHERE BE.BauteilVariante_ID = b.ID AND ((BE.Status IN (0, 1, 5, 2)) OR BE.Status IS NULL) AND "

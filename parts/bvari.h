@@ -12,6 +12,9 @@ namespace vorak {
 
 // The 18 lines with the parameter :BauteilID.
 QStringList BVariSQLLines();
+// The demand of open projects for a variant (the expression of its ID): the lines after
+// "SELECT " of a statement, also used as the sub-select of the lists.
+QStringList ProjSumSelectLines(const QString& variantExpr);
 // Refresh of one row: lines 1-15, "WHERE (b.ID = :ID )", line 17.
 QStringList BVariRefreshLines();
 // From the last line back, the first line whose first eight characters are "GROUP BY" is

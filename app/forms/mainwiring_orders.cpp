@@ -2,6 +2,7 @@
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "orders/bestellneu.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
@@ -10,6 +11,52 @@
 #include "ui/forms/dbgrid.h"
 
 namespace vorak {
+
+namespace {
+
+qint64 IdOf(TDataSet& ds, const char* field) {
+    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return 0;
+    TField* f = ds.FindField(QLatin1String(field));
+    return !f || f->IsNull() ? 0 : f->AsLargeInt();
+}
+
+void PostIfEditing(TDataSet& ds) {
+    if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
+}
+
+// The order buttons of the parts page: each saves its source first, then orders its row.
+void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
+    auto button = [&frm, &orders](const char* name, std::function<void()> fn) {
+        auto* b = FindComponentAs<QAbstractButton>(&frm, QLatin1String(name));
+        if (!b) return;
+        b->setToolTip(QStringLiteral("Bauteil in Bestellvorschlag übernehmen"));
+        QObject::connect(b, &QAbstractButton::clicked, &orders, [fn] { TPageBestell::RunGuarded(fn); });
+    };
+    button("btnBestellBauteil1", [&orders, &parts] {
+        PostIfEditing(parts.qBauteil);
+        orders.DoBestellen(IdOf(parts.qBauteil, "ID"), 0, 0, 0, 0, QString(), 0.0);
+    });
+    button("btnBestellBauteil2", [&orders, &parts] {
+        PostIfEditing(parts.qBVari);
+        orders.DoBestellen(IdOf(parts.qBauteil, "ID"), IdOf(parts.qBVari, "ID"), 0, 0, 0, QString(), 0.0);
+    });
+    button("btnBestellBauteil3", [&orders, &parts] {
+        TDataSet& adr = parts.qBAdrQ;
+        PostIfEditing(adr);
+        TField* epm = adr.FindField(QStringLiteral("EPMenge"));
+        TField* vpe = adr.FindField(QStringLiteral("VPEMenge"));
+        const double menge = BestellOfferMenge(epm && !epm->IsNull() ? epm->AsInteger() : 0,
+                                               vpe && !vpe->IsNull() ? vpe->AsFloat() : 0.0);
+        orders.DoBestellen(IdOf(parts.qBauteil, "ID"), IdOf(adr, "BauteilVariante_ID"), IdOf(adr, "ID"), 0, 0, QString(), menge);
+    });
+    button("btnBestellBauteil8", [&orders, &parts] {
+        TDataSet& kiste = parts.qBKisteQ;
+        if (kiste.State() == TDataSetState::Edit || kiste.State() == TDataSetState::Insert) parts.BKiste.qBKisteBeforePost(nullptr);
+        orders.DoBestellen(IdOf(parts.qBauteil, "ID"), IdOf(kiste, "BauteilVariante_ID"), 0, 0, 0, QString(), 0.0);
+    });
+}
+
+}  // namespace
 
 void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
     TPageBestell* orders = frm.PageBestell;
@@ -30,6 +77,19 @@ void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
     TPageBauteil* parts = frm.PageBauteil;
     if (!parts) return;
     orders->qLagerBestellSetVID = [parts](qint64 variant) { parts->Logic().qLagerBestellSetVID(variant); };
+    // the bookings of a delivery: the parts page's stock service, side grid and refreshes
+    orders->StockOf = [parts] { return &parts->Logic().Stock; };
+    orders->LagerBestellRow = [parts, orders] {
+        TSideGrid& g = parts->Logic().qLagerBestell;
+        TLagerBuchSideGrid r;
+        auto* kiste = FindComponentAs<QAbstractButton>(orders->Owner(), QStringLiteral("spBestelltKiste"));
+        r.shown = kiste && kiste->isChecked() && g.Query.Active();
+        r.rowId = r.shown && !g.Query.IsEmpty() ? g.Query.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+        return r;
+    };
+    orders->RefreshQLager = [parts](qint64 variant) { parts->Logic().RefreshQLager(variant); };
+    orders->RefreshBauteil = [parts] { parts->Logic().Data.RefreshBauteil(); };
+    WireOrderButtons(frm, *orders, parts->Logic());
     parts->Logic().BestellMaster = [orders] { return SideGridMaster{orders->CurrentVariant(), false}; };
     parts->Logic().OfferTextCacheClear = [orders] { orders->ClearOfferCache(); };
 }

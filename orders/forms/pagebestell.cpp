@@ -196,6 +196,7 @@ void TPageBestell::CreateComponents() {
     BindDatasetEvents();
     RegisterRoutines();
     BindLineControls();
+    CreateBookingControls();
     SetOpenButtons(false);
     MainFieldDisplay().OrdersArchiveShown = [this] { return Down("spBestelltArchiv"); };
 }
@@ -1098,6 +1099,7 @@ void TPageBestell::dbedBestellMenge1Change() {
     if (!TryStrToFloat(edit->text(), entered)) entered = 0.0;
     if (auto* b = FindAs<QWidget>(QStringLiteral("btnBestellLiefBuch"))) b->setEnabled(l.LiefBuchEnabled(entered));
     if (auto* b = FindAs<QWidget>(QStringLiteral("btnBestellLagerBuch"))) b->setEnabled(l.LagerBuchEnabled(entered));
+    UpdateBookingButtons();
     const std::optional<unsigned> colour = l.MengeColor(edit->text());
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour ? ToQColor(TColor(*colour)) : QApplication::palette(edit).color(QPalette::Base));

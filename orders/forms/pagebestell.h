@@ -16,6 +16,7 @@
 #include "orders/angebote.h"
 #include "orders/bestell.h"
 #include "orders/bestelltree.h"
+#include "orders/lagerbuchung.h"
 #include "orders/preisstaffel.h"
 #include "ui/forms/mainpage.h"
 
@@ -30,6 +31,7 @@ class GridEditors;
 class TDataSource;
 class TDBGrid;
 class TZQuery;
+class TfrmBestellMin;
 
 // The calculator of the quantity button: the value to start with; the result, or nullopt
 // when cancelled. The page's default opens the small calculator dialog of ui/forms.
@@ -83,6 +85,26 @@ public:
     void dbBestArchivClick();
     void dbedBestellMenge1Change();
     void dbedBestellMenge1DblClick();
+    // Booking the arriving units: as delivered (the line stays in edit), into stock (the
+    // line is posted), and every visible line into stock after one confirmation.
+    void btnBestellLiefBuchClick();
+    void btnBestellLagerBuchClick();
+    void mnBestBucheLagerClick();
+    // A new open line for a part, variant or project position (0: not given), or the open
+    // line that exists already; the line is left unsaved with the focus on its quantity.
+    void DoBestellen(qint64 bauteilId, qint64 variantId, qint64 bauteilAdrId, qint64 projektId, qint64 projektPosId,
+                     const QString& auftrag, double menge);
+    // Clears the list's filters (the archive view too unless keepArchive).
+    void BestellNoFilter(bool keepArchive);
+    // The reorder window of the Import/Export menu; tests drive the window in RunBestellMin
+    // (default: modal), which returns its result.
+    void mnBestMengeMinClick();
+    // "Erneut bestellen" of the copy button's right click: an open copy of a done line.
+    void mnCpBestellClick();
+    void popBestellCopyPopup();
+    std::function<int(TfrmBestellMin&)> RunBestellMin;
+    // Runs a handler of another page that acts on this one (errors logged and shown).
+    static void RunGuarded(const std::function<void()>& fn) { Guarded(fn); }
 
     // The line display and its edit permissions.
     void dsBestellDataChange(QObject* sender, TField* field);
@@ -148,7 +170,22 @@ public:
     QPoint LastPopupPos;
     qint64 CurrentVariant() const;
 
+    // Set by the main window: the stock service, the orders side grid's row, the refreshes
+    // after a booking.
+    std::function<StockService*()> StockOf;
+    std::function<TLagerBuchSideGrid()> LagerBestellRow;
+    std::function<void(qint64 variantId)> RefreshQLager;
+    std::function<void()> RefreshBauteil;
+    // The line's values as the bookings read them.
+    TLagerBuchLine ReadLagerBuchLine() const;
+
 private:
+    void CreateBookingControls();
+    void ShowNewLine();
+    void CreateCopyMenu();
+    void UpdateBookingButtons();
+    // (line ID, amount) already counted as delivered: not counted again until retyped or stored
+    std::optional<std::pair<qint64, double>> liefCounted_;
     void CreateTopBar();
     void CreateLinePanels(QWidget* parent);
     void CreateTotals(QWidget* parent);

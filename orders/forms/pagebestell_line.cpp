@@ -508,6 +508,7 @@ void TPageBestell::SetBestellLiefEnable() {
 void TPageBestell::SetBestellMengeColor() {
     auto* edit = FindAs<QLineEdit>(QStringLiteral("dbedBestellMenge1"));
     if (!edit) return;
+    UpdateBookingButtons();
     auto* lief = FindAs<QWidget>(QStringLiteral("btnBestellLiefBuch"));
     auto* lager = FindAs<QWidget>(QStringLiteral("btnBestellLagerBuch"));
     const TBestellLieferung l = BestellLieferungOf(*qBestell_, ReadOnlyMode());

@@ -267,7 +267,8 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
             // the position lists' variant menus are filled when the lists open
-            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV"}
+            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV",
+                         "popOExp", "popBestellCopy"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
