@@ -30,8 +30,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spFilterBauteilClick", "parts filter, S23/S28b (issues 28, 34)"},
         {"UnfilterBauteil", "parts filter, S23/S28b (issues 28, 34)"},
         // search page (S24, issue 29)
-        {"edSuchChange", "search page, S24 (issue 29)"},
-        {"grdSucheDblClick", "search page, S24 (issue 29)"},
         // orders page (S25, issue 30)
         {"dsBestellDataChange", "order page display, S26 (issue 31)"},
         {"SetBestellLiefEnable", "order page display, S26 (issue 31)"},
