@@ -212,7 +212,7 @@ void TPageSuche::edSuchChange(QObject* sender) {
         if (parts)
             for (TfrmSuchTecDataInline* row : rows_) aktiv = aktiv || row->TestAktiv();
         if (!aktiv) {
-            if (auto* v = FindAs<TfrmTecDataShowInline>(QStringLiteral("tcsiSuche"))) v->SetTecDataS(QString());
+            if (auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiSuche")))) v->SetTecDataS(QString());
             return;
         }
     }
@@ -335,7 +335,7 @@ void TPageSuche::qSuchAfterClose() {
 
 void TPageSuche::dsSuchDataChange() {
     if (dsSuch_->DataSet() != qSuch_.get()) return;
-    auto* v = FindAs<TfrmTecDataShowInline>(QStringLiteral("tcsiSuche"));
+    auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiSuche")));
     if (!v) return;
     TZReadOnlyQuery& q = *qSuch_;
     if (!q.Active()) return;

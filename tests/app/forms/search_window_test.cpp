@@ -1,0 +1,159 @@
+// The search page in the main window the program builds: typing waits for the search timer,
+// the hits are the stock places (and offers) of the matching variants, the sum, the
+// history search, copying the statement, and the double click that shows the hit's part.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "database/dataset.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/pagesuche.h"
+#include "ui/components.h"
+
+using namespace vorak;
+using namespace vorak::test;
+
+namespace {
+
+class SearchPage : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+              "INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'BC547', 1)",
+              "INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (2, 'NE555', 1)",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, EPreis) VALUES (10, 1, 'BC547B', 0.3)",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (20, 2, 'NE555P')",
+              "INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 4')",
+              "INSERT INTO kiste (ID, Bezeichnung) VALUES (2, 'Regal 1')",
+              "INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge) VALUES (1, 10, 1, 10)",
+              "INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge) VALUES (1, 10, 2, 1)",
+              "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Shop')",
+              "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis, VPEMenge) "
+              "VALUES (1, 10, 1, 'BC-4', 10, 4)"});
+        if (TDataSet* b = dataset("qBauteil")) b->Refresh();
+        showTab("pgMain", "tabSuche");
+    }
+    TDataSet* such() { return dataset("qSuch"); }
+    void runTimer() {
+        TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+        QCoreApplication::processEvents();
+    }
+    QStringList rows(TDataSet* q, const char* field) {
+        QStringList out;
+        if (!q->Active()) return out;
+        for (q->First(); !q->Eof(); q->Next()) out << q->FieldByName(QLatin1String(field))->AsString();
+        q->First();
+        return out;
+    }
+};
+
+TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
+    type("edSuch", QStringLiteral("bc5"));
+    EXPECT_FALSE(such()->Active());  // only queued
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "KBez"), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
+    EXPECT_TRUE(frm_->stBar->PanelText(1).endsWith(QStringLiteral(" s")));
+    EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
+    EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
+
+    // with supplier: at once, the price per piece and the stock value summed
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "GPreis"), (QStringList{QStringLiteral("25"), QStringLiteral("2.5")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("27.50"));
+
+    // the quote is matched literally, the empty text shows nothing
+    type("edSuch", QStringLiteral("x'y"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_TRUE(such()->IsEmpty());
+    type("edSuch", QStringLiteral("*"));
+    runTimer();
+    EXPECT_FALSE(such()->Active());
+    EXPECT_FALSE(control<QWidget>("spSPrint")->isEnabled());
+}
+
+TEST_F(SearchPage, ANumberAlsoFindsTheVariantOfThatID) {
+    type("edSuch", QStringLiteral("20"));
+    runTimer();
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+}
+
+TEST_F(SearchPage, HistorySearchHidesTheSumAndTheCriteria) {
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung) VALUES ('Service Tester', 'x')");
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Serv"));
+    runTimer();
+    TDataSet* h = dataset("qSuchH");
+    ASSERT_TRUE(h->Active());
+    EXPECT_EQ(rows(h, "Bezeichnung"), QStringList{QStringLiteral("Service Tester")});
+    EXPECT_FALSE(such()->Active());
+    EXPECT_FALSE(control<QWidget>("panSuchSum")->isVisible());
+    EXPECT_FALSE(control<QWidget>("chkSuchMitLieferant")->isEnabled());
+    EXPECT_FALSE(control<QWidget>("spSTecData")->isEnabled());
+    EXPECT_EQ(control<QTableView>("grdSuche")->model()->rowCount(), 1);
+}
+
+TEST_F(SearchPage, CopySqlPutsTheStatementWithItsParameterOnTheClipboard) {
+    auto* copy = control<QAction>("mnCopySQL");
+    auto* pop = control<QMenu>("popSuchSQL");
+    emit pop->aboutToShow();
+    EXPECT_FALSE(copy->isEnabled());
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("SELECT ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("WHERE (b.Bezeichnung LIKE :Like1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("bc5")));
+}
+
+TEST_F(SearchPage, DoubleClickShowsTheHitsVariantOnThePartsPage) {
+    type("edSuch", QStringLiteral("ne5"));
+    runTimer();
+    ASSERT_EQ(such()->RecordCount(), 1);
+    auto* grid = control<QTableView>("grdSuche");
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+    const QModelIndex cell = grid->model()->index(0, col);
+    emit grid->doubleClicked(cell);  // what the view sends on a double click in a cell
+    QCoreApplication::processEvents();
+    auto* pg = control<TPageControl>("pgMain");
+    EXPECT_EQ(pg->ActivePage()->objectName().toStdString(), "tabBauteil");
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+    EXPECT_EQ(dataset("qBVari")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 20);
+    EXPECT_EQ(control<TPageControl>("pgBauteil")->ActivePage()->objectName(), QStringLiteral("tabBGehause"));
+}
+
+TEST_F(SearchPage, EnterInTheGridJumpsToo) {
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    auto* grid = control<QTableView>("grdSuche");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+}
+
+}  // namespace
