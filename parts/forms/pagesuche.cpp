@@ -268,6 +268,33 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
     q.Open();
 
+    // the technical-data fields: the first row of a parameter sets up its column, a
+    // repeated one stays without a field and is not shown
+    q.BeginFieldChanges();
+    QStringList shown;
+    int n = 0;
+    for (TfrmSuchTecDataInline* row : rows_) {
+        QString column;
+        row->GetSpalte(column);
+        if (column.isEmpty() || shown.contains(column, Qt::CaseInsensitive)) continue;
+        shown << column;
+        row->AddField(q, n++);
+    }
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        TField* f = q.Fields(i);
+        if (!f->FieldName().startsWith(QLatin1String("TD_"), Qt::CaseInsensitive)) continue;
+        f->SetAlignment(TFieldAlignment::Left);
+        if (f->DisplayWidth() > 15) f->SetDisplayWidth(15);
+        f->SetVisible(shown.contains(f->FieldName().mid(3), Qt::CaseInsensitive));
+    }
+    q.EndFieldChanges();
+    // a sort on a field that is gone is dropped
+    const QStringList sort = q.SortedFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& f : sort)
+        if (q.FindField(f.trimmed())) kept << f;
+    if (kept != sort) q.SetSortedFields(kept.join(QLatin1Char(';')));
+
     // the sum of the stock values, the grid kept still while walking
     double sum = 0.0;
     q.DisableControls();
@@ -317,13 +344,6 @@ void TPageSuche::qSuchAfterOpen() {
     if (TField* f = q.FindField(QStringLiteral("Haltbar"))) f->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
     MainFieldDisplay().BindFieldText(q, QStringLiteral("SMD"), FieldText::JaNeinDisplay);
     for (const char* n : {"BBeschr", "VBemerk"}) MainFieldDisplay().BindFieldText(q, QLatin1String(n), FieldText::Beschreibung);
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        TField* f = q.Fields(i);
-        if (!f->FieldName().startsWith(QLatin1String("TD_"))) continue;
-        f->SetAlignment(TFieldAlignment::Left);
-        if (f->DisplayWidth() > 15) f->SetDisplayWidth(15);
-        f->SetVisible(true);
-    }
     q.EndFieldChanges();
     if (spSPrint_) spSPrint_->setEnabled(true);
     if (edSuch_) edSuch_->setPalette(QPalette());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagesuche.h"
+#include "techdata/forms/fSuchTecDataInline.h"
 #include "ui/components.h"
 
 using namespace vorak;
@@ -154,6 +156,64 @@ TEST_F(SearchPage, EnterInTheGridJumpsToo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabBauteil"));
     EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+}
+
+TEST_F(SearchPage, CriteriaRowsAddColumnsAndConditions) {
+    exec({"INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')",
+          "UPDATE bauteilvariante SET TecData = '{\"hFE\":\"420\"}' WHERE ID = 10",
+          "UPDATE bauteilvariante SET TecData = '{\"hFE\":\"800\"}' WHERE ID = 20"});
+    TPageSuche* page = frm_->PageSuche;
+    click("spSTecData");
+    ASSERT_EQ(page->TecDataRows().size(), 1u);
+    EXPECT_FALSE(such()->Active());  // a new row runs nothing
+    TfrmSuchTecDataInline* first = page->TecDataRows()[0];
+    first->cboParam->setCurrentIndex(first->cboParam->findText(QStringLiteral("hFE")));
+    ASSERT_GE(first->cboParam->currentIndex(), 0);
+    first->edVon->setText(QStringLiteral("500"));  // searches at once, the text being empty
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+    TField* hfe = such()->FindField(QStringLiteral("TD_hFE"));
+    ASSERT_NE(hfe, nullptr);
+    EXPECT_TRUE(hfe->Visible());
+    EXPECT_EQ(hfe->AsString(), QStringLiteral("800"));
+
+    // a second row on the same parameter: its own alias without a column, both conditions apply
+    click("spSTecData");
+    ASSERT_EQ(page->TecDataRows().size(), 2u);
+    TfrmSuchTecDataInline* second = page->TecDataRows()[1];
+    second->cboParam->setCurrentIndex(second->cboParam->findText(QStringLiteral("hFE")));
+    second->edBis->setText(QStringLiteral("600"));
+    ASSERT_TRUE(such()->Active());
+    EXPECT_TRUE(such()->IsEmpty());
+    ASSERT_NE(such()->FindField(QStringLiteral("TD_hFE1")), nullptr);
+    EXPECT_FALSE(such()->FindField(QStringLiteral("TD_hFE1"))->Visible());
+
+    // removing it searches again at once, the first row renumbered stays
+    QTest::mouseClick(second->spDel, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->TecDataRows().size(), 1u);
+    EXPECT_EQ(page->TecDataRows()[0]->RowIndex, 0);
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+}
+
+TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
+    TPageSuche* page = frm_->PageSuche;
+    page->Scan.VID = 20;
+    page->Scan.BKisteID = 1;  // the variant wins
+    page->edSuchChange(nullptr);
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "VID"), QStringList{QStringLiteral("20")});
+    auto* q = dynamic_cast<TZQuery*>(such());
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->SQL().Lines().contains(QStringLiteral("AND (v.ID=20)")));
+    EXPECT_FALSE(page->Scan.Pending());
+    // the next search with an empty text has nothing to run
+    page->edSuchChange(nullptr);
+    EXPECT_FALSE(such()->Active());
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    EXPECT_FALSE(q->SQL().Text().contains(QStringLiteral("AND (")));
 }
 
 }  // namespace
