@@ -31,6 +31,11 @@ class SearchPage : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        savedType_ = DataBaseTypeIndex;
+        if (QLatin1String(engine()) != QLatin1String("sqlite")) {
+            VORAK_REQUIRE_SERVER(server, engine());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
         ASSERT_NO_FATAL_FAILURE(start());
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
               "INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'BC547', 1)",
@@ -47,6 +52,11 @@ protected:
         if (TDataSet* b = dataset("qBauteil")) b->Refresh();
         showTab("pgMain", "tabSuche");
     }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        DataBaseTypeIndex = savedType_;
+    }
+    virtual const char* engine() const { return "sqlite"; }
     TDataSet* such() { return dataset("qSuch"); }
     void runTimer() {
         TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
@@ -59,6 +69,18 @@ protected:
         q->First();
         return out;
     }
+    // the statement orders by name only: rows of one variant come in any order
+    static QStringList sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
+    int savedType_ = 0;
+};
+
+// The same searches on every engine the program runs on.
+class SearchPageEngines : public SearchPage, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* engine() const override { return GetParam(); }
 };
 
 TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
@@ -66,7 +88,7 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_FALSE(such()->Active());  // only queued
     runTimer();
     ASSERT_TRUE(such()->Active());
-    EXPECT_EQ(rows(such(), "KBez"), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
+    EXPECT_EQ(sorted(rows(such(), "KBez")), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
     EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
@@ -78,7 +100,7 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(such()->Active());
-    EXPECT_EQ(rows(such(), "GPreis"), (QStringList{QStringLiteral("25"), QStringLiteral("2.5")}));
+    EXPECT_EQ(sorted(rows(such(), "GPreis")), (QStringList{QStringLiteral("2.5"), QStringLiteral("25")}));
     EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("27.50"));
 
     // the quote is matched literally, the empty text shows nothing
@@ -215,5 +237,31 @@ TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
     runTimer();
     EXPECT_FALSE(q->SQL().Text().contains(QStringLiteral("AND (")));
 }
+
+TEST_P(SearchPageEngines, PartsWithOffersAndHistoryWithoutRegardToCase) {
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung, Datum) VALUES ('Service Tester', 'Netzteil', '2024-01-02')");
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung, Datum) VALUES ('Reparatur', 'Service am Tester', '2024-03-04')");
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(sorted(rows(such(), "KBez")), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
+    EXPECT_EQ(rows(such(), "EPreis"), (QStringList{QStringLiteral("2.5"), QStringLiteral("2.5")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("27.50"));
+    type("edSuch", QStringLiteral("10"));  // the variant's ID
+    runTimer();
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+
+    // the name from its start, the other columns anywhere; newest first
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("serv"));
+    runTimer();
+    EXPECT_EQ(rows(dataset("qSuchH"), "Bezeichnung"), (QStringList{QStringLiteral("Reparatur"), QStringLiteral("Service Tester")}));
+    EXPECT_FALSE(such()->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SearchPageEngines, ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
