@@ -23,6 +23,7 @@
 #include "parts/forms/gridcolors.h"
 #include "techdata/forms/fSuchTecDataInline.h"
 #include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -212,7 +213,7 @@ void TPageSuche::edSuchChange(QObject* sender) {
         if (parts)
             for (TfrmSuchTecDataInline* row : rows_) aktiv = aktiv || row->TestAktiv();
         if (!aktiv) {
-            if (auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiSuche")))) v->SetTecDataS(QString());
+            if (auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(TecDataFrameName(QStringLiteral("tcsiSuche"))))) v->SetTecDataS(QString());
             return;
         }
     }
@@ -224,8 +225,12 @@ void TPageSuche::edSuchChange(QObject* sender) {
     } restore;
     const QString pattern = SuchPattern(text);
     SetShown(panSuchSum_, parts);
-    grdSuche_->SetDrawMode(parts ? grdSuche_->DrawMode() : TGridDrawMode::Generic);
-    if (parts) SetBauteilCellDrawing(*grdSuche_);
+    if (parts) {
+        SetBauteilCellDrawing(*grdSuche_);
+    } else {
+        grdSuche_->SetDrawMode(TGridDrawMode::Generic);
+        grdSuche_->OnPageColor = nullptr;
+    }
     if (parts) edSuchBauteil(pattern, false);
     else if (rbHist_->isChecked()) edSuchHistorie(pattern);
     else edSuchWissen(pattern);
@@ -355,7 +360,7 @@ void TPageSuche::qSuchAfterClose() {
 
 void TPageSuche::dsSuchDataChange() {
     if (dsSuch_->DataSet() != qSuch_.get()) return;
-    auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(QStringLiteral("tcsiSuche")));
+    auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(TecDataFrameName(QStringLiteral("tcsiSuche"))));
     if (!v) return;
     TZReadOnlyQuery& q = *qSuch_;
     if (!q.Active()) return;

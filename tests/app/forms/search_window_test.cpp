@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagesuche.h"
 #include "techdata/forms/fSuchTecDataInline.h"
+#include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
 #include "ui/components.h"
 
 using namespace vorak;
@@ -217,6 +220,21 @@ TEST_F(SearchPage, CriteriaRowsAddColumnsAndConditions) {
     EXPECT_EQ(page->TecDataRows()[0]->RowIndex, 0);
     ASSERT_TRUE(such()->Active());
     EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+}
+
+TEST_F(SearchPage, TheViewShowsTheTechnicalDataOfTheCurrentHit) {
+    exec("UPDATE bauteilvariante SET TecData = '{\"hFE\":\"420\"}' WHERE ID = 10");
+    auto* view = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiSuche")));
+    ASSERT_NE(view, nullptr);
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    ASSERT_EQ(view->veTecData->rowCount(), 1);
+    EXPECT_EQ(view->veTecData->item(0, 1)->text(), QStringLiteral("420"));
+    // a search without hits empties it
+    type("edSuch", QStringLiteral("zzz"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(view->veTecData->rowCount(), 0);
 }
 
 TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
