@@ -36,8 +36,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spFilterBauteilClick", "parts filter, S23/S28b (issues 28, 34)"},
         {"UnfilterBauteil", "parts filter, S23/S28b (issues 28, 34)"},
         // search page (S24, issue 29)
-        {"edSuchChange", "search page, S24 (issue 29)"},
-        {"grdSucheDblClick", "search page, S24 (issue 29)"},
         // orders page (S25, issue 30)
         {"BestellNoFilter", "order creation, S27 (issue 32)"},
         {"spFilterAdrClick", "order list filter, S25 (issue 30)"},

@@ -222,6 +222,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageGehause->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
         PageGehause->InstallGotoBautKeys();
     }
+    if (PageSuche) PageSuche->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
     if (PageProjekt)
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

@@ -1,9 +1,436 @@
 #include "parts/forms/pagesuche.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTimer>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/queryfactory.h"
+#include "foundation/uErrMessages.h"
+#include "parts/forms/gridcolors.h"
+#include "techdata/forms/fSuchTecDataInline.h"
+#include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
+#include "ui/datasource.h"
+#include "ui/fielddisplay_handlers.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/mainhost.h"
+
 namespace vorak {
+
+namespace {
+
+struct SuchFieldPlan {
+    const char* name;
+    const char* label;  // nullptr: the field name
+    const char* format;
+    bool visible;
+};
+
+// The parts search's fields in their order.
+const SuchFieldPlan kSuchFields[] = {
+    {"ID", nullptr, nullptr, false},          {"VID", nullptr, nullptr, false},
+    {"tree_typ_ID", "Typ", nullptr, true},    {"Bezeichnung", nullptr, nullptr, true},
+    {"BBeschr", nullptr, nullptr, true},      {"BInfo", nullptr, nullptr, true},
+    {"VBez", nullptr, nullptr, true},         {"VBemerk", nullptr, nullptr, true},
+    {"VInfo", nullptr, nullptr, true},        {"CBez", nullptr, nullptr, true},
+    {"SMD", nullptr, nullptr, true},          {"SMD_Text", nullptr, nullptr, true},
+    {"Pinout", nullptr, nullptr, false},      {"KBez", nullptr, nullptr, true},
+    {"LagerNr", nullptr, nullptr, true},      {"Menge", nullptr, "0.####", true},
+    {"Einheit", nullptr, nullptr, false},     {"Haltbar", nullptr, nullptr, true},
+    {"ArtikelNr", nullptr, nullptr, true},    {"ArtikelNr2", nullptr, nullptr, true},
+    {"Barcode", nullptr, nullptr, true},      {"LBarcode", nullptr, nullptr, true},
+    {"EAN", nullptr, nullptr, false},         {"AdrBez", nullptr, nullptr, true},
+    {"BestellNr", nullptr, nullptr, true},    {"EPreis", nullptr, "0.00###", true},
+    {"GPreis", nullptr, "0.00###", true},     {"EPMenge", "Ab Menge", nullptr, true},
+    {"VPEMenge", "VPE", "0.####", true},      {"BAendDatum", "Bauteil AendDatum", nullptr, false},
+    {"VAendDatum", "Variante AendDatum", nullptr, false},
+};
+
+void SetShown(QWidget* w, bool on) {
+    if (w) w->setVisible(on);
+}
+
+}  // namespace
+
+TPageSuche::TPageSuche(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {}
+
+TPageSuche::~TPageSuche() {
+    if (dsSuch_) dsSuch_->OnDataChange = nullptr;
+}
 
 void TPageSuche::CreateComponents() {
     CreatePageControls();
+    auto query = [this](const char* name) {
+        auto q = std::make_unique<TZReadOnlyQuery>();
+        q->SetName(QLatin1String(name));
+        q->SetConnection(&DB());
+        q->BeforeOpen = qryBeforeOpen;
+        RegisterComponent(Owner(), q.get());
+        return q;
+    };
+    qSuch_ = query("qSuch");
+    qSuchH_ = query("qSuchH");
+    qSuchW_ = query("qSuchW");
+    dsSuch_ = std::make_unique<TDataSource>();
+    dsSuch_->setObjectName(QStringLiteral("dsSuch"));
+    dsSuch_->SetDataSet(qSuch_.get());
+    RegisterComponent(Owner(), dsSuch_.get());
+    qSuch_->AfterOpen = [this, prev = qSuch_->AfterOpen](TDataSet& ds) {
+        if (prev) prev(ds);
+        qSuchAfterOpen();
+    };
+    qSuch_->AfterClose = [this](TDataSet&) { qSuchAfterClose(); };
+    dsSuch_->OnDataChange = [this](TDataSource&, TField*) { Guarded([this] { dsSuchDataChange(); }); };
+    Build();
+    Register();
+    qSuchAfterClose();
+}
+
+void TPageSuche::Build() {
+    QWidget* page = Tab();
+    auto* top = Make<TPanel>(QStringLiteral("panTopSuch"), page);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(0, 0, 0, 0);
+    edSuch_ = Make<QLineEdit>(QStringLiteral("edSuch"), top);
+    edSuch_->setToolTip(QStringLiteral("Suchtext (* als Platzhalter)"));
+    bar->addWidget(edSuch_, 1);
+    rbBaut_ = Make<QRadioButton>(QStringLiteral("rbSuchBaut"), top);
+    rbBaut_->setText(QStringLiteral("in &Bauteile"));
+    rbBaut_->setChecked(true);
+    rbHist_ = Make<QRadioButton>(QStringLiteral("rbSuchHist"), top);
+    rbHist_->setText(QStringLiteral("in &Historie"));
+    rbWissen_ = Make<QRadioButton>(QStringLiteral("rbSuchWissen"), top);
+    rbWissen_->setText(QStringLiteral("in &Wissen"));
+    chkLief_ = Make<QCheckBox>(QStringLiteral("chkSuchMitLieferant"), top);
+    chkLief_->setText(QStringLiteral("mit Lieferant"));
+    for (QWidget* w : {static_cast<QWidget*>(rbBaut_), static_cast<QWidget*>(rbHist_),
+                       static_cast<QWidget*>(rbWissen_), static_cast<QWidget*>(chkLief_)})
+        bar->addWidget(w);
+    spSTecData_ = MakeBarButton(Owner(), "spSTecData", "TecData", "Technische Daten als Suchkriterium", top, bar);
+    spSPrint_ = MakeBarButton(Owner(), "spSPrint", "Drucken", "Drucken", top, bar);
+    panSuchSum_ = Make<TPanel>(QStringLiteral("panSuchSum"), top);
+    auto* sum = new QHBoxLayout(panSuchSum_);
+    sum->setContentsMargins(4, 0, 4, 0);
+    auto* lbSum = Make<QLabel>(QStringLiteral("lbSuchSum"), panSuchSum_);
+    lbSum->setText(QStringLiteral("Summe:"));
+    lbSuchSumme_ = Make<QLabel>(QStringLiteral("lbSuchSumme"), panSuchSum_);
+    lbSuchSumme_->setText(QStringLiteral("0,00"));
+    sum->addWidget(lbSum);
+    sum->addWidget(lbSuchSumme_);
+    bar->addWidget(panSuchSum_);
+    Column(page)->addWidget(top);
+
+    panSTecData_ = Make<TPanel>(QStringLiteral("panSTecData"), page);
+    Column(page)->addWidget(panSTecData_);
+
+    auto* split = new QSplitter(Qt::Horizontal, page);
+    split->setObjectName(QStringLiteral("splSuchTecData"));
+    grdSuche_ = Make<TDBGrid>(QStringLiteral("grdSuche"), split);
+    grdSuche_->SetDataSource(dsSuch_.get());
+    AdaptDataGrid(grdSuche_);
+    SetBauteilCellDrawing(*grdSuche_);
+    grdSuche_->installEventFilter(this);
+    grdSuche_->setContextMenuPolicy(Qt::CustomContextMenu);
+    panTecDataR_ = Make<TPanel>(QStringLiteral("panSuchTecDataR"), split);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
+    Column(page)->addWidget(split, 1);
+
+    auto* pop = Make<QMenu>(QStringLiteral("popSuchSQL"), Owner());
+    auto* copy = Make<QAction>(QStringLiteral("mnCopySQL"), pop);
+    copy->setText(QStringLiteral("Kopiere SQL-Script"));
+    pop->addAction(copy);
+    QObject::connect(copy, &QAction::triggered, this, [this] { Guarded([this] { mnCopySQLClick(); }); });
+    // popSuchSQLPopup: copying needs an open search
+    QObject::connect(pop, &QMenu::aboutToShow, this, [this, copy] {
+        const TDataSet* q = dsSuch_->DataSet();
+        copy->setEnabled(q && q->Active());
+    });
+    QObject::connect(grdSuche_, &QWidget::customContextMenuRequested, this,
+                     [this, pop](const QPoint& p) { pop->popup(grdSuche_->viewport()->mapToGlobal(p)); });
+
+    QObject::connect(edSuch_, &QLineEdit::textChanged, this, [this] { Guarded([this] { edSuchChange(edSuch_); }); });
+    for (QRadioButton* rb : {rbBaut_, rbHist_, rbWissen_})
+        QObject::connect(rb, &QAbstractButton::toggled, this, [this, rb] { Guarded([this, rb] { edSuchChange(rb); }); });
+    QObject::connect(chkLief_, &QAbstractButton::toggled, this, [this] { Guarded([this] { edSuchChange(chkLief_); }); });
+    QObject::connect(spSTecData_, &QAbstractButton::clicked, this, [this] { Guarded([this] { spSTecDataClick(); }); });
+    QObject::connect(grdSuche_, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdSucheDblClick(); }); });
+}
+
+void TPageSuche::Register() {
+    auto reg = [this](const char* name, std::function<void(QObject*)> fn) {
+        RegisterHandler(Owner(), QLatin1String(name), [fn](QObject* s) { Guarded([fn, s] { fn(s); }); });
+    };
+    reg("edSuchChange", [this](QObject* s) { edSuchChange(s); });
+    reg("grdSucheDblClick", [this](QObject*) { grdSucheDblClick(); });
+    reg("spSTecDataClick", [this](QObject*) { spSTecDataClick(); });
+    reg("mnCopySQLClick", [this](QObject*) { mnCopySQLClick(); });
+}
+
+TDataSet* TPageSuche::ChosenQuery() const {
+    if (rbHist_->isChecked()) return qSuchH_.get();
+    if (rbWissen_->isChecked()) return qSuchW_.get();
+    return qSuch_.get();
+}
+
+// ---- the search --------------------------------------------------------------------------
+
+void TPageSuche::edSuchChange(QObject* sender) {
+    // a radio button being unchecked runs nothing; the newly checked one does
+    if (auto* rb = qobject_cast<QRadioButton*>(sender); rb && !rb->isChecked()) return;
+    if (sender == edSuch_ && StartSuchTimer) {
+        StartSuchTimer(1);
+        return;
+    }
+    TraceScope t(QStringLiteral("TfrmMain.edSuchChange"));
+    const bool parts = rbBaut_->isChecked();
+    chkLief_->setEnabled(parts);
+    spSTecData_->setEnabled(parts);
+    SetShown(panSTecData_, spSTecData_->isEnabled());
+    SetShown(panTecDataR_, parts);
+    qSuch_->Close();
+    qSuchH_->Close();
+    qSuchW_->Close();
+
+    const QString text = edSuch_->text();
+    if (SuchTextEmpty(text) && !Scan.Pending()) {
+        bool aktiv = false;
+        if (parts)
+            for (TfrmSuchTecDataInline* row : rows_) aktiv = aktiv || row->TestAktiv();
+        if (!aktiv) {
+            if (auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(TecDataFrameName(QStringLiteral("tcsiSuche"))))) v->SetTecDataS(QString());
+            return;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    const QString pattern = SuchPattern(text);
+    SetShown(panSuchSum_, parts);
+    if (parts) {
+        SetBauteilCellDrawing(*grdSuche_);
+    } else {
+        grdSuche_->SetDrawMode(TGridDrawMode::Generic);
+        grdSuche_->OnPageColor = nullptr;
+    }
+    if (parts) edSuchBauteil(pattern, false);
+    else if (rbHist_->isChecked()) edSuchHistorie(pattern);
+    else edSuchWissen(pattern);
+    if (TMainHost* host = TMainHost::instance()) host->SetStatusText(SuchElapsedText(clock.elapsed()), 0);
+}
+
+void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
+    TraceScope t(QStringLiteral("TfrmMain.edSuchBauteil"));
+    const int type = DataBaseTypeIndex;
+    const bool lief = chkLief_->isChecked();
+    const qint64 number = barcodeOnly ? 0 : SuchNumber(edSuch_->text());
+    TZReadOnlyQuery& q = *qSuch_;
+    q.Close();
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("SELECT "));
+    // the technical-data columns, a repeated column name numbered from 1
+    QStringList names;
+    for (TfrmSuchTecDataInline* row : rows_) {
+        QString base;
+        row->GetSpalte(base);
+        QString name = base;
+        for (int n = 1; !name.isEmpty() && names.contains(name, Qt::CaseInsensitive); ++n) name = base + QString::number(n);
+        names << name;
+        if (name.isEmpty()) continue;
+        QString sql;
+        row->GetSpalteSQL(sql, QStringLiteral("TD_") + name, QStringLiteral("v."));
+        if (!sql.isEmpty()) q.SQL().Add(sql + QStringLiteral(", "));
+    }
+    for (const QString& l : SuchBauteilColumns(type, lief)) q.SQL().Add(l);
+    for (const QString& l : SuchBauteilWhere(type, lief, barcodeOnly, number)) q.SQL().Add(l);
+    if (!barcodeOnly)
+        for (TfrmSuchTecDataInline* row : rows_) {
+            QString sql;
+            row->GetSQL(sql, q, QStringLiteral("v."));
+        }
+    if (const QString scan = TakeSuchScanCondition(Scan); !scan.isEmpty()) q.SQL().Add(scan);
+    else Scan = TSuchScan();
+    q.SQL().Add(QStringLiteral("ORDER BY Bezeichnung"));
+    for (TfrmSuchTecDataInline* row : rows_) row->SetPathParam(q);
+    q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
+    q.Open();
+
+    // the technical-data fields: the first row of a parameter sets up its column, a
+    // repeated one stays without a field and is not shown
+    q.BeginFieldChanges();
+    QStringList shown;
+    int n = 0;
+    for (TfrmSuchTecDataInline* row : rows_) {
+        QString column;
+        row->GetSpalte(column);
+        if (column.isEmpty() || shown.contains(column, Qt::CaseInsensitive)) continue;
+        shown << column;
+        row->AddField(q, n++);
+    }
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        TField* f = q.Fields(i);
+        if (!f->FieldName().startsWith(QLatin1String("TD_"), Qt::CaseInsensitive)) continue;
+        f->SetAlignment(TFieldAlignment::Left);
+        if (f->DisplayWidth() > 15) f->SetDisplayWidth(15);
+        f->SetVisible(shown.contains(f->FieldName().mid(3), Qt::CaseInsensitive));
+    }
+    q.EndFieldChanges();
+    // a sort on a field that is gone is dropped
+    const QStringList sort = q.SortedFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& f : sort)
+        if (q.FindField(f.trimmed())) kept << f;
+    if (kept != sort) q.SetSortedFields(kept.join(QLatin1Char(';')));
+
+    // the sum of the stock values, the grid kept still while walking
+    double sum = 0.0;
+    q.DisableControls();
+    for (q.First(); !q.Eof(); q.Next())
+        if (TField* g = q.FindField(QStringLiteral("GPreis")); g && !g->IsNull()) sum += g->AsFloat();
+    q.First();
+    q.EnableControls();
+    lbSuchSumme_->setText(SuchSummeText(sum));
+    dsSuch_->SetDataSet(&q);
+}
+
+void TPageSuche::edSuchHistorie(const QString& text) {
+    TZReadOnlyQuery& q = *qSuchH_;
+    q.Close();
+    q.SQL().SetText(SuchHistorieSql(DataBaseTypeIndex).join(QLatin1Char('\n')));
+    q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
+    q.ParamByName(QStringLiteral("Like2"))->SetAsString(SuchLike2(text));
+    q.Open();
+    for (const char* n : {"ID", "Foto_ID", "AendDatum", "Adr_ID"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    dsSuch_->SetDataSet(&q);
+}
+
+void TPageSuche::edSuchWissen(const QString& text) {
+    TZReadOnlyQuery& q = *qSuchW_;
+    q.Close();
+    q.SQL().SetText(SuchWissenSql(DataBaseTypeIndex).join(QLatin1Char('\n')));
+    q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
+    q.ParamByName(QStringLiteral("Like2"))->SetAsString(SuchLike2(text));
+    q.Open();
+    for (const char* n : {"ID", "Foto_ID", "AendDatum"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    dsSuch_->SetDataSet(&q);
+}
+
+void TPageSuche::qSuchAfterOpen() {
+    TZReadOnlyQuery& q = *qSuch_;
+    q.BeginFieldChanges();
+    for (const SuchFieldPlan& p : kSuchFields)
+        if (TField* f = q.FindField(QLatin1String(p.name))) {
+            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
+            f->SetVisible(p.visible);
+        }
+    for (const char* n : {"VEPreis", "VGPreis"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    if (TField* f = q.FindField(QStringLiteral("Haltbar"))) f->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
+    MainFieldDisplay().BindFieldText(q, QStringLiteral("SMD"), FieldText::JaNeinDisplay);
+    for (const char* n : {"BBeschr", "VBemerk"}) MainFieldDisplay().BindFieldText(q, QLatin1String(n), FieldText::Beschreibung);
+    q.EndFieldChanges();
+    if (spSPrint_) spSPrint_->setEnabled(true);
+    if (edSuch_) edSuch_->setPalette(QPalette());
+}
+
+void TPageSuche::qSuchAfterClose() {
+    if (spSPrint_) spSPrint_->setEnabled(false);
+}
+
+void TPageSuche::dsSuchDataChange() {
+    if (dsSuch_->DataSet() != qSuch_.get()) return;
+    auto* v = dynamic_cast<TfrmTecDataShowInline*>(Find(TecDataFrameName(QStringLiteral("tcsiSuche"))));
+    if (!v) return;
+    TZReadOnlyQuery& q = *qSuch_;
+    if (!q.Active()) return;
+    if (q.IsEmpty()) v->SetTecDataS(QString());
+    else v->SetTecDataI(int(q.FieldByName(QStringLiteral("VID"))->AsLargeInt()));
+}
+
+// ---- technical-data rows -----------------------------------------------------------------
+
+void TPageSuche::spSTecDataClick() {
+    auto* row = TfrmSuchTecDataInline::AddRow(
+        panSTecData_, int(rows_.size()), [this](QObject* s) { Guarded([this, s] { edSuchChange(s); }); },
+        [this](QObject* s, int index) { FreeTecData(s, index); });
+    rows_.push_back(row);
+}
+
+void TPageSuche::FreeTecData(QObject*, int index) {
+    TraceScope t(QStringLiteral("FreeTecData_") + QString::number(index));
+    if (index < 0 || index >= int(rows_.size())) return;
+    TfrmSuchTecDataInline* row = rows_[size_t(index)];
+    rows_.erase(rows_.begin() + index);
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i]->RowIndex = int(i);
+    if (QWidget* panel = row->RowPanel) {
+        panSTecData_->setMinimumHeight(std::max(0, panSTecData_->minimumHeight() - panel->height()));
+        panel->hide();
+        panel->deleteLater();  // after the row's own click has returned
+    }
+    QTimer::singleShot(0, this, [this] { Guarded([this] { edSuchChange(nullptr); }); });
+}
+
+// ---- the grid ----------------------------------------------------------------------------
+
+void TPageSuche::grdSucheDblClick() {
+    TDataSet* q = dsSuch_->DataSet();
+    if (!q || !q->Active() || q->IsEmpty() || q != qSuch_.get()) return;
+    const qint64 part = q->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    const QVariant vid = q->FieldByName(QStringLiteral("VID"))->AsVariant();
+    CallHandler(Owner(), QStringLiteral("UnfilterBauteil"), nullptr);
+    auto* b = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBauteil")));
+    if (b && b->Active() && b->Locate(QStringLiteral("ID"), qlonglong(part))) b->RequestCentreRow();
+    auto show = [this](const char* tab) {
+        if (auto* s = FindAs<TTabSheet>(QLatin1String(tab)); s && s->PageControl()) s->PageControl()->setActivePage(s);
+    };
+    show("tabBauteil");
+    if (vid.isNull()) {
+        show("tabBLief");
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (auto* v = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBVari"))); v && v->Active()) v->Locate(QStringLiteral("ID"), vid);
+    show("tabBGehause");
+    if (auto* e = FindAs<QWidget>(QStringLiteral("edLagerMani"))) e->setFocus();
+}
+
+void TPageSuche::mnCopySQLClick() {
+    TDataSet* ds = dsSuch_->DataSet();
+    auto* q = dynamic_cast<TZQuery*>(ds);
+    if (!q) return;
+    QGuiApplication::clipboard()->setText(q->SQL().Lines().join(QStringLiteral("\r\n")));
+}
+
+bool TPageSuche::eventFilter(QObject* o, QEvent* e) {
+    if (o == grdSuche_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Guarded([this] { grdSucheDblClick(); });
+            return true;
+        }
+    }
+    return TMainPage::eventFilter(o, e);
 }
 
 }  // namespace vorak

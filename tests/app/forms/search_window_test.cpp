@@ -1,0 +1,285 @@
+// The search page in the main window the program builds: typing waits for the search timer,
+// the hits are the stock places (and offers) of the matching variants, the sum, the
+// history search, copying the statement, and the double click that shows the hit's part.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "database/dataset.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/pagesuche.h"
+#include "techdata/forms/fSuchTecDataInline.h"
+#include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
+#include "ui/components.h"
+
+using namespace vorak;
+using namespace vorak::test;
+
+namespace {
+
+class SearchPage : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        savedType_ = DataBaseTypeIndex;
+        if (QLatin1String(engine()) != QLatin1String("sqlite")) {
+            VORAK_REQUIRE_SERVER(server, engine());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+              "INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'BC547', 1)",
+              "INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (2, 'NE555', 1)",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, EPreis) VALUES (10, 1, 'BC547B', 0.3)",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (20, 2, 'NE555P')",
+              "INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 4')",
+              "INSERT INTO kiste (ID, Bezeichnung) VALUES (2, 'Regal 1')",
+              "INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge) VALUES (1, 10, 1, 10)",
+              "INSERT INTO bauteilkiste (Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge) VALUES (1, 10, 2, 1)",
+              "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Shop')",
+              "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis, VPEMenge) "
+              "VALUES (1, 10, 1, 'BC-4', 10, 4)"});
+        if (TDataSet* b = dataset("qBauteil")) b->Refresh();
+        showTab("pgMain", "tabSuche");
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        DataBaseTypeIndex = savedType_;
+    }
+    virtual const char* engine() const { return "sqlite"; }
+    TDataSet* such() { return dataset("qSuch"); }
+    void runTimer() {
+        TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+        QCoreApplication::processEvents();
+    }
+    QStringList rows(TDataSet* q, const char* field) {
+        QStringList out;
+        if (!q->Active()) return out;
+        for (q->First(); !q->Eof(); q->Next()) out << q->FieldByName(QLatin1String(field))->AsString();
+        q->First();
+        return out;
+    }
+    // the statement orders by name only: rows of one variant come in any order
+    static QStringList sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
+    int savedType_ = 0;
+};
+
+// The same searches on every engine the program runs on.
+class SearchPageEngines : public SearchPage, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* engine() const override { return GetParam(); }
+};
+
+TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
+    type("edSuch", QStringLiteral("bc5"));
+    EXPECT_FALSE(such()->Active());  // only queued
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(sorted(rows(such(), "KBez")), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
+    EXPECT_TRUE(frm_->stBar->PanelText(1).endsWith(QStringLiteral(" s")));
+    EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
+    EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
+
+    // with supplier: at once, the price per piece and the stock value summed
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(sorted(rows(such(), "GPreis")), (QStringList{QStringLiteral("2.5"), QStringLiteral("25")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("27.50"));
+
+    // the quote is matched literally, the empty text shows nothing
+    type("edSuch", QStringLiteral("x'y"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_TRUE(such()->IsEmpty());
+    type("edSuch", QStringLiteral("*"));
+    runTimer();
+    EXPECT_FALSE(such()->Active());
+    EXPECT_FALSE(control<QWidget>("spSPrint")->isEnabled());
+}
+
+TEST_F(SearchPage, ANumberAlsoFindsTheVariantOfThatID) {
+    type("edSuch", QStringLiteral("20"));
+    runTimer();
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+}
+
+TEST_F(SearchPage, HistorySearchHidesTheSumAndTheCriteria) {
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung) VALUES ('Service Tester', 'x')");
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Serv"));
+    runTimer();
+    TDataSet* h = dataset("qSuchH");
+    ASSERT_TRUE(h->Active());
+    EXPECT_EQ(rows(h, "Bezeichnung"), QStringList{QStringLiteral("Service Tester")});
+    EXPECT_FALSE(such()->Active());
+    EXPECT_FALSE(control<QWidget>("panSuchSum")->isVisible());
+    EXPECT_FALSE(control<QWidget>("chkSuchMitLieferant")->isEnabled());
+    EXPECT_FALSE(control<QWidget>("spSTecData")->isEnabled());
+    EXPECT_EQ(control<QTableView>("grdSuche")->model()->rowCount(), 1);
+}
+
+TEST_F(SearchPage, CopySqlPutsTheStatementWithItsParameterOnTheClipboard) {
+    auto* copy = control<QAction>("mnCopySQL");
+    auto* pop = control<QMenu>("popSuchSQL");
+    emit pop->aboutToShow();
+    EXPECT_FALSE(copy->isEnabled());
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("SELECT ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("WHERE (b.Bezeichnung LIKE :Like1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("bc5")));
+}
+
+TEST_F(SearchPage, DoubleClickShowsTheHitsVariantOnThePartsPage) {
+    type("edSuch", QStringLiteral("ne5"));
+    runTimer();
+    ASSERT_EQ(such()->RecordCount(), 1);
+    auto* grid = control<QTableView>("grdSuche");
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+    const QModelIndex cell = grid->model()->index(0, col);
+    emit grid->doubleClicked(cell);  // what the view sends on a double click in a cell
+    QCoreApplication::processEvents();
+    auto* pg = control<TPageControl>("pgMain");
+    EXPECT_EQ(pg->ActivePage()->objectName().toStdString(), "tabBauteil");
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+    EXPECT_EQ(dataset("qBVari")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 20);
+    EXPECT_EQ(control<TPageControl>("pgBauteil")->ActivePage()->objectName(), QStringLiteral("tabBGehause"));
+}
+
+TEST_F(SearchPage, EnterInTheGridJumpsToo) {
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    auto* grid = control<QTableView>("grdSuche");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
+}
+
+TEST_F(SearchPage, CriteriaRowsAddColumnsAndConditions) {
+    exec({"INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')",
+          "UPDATE bauteilvariante SET TecData = '{\"hFE\":\"420\"}' WHERE ID = 10",
+          "UPDATE bauteilvariante SET TecData = '{\"hFE\":\"800\"}' WHERE ID = 20"});
+    TPageSuche* page = frm_->PageSuche;
+    click("spSTecData");
+    ASSERT_EQ(page->TecDataRows().size(), 1u);
+    EXPECT_FALSE(such()->Active());  // a new row runs nothing
+    TfrmSuchTecDataInline* first = page->TecDataRows()[0];
+    first->cboParam->setCurrentIndex(first->cboParam->findText(QStringLiteral("hFE")));
+    ASSERT_GE(first->cboParam->currentIndex(), 0);
+    first->edVon->setText(QStringLiteral("500"));  // searches at once, the text being empty
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+    TField* hfe = such()->FindField(QStringLiteral("TD_hFE"));
+    ASSERT_NE(hfe, nullptr);
+    EXPECT_TRUE(hfe->Visible());
+    EXPECT_EQ(hfe->AsString(), QStringLiteral("800"));
+
+    // a second row on the same parameter: its own alias without a column, both conditions apply
+    click("spSTecData");
+    ASSERT_EQ(page->TecDataRows().size(), 2u);
+    TfrmSuchTecDataInline* second = page->TecDataRows()[1];
+    second->cboParam->setCurrentIndex(second->cboParam->findText(QStringLiteral("hFE")));
+    second->edBis->setText(QStringLiteral("600"));
+    ASSERT_TRUE(such()->Active());
+    EXPECT_TRUE(such()->IsEmpty());
+    ASSERT_NE(such()->FindField(QStringLiteral("TD_hFE1")), nullptr);
+    EXPECT_FALSE(such()->FindField(QStringLiteral("TD_hFE1"))->Visible());
+
+    // removing it searches again at once, the first row renumbered stays
+    QTest::mouseClick(second->spDel, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->TecDataRows().size(), 1u);
+    EXPECT_EQ(page->TecDataRows()[0]->RowIndex, 0);
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "Bezeichnung"), QStringList{QStringLiteral("NE555")});
+}
+
+TEST_F(SearchPage, TheViewShowsTheTechnicalDataOfTheCurrentHit) {
+    exec("UPDATE bauteilvariante SET TecData = '{\"hFE\":\"420\"}' WHERE ID = 10");
+    auto* view = dynamic_cast<TfrmTecDataShowInline*>(frm_->FindMainComponent(TecDataFrameName("tcsiSuche")));
+    ASSERT_NE(view, nullptr);
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    ASSERT_EQ(view->veTecData->rowCount(), 1);
+    EXPECT_EQ(view->veTecData->item(0, 1)->text(), QStringLiteral("420"));
+    // a search without hits empties it
+    type("edSuch", QStringLiteral("zzz"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(view->veTecData->rowCount(), 0);
+}
+
+TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
+    TPageSuche* page = frm_->PageSuche;
+    page->Scan.VID = 20;
+    page->Scan.BKisteID = 1;  // the variant wins
+    page->edSuchChange(nullptr);
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "VID"), QStringList{QStringLiteral("20")});
+    auto* q = dynamic_cast<TZQuery*>(such());
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->SQL().Lines().contains(QStringLiteral("AND (v.ID=20)")));
+    EXPECT_FALSE(page->Scan.Pending());
+    // the next search with an empty text has nothing to run
+    page->edSuchChange(nullptr);
+    EXPECT_FALSE(such()->Active());
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    EXPECT_FALSE(q->SQL().Text().contains(QStringLiteral("AND (")));
+}
+
+TEST_P(SearchPageEngines, PartsWithOffersAndHistoryWithoutRegardToCase) {
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung, Datum) VALUES ('Service Tester', 'Netzteil', '2024-01-02')");
+    exec("INSERT INTO historie (Bezeichnung, Beschreibung, Datum) VALUES ('Reparatur', 'Service am Tester', '2024-03-04')");
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(sorted(rows(such(), "KBez")), (QStringList{QStringLiteral("Box 4"), QStringLiteral("Regal 1")}));
+    EXPECT_EQ(rows(such(), "EPreis"), (QStringList{QStringLiteral("2.5"), QStringLiteral("2.5")}));
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("27.50"));
+    type("edSuch", QStringLiteral("10"));  // the variant's ID
+    runTimer();
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+
+    // the name from its start, the other columns anywhere; newest first
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("serv"));
+    runTimer();
+    EXPECT_EQ(rows(dataset("qSuchH"), "Bezeichnung"), (QStringList{QStringLiteral("Reparatur"), QStringLiteral("Service Tester")}));
+    EXPECT_FALSE(such()->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SearchPageEngines, ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
