@@ -91,3 +91,43 @@ bool ArrowKeySwallowed(int key, bool shift, bool ctrl, bool alt, bool datasetBro
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+QStringList ConditionItems(const QString& text) {
+    QStringList items{QString()};
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto blank = [&](qsizetype k) { return k < n && text.at(k).unicode() <= ' '; };
+    while (i < n && blank(i)) ++i;
+    while (i < n) {
+        QString entry;
+        if (text.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        entry += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                entry += text.at(i++);
+            }
+        } else {
+            while (i < n && text.at(i) != QLatin1Char('|') && !blank(i)) entry += text.at(i++);
+        }
+        items << entry;
+        while (i < n && blank(i)) ++i;
+        if (i < n && text.at(i) == QLatin1Char('|')) {
+            ++i;
+            while (i < n && blank(i)) ++i;
+            if (i == n) items << QString();  // a trailing delimiter ends with an empty entry
+        }
+    }
+    return items;
+}
+
+}  // namespace vorak

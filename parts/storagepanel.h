@@ -71,3 +71,11 @@ LagerNrPositions LagerNrCloseUpRule(int combinations);
 bool ArrowKeySwallowed(int key, bool shift, bool ctrl, bool alt, bool datasetBrowsing);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// The condition combo's items: an empty first item, then the entries of text split at "|"
+// and at blanks outside double quotes (a doubled quote inside quotes is one quote).
+QStringList ConditionItems(const QString& text);
+
+}  // namespace vorak

@@ -13,7 +13,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // list fillers, boxes and box contents (S18, issue 23)
         {"FillcboCase", "list fillers, S18 (issue 23)"},
         {"FillcboBestellLief", "list fillers, S18 (issue 23)"},
-        {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
         // layout recalculation (S20, issue 25)
         {"FormNeuberechnung", "layout recalculation, S20 (issue 25)"},
         // scan buffer (S21, issue 26; S38, issue 44)

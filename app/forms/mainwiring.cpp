@@ -143,6 +143,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
+    WireStorage();
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -235,3 +235,15 @@ TEST(StoragePage, ArrowKeyGuard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoragePage, ConditionItemsOfTheUiText) {
+    EXPECT_EQ(ConditionItems(BuiltInLangText(67)),
+              QStringList({"", "Neu", "2. Wahl", "gebraucht", "unbrauchbar", "defekt", "nicht lieferbar",
+                           QString::fromUtf8("abgekündigt")}));
+    EXPECT_EQ(ConditionItems(QStringLiteral("a b|\"c \"\"d\"\"\"")), QStringList({"", "a", "b", "c \"d\""}));
+    EXPECT_EQ(ConditionItems(QString()), QStringList({""}));
+}
+
+}  // namespace
