@@ -14,6 +14,7 @@
 #include "database/connection.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
+#include "parts/forms/pagekiste.h"
 #include "testutil.h"
 
 using namespace vorak;
@@ -72,7 +73,9 @@ protected:
             "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV) "
             "VALUES (103, 1, 11, 5, 2, 0)",
         });
-        wiring_->OpenDataset(QStringLiteral("qKiste"));
+        // the boxes page refills the box choices after boxes are saved
+        if (frm_->PageKiste && frm_->PageKiste->Fillcbo)
+            frm_->PageKiste->Fillcbo(QStringLiteral("kiste"), control<QComboBox>("cboKiste"), QString());
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
         frm_->show();
@@ -275,7 +278,7 @@ TEST_F(StoragePageWindow, StorageNumberBringsItsPositions) {
         bkiste()->Edit();
         lagerNr->setEditText(QString::fromLatin1(c.text));
         emit lagerNr->textActivated(lagerNr->currentText());
-        bkiste()->Post();
+        click("spBKSave");  // the stock check stores the row
         EXPECT_EQ(value("SELECT LagerNr FROM bauteilkiste WHERE ID=101").toString(), QString::fromLatin1(c.text));
         const QVariant x = value("SELECT LagerPosX FROM bauteilkiste WHERE ID=101");
         const QVariant y = value("SELECT LagerPosY FROM bauteilkiste WHERE ID=101");
