@@ -17,19 +17,21 @@ const QString kSymbolHead = QStringLiteral("(symbol ");
 const QString kExt = QStringLiteral(".kicad_sym");
 constexpr TColor kIgnoredColor = TColor(0x00A0FFFF);
 
-// The line without its quoted stretches; a quote without partner runs to the end.
-QString DropQuoted(const QString& line) {
-    QString out;
-    out.reserve(line.size());
+// "(" minus ")" of a line outside its quoted stretches (a quote without partner runs to the
+// end of the line). Trimming the line first would change nothing of the count.
+int ParenthesisBalance(const QString& line) {
+    int balance = 0;
     bool quoted = false;
-    for (QChar c : line) {
-        if (c == QLatin1Char('"')) {
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'"')
             quoted = !quoted;
-            continue;
-        }
-        if (!quoted) out += c;
+        else if (!quoted && u == u'(')
+            ++balance;
+        else if (!quoted && u == u')')
+            --balance;
     }
-    return out;
+    return balance;
 }
 
 }  // namespace
@@ -48,8 +50,7 @@ QStringList ScanSymbolNames(const QStringList& lines) {
             depth = 1;
             continue;
         }
-        const QString body = DropQuoted(line.trimmed());
-        depth += int(body.count(QLatin1Char('('))) - int(body.count(QLatin1Char(')')));
+        depth += ParenthesisBalance(line);
         if (depth <= 0) inside = false;
     }
     return names;
