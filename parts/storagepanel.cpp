@@ -131,3 +131,21 @@ QStringList ConditionItems(const QString& text) {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+TypeHints TypeHintsFor(bool typeEmpty, const QString& vInfo, const QString& vLibrary, const QString& defaultInfo,
+                       const QString& variantInfo) {
+    TypeHints h;
+    if (typeEmpty) {
+        h.infoHint = defaultInfo;
+    } else {
+        h.infoHint = vInfo.trimmed();
+        if (h.infoHint.isEmpty()) h.infoHint = defaultInfo;
+        h.libraryHint = vLibrary;
+    }
+    h.infoEtikett = !variantInfo.isEmpty() || (!typeEmpty && !vInfo.isEmpty()) || !h.infoHint.isEmpty();
+    return h;
+}
+
+}  // namespace vorak

@@ -79,3 +79,18 @@ namespace vorak {
 QStringList ConditionItems(const QString& text);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// The hints that depend on the part's type: the info edit's hint (the type's VInfo trimmed,
+// else the default variant info text), the library combo's hint (the type's VLibrary) and
+// whether the info label button acts (variant Info, type VInfo or the hint not empty).
+struct TypeHints {
+    QString infoHint;
+    QString libraryHint;
+    bool infoEtikett = false;
+};
+TypeHints TypeHintsFor(bool typeEmpty, const QString& vInfo, const QString& vLibrary, const QString& defaultInfo,
+                       const QString& variantInfo);
+
+}  // namespace vorak

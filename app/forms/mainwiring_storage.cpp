@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <memory>
 
+#include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
@@ -153,6 +154,7 @@ public:
     void cboBLagerLibRefDropDown();
     void dsBKisteDataChange();
     void dsBVariDataChange();
+    void dsBVTypDataChange();
     void cboKisteChange(QComboBox* sender);
     void cboLagerNrCloseUp();
     void cboBLagerLibChange();
@@ -258,6 +260,12 @@ void TStoragePanel::build() {
         if (prevKiste) prevKiste(s, f);
         dsBKisteDataChange();
     };
+    // the hints follow the type record when it opens or moves
+    for (auto* event : {&L.Data.qBVTyp.AfterOpen, &L.Data.qBVTyp.AfterScroll})
+        *event = [this, prev = *event](TDataSet& ds) {
+            if (prev) prev(ds);
+            Guarded([this] { dsBVTypDataChange(); });
+        };
     auto prevVari = L.dsBVari.OnDataChange;
     L.dsBVari.OnDataChange = [this, prevVari](TDataSource& s, TField* f) {
         if (prevVari) prevVari(s, f);
@@ -342,7 +350,9 @@ void TStoragePanel::cboBLagerLibRefDropDown() {
 }
 
 // The library combo follows the variant's Library; its selected item is the index entry.
+// The type's hints (dsBVTypDataChange) follow with the variant, whose part names the type.
 void TStoragePanel::dsBVariDataChange() {
+    dsBVTypDataChange();
     auto* lib = find<QComboBox>("cboBLagerLib");
     if (!lib) return;
     const QSignalBlocker block(lib);
@@ -350,6 +360,16 @@ void TStoragePanel::dsBVariDataChange() {
     const int at = library.isEmpty() ? -1 : lib->findText(library);
     lib->setCurrentIndex(at);
     if (lib->isEditable()) lib->setEditText(library);
+}
+
+void TStoragePanel::dsBVTypDataChange() {
+    TDataSet& typ = L.Data.qBVTyp;
+    const bool empty = !typ.Active() || typ.IsEmpty();
+    const TypeHints h = TypeHintsFor(empty, TextOf(typ, "VInfo"), TextOf(typ, "VLibrary"), BauteilVarianteInfo,
+                                     TextOf(L.qBVari, "Info"));
+    if (auto* e = find<QLineEdit>("dbedBVarInfo")) e->setPlaceholderText(h.infoHint);
+    if (auto* c = find<QWidget>("cboBLagerLib"); c && !empty) c->setToolTip(h.libraryHint);
+    enable("spVInfoEtikett", h.infoEtikett);
 }
 
 void TStoragePanel::cboBLagerLibChange() {

@@ -247,3 +247,31 @@ TEST(StoragePage, ConditionItemsOfTheUiText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoragePage, TypeHints) {
+    struct Case {
+        const char* name;
+        bool typeEmpty;
+        const char *vInfo, *vLibrary, *defaultInfo, *variantInfo;
+        const char *infoHint, *libraryHint;
+        bool etikett;
+    } const cases[] = {
+        {"no type record", true, "", "", "Standard", "", "Standard", "", true},
+        {"blank type info", false, "  ", "Device", "Standard", "", "Standard", "Device", true},
+        {"type info trimmed", false, " Gehäuse ", "", "Standard", "", "Gehäuse", "", true},
+        {"nothing at all", false, "", "", "", "", "", "", false},
+        {"only the variant's info", false, "", "", "", "x", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TypeHints h = TypeHintsFor(c.typeEmpty, QString::fromUtf8(c.vInfo), QString::fromUtf8(c.vLibrary),
+                                         QString::fromUtf8(c.defaultInfo), QString::fromUtf8(c.variantInfo));
+        EXPECT_EQ(h.infoHint, QString::fromUtf8(c.infoHint));
+        EXPECT_EQ(h.libraryHint, QString::fromUtf8(c.libraryHint));
+        EXPECT_EQ(h.infoEtikett, c.etikett);
+    }
+}
+
+}  // namespace

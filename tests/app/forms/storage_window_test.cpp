@@ -315,3 +315,20 @@ TEST_F(StoragePageWindow, ArrowKeysOnTheBoxComboOnlyWhileEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoragePageWindow, LibraryHintIsTheTypesLibrary) {
+    start();
+    exec("INSERT INTO tree_typ (ID, Bezeichnung, VLibrary) VALUES (2, 'Widerstand', 'Device_R')");
+    exec("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (2, 2, 'R 1k')");
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (20, 2, '0805', 0, 0)");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    frm_->show();
+    showTab("pgBauteil", "tabBGehause");
+    auto* lib = control<QComboBox>("cboBLagerLib");
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(lib->toolTip(), "Device_R");
+}
+
+}  // namespace
