@@ -91,6 +91,25 @@ QString BuildFachText1(const TDataSet& ds) {
     return BuildFachText1(value("LagerNr"), value("LagerPosX"), value("LagerPosY"), value("LagerPosZ"));
 }
 
+void InitFachRec(TKisteFach& fach) { fach = TKisteFach(); }
+
+QString BuildFachText2(const TKisteFach& fach) {
+    QString text = fach.LagerNr;
+    const struct {
+        const char* label;
+        int value;
+        bool null;
+    } positions[] = {{"X:", fach.LagerPosX, fach.LagerPosXNull},
+                     {"Y:", fach.LagerPosY, fach.LagerPosYNull},
+                     {"Z:", fach.LagerPosZ, fach.LagerPosZNull}};
+    for (const auto& p : positions) {
+        if (p.null) continue;
+        if (!text.isEmpty()) text += QLatin1Char(' ');
+        text += QLatin1String(p.label) + QString::number(p.value);
+    }
+    return text;
+}
+
 void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list) {
     TraceScope t(QStringLiteral("TfrmMain.FillslKisteLagerNr"));
     list.clear();

@@ -39,6 +39,27 @@ QString BuildFachText1(const QVariant& lagerNr, const QVariant& x, const QVarian
 // empty when the dataset is closed or empty.
 QString BuildFachText1(const TDataSet& ds);
 
+// One storage place: box, storage number and positions with their NULL flags, and the tree
+// node that shows it in the box rearrangement window.
+struct TKisteFach {
+    int Kiste_ID = 0;  // 0 none; -1 the unassigned pseudo box of the rearrangement window
+    QString Kiste;
+    QString LagerNr;
+    int LagerPosX = 0;
+    int LagerPosY = 0;
+    int LagerPosZ = 0;
+    bool LagerNrNull = true;
+    bool LagerPosXNull = true;
+    bool LagerPosYNull = true;
+    bool LagerPosZNull = true;
+    void* Node = nullptr;  // the window's tree item; none when nullptr
+};
+// Clears a storage place to the values above.
+void InitFachRec(TKisteFach& fach);
+// The storage-place text of a TKisteFach: LagerNr (whatever its NULL flag says), then the
+// positions whose NULL flag is not set, each after a blank when the text is not empty.
+QString BuildFachText2(const TKisteFach& fach);
+
 // slKisteLagerNr: every stock row as its box name (else the row's Bezeichnung), plus
 // " [" + storage-place text + "]" when that is not empty; object = the row's ID.
 void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list);

@@ -11,13 +11,7 @@ namespace vorak {
 const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
-        {"FillcboBLagerLib", "list fillers, S18 (issue 23)"},
-        // the grid context menu's items of other parts; DoBestellen's sender carries the
-        // properties BauteilID and VariID
-        {"DoBestellen", "order creation, S27 (issue 32)"},
-        {"btnBestellBauteil1Click", "order creation, S27 (issue 32)"},
-        {"btnBestellBauteil2Click", "order creation, S27 (issue 32)"},
-        {"btnBestellBauteil3Click", "order creation, S27 (issue 32)"},
+        // the grid context menu's items of other parts
         {"btnBestellBauteil4Click", "order creation, S27 (issue 32)"},
         {"btnBestellBauteil5Click", "order creation, S27 (issue 32)"},
         {"mnAdrAnsBautClick", "address page (not filed yet)"},

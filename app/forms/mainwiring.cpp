@@ -151,6 +151,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireJumps(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
+    WireStorage();
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

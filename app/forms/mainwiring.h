@@ -28,6 +28,7 @@ class TDBGrid;
 class TMainLog;
 class TZQuery;
 class TfrmMain;
+class TLibs;
 struct TMainUiStart;
 
 class TMainWiring : public QObject, public ConfigHost, public TBackgroundHost, public TShutdownHost {
@@ -58,6 +59,7 @@ public:
     void SetCaption(const QString& caption) override;
     void SetApplicationTitle(const QString& title) override;
     bool LogToFile() const override;
+    QString CreateSymbolLibs(const QString& dirs) override;  // mainwiring_storage.cpp
     void SetLogToFile(bool on) override;
     QStringList LogListLines() const override;
     void LoadStringsLang(const QString& fileName) override;
@@ -117,7 +119,8 @@ private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();
-    void WireWeb();  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
+    void WireWeb();
+    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
     void OpenBauteil();
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<TLookupReader> lookupReader_;
     std::unique_ptr<TVersionStore> versionStore_;
     TVersionCheck* versionCheck_ = nullptr;
+    std::shared_ptr<TLibs> symbolLibs_;  // the KiCad symbol index; none without Symbols
 };
 
 // The grid part lives in its own unit (the grid header and the start values do not mix).

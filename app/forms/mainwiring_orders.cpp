@@ -31,6 +31,8 @@ void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
         if (!b) return;
         b->setToolTip(QStringLiteral("Bauteil in Bestellvorschlag übernehmen"));
         QObject::connect(b, &QAbstractButton::clicked, &orders, [fn] { TPageBestell::RunGuarded(fn); });
+        // the grid menus press the same buttons by name
+        RegisterHandler(&frm, QLatin1String(name) + QStringLiteral("Click"), [fn](QObject*) { TPageBestell::RunGuarded(fn); });
     };
     button("btnBestellBauteil1", [&orders, &parts] {
         PostIfEditing(parts.qBauteil);
@@ -48,6 +50,13 @@ void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
         const double menge = BestellOfferMenge(epm && !epm->IsNull() ? epm->AsInteger() : 0,
                                                vpe && !vpe->IsNull() ? vpe->AsFloat() : 0.0);
         orders.DoBestellen(IdOf(parts.qBauteil, "ID"), IdOf(adr, "BauteilVariante_ID"), IdOf(adr, "ID"), 0, 0, QString(), menge);
+    });
+    // the grid menus order a row by name; the menu item carries part and variant
+    RegisterHandler(&frm, QStringLiteral("DoBestellen"), [&orders](QObject* sender) {
+        if (!sender) return;
+        const qint64 part = sender->property("BauteilID").toLongLong();
+        const qint64 variant = sender->property("VariID").toLongLong();
+        TPageBestell::RunGuarded([&orders, part, variant] { orders.DoBestellen(part, variant, 0, 0, 0, QString(), 0.0); });
     });
     button("btnBestellBauteil8", [&orders, &parts] {
         TDataSet& kiste = parts.qBKisteQ;

@@ -1,0 +1,547 @@
+// The storage sub-page of the parts page and the symbol library combos of the variant
+// sub-page: the KiCad symbol index made at start-up (CreateSymbolLibs), the library fillers
+// called by name ("FillcboBLagerLib"), the symbol list on drop-down
+// ("cboBLagerLibRefDropDown"), and the panel that follows the current stock row
+// (dsBKisteDataChange) with the box and storage-number combos writing into the row.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <memory>
+
+#include "app/background.h"
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/clock.h"
+#include "foundation/uErrMessages.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/forms/pagekiste.h"
+#include "parts/libraries.h"
+#include "parts/partspage.h"
+#include "parts/storagepanel.h"
+#include "ui/colors.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbcontrols.h"
+#include "ui/uitexts.h"
+
+namespace vorak {
+
+namespace {
+
+// The symbol combo: an editable data-aware combo that asks for its items when it drops
+// down; in the simple style (no symbol index) it has no list.
+class TSymbolCombo : public TDBComboBox {
+public:
+    using TDBComboBox::TDBComboBox;
+    bool simple = false;
+    std::function<void()> onDropDown;
+    void showPopup() override {
+        if (simple) return;
+        if (onDropDown) onDropDown();
+        TDBComboBox::showPopup();
+    }
+};
+
+// Arrow keys without Shift, Ctrl or Alt do nothing while the combo's dataset browses.
+class TArrowKeyGuard : public QObject {
+public:
+    TArrowKeyGuard(QObject* parent, std::function<TDataSet*()> dataset) : QObject(parent), dataset_(std::move(dataset)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        int vk = 0;
+        switch (k->key()) {
+            case Qt::Key_Left: vk = 37; break;
+            case Qt::Key_Up: vk = 38; break;
+            case Qt::Key_Right: vk = 39; break;
+            case Qt::Key_Down: vk = 40; break;
+            default: return false;
+        }
+        TDataSet* ds = dataset_ ? dataset_() : nullptr;
+        const Qt::KeyboardModifiers m = k->modifiers();
+        return ArrowKeySwallowed(vk, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier,
+                                 ds && ds->State() == TDataSetState::Browse);
+    }
+
+private:
+    std::function<TDataSet*()> dataset_;
+};
+
+void Guard(QObject* combo, TArrowKeyGuard* guard) {
+    if (!combo) return;
+    combo->installEventFilter(guard);
+    if (auto* c = qobject_cast<QComboBox*>(combo); c && c->lineEdit()) c->lineEdit()->installEventFilter(guard);
+}
+
+QStringList DistinctValues(const QStringList& sql) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+    q->SQL().SetText(sql.join(QLatin1Char('\n')));
+    q->Open();
+    QStringList out;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString v = q->Fields(0)->AsString();
+        if (!v.isEmpty()) out << v;
+    }
+    return out;
+}
+
+// Handler errors are logged; none crosses the event loop.
+void Guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError);
+    }
+}
+
+bool Editing(const TDataSet& ds) {
+    return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
+}
+
+qint64 IdOf(const TDataSet& ds, const char* field) {
+    if (!ds.Active() || (ds.IsEmpty() && !Editing(ds))) return 0;
+    const TField* f = ds.FindField(QLatin1String(field));
+    return f && !f->IsNull() ? f->AsLargeInt() : 0;
+}
+
+QString TextOf(const TDataSet& ds, const char* field) {
+    if (!ds.Active() || (ds.IsEmpty() && !Editing(ds))) return QString();
+    const TField* f = ds.FindField(QLatin1String(field));
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+// Writes a field of the current row from code: edit state first, the field unlocked for
+// this one write.
+void WriteField(TDataSet& ds, const QString& name, const QVariant& value) {
+    if (!Editing(ds)) ds.Edit();
+    TField* f = ds.FieldByName(name);
+    const bool ro = f->ReadOnly();
+    f->SetReadOnly(false);
+    if (value.isValid() && !value.isNull())
+        f->SetAsVariant(value);
+    else
+        f->Clear();
+    f->SetReadOnly(ro);
+}
+
+// The state of the storage sub-page between data changes.
+class TStoragePanel : public QObject {
+public:
+    TStoragePanel(TfrmMain* frm, TPartsPage& page, std::function<TLibs*()> libs)
+        : QObject(frm), frm_(frm), L(page), libs_(std::move(libs)) {}
+    // Fillcbo("kiste", ...) of the boxes page: the box choices with their IDs
+    std::function<void(QComboBox*)> fillKiste;
+
+    template <class T>
+    T* find(const char* name) const {
+        return FindComponentAs<T>(frm_, QLatin1String(name));
+    }
+    void enable(const char* name, bool on) const {
+        if (auto* w = find<QWidget>(name)) w->setEnabled(on);
+    }
+
+    void build();
+    void FillcboBLagerLib();
+    void cboBLagerLibRefDropDown();
+    void dsBKisteDataChange();
+    void dsBVariDataChange();
+    void dsBVTypDataChange();
+    void cboKisteChange(QComboBox* sender);
+    void cboLagerNrCloseUp();
+    void cboBLagerLibChange();
+
+private:
+    TfrmMain* frm_;
+    TPartsPage& L;
+    std::function<TLibs*()> libs_;
+    qint64 lagerNrBox_ = 0;  // the box whose storage numbers cboLagerNr holds
+    bool inChange_ = false;
+};
+
+void TStoragePanel::build() {
+    // the variant's library and symbol
+    auto* lib = find<QComboBox>("cboBLagerLib");
+    auto* ref = new TSymbolCombo();
+    ref->setObjectName(QStringLiteral("cboBLagerLibRef"));
+    RegisterComponent(frm_, ref);
+    ref->SetDataSource(&L.dsBVari);
+    ref->SetDataField(QStringLiteral("LibraryRef"));
+    ref->setMinimumWidth(160);
+    ref->onDropDown = [this, ref] { Guarded([&] { CallHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), ref); }); };
+    if (lib) {
+        lib->setEditable(true);
+        lib->setMinimumWidth(160);
+        connect(lib, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
+        connect(lib->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
+    }
+    if (auto* sheet = find<QWidget>("tabBGehause"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
+        if (lib) row->addWidget(lib);
+        row->addWidget(new QLabel(QStringLiteral("Symbol:"), sheet));
+        row->addWidget(ref);
+        row->addStretch(1);
+        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
+    } else {
+        ref->setParent(lib ? lib->parentWidget() : frm_);
+    }
+
+    // the stock row's detail panel
+    auto* haltbar = new TDBEdit();
+    haltbar->setObjectName(QStringLiteral("dbedHaltbar"));
+    RegisterComponent(frm_, haltbar);
+    haltbar->SetDataSource(&L.dsBKiste);
+    haltbar->SetDataField(QStringLiteral("Haltbar"));
+    haltbar->setMaximumWidth(110);
+    auto* restCaption = new QLabel(QStringLiteral("Restdauer:"));
+    restCaption->setObjectName(QStringLiteral("lbBKHaltbarRest"));
+    RegisterComponent(frm_, restCaption);
+    auto* rest = new QLabel();
+    rest->setObjectName(QStringLiteral("lbMHDRest"));
+    RegisterComponent(frm_, rest);
+    auto* kiste = find<QComboBox>("cboKiste");
+    auto* lagerNr = find<QComboBox>("cboLagerNr");
+    auto* bware = find<QComboBox>("cboBKisteBWare");
+    if (lagerNr) {
+        lagerNr->setEditable(true);
+        connect(lagerNr, &QComboBox::textActivated, this, [this] { Guarded([this] { cboLagerNrCloseUp(); }); });
+    }
+    if (kiste)
+        connect(kiste, &QComboBox::activated, this, [this, kiste] { Guarded([this, kiste] { cboKisteChange(kiste); }); });
+    if (bware)
+        connect(bware, &QComboBox::activated, this, [this](int index) {
+            Guarded([&] {
+                if (!L.qBKisteQ.Active() || L.qBKisteQ.ReadOnly()) return;
+                const QVariant now = L.qBKisteQ.FieldByName(QStringLiteral("BWare"))->AsVariant();
+                const QVariant want = index > 0 ? QVariant(index) : QVariant();
+                if (now.isNull() != want.isNull() || (!now.isNull() && now.toInt() != index))
+                    WriteField(L.qBKisteQ, QStringLiteral("BWare"), want);
+            });
+        });
+    if (auto* sheet = find<QWidget>("tabBKiste"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
+        auto* row = new QHBoxLayout;
+        auto add = [&](const QString& caption, QWidget* w) {
+            if (!w) return;
+            if (!caption.isEmpty()) row->addWidget(new QLabel(caption, sheet));
+            row->addWidget(w);
+        };
+        add(QStringLiteral("Kiste:"), kiste);
+        add(QStringLiteral("Lagernr.:"), lagerNr);
+        add(QStringLiteral("Haltbar bis:"), haltbar);
+        auto* restBox = new QHBoxLayout;
+        restBox->setSpacing(5);  // lbMHDRest 5 px right of the caption's end
+        restBox->addWidget(restCaption);
+        restBox->addWidget(rest);
+        row->addLayout(restBox);
+        add(QStringLiteral("Zustand:"), bware);
+        add(QString(), find<QWidget>("spBKVerwandt"));
+        row->addStretch(1);
+        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(2, row);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{haltbar, restCaption, rest}) w->setParent(kiste ? kiste->parentWidget() : frm_);
+    }
+
+    auto* qbkiste = new TArrowKeyGuard(this, [this] { return &L.qBKisteQ; });
+    for (const char* n : {"cboKiste", "cboLagerNr", "cboBKisteBWare"}) Guard(find<QObject>(n), qbkiste);
+    auto* qbvari = new TArrowKeyGuard(this, [this] { return &L.qBVari; });
+    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef"}) Guard(find<QObject>(n), qbvari);
+
+    auto prevKiste = L.dsBKiste.OnDataChange;
+    L.dsBKiste.OnDataChange = [this, prevKiste](TDataSource& s, TField* f) {
+        if (prevKiste) prevKiste(s, f);
+        dsBKisteDataChange();
+    };
+    // the hints follow the type record when it opens or moves
+    for (auto* event : {&L.Data.qBVTyp.AfterOpen, &L.Data.qBVTyp.AfterScroll})
+        *event = [this, prev = *event](TDataSet& ds) {
+            if (prev) prev(ds);
+            Guarded([this] { dsBVTypDataChange(); });
+        };
+    auto prevVari = L.dsBVari.OnDataChange;
+    L.dsBVari.OnDataChange = [this, prevVari](TDataSource& s, TField* f) {
+        if (prevVari) prevVari(s, f);
+        dsBVariDataChange();
+    };
+}
+
+// TfrmMain.FillcboBLagerLib: the library choices of parts and variants.
+void TStoragePanel::FillcboBLagerLib() {
+    TraceScope t(QStringLiteral("TfrmMain.FillcboBLagerLib"));
+    if (!DB().Connected()) return;
+    if (auto* c = find<QComboBox>("cboBauteilLib")) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem(QString());
+        c->addItems(DistinctValues({QStringLiteral("SELECT DISTINCT Library FROM bauteil"),
+                                    QStringLiteral("WHERE NOT(Library IS NULL)"), QStringLiteral("ORDER BY Library")}));
+    }
+    auto* lib = find<QComboBox>("cboBLagerLib");
+    auto* ref = dynamic_cast<TSymbolCombo*>(find<QComboBox>("cboBLagerLibRef"));
+    if (lib) {
+        const QSignalBlocker block(lib);
+        lib->clear();
+        lib->addItem(QString());
+        if (TLibs* libs = libs_()) {
+            TStringList names;
+            libs->GetLibraries(names);
+            for (int i = 0; i < names.Count(); ++i) lib->addItem(names[i], names.Objects(i));
+        } else {
+            lib->addItems(DistinctValues({QStringLiteral("SELECT DISTINCT Library FROM bauteilvariante"),
+                                          QStringLiteral("WHERE NOT(Library IS NULL)"),
+                                          QStringLiteral("ORDER BY Library")}));
+        }
+    }
+    if (ref) {
+        const QSignalBlocker block(ref);
+        const QString text = ref->currentText();
+        ref->clear();
+        ref->setEditText(text);
+        ref->simple = libs_() == nullptr;
+    }
+    if (auto* c = find<QComboBox>("cboBVariPinout")) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem(QString());
+        c->addItems(DistinctValues({QStringLiteral("SELECT DISTINCT Pinout FROM bauteilvariante"),
+                                    QStringLiteral("ORDER BY Pinout")}));
+    }
+    dsBVariDataChange();
+}
+
+// TfrmMain.cboBLagerLibRefDropDown: the symbols of the variant's library.
+void TStoragePanel::cboBLagerLibRefDropDown() {
+    auto* ref = dynamic_cast<TSymbolCombo*>(find<QComboBox>("cboBLagerLibRef"));
+    if (!ref || ref->simple) return;
+    const QSignalBlocker block(ref);
+    const QString text = ref->currentText();
+    ref->clear();
+    ref->addItem(QString());
+    TLibs* libs = libs_();
+    const QString library = TextOf(L.qBVari, "Library");
+    if (libs && !library.isEmpty()) {
+        auto* lib = find<QComboBox>("cboBLagerLib");
+        const QVariant object = lib && lib->currentIndex() >= 0 ? lib->itemData(lib->currentIndex()) : QVariant();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QStringList symbols;
+        try {
+            libs->GetSymbols(library, object, symbols);
+        } catch (const std::exception& e) {
+            // a library file gone before its first read: the list keeps its empty item
+            WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError);
+            symbols.clear();
+        }
+        QApplication::restoreOverrideCursor();
+        ref->addItems(symbols);
+    }
+    const int at = ref->findText(text);
+    if (at >= 0)
+        ref->setCurrentIndex(at);
+    else
+        ref->setEditText(text);
+}
+
+// The library combo follows the variant's Library; its selected item is the index entry.
+// The type's hints (dsBVTypDataChange) follow with the variant, whose part names the type.
+void TStoragePanel::dsBVariDataChange() {
+    dsBVTypDataChange();
+    auto* lib = find<QComboBox>("cboBLagerLib");
+    if (!lib) return;
+    const QSignalBlocker block(lib);
+    const QString library = TextOf(L.qBVari, "Library");
+    const int at = library.isEmpty() ? -1 : lib->findText(library);
+    lib->setCurrentIndex(at);
+    if (lib->isEditable()) lib->setEditText(library);
+}
+
+void TStoragePanel::dsBVTypDataChange() {
+    TDataSet& typ = L.Data.qBVTyp;
+    const bool empty = !typ.Active() || typ.IsEmpty();
+    const TypeHints h = TypeHintsFor(empty, TextOf(typ, "VInfo"), TextOf(typ, "VLibrary"), BauteilVarianteInfo,
+                                     TextOf(L.qBVari, "Info"));
+    if (auto* e = find<QLineEdit>("dbedBVarInfo")) e->setPlaceholderText(h.infoHint);
+    if (auto* c = find<QWidget>("cboBLagerLib"); c && !empty) c->setToolTip(h.libraryHint);
+    enable("spVInfoEtikett", h.infoEtikett);
+}
+
+void TStoragePanel::cboBLagerLibChange() {
+    auto* lib = find<QComboBox>("cboBLagerLib");
+    if (!lib || !L.qBVari.Active() || L.qBVari.ReadOnly() || (L.qBVari.IsEmpty() && !Editing(L.qBVari))) return;
+    const QString text = lib->currentText();
+    if (text == TextOf(L.qBVari, "Library")) return;
+    WriteField(L.qBVari, QStringLiteral("Library"), text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+// TfrmMain.dsBKisteDataChange: the panel follows the current stock row.
+void TStoragePanel::dsBKisteDataChange() {
+    if (inChange_) return;
+    inChange_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inChange_};
+    TDataSet& ds = L.qBKisteQ;
+    StorageRowInput row;
+    row.open = ds.Active();
+    row.empty = !row.open || ds.IsEmpty();
+    row.inserting = row.open && ds.State() == TDataSetState::Insert;
+    row.editing = row.open && Editing(ds);
+    row.id = IdOf(ds, "ID");
+    row.variantId = IdOf(ds, "BauteilVariante_ID");
+    row.kisteId = IdOf(ds, "Kiste_ID");
+    row.lagerNr = TextOf(ds, "LagerNr");
+    row.handbuch = TextOf(ds, "Handbuch");
+    row.info = TextOf(ds, "Info");
+    if (const TField* m = row.open ? ds.FindField(QStringLiteral("Menge")) : nullptr; m && (!row.empty || row.editing))
+        row.menge = m->IsNull() ? 0 : m->AsFloat();
+    auto* info = find<QLineEdit>("dbedBKisteInfo");
+    const StoragePanelEnabled e =
+        StoragePanelRules(row, IdOf(L.qBVari, "ID"), frm_->ReadOnlyMode(), info ? info->placeholderText() : QString());
+
+    // 1.-2. related row and read-only
+    if (auto* w = find<QWidget>("spBKVerwandt")) w->setVisible(e.related);
+    if (row.open) ds.SetReadOnly(e.readOnly);
+    enable("spBKDelete", e.spBKDelete);
+    enable("cboKiste", e.cboKiste);
+    enable("cboLagerNr", e.cboLagerNr);
+    enable("cboBKisteBWare", e.cboBKisteBWare);
+    // 4. amount controls
+    enable("edKisteMani", e.edKisteMani);
+    enable("panBKistePM", e.edKisteMani);
+    enable("btnKisteManiP", e.btnKisteManiP);
+    enable("btnKisteManiM", e.btnKisteManiM);
+    // 5. box and buttons
+    if (auto* c = find<QComboBox>("cboKiste")) {
+        const QSignalBlocker block(c);
+        // the boxes page refills it when its list opens; until then it is filled here once
+        if (c->count() == 0 && fillKiste && row.open) fillKiste(c);
+        int at = -1;
+        for (int i = 0; row.kisteId != 0 && i < c->count(); ++i)
+            if (c->itemData(i).toLongLong() == row.kisteId) at = i;
+        c->setCurrentIndex(at);
+    }
+    enable("spGotoKiste", e.spGotoKiste);
+    enable("spBKBarFormat", e.spBKBarFormat);
+    enable("spHandbuch18Exec", e.spHandbuch18Exec);
+    enable("spHandbuch18", e.spHandbuch18);
+    enable("spHaltbarBis", e.spHaltbarBis);
+    enable("spBKInfoEtikett", e.spBKInfoEtikett);
+    // 6. storage LED
+    if (auto* led = find<QWidget>("spBLLED"); led && !led->isHidden()) led->setEnabled(e.spBLLED);
+    // 7. quantity fields follow the quantity edit
+    if (auto* m = find<QWidget>("edBKMenge"); m && row.open)
+        for (const char* n : {"Menge", "MengeV", "MengeMin"})
+            if (TField* f = ds.FindField(QLatin1String(n))) f->SetReadOnly(!m->isEnabled());
+    // 9. and 11. shelf life
+    const QVariant haltbar = row.open && (!row.empty || row.editing) && ds.FindField(QStringLiteral("Haltbar"))
+                                 ? ds.FieldByName(QStringLiteral("Haltbar"))->AsVariant()
+                                 : QVariant();
+    const ShelfLifeView life = ShelfLifeDisplay(haltbar, Clock::instance().today());
+    if (auto* h = find<QWidget>("dbedHaltbar")) {
+        QPalette p = h->palette();
+        const QPalette def = QApplication::palette(h);
+        p.setColor(QPalette::Base, life.shown ? ToQColor(life.color) : def.color(QPalette::Base));
+        p.setColor(QPalette::Text, life.shown ? ToQColor(life.fontColor) : def.color(QPalette::Text));
+        h->setPalette(p);
+    }
+    auto* caption = find<QLabel>("lbBKHaltbarRest");
+    auto* rest = find<QLabel>("lbMHDRest");
+    if (caption) caption->setVisible(life.shown);
+    if (rest) {
+        rest->setVisible(life.shown);
+        rest->setText(life.rest);
+    }
+    // 10. storage numbers of the row's box
+    if (auto* c = find<QComboBox>("cboLagerNr")) {
+        if (row.kisteId != lagerNrBox_) {
+            lagerNrBox_ = row.kisteId;
+            std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+            q->SQL().SetText(StorageNumbersSQL(row.kisteId));
+            q->Open();
+            QStringList values;
+            for (q->First(); !q->Eof(); q->Next()) values << q->Fields(0)->AsString();
+            const QSignalBlocker block(c);
+            c->clear();
+            c->addItems(StorageNumberItems(values));
+        }
+        const QSignalBlocker block(c);
+        const int at = c->findText(row.lagerNr);
+        if (at >= 0) c->setCurrentIndex(at);
+        c->setEditText(row.lagerNr);
+    }
+    // 12. condition
+    if (auto* c = find<QComboBox>("cboBKisteBWare")) {
+        const QSignalBlocker block(c);
+        if (c->count() == 0) c->addItems(ConditionItems(slLanguage().size() > 67 ? slLanguage()[67] : BuiltInLangText(67)));
+        const qint64 grade = IdOf(ds, "BWare");
+        c->setCurrentIndex(grade >= 0 && grade < c->count() ? int(grade) : 0);
+    }
+}
+
+// TfrmMain.cboKisteChange: the chosen box into the current stock row; the empty item stores NULL.
+void TStoragePanel::cboKisteChange(QComboBox* sender) {
+    TDataSet& ds = L.qBKisteQ;
+    if (!sender || !ds.Active() || ds.ReadOnly() || (ds.IsEmpty() && !Editing(ds))) return;
+    qint64 id = sender->currentIndex() >= 0 ? sender->itemData(sender->currentIndex()).toLongLong() : 0;
+    if (id < 0) id = 0;
+    if (id == IdOf(ds, "Kiste_ID")) return;
+    WriteField(ds, QStringLiteral("Kiste_ID"), id == 0 ? QVariant() : QVariant(id));
+}
+
+// TfrmMain.cboLagerNrCloseUp: the chosen storage number with the positions it is known with.
+void TStoragePanel::cboLagerNrCloseUp() {
+    TDataSet& ds = L.qBKisteQ;
+    auto* c = find<QComboBox>("cboLagerNr");
+    if (!c || !ds.Active() || ds.ReadOnly() || (ds.IsEmpty() && !Editing(ds))) return;
+    const QString text = c->currentText();
+    if (text != TextOf(ds, "LagerNr")) WriteField(ds, QStringLiteral("LagerNr"), text.isEmpty() ? QVariant() : QVariant(text));
+    if (!Editing(ds)) return;
+    const TField* box = ds.FieldByName(QStringLiteral("Kiste_ID"));
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+    q->SQL().SetText(LagerNrCloseUpSQL(!box->IsNull(), box->IsNull() ? 0 : box->AsLargeInt(), text.isEmpty()));
+    if (!text.isEmpty()) q->ParamByName(QStringLiteral("LagerNr"))->SetAsString(text);
+    q->Open();
+    const char* const positions[] = {"LagerPosX", "LagerPosY", "LagerPosZ"};
+    switch (LagerNrCloseUpRule(q->RecordCount())) {
+        case LagerNrPositions::Clear:
+            for (const char* p : positions) WriteField(ds, QLatin1String(p), QVariant());
+            break;
+        case LagerNrPositions::Copy:
+            q->First();
+            for (const char* p : positions) {
+                const TField* f = q->FieldByName(QLatin1String(p));
+                WriteField(ds, QLatin1String(p), f->IsNull() ? QVariant() : f->AsVariant());
+            }
+            break;
+        case LagerNrPositions::Keep: break;
+    }
+}
+
+}  // namespace
+
+QString TMainWiring::CreateSymbolLibs(const QString& dirs) {
+    symbolLibs_ = std::make_shared<TLibs>(dirs);
+    return symbolLibs_->DirText;
+}
+
+void TMainWiring::WireStorage() {
+    if (!frm_ || !frm_->PageBauteil) return;
+    auto* panel = new TStoragePanel(frm_, frm_->PageBauteil->Logic(), [this] { return symbolLibs_.get(); });
+    if (frm_->PageKiste && frm_->PageKiste->Fillcbo)
+        panel->fillKiste = [fill = frm_->PageKiste->Fillcbo](QComboBox* c) { fill(QStringLiteral("kiste"), c, QString()); };
+    panel->build();
+    RegisterHandler(frm_, QStringLiteral("FillcboBLagerLib"), [panel](QObject*) { panel->FillcboBLagerLib(); });
+    RegisterHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), [panel](QObject*) { panel->cboBLagerLibRefDropDown(); });
+    RegisterHandler(frm_, QStringLiteral("dsBKisteDataChange"), [panel](QObject*) { panel->dsBKisteDataChange(); });
+    RegisterHandler(frm_, QStringLiteral("cboLagerNrCloseUp"), [panel](QObject*) { panel->cboLagerNrCloseUp(); });
+}
+
+}  // namespace vorak
