@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -13,9 +15,14 @@
 #include "app/forms/mainhandlers.h"
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "app/config.h"
 #include "database/queryfactory.h"
+#include "foundation/configvalues.h"
+#include "foundation/dialogs.h"
+#include "foundation/inifile.h"
 #include "foundation/uErrMessages.h"
 #include "labels/barcodenumber.h"
+#include "labels/labelprinter.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -175,6 +182,61 @@ void mnPEBarcGenClick(TfrmMain* frm) {
     ds->FieldByName(QStringLiteral("Barcode"))->SetAsString(code);
 }
 
+// Writes one value into the configuration file at once, the rest of the file as it is.
+void writeIniValue(TfrmMain* frm, const QString& section, const QString& key, int value) {
+    if (IniFileName.isEmpty()) return;
+    QByteArray bytes;
+    if (QFile f(IniFileName); f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            frm->LogMsg(QStringLiteral("E: Cannot read INI file: ") + IniFileName, 0, int(clLogError));
+            return;
+        }
+        bytes = f.readAll();
+    }
+    TIniFile ini(DecodeIniText(bytes, GuessIniEncoding(bytes)));
+    ini.WriteInteger(section, key, value);
+    QString why;
+    if (!SaveIniText(IniFileName, ini.Text(), &why))
+        frm->LogMsg(QStringLiteral("E: Cannot write INI file: ") + IniFileName + QStringLiteral(" (") + why + QStringLiteral(")"),
+                    0, int(clLogError));
+}
+
+// "Zusätzliche Etikett Länge": the extra length of single labels in millimetres.
+void mnInfoEtikettAddClick(TfrmMain* frm) {
+    auto* item = FindComponentAs<QAction>(frm, QStringLiteral("mnInfoEtikettAdd"));
+    QString title;
+    for (const char* n : {"spVInfoEtikett", "spKInfoEtikett"})
+        if (auto* b = FindComponentAs<QWidget>(frm, QLatin1String(n)); b && title.isEmpty()) title = b->toolTip();
+    const std::optional<QString> text =
+        Dialogs::instance().input(title, item ? item->text() : QString(), FormatExtraLabelLength(DruckInfoEtikettAdd));
+    if (!text) return;
+    const std::optional<int> tenths = ParseExtraLabelLength(*text);
+    if (!tenths) return;  // not a number: the value stays
+    DruckInfoEtikettAdd = *tenths;
+    writeIniValue(frm, QStringLiteral("Programm"), QStringLiteral("DruckInfoEtikettAdd"), DruckInfoEtikettAdd);
+}
+
+// The right button on an information-label button shows popInfo below it.
+class InfoLabelMouseUp : public QObject {
+public:
+    InfoLabelMouseUp(TfrmMain* frm) : QObject(frm), frm_(frm) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            auto* b = qobject_cast<TSpeedButton*>(o);
+            auto* pop = FindComponentAs<QMenu>(frm_, QStringLiteral("popInfo"));
+            if (b && pop) {
+                pop->setProperty("PopupComponent", QVariant::fromValue<QObject*>(b));
+                pop->popup(b->mapToGlobal(QPoint(0, b->height())));
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TfrmMain* frm_;
+};
+
 }  // namespace
 
 void TfrmMain::GenerateBarcode(QString& out, qint64 variantId, qint64 kisteId) {
@@ -234,6 +296,18 @@ void WireBarcodeMenus(TfrmMain* frm) {
     QAction* gen = item(frm, pe, "mnPEBarcGen", "Erzeuge Barcode");
     QObject::connect(gen, &QAction::triggered, frm, [frm, gen] { CallHandler(frm, QStringLiteral("mnPEBarcGenClick"), gen); });
     RegisterHandler(frm, QStringLiteral("mnPEBarcGenClick"), [frm](QObject*) { guarded(frm, [&] { mnPEBarcGenClick(frm); }); });
+
+    QMenu* info = menu(frm, "popInfo");
+    QAction* add = item(frm, info, "mnInfoEtikettAdd", "Zusätzliche Etikett Länge");
+    QObject::connect(add, &QAction::triggered, frm, [frm, add] { CallHandler(frm, QStringLiteral("mnInfoEtikettAddClick"), add); });
+    RegisterHandler(frm, QStringLiteral("mnInfoEtikettAddClick"), [frm](QObject*) { guarded(frm, [&] { mnInfoEtikettAddClick(frm); }); });
+    auto* mouseUp = new InfoLabelMouseUp(frm);
+    for (const char* n : {"spBInfoEtikett", "spVInfoEtikett", "spBKInfoEtikett", "spCInfoEtikett", "spKInfoEtikett",
+                          "spTypInfoEtikett", "spAInfoEtikett", "spOInfoEtikett", "spProjektInfoEtikett",
+                          "spPDokuInfoEtikett", "spPPDokuInfoEtikett", "spPVersInfoEtikett", "spPKPInfoEtikett",
+                          "spPGDokuInfoEtikett", "spPGVersInfoEtikett", "spPGKInfoEtikett", "spPGKPInfoEtikett",
+                          "spPEinzelInfoEtikett", "spWInfoEtikett"})
+        if (auto* b = FindComponentAs<TSpeedButton>(frm, QLatin1String(n))) b->installEventFilter(mouseUp);
 }
 
 }  // namespace vorak

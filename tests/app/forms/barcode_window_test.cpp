@@ -10,6 +10,7 @@
 
 #include "app/forms/mainwiring_barcode.h"
 #include "database/dataset.h"
+#include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/components.h"
 
@@ -176,6 +177,43 @@ TEST_F(BarcodeMenuWindow, SingleDeviceMenuWritesTheDeviceBarcode) {
     q->Post();
     EXPECT_EQ(value(QStringLiteral("SELECT Barcode FROM projekteinzel WHERE ID = 3")).toString(),
               QStringLiteral("0002000011000003"));
+}
+
+// The extra length of single labels: the right button on an information-label button offers
+// it; the value goes into the configuration file at once.
+TEST_F(BarcodeMenuWindow, ExtraLabelLengthIsAskedInMillimetresAndSavedAtOnce) {
+    test::ScopedDecimalSeparator comma(QLatin1Char(','));
+    const int kept = DruckInfoEtikettAdd;
+    writeIni("[Programm]\nDruckInfoEtikettAdd=1\n");
+    seed();
+    ASSERT_FALSE(IniFileName.isEmpty());
+    showTab("pgMain", "tabKiste");
+    auto* button = control<QWidget>("spKInfoEtikett");
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);  // its own click comes with the information labels
+    QTest::mouseClick(button, Qt::RightButton);
+    auto* pop = control<QMenu>("popInfo");
+    ASSERT_TRUE(pop && pop->isVisible());
+    pop->close();
+
+    struct Case {
+        std::optional<QString> typed;
+        int tenths;
+    };
+    const Case cases[] = {{QStringLiteral("1,5"), 15}, {QStringLiteral("abc"), 15}, {std::nullopt, 15}, {QStringLiteral("20"), 100},
+                          {QStringLiteral("0.3"), 3}};
+    for (const Case& c : cases) {
+        dialogs_.inputs.clear();
+        if (c.typed) dialogs_.inputs.push_back(*c.typed);
+        control<QAction>("mnInfoEtikettAdd")->trigger();
+        EXPECT_EQ(DruckInfoEtikettAdd, c.tenths) << (c.typed ? c.typed->toStdString() : "cancelled");
+        QFile f(IniFileName);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(QStringLiteral("DruckInfoEtikettAdd=%1").arg(c.tenths).toUtf8()));
+    }
+    EXPECT_EQ(dialogs_.prompts.value(0), QStringLiteral("Zusätzliche Etikett Länge"));
+    EXPECT_EQ(dialogs_.inputValues.mid(0, 2), (QStringList{"0,1", "1,5"}));
+    DruckInfoEtikettAdd = kept;
 }
 
 }  // namespace
