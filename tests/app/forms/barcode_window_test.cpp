@@ -43,6 +43,8 @@ protected:
     }
     // Opens popBarcode by its button, as a click does.
     QMenu* openMenu() {
+        auto* button = control<QWidget>("spBLBarFormat");
+        EXPECT_TRUE(button && button->isVisible() && button->isEnabled());
         click("spBLBarFormat");
         auto* pop = control<QMenu>("popBarcode");
         EXPECT_TRUE(pop && pop->isVisible());
