@@ -84,6 +84,22 @@ TEST_F(BarcodeMenuWindow, GenerateWritesThePaddedIdAndTheSavedRowKeepsIt) {
     pop->close();
 }
 
+TEST_F(BarcodeMenuWindow, ANewVariantIsSavedFirstToGetItsId) {
+    seed();
+    showVariant(1, 10);
+    click("spBNew1");
+    TDataSet* vari = dataset("qBVari");
+    ASSERT_EQ(vari->State(), TDataSetState::Insert);
+    vari->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("SMD"));
+    openMenu();
+    choose("mnLGBarcGen");
+    const qint64 id = vari->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    ASSERT_GT(id, 22);
+    EXPECT_EQ(value(QStringLiteral("SELECT Bezeichnung FROM bauteilvariante WHERE ID = %1").arg(id)).toString(), QStringLiteral("SMD"));
+    EXPECT_EQ(vari->State(), TDataSetState::Edit);
+    EXPECT_EQ(field("qBVari", "Barcode"), QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')));
+}
+
 TEST_F(BarcodeMenuWindow, CounterNumbersDifferBeforeEitherIsSaved) {
     seed({"INSERT INTO param (ID, ParNr, ParName, ValText) VALUES (500, 10, 'BarFormat', 'T-++++')",
           "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Barcode, Art, Status) VALUES "
