@@ -93,6 +93,10 @@ public:
 
     // TMainHost
     void LogMsg(const QString& text, int kind = 0, int colour = 0) override;
+    // New barcode numbers, nothing written: of a part variant (kisteId 0) or stock place, of a
+    // single device; empty when no format applies.
+    void GenerateBarcode(QString& out, qint64 variantId, qint64 kisteId);
+    void GenerateBarcodePE(QString& out, qint64 einzelId);
     // From now on lstDebug shows the log list's lines (time stamp first, colour, current
     // line) and the window no longer lists lines itself.
     void AttachLogList(TLogListModel* model);

@@ -13,6 +13,7 @@
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
 #include "app/forms/upgradeprogress.h"
+#include "app/forms/mainwiring_barcode.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_jumps.h"
@@ -152,6 +153,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireGridMenus(frm_);
     WireScan(frm_);
     WireStorage();
+    WireBarcodeMenus(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -12,6 +12,7 @@
 #include "app/mainutils.h"
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "labels/forms/fScanList.h"
 #include "labels/forms/labelprinter_qt.h"
@@ -491,6 +492,7 @@ void WireScan(TfrmMain* frm) {
             static PrinterLabelDevice device;
             static QtPrinterCatalog catalog(device);
             static LabelPrinter printer(device, catalog);
+            printer.extraLength = DruckInfoEtikettAdd;  // "Zusätzliche Etikett Länge"
             printer.Print2DCode(code, QString());
         });
     });

@@ -271,6 +271,13 @@ void TPageBauteil::BuildVariants() {
     sideToggle->setChecked(true);
     sideToggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(sideToggle);
+    // opens popBarcode for the variant (the main window's barcode menus)
+    auto* barFormat = Make<TSpeedButton>(QStringLiteral("spBLBarFormat"), sheet);
+    barFormat->setText(QStringLiteral("Barcode"));
+    barFormat->setToolTip(QStringLiteral("Barcode"));
+    barFormat->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    barFormat->setEnabled(false);
+    bar->addWidget(barFormat);
     bar->addStretch(1);
 
     auto* split = new QSplitter(Qt::Vertical, sheet);

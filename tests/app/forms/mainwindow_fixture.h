@@ -50,8 +50,9 @@ public:
         yesAnswers.pop_front();
         return a;
     }
-    std::optional<QString> input(const QString&, const QString& prompt, const QString&, bool) override {
+    std::optional<QString> input(const QString&, const QString& prompt, const QString& value, bool) override {
         prompts << prompt;
+        inputValues << value;
         if (inputs.empty()) return std::nullopt;
         QString v = inputs.front();
         inputs.pop_front();
@@ -75,6 +76,7 @@ public:
         return directory;
     }
     QStringList messages, captions, questions, questionCaptions, prompts, closeQuestions, directoryStarts, saveCaptions;
+    QStringList inputValues;  // the value each one-line input proposed
     std::deque<bool> yesAnswers;
     std::deque<QString> inputs;
     std::deque<std::optional<QString>> saveAnswers;
