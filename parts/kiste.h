@@ -42,7 +42,7 @@ QString BuildFachText1(const TDataSet& ds);
 // One storage place: box, storage number and positions with their NULL flags, and the tree
 // node that shows it in the box rearrangement window.
 struct TKisteFach {
-    int Kiste_ID = 0;  // 0 none; -1 the unassigned pseudo box of the rearrangement window
+    qint64 Kiste_ID = 0;  // 0 none; -1 the pseudo box of the compartment window (stock without a box)
     QString Kiste;
     QString LagerNr;
     int LagerPosX = 0;

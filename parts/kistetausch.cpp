@@ -2,8 +2,6 @@
 
 namespace vorak {
 
-void InitFachRec(TKisteFach& f) { f = TKisteFach{}; }
-
 TKisteFach FachFromValues(qint64 boxId, const QString& box, const QVariant& lagerNr, const QVariant& x,
                           const QVariant& y, const QVariant& z) {
     auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };

@@ -7,19 +7,10 @@
 #include <QVariant>
 #include <optional>
 
+#include "parts/kiste.h"
+
 namespace vorak {
 
-// A compartment: the common storage place of stock rows (box, LagerNr, X, Y, Z). A value
-// that is NULL has its flag set and counts as 0 / empty.
-struct TKisteFach {
-    qint64 Kiste_ID = 0;  // 0 none, -1 the pseudo box of stock without a box
-    QString Kiste;
-    QString LagerNr;
-    int LagerPosX = 0, LagerPosY = 0, LagerPosZ = 0;
-    bool LagerNrNull = true, LagerPosXNull = true, LagerPosYNull = true, LagerPosZNull = true;
-};
-
-void InitFachRec(TKisteFach& f);
 // The place of a box from the values of a row (NULL or invalid values set the flags).
 TKisteFach FachFromValues(qint64 boxId, const QString& box, const QVariant& lagerNr, const QVariant& x,
                           const QVariant& y, const QVariant& z);
