@@ -178,7 +178,9 @@ TEST_F(SearchPage, EnterInTheGridJumpsToo) {
     auto* grid = control<QTableView>("grdSuche");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    // the window's key preview takes Enter on the search page and hands it to the search timer
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabSuche"));
+    runTimer();
     EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage(), control<TTabSheet>("tabBauteil"));
     EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 1);
 }
