@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "parts/libraries.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -79,10 +80,4 @@ BENCHMARK(BM_SecondSymbolsUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/uLookup.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -75,10 +76,4 @@ BENCHMARK(BM_LookupFullReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

@@ -15,6 +15,7 @@
 
 #include "orders/lagerbuchung.h"
 #include "parts/stock.h"
+#include "qt_bench_main.h"
 
 using namespace vorak;
 
@@ -118,10 +119,4 @@ BENCHMARK(BM_SichtbareInLagerBuchen)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

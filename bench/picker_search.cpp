@@ -9,6 +9,7 @@
 #include "parts_page_db.h"
 #include "database/queryfactory.h"
 #include "ui/auswahl.h"
+#include "qt_bench_main.h"
 
 using namespace vorak;
 
@@ -57,10 +58,4 @@ BENCHMARK(BM_PickerSearch_Contains)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

@@ -18,6 +18,7 @@
 #include "parts_page_db.h"
 #include "projects/data/positionlist.h"
 #include "projects/data/uPPos.h"
+#include "qt_bench_main.h"
 
 using namespace vorak;
 
@@ -162,10 +163,4 @@ BENCHMARK(BM_PositionList_Reopen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

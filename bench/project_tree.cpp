@@ -12,6 +12,7 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "projects/data/projektrecords.h"
+#include "qt_bench_main.h"
 
 using namespace vorak;
 
@@ -89,10 +90,4 @@ BENCHMARK(BM_ProjectTree_RebuildAndOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORAK_QT_BENCHMARK_MAIN()

@@ -30,6 +30,7 @@
 #include "ui/colors.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
+#include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
@@ -40,19 +41,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
-
-void WriteLocked(TField* f, const QVariant& v) {
-    if (!f) return;
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (!v.isValid() || v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 struct StatusButton {
     const char* name;

@@ -211,6 +211,9 @@ private:
     void ShowPieces(int supplier, const TPreisPieces& p);
     void SelectCombo(const char* name, int index);
     void SelectComboByObject(const char* name, qint64 id);
+    // The line combo named: takes over the choice of a twin combo that sent the change and
+    // shows its hint; nullptr if the page has no such combo.
+    QComboBox* TakeComboChoice(const char* name, QObject* sender);
     void EditLine();
     void AttachDataChange(bool on);
     bool ShowPiecesOf(int supplier);

@@ -18,14 +18,13 @@
 #include "orders/forms/pagebestell.h"
 #include "ui/forms/focustimer.h"
 #include "ui/auswahl.h"
+#include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 double Num(const TDataSet& q, const char* name) {
     TField* f = q.FindField(QLatin1String(name));
@@ -37,15 +36,7 @@ qint64 Id(const TDataSet& q, const char* name) {
 }
 
 void Write(TDataSet& q, const char* name, const QVariant& v) {
-    TField* f = q.FindField(QLatin1String(name));
-    if (!f) return;
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (!v.isValid() || v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
+    WriteLocked(q.FindField(QLatin1String(name)), v);
 }
 
 // The fields a booking changes, to put back when it fails.

@@ -286,6 +286,15 @@ void TPageBestell::EditLine() {
     if (!Editing(q)) q.Edit();
 }
 
+QComboBox* TPageBestell::TakeComboChoice(const char* name, QObject* sender) {
+    auto* own = FindAs<QComboBox>(QLatin1String(name));
+    auto* from = qobject_cast<QComboBox*>(sender);
+    if (!own) return nullptr;
+    if (from && from != own) SelectCombo(name, from->currentIndex());
+    ComboHint(own);
+    return own;
+}
+
 void TPageBestell::SelectCombo(const char* name, int index) {
     auto* c = FindAs<QComboBox>(QLatin1String(name));
     if (!c) return;
@@ -807,11 +816,9 @@ void TPageBestell::spBestellLiefSetStaffelClick(int s) {
 // ---- controls that write several fields ---------------------------------------------------
 
 void TPageBestell::cboBestellBauteilChange(QObject* sender) {
-    auto* own = FindAs<QComboBox>(QStringLiteral("cboBestellBauteil"));
+    auto* own = TakeComboChoice("cboBestellBauteil", sender);
     auto* from = qobject_cast<QComboBox*>(sender);
     if (!own) return;
-    if (from && from != own) SelectCombo("cboBestellBauteil", from->currentIndex());
-    ComboHint(own);
     TZQuery& q = *qBestell_;
     if (!q.Active()) return;
     const qint64 id = ComboID(own);
@@ -830,11 +837,8 @@ void TPageBestell::cboBestellBauteilChange(QObject* sender) {
 }
 
 void TPageBestell::cboBestellCaseChange(QObject* sender) {
-    auto* own = FindAs<QComboBox>(QStringLiteral("cboBestellCase"));
-    auto* from = qobject_cast<QComboBox*>(sender);
+    auto* own = TakeComboChoice("cboBestellCase", sender);
     if (!own) return;
-    if (from && from != own) SelectCombo("cboBestellCase", from->currentIndex());
-    ComboHint(own);
     TZQuery& q = *qBestell_;
     if (!q.Active()) return;
     const qint64 id = ComboID(own);
@@ -875,11 +879,8 @@ void TPageBestell::cboBestellCaseChange(QObject* sender) {
 }
 
 void TPageBestell::cboBestellProjektChange(QObject* sender) {
-    auto* own = FindAs<QComboBox>(QStringLiteral("cboBestellProjekt"));
-    auto* from = qobject_cast<QComboBox*>(sender);
+    auto* own = TakeComboChoice("cboBestellProjekt", sender);
     if (!own) return;
-    if (from && from != own) SelectCombo("cboBestellProjekt", from->currentIndex());
-    ComboHint(own);
     TZQuery& q = *qBestell_;
     if (!q.Active()) return;
     const qint64 id = ComboID(own);
@@ -893,11 +894,8 @@ void TPageBestell::cboBestellProjektChange(QObject* sender) {
 
 void TPageBestell::cboBestellAdrChange(int s, QObject* sender) {
     const QByteArray name = "cboBestellAdr" + QByteArray::number(s);
-    auto* own = FindAs<QComboBox>(QLatin1String(name));
-    auto* from = qobject_cast<QComboBox*>(sender);
+    auto* own = TakeComboChoice(name.constData(), sender);
     if (!own) return;
-    if (from && from != own) SelectCombo(name.constData(), from->currentIndex());
-    ComboHint(own);
     TZQuery& q = *qBestell_;
     const int i = own->currentIndex();
     if (!q.Active() || i < 0 || i >= int(BestellAngebote.size()) || i >= own->count()) return;

@@ -20,6 +20,7 @@
 #include "ui/components.h"
 #include "orders/bestellneu.h"
 #include "orders/forms/pagebestell.h"
+#include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/focustimer.h"
 #include "ui/uitexts.h"
@@ -29,15 +30,7 @@ namespace vorak {
 namespace {
 
 void WriteField(TDataSet& q, const char* name, const QVariant& v) {
-    TField* f = q.FindField(QLatin1String(name));
-    if (!f) return;
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (!v.isValid() || v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
+    WriteLocked(q.FindField(QLatin1String(name)), v);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/mainpage.h"
+#include "ui/datasetscope.h"
 #include "ui/mainhost.h"
 
 namespace vorak {
@@ -40,35 +41,6 @@ const PositionKindInfo& positionKindInfo(RecordKind kind) {
 }
 
 namespace {
-
-// The list's controls stay still until the scope ends, also when it ends by an error.
-class ControlsOff {
-public:
-    explicit ControlsOff(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-    ~ControlsOff() { ds_.EnableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    TDataSet& ds_;
-};
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
-
-// The main window's guarded run: a silent abort ends quietly, other errors are logged and
-// shown; nothing leaves for the event loop.
-void Run(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        while (TraceDepth() > depth) TraceLeave();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, 0);
-        Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
-    }
-}
 
 qint64 FieldId(const TDataSet* ds, const char* name) {
     if (!ds || !ds->Active() || ds->IsEmpty()) return 0;
@@ -208,7 +180,7 @@ void TProjektPositions::CreateComponents() {
     // the filter buttons reopen with all filters; the variant button shows the menu
     if (variantButton)
         QObject::connect(variantButton, &QAbstractButton::clicked, this, [this, variantButton, k] {
-            Run([&] {
+            RunLogged([&] {
                 variantButton->setDown(Filter().anyVariantTicked());
                 if (auto* menu = FindAs<TPopupMenu>(k.variantMenu); menu && !menu->isEmpty())
                     menu->popup(variantButton->mapToGlobal(QPoint(0, variantButton->height())));
@@ -217,7 +189,7 @@ void TProjektPositions::CreateComponents() {
     auto pressTag = [this](TSpeedButton* b, const char* field) {
         if (!b) return;
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, field] {
-            Run([&] {
+            RunLogged([&] {
                 // the Tag is the value of the position current when the button goes down
                 if (b->Down()) SetTag(b, int(FieldId(q_.get(), field)));
                 VarianteClick(nullptr);
@@ -228,10 +200,10 @@ void TProjektPositions::CreateComponents() {
     pressTag(smd, "SMD");
     pressTag(side, "Top");
     if (status)
-        QObject::connect(status, &QAbstractButton::clicked, this, [this] { Run([this] { VarianteClick(nullptr); }); });
+        QObject::connect(status, &QAbstractButton::clicked, this, [this] { RunLogged([this] { VarianteClick(nullptr); }); });
 
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
-        RegisterHandler(owner_, QLatin1String(n), [fn](QObject* s) { Run([&] { fn(s); }); });
+        RegisterHandler(owner_, QLatin1String(n), [fn](QObject* s) { RunLogged([&] { fn(s); }); });
     };
     named(k.doOpen, [this](QObject*) { DoOpen(); });
     named(k.variantClick, [this](QObject* s) { VarianteClick(s); });
@@ -375,7 +347,7 @@ void TProjektPositions::BuildVariantMenu() {
         QObject::connect(a, &QAction::triggered, this, [this, a] {
             // the routine toggles the item itself
             a->setChecked(!a->isChecked());
-            Run([&] { VarianteClick(a); });
+            RunLogged([&] { VarianteClick(a); });
         });
     }
 }

@@ -31,6 +31,7 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/mainpage.h"
+#include "ui/datasetscope.h"
 #include "ui/mainhost.h"
 
 namespace vorak {
@@ -39,31 +40,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kSortRole = Qt::UserRole + 1;
-
-// The list's controls stay still until the scope ends, also when it ends by an error.
-class ControlsOff {
-public:
-    explicit ControlsOff(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-    ~ControlsOff() { ds_.EnableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    TDataSet& ds_;
-};
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
-
-void WriteLocked(TField* f, const QVariant& v) {
-    if (!f) return;
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (!v.isValid() || v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 [[noreturn]] void RefuseSilently() {
     TraceClear();
@@ -91,21 +67,6 @@ qint64 RowBase(const TDataSet& ds, int row) {
     const QVariant v = ds.RowValue(row, ds.FindField(QStringLiteral("ID_ID_Version")));
     if (!v.isNull() && v.toLongLong() >= 1) return v.toLongLong();
     return ds.RowValue(row, ds.FindField(QStringLiteral("ID"))).toLongLong();
-}
-
-// The main window's guarded run: a silent abort ends quietly, other errors are logged and
-// shown; nothing leaves for the event loop.
-void Run(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        while (TraceDepth() > depth) TraceLeave();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, 0);
-        Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
-    }
 }
 
 }  // namespace
@@ -291,13 +252,13 @@ void TProjektRecords::CreateComponents() {
     q.BeforeCancel = [this](TDataSet&) { BeforeCancel(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.AfterDelete = [this](TDataSet&) { AfterDelete(); };
-    ds_->OnDataChange = [this](TDataSource&, TField*) { Run([this] { SetDeleteEnable(); }); };
+    ds_->OnDataChange = [this](TDataSource&, TField*) { RunLogged([this] { SetDeleteEnable(); }); };
 
     // tree events
     tree_->ReadOnlyMode = [this] { return ReadOnlyMode(); };
     tree_->OnMouseDown = [this](qint64 id) { MouseDown(id); };
     tree_->OnDragOver = [this](bool g, std::optional<qint64> t) { return DragOver(g, t); };
-    tree_->OnDragDrop = [this](bool g, std::optional<qint64> t) { Run([&] { DragDrop(g, t); }); };
+    tree_->OnDragDrop = [this](bool g, std::optional<qint64> t) { RunLogged([&] { DragDrop(g, t); }); };
     QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex&, const QModelIndex& previous) {
                          if (treeTag_ == 0 && previous.isValid()) State().TreePrevNode = previous.data(kIdRole).toLongLong();
@@ -307,12 +268,12 @@ void TProjektRecords::CreateComponents() {
     // buttons: New and Save are the window's generic buttons by name; Abort, Copy and
     // Delete are bound by the main window's handlers
     QObject::connect(spNew, &QAbstractButton::clicked, this,
-                     [this, spNew] { Run([&] { CallHandler(owner_, QStringLiteral("spNewClick"), spNew); }); });
+                     [this, spNew] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spNewClick"), spNew); }); });
     QObject::connect(spSave, &QAbstractButton::clicked, this,
-                     [this, spSave] { Run([&] { CallHandler(owner_, QStringLiteral("spSaveClick"), spSave); }); });
-    QObject::connect(filter, &QAbstractButton::clicked, this, [this] { Run([this] { DoOpen(-1); }); });
+                     [this, spSave] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spSaveClick"), spSave); }); });
+    QObject::connect(filter, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(-1); }); });
     QObject::connect(quick, &QLineEdit::returnPressed, this, [this, filter] {
-        Run([this, filter] {
+        RunLogged([this, filter] {
             filter->setChecked(true);
             DoOpen(-1);
         });
@@ -320,7 +281,7 @@ void TProjektRecords::CreateComponents() {
 
     // routines by name
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
-        RegisterHandler(owner_, QLatin1String(n), [fn](QObject* s) { Run([&] { fn(s); }); });
+        RegisterHandler(owner_, QLatin1String(n), [fn](QObject* s) { RunLogged([&] { fn(s); }); });
     };
     named(k.doOpen, [this](QObject* s) {
         // a sender carrying a node ID (the version menu passes none): the node selected
@@ -329,7 +290,7 @@ void TProjektRecords::CreateComponents() {
     named(k.treeRefresh, [this](QObject*) { TreeRefresh(); });
     if (kind_ == RecordKind::Project) named("SetspPDeleteEnable", [this](QObject*) { SetDeleteEnable(); });
     const QString prefix = QLatin1String(k.handlerPrefix);
-    RegisterHandler(owner_, prefix + QStringLiteral("VersionTypEdit"), [this](QObject* s) { Run([&] { VersionTypEdit(s); }); });
+    RegisterHandler(owner_, prefix + QStringLiteral("VersionTypEdit"), [this](QObject* s) { RunLogged([&] { VersionTypEdit(s); }); });
     AfterClose();
 }
 
@@ -726,7 +687,7 @@ void TProjektRecords::SelectionChanged() {
     const std::optional<qint64> node = SelectedNodeId();
     if (!node || treeTag_ == 2) return;
     State().TreePending.prepend(*node);
-    QMetaObject::invokeMethod(this, [this] { Run([this] { ChangeAsyncCall(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { RunLogged([this] { ChangeAsyncCall(); }); }, Qt::QueuedConnection);
 }
 
 void TProjektRecords::ChangeAsyncCall() {
