@@ -130,6 +130,7 @@ public:
     void grdBestellSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
     void qBestellArchivEdit(QObject* sender);
     void qBestellUseLief12Edit(QObject* sender);
+    void qBestellComboEdit(QObject* sender, const QString& field);
     void spBestStatusClick(QObject* sender);
     void spBestTermClick(int n);
     void spBestellCalcClick();

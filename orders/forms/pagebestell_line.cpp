@@ -987,31 +987,24 @@ void TPageBestell::grdBestellSelectEditor(QAbstractItemView* grid, TField* field
     }
 }
 
-void TPageBestell::qBestellArchivEdit(QObject* sender) {
+// A yes/no combo in the grid writes its index into field: a new line first when the list is
+// empty, else the line goes into edit; an unchanged choice does nothing.
+void TPageBestell::qBestellComboEdit(QObject* sender, const QString& field) {
     TZQuery& q = *qBestell_;
     auto* c = qobject_cast<QComboBox*>(sender);
-    TField* f = q.Active() ? q.FindField(QStringLiteral("Archiv")) : nullptr;
+    TField* f = q.Active() ? q.FindField(field) : nullptr;
     if (!f) return;
     if (c && !q.IsEmpty() && c->currentIndex() == (f->IsNull() ? -1 : f->AsInteger())) return;
     if (q.IsEmpty() && q.State() != TDataSetState::Insert)
         CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("panTopBestell")));
     else
         EditLine();
-    if (c) q.FieldByName(QStringLiteral("Archiv"))->SetAsInteger(c->currentIndex());
+    if (c) q.FieldByName(field)->SetAsInteger(c->currentIndex());
 }
 
-void TPageBestell::qBestellUseLief12Edit(QObject* sender) {
-    TZQuery& q = *qBestell_;
-    auto* c = qobject_cast<QComboBox*>(sender);
-    TField* f = q.Active() ? q.FindField(QStringLiteral("UseLief12")) : nullptr;
-    if (!f) return;
-    if (c && !q.IsEmpty() && c->currentIndex() == (f->IsNull() ? -1 : f->AsInteger())) return;
-    if (q.IsEmpty() && q.State() != TDataSetState::Insert)
-        CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("panTopBestell")));
-    else
-        EditLine();
-    if (c) q.FieldByName(QStringLiteral("UseLief12"))->SetAsInteger(c->currentIndex());
-}
+void TPageBestell::qBestellArchivEdit(QObject* sender) { qBestellComboEdit(sender, QStringLiteral("Archiv")); }
+
+void TPageBestell::qBestellUseLief12Edit(QObject* sender) { qBestellComboEdit(sender, QStringLiteral("UseLief12")); }
 
 void TPageBestell::spBestStatusClick(QObject* sender) {
     TZQuery& q = *qBestell_;
