@@ -75,7 +75,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
-        {"btnDebugOeffnenClick", "SQL console page (not filed yet)"},
         // toggles and menus the layout table restores by their click handlers
         {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
         {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},

@@ -149,6 +149,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
     WireTransfer(frm_);
+    WireReload();
     WireJumps(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);

@@ -122,6 +122,8 @@ private:
     void WireWeb();
     void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
     void OpenBauteil();
+    void WireReload();  // "Alles Öffnen" (mainwiring_reload.cpp)
+    void ReopenAll();
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;
 

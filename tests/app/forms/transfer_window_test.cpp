@@ -149,6 +149,47 @@ TEST_F(TransferWindow, ExportThenImportBringsADeletedPartBack) {
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
 
+// The parts list opened at the start does not hold rows written later; "Alles Öffnen" on the
+// console page, and an import through the window, read every list again.
+TEST_F(TransferWindow, AllesOeffnenReadsTheListsAgain) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Widerstand')",
+          "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (7, 1, 'R 22k')"});
+    TZQuery* parts = wiring_->Bauteil();
+    ASSERT_FALSE(parts->Locate(QStringLiteral("ID"), 7));
+    const qsizetype connectedBefore = logLines().count(QStringLiteral("Database connected."));
+
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraDatabase");
+    auto* button = control<QPushButton>("btnDebugOeffnen");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("&Alles Öffnen"));
+    EXPECT_TRUE(button->isVisibleTo(frm_));
+    click("btnDebugOeffnen");
+
+    EXPECT_TRUE(parts->Active());
+    EXPECT_TRUE(parts->Locate(QStringLiteral("ID"), 7));
+    EXPECT_EQ(logLines().count(QStringLiteral("Database connected.")), connectedBefore + 1);
+    EXPECT_TRUE(frm_->tmrBackground->isActive()) << "the background timer runs again";
+
+    // an import ends with the same reload: a part only the file holds is listed at once
+    const QString file = dir_.file(QStringLiteral("r"));
+    ASSERT_TRUE(withWindow([&](TfrmImportExport& w) {
+        w.edFile->setText(file);
+        w.btnExport->click();
+    }));
+    exec({"DELETE FROM bauteil WHERE ID=7"});
+    click("btnDebugOeffnen");
+    ASSERT_FALSE(parts->Locate(QStringLiteral("ID"), 7));
+    ASSERT_TRUE(withWindow([&](TfrmImportExport& w) {
+        w.edFile->setText(file + QStringLiteral(".sq3"));
+        w.btnImport->click();
+        EXPECT_EQ(w.FCloseResult, 8);
+    }));
+    EXPECT_TRUE(parts->Locate(QStringLiteral("ID"), 7));
+    EXPECT_EQ(logLines().count(QStringLiteral("Database connected.")), connectedBefore + 3);
+}
+
 TEST_F(TransferWindow, ImportIsRefusedInReadOnlyModeAndWhenTheUserSaysNo) {
     starts();
     const QString file = dir_.file(QStringLiteral("r.sq3"));

@@ -1,0 +1,88 @@
+// "Alles Öffnen": the console page's button that reopens every list of the main window, also
+// run by the transfer window after an import changed the database.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "foundation/uErrMessages.h"
+#include "parts/listfillers.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+namespace vorak {
+
+namespace {
+
+// The lists in the order they are closed: parts and orders first, the project list last.
+constexpr const char* kClosedLists[] = {"qBauteil", "qBestell", "qSuch", "qGehause", "qKiste", "qAdr",
+                                        "qTyp",     "qHist",    "qWissen", "qProjekt"};
+
+void callIfBuilt(QObject* form, const char* name) {
+    // pages that are not built have no opener yet; their lists stay closed
+    if (HasHandler(form, QLatin1String(name))) CallHandler(form, QLatin1String(name), nullptr);
+}
+
+}  // namespace
+
+void TMainWiring::ReopenAll() {
+    if (!frm_) return;
+    TraceScope trace(QStringLiteral("TfrmMain.btnDebugOeffnenClick"));
+    TimerSetEnabled(false);
+    struct TimerBack {
+        TMainWiring* w;
+        ~TimerBack() { w->TimerSetEnabled(true); }
+    } timerBack{this};
+
+    for (const char* name : kClosedLists)
+        if (auto* d = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name)))) d->Close();
+    // windows kept between uses are made afresh on their next use
+    callIfBuilt(frm_, "FreeKeptWindows");
+    QApplication::processEvents();
+    if (auto* tree = FindComponentAs<QTreeWidget>(frm_, QStringLiteral("tvProjekt"))) tree->clear();
+    ClearListe(true);
+
+    TZConnection& db = vorak::DB();
+    if (!db.Connected()) db.Connect();
+    OpenDataset(QStringLiteral("qAdr"));
+    OpenDataset(QStringLiteral("qGehause"));
+    OpenDataset(QStringLiteral("qKiste"));
+    OpenDataset(QStringLiteral("TypTreeOpen"));
+    callIfBuilt(frm_, "spBestelltFilterSQLClick");
+    OpenBauteil();
+    callIfBuilt(frm_, "ProjektTreeRefresh");
+    callIfBuilt(frm_, "qProjektDoOpen");
+    callIfBuilt(frm_, "DoOpenHist");
+    callIfBuilt(frm_, "DoOpenWissen");
+    LogMsg(QStringLiteral("Database connected."), clLogSuccess);
+}
+
+void TMainWiring::WireReload() {
+    RegisterHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), [this](QObject*) { ReopenAll(); });
+    auto* top = FindComponentAs<QWidget>(frm_, QStringLiteral("panTopDebug"));
+    if (!top) return;
+    auto* bar = qobject_cast<QBoxLayout*>(top->layout());
+    if (!bar) {
+        bar = new QHBoxLayout(top);
+        bar->setContentsMargins(2, 0, 2, 0);
+        bar->addStretch(1);
+    }
+    auto* b = MakeComponent<QPushButton>(frm_, QStringLiteral("btnDebugOeffnen"), top);
+    b->setText(QStringLiteral("&Alles Öffnen"));
+    b->setToolTip(QStringLiteral("Mit dieser Taste können alle Tabellen (andere Reiter) aktualisiert werden"));
+    bar->insertWidget(0, b);
+    QObject::connect(b, &QAbstractButton::clicked, frm_, [this, b] {
+        try {
+            CallHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), b);
+        } catch (const std::exception& e) {
+            frm_->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        }
+    });
+}
+
+}  // namespace vorak
