@@ -76,6 +76,7 @@ const std::vector<ConfigKey>& ConfigKeys() {
         {"Web", "MouserNamespace", R::RS, D::Text, "http://api.mouser.com/service", 0, G::None, 0, 0},
         {"Web", "DigiKeyApiUrl", R::RS, D::Text, "https://api.digikey.com", 0, G::None, 0, 0},
         {"Web", "TmeHost", R::RS, D::Text, "www.tme.eu", 0, G::None, 0, 0},
+        {"Web", "OctopartUrl", R::RS, D::Text, "https://octopart.com", 0, G::None, 0, 0},
         {"Web", "TransferTimeout", R::RI, D::Number, "", 30, G::Clamp, 1, 3600},
     };
     return keys;

@@ -46,6 +46,21 @@ void SetWebSetting(const QString& key, const QString& text, int number) {
         e.DigiKeyApiUrl = v;
     else if (key == QLatin1String("TmeHost"))
         e.TmeHost = v;
+    else if (key == QLatin1String("OctopartUrl"))
+        e.OctopartUrl = v;
+}
+
+QString OctopartSearchUrl(const QString& base, const QString& text) {
+    if (text.isEmpty()) return {};
+    QString url = base + QStringLiteral("/search?q=%S%&start=0");
+    url.replace(QStringLiteral("%S%"), text);
+    url.replace(QStringLiteral("Ä"), QStringLiteral("Ae"));
+    url.replace(QStringLiteral("Ö"), QStringLiteral("Oe"));
+    url.replace(QStringLiteral("Ü"), QStringLiteral("Ue"));
+    url.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+    url.replace(QStringLiteral("µ"), QStringLiteral("%B5"));
+    url.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    return url;
 }
 
 void TWebabfrage::Reset() { *this = TWebabfrage(); }

@@ -16,6 +16,7 @@
 #include "app/forms/mainwiring_barcode.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
+#include "app/forms/mainwiring_chart.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
@@ -150,6 +151,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireLabels(frm_);
     WireTransfer(frm_);
     WireReload();
+    WirePriceChart(frm_);
     WireJumps(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);

@@ -166,7 +166,8 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
         form->addRow(QStringLiteral("Bauteil"), combo(pan, "cboBestellBauteil"));
         form->addRow(QStringLiteral("Variante"), combo(pan, "cboBestellCase"));
         form->addRow(QStringLiteral("Projekt"), combo(pan, "cboBestellProjekt"));
-        form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge")}));
+        form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge"),
+                                     speed(pan, "spBestChart", "Chart", "Preis Chart")}));
         form->addRow(QStringLiteral("Status-Datum"), edit(pan, "dbedBestellSDatum", "SDatum"));
         form->addRow(QStringLiteral("Termin"),
                      row({edit(pan, "dbedBestTerm1", "Termin1"), speed(pan, "spBestTerm1", "...", "Termin")}));
@@ -189,7 +190,7 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
                                  edit(lief, ("dbedBestellLief" + n + "MVpe").constData(), ("Lief" + n + "_MengeVPE").constData()),
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
-                                 set}));
+                                 set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage")}));
         }
         form->addRow(QStringLiteral("Geliefert / eingelagert"),
                      row({edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum"), edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum"),
@@ -206,6 +207,14 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
         form->addRow(QStringLiteral("Bemerkung"), memo);
         column->insertLayout(0, form);
     }
+    // the price chart and the part search are the main window's (registered by name)
+    for (const auto& [button, handler] : {std::pair{"spBestChart", "spBestChartClick"},
+                                          std::pair{"spBestellOctopart1", "spBestellOctopartClick"},
+                                          std::pair{"spBestellOctopart2", "spBestellOctopartClick"}})
+        if (auto* b = FindAs<QAbstractButton>(QLatin1String(button))) {
+            const QString name = QLatin1String(handler);
+            QObject::connect(b, &QAbstractButton::clicked, this, [this, b, name] { Guarded([&] { CallHandler(Owner(), name, b); }); });
+        }
     for (const char* n : {"dbedBestellLief1GP", "dbedBestellLief2GP", "dbedBestellLief1MVpe", "dbedBestellLief2MVpe"})
         if (auto* w = FindAs<QWidget>(QLatin1String(n))) w->setEnabled(false);
 }
@@ -323,10 +332,6 @@ void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     auto enable = [this](const char* n, bool on) {
         if (auto* w = FindAs<QWidget>(QLatin1String(n))) w->setEnabled(on);
     };
-    auto enabled = [this](const char* n) {
-        auto* w = FindAs<QWidget>(QLatin1String(n));
-        return w && w->isEnabled();
-    };
     const bool ro = ReadOnlyMode();
     const bool hasLine = q.Active() && (!q.IsEmpty() || q.State() == TDataSetState::Insert);
     const qint64 status = I(Value("Status"));
@@ -439,7 +444,8 @@ void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     // 16.
     SetBestellMengeColor();
     // 17. the price chart of the line's variant
-    const bool chart = BestellAngebote.size() > 1 && BestellAngebote[1].Art == 1 && enabled("spGotoBauteilLG") &&
+    // (the variant test is the one that enables spGotoBauteilLG, which this page does not show)
+    const bool chart = BestellAngebote.size() > 1 && BestellAngebote[1].Art == 1 && I(Value("BauteilVariante_ID")) > 0 &&
                        BestellAngebote[1].BauteilVariante_ID == I(Value("BauteilVariante_ID"));
     enable("spBestChart", chart);
 }

@@ -366,6 +366,10 @@ void TPageBauteil::BuildLists() {
     auto* web = Make<TSpeedButton>(QStringLiteral("spBLiefWeb"), lief);
     web->setText(QStringLiteral("Web"));
     lb->addWidget(web);
+    auto* chart = Make<TSpeedButton>(QStringLiteral("spBChart"), lief);
+    chart->setText(QStringLiteral("Chart"));
+    chart->setToolTip(QStringLiteral("Preis Chart"));
+    lb->addWidget(chart);
     Column(lief)->addWidget(Grid(QStringLiteral("grdBAdr"), lief, &L.dsBAdr), 1);
 
     // orders, projects and movements of the part with their variant choice
