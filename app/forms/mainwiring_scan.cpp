@@ -18,6 +18,7 @@
 #include "labels/forms/labelprinter_qt.h"
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
+#include "orders/forms/pagebestell.h"
 #include "parts/bkiste.h"
 #include "parts/forms/typtreeview.h"
 #include "projects/pages/forms/pageprojekt.h"
@@ -268,7 +269,16 @@ public:
         auto* b = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBestelltArchiv"));
         if (b && b->isChecked() != archiv) b->click();
     }
-    void RequeryFiltered() override { call(frm_, "spBestelltFilterSQLClick"); }
+    // the orders the scan names become the page's scan filter for this one re-query
+    void RequeryFiltered() override {
+        TPageBestell* page = frm_->PageBestell;
+        if (page && state_.bestellFilter && !state_.bestellIDs.isEmpty()) {
+            page->BestellScanIDs = std::vector<qint64>(state_.bestellIDs.begin(), state_.bestellIDs.end());
+            page->BestellScanFilter = true;
+        }
+        call(frm_, "spBestelltFilterSQLClick");
+        if (page) page->BestellScanIDs.reset();
+    }
     qint64 StockRowID() const override { return id("qLagerBestell", "ID"); }
     bool StockRowBoxless() const override {
         TDataSet* ds = dataset(frm_, QStringLiteral("qLagerBestell"));

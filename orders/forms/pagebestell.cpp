@@ -27,6 +27,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
+#include "parts/listfillers.h"
 #include "ui/colors.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
@@ -227,6 +228,18 @@ void TPageBestell::CreateTopBar() {
     det->setChecked(true);
     Column(page)->addWidget(top);
     Make<TPopupMenu>(QStringLiteral("popBProj"), page);
+    // the archive menu and the scanner button's 2D code menu
+    auto* archive = Make<TPopupMenu>(QStringLiteral("popOAr"), page);
+    auto* sicht = Make<QAction>(QStringLiteral("mnOArchivSicht"), archive);
+    sicht->setText(QStringLiteral("Sichtbare archivieren"));
+    archive->addAction(sicht);
+    QObject::connect(sicht, &QAction::triggered, this, [this] { Guarded([this] { mnOArchivSichtClick(); }); });
+    auto* code = Make<TPopupMenu>(QStringLiteral("pop2D"), page);
+    auto* print = Make<QAction>(QStringLiteral("mn2DDruck"), code);
+    print->setText(QStringLiteral("Drucke 2D Barcode"));
+    code->addAction(print);
+    QObject::connect(print, &QAction::triggered, this,
+                     [this, print] { Guarded([this, print] { CallHandler(Owner(), QStringLiteral("mnLGBarcDruckClick"), print); }); });
 }
 
 void TPageBestell::CreateLinePanels(QWidget* parent) {
@@ -365,6 +378,8 @@ void TPageBestell::BindDatasetEvents() {
     rightClick("spBestellFilterLief1", [this](QObject* s) { spBestellFilterMouseUp(s); });
     rightClick("spBestellFilterLief2", [this](QObject* s) { spBestellFilterMouseUp(s); });
     rightClick("spBestelltFilter", [this](QObject*) { spBestelltFilterMouseUp(); });
+    rightClick("spBestelltScanner", [this](QObject*) { spBestelltScannerMouseUp(); });
+    rightClick("spBestelltArchiv", [this](QObject*) { spBestelltArchivMouseUp(); });
 
     auto* tree = FindAs<QTreeWidget>(QStringLiteral("tvBestell"));
     QObject::connect(tree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { tvBestellChange(); }); });
@@ -676,6 +691,40 @@ void TPageBestell::mnBestellFilterClick(QObject* item) {
 }
 
 void TPageBestell::spBestelltFilterMouseUp() { Popup("spBestelltFilter", FindAs<QMenu>(QStringLiteral("popBestell"))); }
+
+void TPageBestell::spBestelltScannerMouseUp() {
+    auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
+    if (!pg || pg->ActivePage() != Tab()) return;
+    if (auto* item = FindAs<QAction>(QStringLiteral("mn2DDruck")))
+        item->setEnabled(Value("BauteilVariante_ID").toLongLong() >= 1 && Value("Bauteil_ID").toLongLong() >= 1);
+    Popup("spBestelltScanner", FindAs<QMenu>(QStringLiteral("pop2D")));
+}
+
+void TPageBestell::spBestelltArchivMouseUp() {
+    const TZQuery& q = *qBestell_;
+    if (auto* item = FindAs<QAction>(QStringLiteral("mnOArchivSicht")))
+        item->setEnabled(!ReadOnlyMode() && q.Active() && !q.IsEmpty() && !Down("spBestelltArchiv"));
+    Popup("spBestelltArchiv", FindAs<QMenu>(QStringLiteral("popOAr")));
+}
+
+void TPageBestell::mnOArchivSichtClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnOArchivSichtClick"));
+    TZQuery& q = *qBestell_;
+    if (ReadOnlyMode() || !q.Active() || q.IsEmpty()) return;
+    auto* item = FindAs<QAction>(QStringLiteral("mnOArchivSicht"));
+    if (!Dialogs::instance().yesNo(item ? item->text() : QString(), GetLangText(62))) return;
+    QStringList sql = {QStringLiteral("UPDATE bestellen SET Archiv=1 WHERE")};
+    {
+        const ControlsOff off(q);
+        for (q.First(); !q.Eof(); q.Next())
+            sql << (sql.size() == 1 ? QString() : QStringLiteral("OR")) + QStringLiteral(" ID=") +
+                       QString::number(q.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+    }
+    std::unique_ptr<TZQuery> u(CreateQuery(q.Connection() ? q.Connection() : &DB()));
+    ExecQuerySQL(*u, sql.join(QLatin1Char('\n')));
+    if (auto& clear = ClearListeOfferTexts()) clear();
+    BestellNoFilter(false);
+}
 
 // ---- totals and tree ------------------------------------------------------------------
 

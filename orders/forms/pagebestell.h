@@ -63,6 +63,12 @@ public:
     void mnBProjClick(QObject* item);
     void mnBestellFilterClick(QObject* item);
     void spBestelltScannerClick();
+    // The right button on the scanner button: the 2D code menu pop2D (its "Drucke 2D Barcode"
+    // only for a line with part and variant); on the archive button: popOAr.
+    void spBestelltScannerMouseUp();
+    void spBestelltArchivMouseUp();
+    // "Sichtbare archivieren": every listed line archived in one statement after a question.
+    void mnOArchivSichtClick();
     void CalcBestellSumme();
     void CalcBestellTree();
     void tvBestellChange();
