@@ -146,9 +146,14 @@ void BookPosition(TfrmMain& frm) {
             StockTransaction t(logic.Stock);
             try {
                 ApplyPositionBooking(logic.Stock, in, plan);
-                // the status by the status buttons' rule: edit, unlock, write
+                // the status through the status buttons' handler, or by its rule: edit, unlock, write
                 const int status = plan.status();
-                if (status != in.status) {
+                const bool project = kind == RecordKind::Project;
+                const QString button = QLatin1String(project ? "spPPos" : "spPGPos") +
+                                       QLatin1String(status == 3 ? "Fertig" : "Pruefen");
+                const QString handler = QLatin1String(project ? "spPPosStatusClick" : "spPGPosStatusClick");
+                if (status != in.status &&
+                    !(HasHandler(&frm, handler) && CallHandler(&frm, handler, FindComponent(&frm, button)))) {
                     if (!Editing(q)) q.Edit();
                     TField* f = q.FieldByName(QStringLiteral("Status"));
                     const bool locked = f->ReadOnly();

@@ -250,3 +250,47 @@ INSTANTIATE_TEST_SUITE_P(Causes, PosBookingFailure, ::testing::Values(true, fals
                          });
 
 }  // namespace
+
+namespace {
+
+// The device page books its own position with its own units and stock panel.
+TEST_F(PosBookingWindow, DevicePageBooksItsPosition) {
+    start();
+    F::seed([this](const QString& sql) { exec(sql); });
+    exec({"INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (541, 1, 'Lagergerät', 0, 2)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Status, SMD, Top, Verwandt, "
+          "Menge) VALUES (551, 541, 500, 510, 'G1', NULL, 0, 1, 0, 3)"});
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    auto* tv = control<QTreeView>("tvPGeraet");
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Lagergerät"), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    settle();
+    showTab("pgGeraet", "tabPGPos");
+    showTab("pgGeraetPos", "tabPGPPos");
+    settle();
+    if (!dataset("qPGPos")->Active()) CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    settle();
+    ASSERT_TRUE(dataset("qPGPos")->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("G1")));
+    settle();
+    ScriptedStockPicker picker;
+    control<QWidget>("panPGPosKiste")->setVisible(true);
+    TDataSet& list = frm_->PageBauteil->Logic().qLagerPGPos.Query;
+    ASSERT_TRUE(list.Active());
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), qlonglong(F::A)));
+    control<QAction>("mnPPBuchen")->trigger();
+    settle();
+    EXPECT_TRUE(picker.asked.empty());
+    EXPECT_EQ(number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=531")), 4);
+    EXPECT_EQ(column(QStringLiteral("SELECT PMMenge || '|' || Projekt_ID || '|' || ProjektPos_ID FROM bauteilbewegung")),
+              QList<QVariant>{QStringLiteral("-6.0|541|551")});
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=551")), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=550")), -1) << "the project's position stays";
+}
+
+}  // namespace
