@@ -14,6 +14,7 @@
 #include "database/dbtypes.h"
 #include "foundation/uErrMessages.h"
 #include "parts/stock.h"
+#include "projects/data/posbooking.h"
 #include "projects/data/prodstock.h"
 #include "stockbooking_fixture.h"
 #include "testutil.h"
@@ -449,5 +450,79 @@ TEST_P(ProdStockEngines, ARacingClientsChangeIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProdStockEngines, ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
+
+namespace {
+
+// The position booking's plan and apply on every engine: the selected row, two picks, and
+// a second client taking stock between plan and apply.
+class PosBookingEngines : public StockDbTest {};
+
+TEST_P(PosBookingEngines, PlanAndApply) {
+    ASSERT_NO_FATAL_FAILURE(open(QString::fromLatin1(GetParam())));
+    if (!db) return;
+    struct Case {
+        const char* name;
+        qint64 selected;
+        std::vector<std::optional<qint64>> picks;
+        double otherTakes;  // from A after the plan
+        bool booked;
+        const char* stock;  // A B
+        const char* journal;
+    };
+    const Case cases[] = {
+        {"selected_row", F::A, {}, 0, true, "0/10 6/0", "510|-10|0|540|550"},
+        {"two_picks", 0, {F::B, F::A}, 0, true, "6/4 0/6", "510|-6|0|540|550 510|-4|6|540|550"},
+        {"other_client_first", F::A, {}, 7, false, "3/0 6/0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Menge = 10, MengeV = 0 WHERE ID=531"));
+        conn->ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Menge = 6, MengeV = 0 WHERE ID=532"));
+        conn->ExecSQL(QStringLiteral("DELETE FROM bauteilbewegung"));
+        QueuePicker picker;
+        for (const auto& p : c.picks) picker.answers.push_back(p);
+        PosBookingInput in;
+        in.positionId = F::T1;
+        in.projektId = F::Projekt;
+        in.bauteilId = F::Part;
+        in.variantId = F::V;
+        in.menge = 2;
+        in.mengeOffen = 5;
+        in.selectedRow = c.selected;
+        const PosBookingPlan plan = PlanPositionBooking(*conn, in);
+        ASSERT_EQ(plan.stop, PosBookingStop::Planned);
+        if (c.otherTakes > 0) {
+            std::unique_ptr<TZConnection> other = db->second();
+            other->ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Menge = Menge - %1 WHERE ID=531").arg(c.otherTakes));
+        }
+        bool booked = true;
+        try {
+            ApplyPositionBooking(*stock, in, plan);
+        } catch (const StockError&) {
+            booked = false;
+        }
+        EXPECT_EQ(booked, c.booked);
+        EXPECT_EQ(plan.status(), 3);
+        QSqlQuery q(conn->Handle());
+        q.exec(QStringLiteral("SELECT Menge, MengeV FROM bauteilkiste WHERE ID IN (531, 532) ORDER BY ID"));
+        QStringList rowsNow;
+        while (q.next()) rowsNow << QString::number(q.value(0).toDouble()) + QLatin1Char('/') + QString::number(q.value(1).toDouble());
+        EXPECT_EQ(rowsNow.join(QLatin1Char(' ')), QString::fromLatin1(c.stock));
+        EXPECT_EQ(journal(), QString::fromLatin1(c.journal));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PosBookingEngines, ::testing::Values("sqlite", "postgresql", "mariadb", "firebird"));
+
+TEST(PosBooking, NeedCountsAtLeastOneUnit) {
+    const struct {
+        double menge;
+        int open;
+        double need;
+    } cases[] = {{2, 5, 10}, {3, 0, 3}, {3, -2, 3}, {0.5, 1, 0.5}};
+    for (const auto& c : cases) EXPECT_EQ(PosBookingNeed(c.menge, c.open), c.need) << c.menge << " x " << c.open;
+}
 
 }  // namespace
