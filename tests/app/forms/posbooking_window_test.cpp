@@ -7,6 +7,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+#include "../../../bench/parts_page_db.h"
 #include "../../projects/data/stockbooking_fixture.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagebauteil.h"
@@ -19,25 +20,7 @@ using F = vorak::test::StockBookingFixture;
 
 namespace {
 
-class ScriptedStockPicker : public AuswahlPicker {
-public:
-    ScriptedStockPicker() { AuswahlPicker::setInstance(this); }
-    ~ScriptedStockPicker() override { AuswahlPicker::setInstance(nullptr); }
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked.push_back(p);
-        if (onPick) onPick();
-        if (answers.empty()) return std::nullopt;
-        const std::optional<qint64> a = answers.front();
-        answers.pop_front();
-        if (!a) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BKisteID = int(*a);
-        return r;
-    }
-    std::deque<std::optional<qint64>> answers;
-    std::vector<TAuswahlParams> asked;
-    std::function<void()> onPick;
-};
+using test::ScriptedStockPicker;
 
 class PosBookingWindow : public test::MainWindowTest {
 protected:
@@ -50,13 +33,7 @@ protected:
         frm_->show();
         showTab("pgMain", "tabProjekt");
         settle();
-        auto* tv = control<QTreeView>("tvProjekt");
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole,
-                                                        QStringLiteral("Lagerprojekt"), 1, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickNode("tvProjekt", QStringLiteral("Lagerprojekt")));
         showTab("pgProjekt", "tabPPos");
         settle();
         ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("T1")));
@@ -65,6 +42,16 @@ protected:
     }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void clickNode(const char* tree, const QString& text) {
+        auto* tv = control<QTreeView>(tree);
+        ASSERT_NE(tv, nullptr);
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
     }
     TDataSet& stockList() { return frm_->PageBauteil->Logic().qLagerPPos.Query; }
     void selectRow(qint64 id) { ASSERT_TRUE(stockList().Locate(QStringLiteral("ID"), qlonglong(id))) << id; }
@@ -264,13 +251,7 @@ TEST_F(PosBookingWindow, DevicePageBooksItsPosition) {
     showTab("pgMain", "tabProjekt");
     showTab("pgProjMain", "tabPGeraet");
     settle();
-    auto* tv = control<QTreeView>("tvPGeraet");
-    tv->expandAll();
-    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Lagergerät"), 1,
-                                                    Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(hits.isEmpty());
-    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickNode("tvPGeraet", QStringLiteral("Lagergerät")));
     showTab("pgGeraet", "tabPGPos");
     showTab("pgGeraetPos", "tabPGPPos");
     settle();
@@ -278,19 +259,69 @@ TEST_F(PosBookingWindow, DevicePageBooksItsPosition) {
     settle();
     ASSERT_TRUE(dataset("qPGPos")->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("G1")));
     settle();
-    ScriptedStockPicker picker;
+    ScriptedStockPicker scripted;
     control<QWidget>("panPGPosKiste")->setVisible(true);
     TDataSet& list = frm_->PageBauteil->Logic().qLagerPGPos.Query;
     ASSERT_TRUE(list.Active());
     ASSERT_TRUE(list.Locate(QStringLiteral("ID"), qlonglong(F::A)));
     control<QAction>("mnPPBuchen")->trigger();
     settle();
-    EXPECT_TRUE(picker.asked.empty());
+    EXPECT_TRUE(scripted.asked.empty());
     EXPECT_EQ(number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=531")), 4);
     EXPECT_EQ(column(QStringLiteral("SELECT PMMenge || '|' || Projekt_ID || '|' || ProjektPos_ID FROM bauteilbewegung")),
               QList<QVariant>{QStringLiteral("-6.0|541|551")});
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=551")), 3);
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=550")), -1) << "the project's position stays";
+}
+
+}  // namespace
+
+namespace {
+
+// The demo database: T1 of "Netzteil" (3 units open) from the selected "Box 4", again only
+// after the question; T2 (related allowed) offers the BC547B rows but not the blocked box.
+TEST_F(PosBookingWindow, DemoProjectBooksT1AndOffersT2sSubstitutes) {
+    start();
+    bench::FillDemoDb(DB());
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(clickNode("tvProjekt", QStringLiteral("Netzteil")));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    TDataSet* pos = dataset("qPPos");
+    ASSERT_TRUE(pos->Locate(QStringLiteral("ID"), 1));
+    settle();
+    ScriptedStockPicker scripted;
+    panel(true);
+    selectRow(1);
+    const QString box4 = QStringLiteral(
+        "SELECT b.Menge FROM bauteilkiste b JOIN kiste k ON k.ID=b.Kiste_ID WHERE k.Bezeichnung='Box 4' AND b.BauteilVariante_ID=1");
+    const QString lastMove = QStringLiteral(
+        "SELECT PMMenge || '|' || Menge || '|' || (Projekt_ID IS NOT NULL) || '|' || (ProjektPos_ID IS NOT NULL) "
+        "FROM bauteilbewegung ORDER BY ID DESC LIMIT 1");
+    book();
+    EXPECT_EQ(number(box4), 4);
+    EXPECT_EQ(value(lastMove).toString(), QStringLiteral("-6.0|4.0|1|1"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=1")), 3);
+    EXPECT_TRUE(scripted.asked.empty());
+
+    dialogs_.yesAnswers = {false};
+    book();
+    EXPECT_EQ(dialogs_.questions.size(), 1);
+    EXPECT_EQ(number(box4), 4);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")), 5);
+
+    ASSERT_TRUE(pos->Locate(QStringLiteral("ID"), 3));
+    settle();
+    panel(false);
+    book();
+    ASSERT_EQ(scripted.asked.size(), 1u);
+    EXPECT_EQ(scripted.asked.front().OfferedRows, (QList<qint64>{1, 2}));
+    EXPECT_TRUE(scripted.asked.front().UseVerwandt);
+    EXPECT_EQ(number(box4), 4);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")), 5);
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE ID=3")), 0);
 }
 
 }  // namespace

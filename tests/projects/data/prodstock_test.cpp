@@ -25,25 +25,7 @@ using F = vorak::test::StockBookingFixture;
 
 namespace {
 
-// Answers the storage-place picker from a queue (an empty entry or an empty queue cancels)
-// and keeps what it was asked.
-class QueuePicker : public AuswahlPicker {
-public:
-    QueuePicker() { AuswahlPicker::setInstance(this); }
-    ~QueuePicker() override { AuswahlPicker::setInstance(nullptr); }
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked.push_back(p);
-        if (answers.empty()) return std::nullopt;
-        const std::optional<qint64> a = answers.front();
-        answers.pop_front();
-        if (!a) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BKisteID = int(*a);
-        return r;
-    }
-    std::deque<std::optional<qint64>> answers;
-    std::vector<TAuswahlParams> asked;
-};
+using QueuePicker = test::ScriptedStockPicker;
 
 // The log lines written while it lives.
 class LogLines {

@@ -4,7 +4,12 @@
 // related variants R (row E 5) and the labour-time K (row 100). Project "Lagerprojekt"
 // (box "Projektkiste", 5 units open) with position T1 of V, Menge 2. IDs from 500 on.
 #include <QString>
+#include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/auswahl.h"
 
 namespace vorak::test {
 
@@ -49,6 +54,28 @@ struct StockBookingFixture {
         };
         for (const char* r : rows) exec(QString::fromUtf8(r));
     }
+};
+
+// Answers the storage-place picker from a queue (an empty entry or an empty queue cancels),
+// keeps what it was asked and runs onPick while it is open.
+class ScriptedStockPicker : public AuswahlPicker {
+public:
+    ScriptedStockPicker() { AuswahlPicker::setInstance(this); }
+    ~ScriptedStockPicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked.push_back(p);
+        if (onPick) onPick();
+        if (answers.empty()) return std::nullopt;
+        const std::optional<qint64> a = answers.front();
+        answers.pop_front();
+        if (!a) return std::nullopt;
+        TAuswahlParams r = p;
+        r.BKisteID = int(*a);
+        return r;
+    }
+    std::deque<std::optional<qint64>> answers;
+    std::vector<TAuswahlParams> asked;
+    std::function<void()> onPick;
 };
 
 }  // namespace vorak::test
