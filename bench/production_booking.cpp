@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,19 +26,8 @@ constexpr int kLines = 200;
 
 struct ProductionDb {
     ProductionDb() : conn(QStringLiteral("bench_production")) {
-        const bench::PartsDbSizes sizes;
-        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
-        const QString file = dir.filePath(QStringLiteral("production.sq3"));
-        QFile::copy(source, file);
-        conn.SetProtocol(QStringLiteral("sqlite-3"));
-        conn.SetDatabase(file);
-        conn.Connect();
-        auto scalar = [this](const QString& sql) {
-            std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
-            q->SQL().SetText(sql);
-            q->Open();
-            return q->Fields(0)->IsNull() ? qint64(0) : q->Fields(0)->AsLargeInt();
-        };
+        bench::ConnectPartsDbCopy(conn, QCoreApplication::applicationDirPath(), dir.filePath(QStringLiteral("production.sq3")));
+        auto scalar = [this](const QString& sql) { return bench::ScalarOf(conn, sql); };
         projekt = scalar(QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1;
         part = scalar(QStringLiteral("SELECT MIN(ID) FROM bauteil"));
         qint64 variant = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilvariante")) + 1;
