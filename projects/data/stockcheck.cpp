@@ -89,7 +89,9 @@ QStringList PPosTestProjSQL(int dbType) {
                        "pp.MengeOffen>0 AND (pp.Geloescht IS NULL OR pp.Geloescht = 0)))"),
         QStringLiteral(")"),
         QStringLiteral("GROUP BY p.ID"),
-        QStringLiteral("ORDER BY Bezeichnung, ID"),
+        // the name sorts without regard to case, as the statement adaptation would sort it;
+        // spelled out because the adaptation would take the sub-select's alias
+        QStringLiteral("ORDER BY UPPER(MAX(p.Bezeichnung)), ID"),
     };
 }
 
