@@ -229,8 +229,13 @@ void TfrmPPosTest::CreateComponents() {
 
     Panel1 = new TPanel(this);
     named(Panel1, "Panel1");
-    auto* bottom = new QHBoxLayout(Panel1);
-    bottom->setContentsMargins(4, 2, 4, 2);
+    // two rows: the order number and the count above the buttons
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(4, 2, 4, 2);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(bottom);
     lbAuftNr = new QLabel(QStringLiteral("Auftrag-Nr für Bestellen"), Panel1);
     named(lbAuftNr, "lbAuftNr");
     edAuftNr = new QLineEdit(Panel1);
@@ -267,13 +272,14 @@ void TfrmPPosTest::CreateComponents() {
     btnClose = new QPushButton(QStringLiteral("Schließen"), Panel1);
     named(btnClose, "btnClose");
     for (QWidget* w : std::initializer_list<QWidget*>{lbAuftNr, edAuftNr, spBestAuftragFct, chkMMitBestVerw, lbSumme, lbSum})
-        bottom->addWidget(w);
+        top->addWidget(w);
+    top->addStretch(1);
     bottom->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{btnBestellBauteil, btnBestellBauteilAll, btnBestellBauteilAllPos,
                                                       spRefresh, btnClose})
         bottom->addWidget(w);
     layout->addWidget(Panel1);
-    resize(900, 560);
+    resize(760, 520);
 
     tmrBackground = new TDeferredTimer(this, QStringLiteral("tmrBackground"), 20);
 
