@@ -22,6 +22,7 @@
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
 #include "projects/data/forms/fPPosTest.h"
+#include "ui/forms/dbgrid.h"
 #include "ui/forms/formplaceform.h"
 
 using namespace vorak;
@@ -46,6 +47,7 @@ protected:
         for (const QString& sql : {F::pos(101, F::A, F::V, 1, 0), F::pos(102, F::A, F::W, 1, 0), F::pos(103, F::A, F::X, 1, 0),
                                    F::stock(201, F::V, F::KisteA, 1), F::pos(111, F::B, F::V, 1, 0, 0, QString(), 51)})
             exec(sql);
+        if (TDataSet* parts = dataset("qBauteil")) parts->Refresh();  // the part list opened before the rows came
         frm_->show();
         showTab("pgMain", "tabProjekt");
         settle();
@@ -279,4 +281,71 @@ TEST_F(StockCheckUi, ReadOnlyTableFileStaysAsItIs) {
     press(*w, "btnClose");
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(FormPosLines(file), QStringList{QStringLiteral("frmPPosTest.FormPos=1;2;603;402;0;0")});
+}
+
+TEST_F(StockCheckUi, KindBoxesKeepOneKindListed) {
+    TfrmPPosTest* w = openCheck();
+    ASSERT_NE(w, nullptr);
+    struct Step {
+        QCheckBox* box;
+        bool projects, devices;  // the boxes afterwards
+        QStringList top;         // top-level nodes afterwards
+    };
+    const Step steps[] = {
+        {w->chkGeraet, true, false, {"A (3x)", "C (1x)"}},
+        {w->chkProj, false, true, {"B (0x)"}},  // both off: devices come back
+        {w->chkProj, true, true, {"A (3x)", "B (0x)", "C (1x)"}},
+    };
+    for (const Step& s : steps) {
+        QTest::mouseClick(s.box, Qt::LeftButton, {}, QPoint(4, s.box->height() / 2));
+        settle();
+        EXPECT_EQ(w->chkProj->isChecked(), s.projects) << s.box->objectName().toStdString();
+        EXPECT_EQ(w->chkGeraet->isChecked(), s.devices) << s.box->objectName().toStdString();
+        QStringList top;
+        for (int i = 0; i < w->tvProj->topLevelItemCount(); ++i) top << w->tvProj->topLevelItem(i)->text(0);
+        EXPECT_EQ(top, s.top);
+    }
+}
+
+TEST_F(StockCheckUi, OrderNumberIsDrawnOnceAndStaysForLaterOrders) {
+    TfrmPPosTest* w = openCheck();
+    ASSERT_NE(w, nullptr);
+    int drawn = 0;
+    RegisterHandler(frm_, QStringLiteral("GetOAuftAutoNum"), [&drawn](QObject* carrier) {
+        carrier->setProperty("Auftrag", QStringLiteral("2026/12/EK%1").arg(++drawn, 6, 10, QLatin1Char('0')));
+    });
+    ASSERT_TRUE(w->spBestAuftragFct->isEnabled());
+    press(*w, "spBestAuftragFct");
+    EXPECT_TRUE(w->mnOAuftAutoNum->isEnabled());
+    w->popOAuft->close();
+    w->mnOAuftAutoNum->trigger();
+    EXPECT_EQ(w->edAuftNr->text(), QStringLiteral("2026/12/EK000001"));
+    EXPECT_FALSE(w->spBestAuftragFct->isEnabled());
+    w->mnOAuftAutoNum->trigger();  // the edit holds a number: nothing drawn
+    EXPECT_EQ(drawn, 1);
+    dialogs_.yesAnswers = {false};
+    press(*w, "btnBestellBauteilAll");
+    w->qPBauteil->Last();
+    press(*w, "btnBestellBauteil");
+    EXPECT_EQ(orders(), (QStringList{"11 x2 p31 2026/12/EK000001", "13 x3 p31 2026/12/EK000001"}));
+    EXPECT_FALSE(w->spBestAuftragFct->isEnabled());
+}
+
+TEST_F(StockCheckUi, DoubleClickShowsThePartAndUntickedColumnShowsUnknown) {
+    TfrmPPosTest* w = openCheck();
+    ASSERT_NE(w, nullptr);
+    TField* bestelltV = w->qPBauteil->FieldByName(QStringLiteral("MengeBestelltV"));
+    EXPECT_EQ(w->qPBauteil->RowDisplayText(0, bestelltV), QStringLiteral("?"));
+    QTest::mouseClick(w->chkMMitBestVerw, Qt::LeftButton, {}, QPoint(4, w->chkMMitBestVerw->height() / 2));
+    settle();
+    ASSERT_TRUE(w->qPBauteil->Active());
+    bestelltV = w->qPBauteil->FieldByName(QStringLiteral("MengeBestelltV"));
+    EXPECT_EQ(w->qPBauteil->RowDisplayText(0, bestelltV), QString());
+    emit w->grd->doubleClicked(w->grd->model()->index(0, 0));  // what the view sends on a double click
+    settle();
+    auto* pg = control<TPageControl>("pgMain");
+    ASSERT_NE(pg, nullptr);
+    EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+    EXPECT_NE(frmPPosTest(), nullptr);  // the window stays open
 }
