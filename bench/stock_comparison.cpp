@@ -86,12 +86,13 @@ struct Counter {
     int n = 0;
 };
 
-// One run as OpenQ does it: the comparison and the part list opened with its fields.
+// One run as OpenQ does it with the window's defaults: the comparison and the part list
+// opened, the calculated values of every row read.
 int Run(StockDb& db, TStockComparison& cmp) {
     cmp.lstProjektAdd(db.projekt);
     const TStockRun run = cmp.Compute({TTickedRow{db.projekt, 0, 3, 0, QString()}}, db.places);
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&db.conn));
-    q->SQL().SetText(cmp.PBauteilSQL(run, true).join(QLatin1Char('\n')));
+    q->SQL().SetText(cmp.PBauteilSQL(run, false).join(QLatin1Char('\n')));
     qryBeforeOpen(*q);
     q->Open();
     int rows = 0;
