@@ -18,6 +18,7 @@
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
@@ -153,6 +154,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireReload();
     WirePriceChart(frm_);
     WireJumps(frm_);
+    WireStockCheck(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
     WireStorage();
