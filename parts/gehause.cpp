@@ -139,15 +139,7 @@ std::optional<TColor> GehauseCellColor(const QString& fieldName, const QVariant&
     return clBtnFace;
 }
 
-QString GehauseStatusText(const QVariant& status) {
-    if (!status.isValid() || status.isNull()) return QString();
-    bool ok = false;
-    const int v = status.toInt(&ok);
-    if (ok)
-        for (const PartsStatusButton& b : PackageStatusButtons())
-            if (b.value == v) return QString::fromUtf8(b.hint);
-    return status.toString();
-}
+QString GehauseStatusText(const QVariant& status) { return StatusButtonText(PackageStatusButtons(), status); }
 
 GehauseTypTree BuildGehauseTypTree(const QVariantList& values, const QVariant& currentTyp) {
     GehauseTypTree t;

@@ -10,6 +10,7 @@
 #include "parts/bvari.h"
 #include "parts/webshop.h"
 #include "ui/components.h"
+#include "ui/datasetscope.h"
 #include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
@@ -34,13 +35,37 @@ const QList<PartsStatusButton>& PackageStatusButtons() {
     return b;
 }
 
+QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status) {
+    if (!status.isValid() || status.isNull()) return QString();
+    bool ok = false;
+    const int v = status.toInt(&ok);
+    if (ok)
+        for (const PartsStatusButton& b : buttons)
+            if (b.value == v) return QString::fromUtf8(b.hint);
+    return status.toString();
+}
+
+QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
+
+void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& redisplay, const std::function<void()>& toDB) {
+    const bool editing = ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
+    if (!ds.Active() || (ds.IsEmpty() && !editing)) return;
+    if (ds.ReadOnly()) {
+        if (redisplay) redisplay();
+        return;
+    }
+    TField* status = ds.FieldByName(QStringLiteral("Status"));
+    if (!status->IsNull() && status->AsInteger() == value) return;
+    EditIfBrowsing(ds);
+    if (toDB) toDB();
+    WriteLocked(status, value);
+}
+
 void PartsPageControls::CommonBeforeClose(TDataSet& ds) {
     if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
 }
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 void Relocate(TDataSet& ds, qint64 id) {
     if (id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id))) ds.RequestCentreRow();

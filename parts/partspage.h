@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "parts/badr_handlers.h"
@@ -33,6 +34,17 @@ struct PartsStatusButton {
 };
 const QList<PartsStatusButton>& VariantStatusButtons();  // spBLagerS0..7
 const QList<PartsStatusButton>& PackageStatusButtons();  // spCaseS0..7
+// The text of a status value: the hint of the button of that value, other numbers as their
+// number, NULL as "".
+QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status);
+// qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
+QString VariantStatusText(const QVariant& status);
+// spBLagerS0Click / spCaseS0Click: the status button of value pressed for ds (qBVari,
+// qGehause). A read-only ds gets redisplay (which presses the stored status's button
+// again); the value already stored changes nothing; otherwise ds goes into edit state, the
+// focused data edit writes its text (toDB) and Status, read-only at all other times, takes
+// the value. Nothing without a record.
+void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& redisplay, const std::function<void()>& toDB);
 
 class TPartsPage : public PartsPageHost {
 public:

@@ -62,6 +62,9 @@ public:
     void UnfilterBauteil() override;
     void CommonBeforeClose(TDataSet& ds) override;
 
+    // OnClick of the eight variant status buttons spBLagerS0..7.
+    void spBLagerS0Click(QObject* sender);
+
 private:
     TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);
     QComboBox* Combo(const QString& name, QWidget* parent);

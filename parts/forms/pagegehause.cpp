@@ -588,18 +588,10 @@ void TPageGehause::qGehauseBeforeCancel() {
 
 void TPageGehause::spCaseS0Click(QObject* sender) {
     TraceScope t(QStringLiteral("TfrmMain.spCaseS0Click"));
-    TZQuery& q = *qGehause_;
-    if (!q.Active() || (q.IsEmpty() && !Editing(q))) return;
-    TField* status = q.FieldByName(QStringLiteral("Status"));
-    const int value = Tag(sender);
-    if (q.ReadOnly()) {
-        dsGehauseDataChange(nullptr);
-        return;
-    }
-    if (!status->IsNull() && status->AsInteger() == value) return;
-    EditIfBrowsing(q);
-    CallHandler(Owner(), QStringLiteral("CheckActiveControlToDB"), sender);
-    WriteLocked(status, value);
+    if (!qobject_cast<QAbstractButton*>(sender)) return;
+    StatusButtonClick(
+        *qGehause_, Tag(sender), [this] { dsGehauseDataChange(nullptr); },
+        [this, sender] { CallHandler(Owner(), QStringLiteral("CheckActiveControlToDB"), sender); });
 }
 
 void TPageGehause::qGehauseSMDEdit(QObject* sender) {
