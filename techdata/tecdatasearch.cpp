@@ -215,11 +215,14 @@ QStringList TecDataSetupFields(TDataSet& ds, const std::vector<TTecDataCriterion
     return shown;
 }
 
-void DropSortOfGoneFields(TDataSet& ds) {
+void DropSortOfGoneTecData(TDataSet& ds, const QStringList& names) {
     const QStringList sort = ds.SortedFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList kept;
-    for (const QString& f : sort)
-        if (ds.FindField(f.trimmed())) kept << f;
+    for (const QString& entry : sort) {
+        const QString f = entry.trimmed();
+        if (!f.startsWith(QLatin1String("TD_"), Qt::CaseInsensitive) || (f.size() > 3 && names.contains(f.mid(3), Qt::CaseInsensitive)))
+            kept << entry;
+    }
     if (kept != sort) ds.SetSortedFields(kept.join(QLatin1Char(';')));
 }
 

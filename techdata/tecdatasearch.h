@@ -79,9 +79,10 @@ QStringList TecDataColumnNames(const std::vector<TTecDataCriterion>& rows);
 // its field at the next position from 0 (TecDataAddField); every other "TD_" field is
 // hidden. Returns the columns shown.
 QStringList TecDataSetupFields(TDataSet& ds, const std::vector<TTecDataCriterion>& rows);
-// Drops from the in-memory sort of ds every entry that names no field of it; the sort is
-// written back only when it changed.
-void DropSortOfGoneFields(TDataSet& ds);
+// Before a query with the rows' "TD_" columns opens: drops from the in-memory sort of ds
+// every "TD_" entry that is not one of names (TecDataColumnNames, any case), so that the
+// open does not fail on a removed column; the sort is written back only when it changed.
+void DropSortOfGoneTecData(TDataSet& ds, const QStringList& names);
 
 // The lower bound's key filter in number mode.
 bool TecDataVonKeyAccepted(QChar key, const QString& text);

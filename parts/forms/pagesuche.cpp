@@ -268,6 +268,8 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     q.SQL().Add(QStringLiteral("ORDER BY Bezeichnung"));
     for (TfrmSuchTecDataInline* row : rows_) row->SetPathParam(q);
     q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
+    // a sort on a column that is gone is dropped
+    DropSortOfGoneTecData(q, names);
     q.Open();
 
     // the technical-data fields: the first row of a parameter sets up its column, a
@@ -281,8 +283,6 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
         if (f->DisplayWidth() > 15) f->SetDisplayWidth(15);
     }
     q.EndFieldChanges();
-    // a sort on a field that is gone is dropped
-    DropSortOfGoneFields(q);
 
     // the sum of the stock values, the grid kept still while walking
     double sum = 0.0;

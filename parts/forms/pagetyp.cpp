@@ -618,6 +618,8 @@ void TPageTyp::tvTypDragDrop(QObject* source, QTreeWidgetItem* node) {
                                   QStringLiteral(" AND Tree_Typ_ID<>") + typ);
     b.Refresh();
     if (auto* adr = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBAdr")))) RefreshKeepID(*adr);
+    // the moved part's row of the parts list too: its type, its path and the type filter
+    if (TZQuery* parts = Bauteil(); parts && parts->Active()) RefreshKeepID(*parts);
     CallHandler(Owner(), QStringLiteral("RefreshBauteil"), nullptr);
 }
 
@@ -778,6 +780,7 @@ void TPageTyp::dsTypDataChange(TField* field) {
     b.Close();
     b.SQL().SetText(sql.typB.join(QLatin1Char('\n')));
     bind(b);
+    DropSortOfGoneTecData(b, TecDataColumnNames(criteria));
     b.Open();
     t.rename(QStringLiteral("dsTypDataChange_2"));
     b.SetFiltered(false);
@@ -795,7 +798,6 @@ void TPageTyp::dsTypDataChange(TField* field) {
         f->OnGetText = [](TField& fld, QString& text, bool) { text = VariantStatusText(fld.AsVariant()); };
     // of several rows on one parameter only the first shows its column
     TecDataSetupFields(b, criteria);
-    DropSortOfGoneFields(b);
 
     QStringList checked;
     for (int i = 0; i < chkTypCase_->itemCount(); ++i)
