@@ -143,6 +143,8 @@ public:
     QString TypPath(qint64 typId) const override { return ui_->TypPath(typId); }
     void RefreshTyp() override { ui_->RefreshTyp(); }
     void UnfilterBauteil() override { ui_->UnfilterBauteil(); }
+    void RefreshKeepIDOf(const QString& dataset) override { ui_->RefreshKeepIDOf(dataset); }
+    void QueueRoutine(const QString& name) override { ui_->QueueRoutine(name); }
     void dsBauteilDataChange() override { dsBauteilDataChange(nullptr); }
     void FillslLagerCase() override;
     void qLagerBVarSetVID(qint64 variantId, bool withRelated) override;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <exception>
 
@@ -622,6 +623,15 @@ void TPageBauteil::AttachPictureStrips(const std::function<TBildList*(const char
     L.qLagerKKiste.Strip.SetDisplay(strip("BildKKiste"));
     L.qLagerPPos.Strip.SetDisplay(strip("BildPPosKiste"));
     L.qLagerPGPos.Strip.SetDisplay(strip("BildPGPosKiste"));
+}
+
+void TPageBauteil::RefreshKeepIDOf(const QString& dataset) {
+    auto* ds = dynamic_cast<TDataSet*>(Find(dataset));
+    if (ds && ds->Active()) RefreshKeepID(*ds);
+}
+
+void TPageBauteil::QueueRoutine(const QString& name) {
+    QTimer::singleShot(0, this, [this, name] { Guarded([this, name] { CallHandler(Owner(), name, nullptr); }); });
 }
 
 void TPageBauteil::RefreshTyp() { CallHandler(Owner(), QStringLiteral("RefreshTyp"), nullptr); }
