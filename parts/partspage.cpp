@@ -47,6 +47,12 @@ QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant
 
 QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
 
+bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift) {
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    const bool modifier = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return arrow && !modifier && ds.State() == TDataSetState::Browse;
+}
+
 void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& redisplay, const std::function<void()>& toDB) {
     const bool editing = ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
     if (!ds.Active() || (ds.IsEmpty() && !editing)) return;

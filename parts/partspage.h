@@ -39,6 +39,9 @@ const QList<PartsStatusButton>& PackageStatusButtons();  // spCaseS0..7
 QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status);
 // qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
 QString VariantStatusText(const QVariant& status);
+// cboBauteilKeyDown / cboCaseKeyDown: a data-bound combo discards the arrow keys without
+// Shift, Ctrl or Alt while its dataset is in browse state (true: the key is swallowed).
+bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift);
 // spBLagerS0Click / spCaseS0Click: the status button of value pressed for ds (qBVari,
 // qGehause). A read-only ds gets redisplay (which presses the stored status's button
 // again); the value already stored changes nothing; otherwise ds goes into edit state, the

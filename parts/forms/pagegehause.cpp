@@ -297,6 +297,7 @@ void TPageGehause::CreateComponents() {
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(s.name))) click(b, [this, b] { spCaseS0Click(b); });
     QObject::connect(quick, &QLineEdit::textChanged, this, [this, quick] { Guarded([this, quick] { edSchnellsucheCaseChange(quick); }); });
     quick->installEventFilter(this);
+    for (QWidget* c : {static_cast<QWidget*>(typ), static_cast<QWidget*>(lib)}) c->installEventFilter(this);
     QObject::connect(used, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdCaseBautDblClick(); }); });
     // the main window's page change opens the list through "DoOpenGehause"
 
@@ -745,6 +746,11 @@ void TPageGehause::edSchnellsucheCaseKeyPress(const QString& text) {
 }
 
 bool TPageGehause::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (o == Find(QStringLiteral("cboCaseTyp")) || o == Find(QStringLiteral("cboCaseLib")))) {
+        // cboCaseKeyDown
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (ComboArrowSwallowed(*qGehause_, k->key(), k->modifiers())) return true;
+    }
     if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edSchnellsucheCase"))) {
         auto* k = static_cast<QKeyEvent*>(e);
         bool used = false;

@@ -137,3 +137,28 @@ TEST(PartStates, StatusTextsAndColours) {
     EXPECT_EQ(GehauseStatusText(12), QStringLiteral("12"));
     EXPECT_EQ(GehauseStatusText(QVariant()), QString());
 }
+
+TEST(PartsFilter, DataBoundCombosDiscardArrowsWhileBrowsing) {
+    TMemDataset ds;
+    ds.AddField(QStringLiteral("ID"), TFieldKind::Integer);
+    ds.CreateTable();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+    ds.Post();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers shift;
+        bool editing;
+        bool swallowed;
+    } cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, false, true},     {Qt::Key_Left, Qt::KeypadModifier, false, true},
+        {Qt::Key_Up, Qt::ShiftModifier, false, false},   {Qt::Key_Right, Qt::ControlModifier, false, false},
+        {Qt::Key_Down, Qt::AltModifier, false, false},   {Qt::Key_Down, Qt::NoModifier, true, false},
+        {Qt::Key_PageDown, Qt::NoModifier, false, false}, {Qt::Key_A, Qt::NoModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.editing) ds.Edit();
+        EXPECT_EQ(ComboArrowSwallowed(ds, c.key, c.shift), c.swallowed) << c.key << " " << int(c.shift) << " " << c.editing;
+        if (c.editing) ds.Cancel();
+    }
+}

@@ -361,6 +361,17 @@ TEST_P(TypePartsWindow, PackageQuickSearch) {
     QTest::keyClicks(edit, QStringLiteral("*"));
     EXPECT_TRUE(filter->isChecked());
     EXPECT_EQ(edit->text(), QStringLiteral("*"));
+    // the package's type combo keeps its choice against the arrow keys while browsing
+    auto* typ = control<QComboBox>("cboCaseTyp");
+    ASSERT_EQ(q->State(), TDataSetState::Browse);
+    {
+        const QSignalBlocker block(typ);
+        typ->addItems({QStringLiteral("THT"), QStringLiteral("SMD")});
+        typ->setCurrentIndex(0);
+    }
+    QTest::keyClick(typ, Qt::Key_Down);
+    EXPECT_EQ(typ->currentIndex(), 0);
+    EXPECT_EQ(q->State(), TDataSetState::Browse);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, TypePartsWindow, ::testing::Values("sqlite"),
