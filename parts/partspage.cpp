@@ -45,6 +45,15 @@ QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant
     return status.toString();
 }
 
+TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status) {
+    bool ok = false;
+    const int v = status.toInt(&ok);
+    if (ok)
+        for (const PartsStatusButton& b : buttons)
+            if (b.value == v) return b.color;
+    return clBtnFace;
+}
+
 QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
 
 bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift) {

@@ -37,6 +37,9 @@ const QList<PartsStatusButton>& PackageStatusButtons();  // spCaseS0..7
 // The text of a status value: the hint of the button of that value, other numbers as their
 // number, NULL as "".
 QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status);
+// The colour of a (not NULL) status value: that of the button of the value, other values
+// button face.
+TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status);
 // qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
 QString VariantStatusText(const QVariant& status);
 // cboBauteilKeyDown / cboCaseKeyDown: a data-bound combo discards the arrow keys without

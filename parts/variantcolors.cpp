@@ -25,12 +25,7 @@ std::optional<TColor> compare(double value, double minimum, bool colourAbove) {
 
 std::optional<TColor> VariantStatusColor(const QVariant& status) {
     if (!isSet(status)) return std::nullopt;
-    bool ok = false;
-    const int value = status.toInt(&ok);
-    if (ok)
-        for (const PartsStatusButton& b : VariantStatusButtons())
-            if (b.value == value) return b.color;
-    return clBtnFace;
+    return StatusButtonColor(VariantStatusButtons(), status);
 }
 
 std::optional<TColor> grdBVariCellColor(const VariantCellValues& v) {

@@ -18,6 +18,7 @@
 #include "database/dbtypes.h"
 #include "database/handlers.h"
 #include "mainwindow_fixture.h"
+#include "typtree_fixture.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagetyp.h"
 #include "parts/forms/typtreeview.h"
@@ -36,51 +37,29 @@ namespace {
 // Halbleiter > Transistoren > NPN, a type Widerstand and a type without parts.
 constexpr qint64 Halbleiter = 1, Transistoren = 2, NPN = 3, Widerstand = 4, Leer = 5;
 
-class TypeParts : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+class TypeParts : public TypeTreeWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        MainState() = TfrmMainState{};
-        savedType_ = DataBaseTypeIndex;
-        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            ASSERT_NO_FATAL_FAILURE(useServer(server));
-        }
-        ASSERT_NO_FATAL_FAILURE(start());
-        exec({"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (1, NULL, 'Halbleiter', 'Typ ($B)')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Transistoren')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (3, 2, 'NPN', 'NPN ($B)')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'Widerstand')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (5, NULL, 'Leer', 'x')",
-              "INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92')",
-              "INSERT INTO gehause (ID, Bezeichnung) VALUES (2, 'QFN ''x''')",
-              "INSERT INTO gehause (ID, Bezeichnung) VALUES (3, 'SOT-23')",
-              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (10, 3, 'BC547')",
-              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (20, 2, 'BC337')",
-              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (30, 4, 'R1k')",
-              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, Status, TecData) "
-              "VALUES (100, 10, 'BC547B', 1, 1, '{\"hFE\":\"300\"}')",
-              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, Status, TecData) "
-              "VALUES (101, 10, 'BC547C', 2, 9, '{\"hFE\":\"800\"}')",
-              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, TecData) "
-              "VALUES (200, 20, 'BC337-40', 3, '{\"hFE\":\"400\"}')",
-              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (40, 4, 'R2k')",
-              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID) VALUES (300, 30, 'R1k 0805', 3)",
-              "INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')"});
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();
-        frm_->show();
-        showTab("pgMain", "tabTyp");
-        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr));
-        tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        DataBaseTypeIndex = savedType_;
-        MainState() = TfrmMainState{};
+    QStringList Seed() const override {
+        return {"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (1, NULL, 'Halbleiter', 'Typ ($B)')",
+                "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Transistoren')",
+                "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (3, 2, 'NPN', 'NPN ($B)')",
+                "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'Widerstand')",
+                "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung, VInfo) VALUES (5, NULL, 'Leer', 'x')",
+                "INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92')",
+                "INSERT INTO gehause (ID, Bezeichnung) VALUES (2, 'QFN ''x''')",
+                "INSERT INTO gehause (ID, Bezeichnung) VALUES (3, 'SOT-23')",
+                "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (10, 3, 'BC547')",
+                "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (20, 2, 'BC337')",
+                "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (30, 4, 'R1k')",
+                "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, Status, TecData) "
+                "VALUES (100, 10, 'BC547B', 1, 1, '{\"hFE\":\"300\"}')",
+                "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, Status, TecData) "
+                "VALUES (101, 10, 'BC547C', 2, 9, '{\"hFE\":\"800\"}')",
+                "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, TecData) "
+                "VALUES (200, 20, 'BC337-40', 3, '{\"hFE\":\"400\"}')",
+                "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (40, 4, 'R2k')",
+                "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID) VALUES (300, 30, 'R1k 0805', 3)",
+                "INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')"};
     }
     TPageTyp& page() { return *frm_->PageTyp; }
     TDataSet& typB() { return page().qTypB(); }
@@ -121,9 +100,6 @@ protected:
         b.First();
         return out;
     }
-
-    TTypTreeView* tv = nullptr;
-    int savedType_ = 0;
 };
 
 }  // namespace
