@@ -56,6 +56,13 @@ TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant
 
 QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
 
+QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
+                          const QString& readArtikelNr) {
+    const bool current = offerVariantId.isValid() && !offerVariantId.isNull() && currentVariantId > 0 &&
+                         offerVariantId.toLongLong() == currentVariantId;
+    return current ? currentArtikelNr : readArtikelNr;
+}
+
 bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift) {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
     const bool modifier = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -134,8 +141,15 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             if (q->Connection() && q->Connection() != conn_) SetConnection(q->Connection());
             if (prev) prev(ds);
         };
-    qBAdrQ.AfterOpen = [this](TDataSet&) {
+    qBAdrQ.AfterOpen = [this](TDataSet& ds) {
         BAdr.installFieldHandlers();
+        if (TField* f = ds.FindField(QStringLiteral("ArtikelNr")))
+            f->OnGetText = [this, &ds](TField& fld, QString& text, bool) {
+                const TField* v = ds.FindField(QStringLiteral("BauteilVariante_ID"));
+                const TField* own = qBVari.Active() ? qBVari.FindField(QStringLiteral("ArtikelNr")) : nullptr;
+                text = BAdrArtikelNrText(v ? v->AsVariant() : QVariant(), VariID(), own ? own->AsString() : QString(),
+                                         fld.AsString());
+            };
         SetBtnWebshop();
     };
 

@@ -42,6 +42,10 @@ QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant
 TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status);
 // qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
 QString VariantStatusText(const QVariant& status);
+// qBAdrArtikelNrGetText: an offer of the current variant shows the variant's article number
+// as it stands (also while it is edited); other offers the one read with them.
+QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
+                          const QString& readArtikelNr);
 // cboBauteilKeyDown / cboCaseKeyDown: a data-bound combo discards the arrow keys without
 // Shift, Ctrl or Alt while its dataset is in browse state (true: the key is swallowed).
 bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift);

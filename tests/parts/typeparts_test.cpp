@@ -162,3 +162,15 @@ TEST(PartsFilter, DataBoundCombosDiscardArrowsWhileBrowsing) {
         if (c.editing) ds.Cancel();
     }
 }
+
+TEST(PartStates, OfferShowsTheArticleNumberOfTheCurrentVariant) {
+    struct Case {
+        QVariant offerVariant;
+        qint64 current;
+        const char* text;
+    } cases[] = {{10, 10, "neu"}, {11, 10, "alt"}, {QVariant(), 10, "alt"}, {10, 0, "alt"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BAdrArtikelNrText(c.offerVariant, c.current, QStringLiteral("neu"), QStringLiteral("alt")),
+                  QLatin1String(c.text))
+            << c.offerVariant.toString().toStdString() << " " << c.current;
+}

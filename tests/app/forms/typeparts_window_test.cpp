@@ -302,6 +302,17 @@ TEST_P(TypePartsWindow, StatusButtonsOfTheVariant) {
     EXPECT_FALSE(control<QAbstractButton>("spBLagerS3")->isChecked());
     EXPECT_EQ(value("SELECT Status FROM bauteilvariante WHERE ID=100").toInt(), 7);
     L.qBVari.SetReadOnly(false);
+
+    // the offer of the variant shows its article number as it is being edited
+    exec({"INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Shop')",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) VALUES (1, 10, 100, 1, 'R-1')"});
+    L.qBAdrQ.Close();
+    L.qBAdrQ.Open();
+    ASSERT_FALSE(L.qBAdrQ.IsEmpty());
+    L.qBVari.Edit();
+    L.qBVari.FieldByName(QStringLiteral("ArtikelNr"))->SetAsString(QStringLiteral("BC 547B neu"));
+    EXPECT_EQ(L.qBAdrQ.FieldByName(QStringLiteral("ArtikelNr"))->DisplayText(), QStringLiteral("BC 547B neu"));
+    L.qBVari.Cancel();
 }
 
 TEST_P(TypePartsWindow, PackageQuickSearch) {
