@@ -325,6 +325,12 @@ inline void FillDemoDb(TZConnection& c) {
         " (3, 1, 1, 2, NULL, NULL, 'demo', 'werkbank', 'Inventur', 1, 1, '2026-01-17 08:15:00', '2026-01-17 08:15:00'),"
         " (4, 1, 2, 3, NULL, NULL, 'demo', 'werkbank', 'gesperrt', 4, 4, '2026-01-18 11:45:00', '2026-01-18 11:45:00')",
         "INSERT INTO param (ParNr, ParName, ValInt) VALUES (32, 'BauteilMengeGrund', 0)",
+        // the semiconductor types with BC547 among the NPN transistors, and its gain as technical data
+        "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, NULL, 'Halbleiter'), (4, 3, 'Transistoren'), (5, 4, 'NPN')",
+        "UPDATE bauteil SET tree_typ_ID=5 WHERE ID=1",
+        "UPDATE bauteilvariante SET TecData='{\"hFE\":\"300\"}' WHERE ID=1",
+        "UPDATE bauteilvariante SET TecData='{\"hFE\":\"800\"}' WHERE ID=2",
+        "INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')",
     };
     TransactionGuard tx(c);
     for (const char* sql : rows) c.ExecSQL(QString::fromUtf8(sql));

@@ -1,4 +1,5 @@
 #include "parts/bauteil_data.h"
+#include "parts/partspage.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -123,7 +124,7 @@ PartsData::PartsData(TZConnection* conn, PartsPageHost* host) : conn_(conn ? con
         qBVariAfterPost(ds);
         qBVariAfterScroll(ds);
     };
-    qBVari.AfterDelete = [this](TDataSet& ds) { qBVariAfterPost(ds); };
+    qBVari.AfterDelete = [this](TDataSet& ds) { qBVariAfterDelete(ds); };
     qBVari.BeforeDelete = [this](TDataSet& ds) { qBVariBeforeDelete(ds); };
 
     qBVTyp.SetName(QStringLiteral("qBVTyp"));
@@ -427,6 +428,8 @@ void PartsData::qBVariAfterOpen(TDataSet& ds) {
         p->OnGetText = [](TField& f, QString& text, bool display) {
             qBVariProjSumGetText(f, text, display, Lang(107), DecimalSeparator());
         };
+    if (TField* p = ds.FindField(QStringLiteral("Status")))
+        p->OnGetText = [](TField& f, QString& text, bool) { text = VariantStatusText(f.AsVariant()); };
     host_->SetButtonEnabled(QStringLiteral("spBSave1"), false);
     SetReadOnlyButtons(ds, "spBNew1", "spBCopy1", "spBDelete1");
     host_->SetButtonEnabled(QStringLiteral("spBPrint1"), true);
@@ -522,6 +525,19 @@ void PartsData::qBVariAfterPost(TDataSet& ds) {
     host_->RefreshPackageVariants(geh, BVariGehauseOld);
     BVariGehauseOld = 0;
     host_->RefreshTyp();
+}
+
+void PartsData::qBVariAfterDelete(TDataSet& ds) {
+    TraceScope t(QStringLiteral("TfrmMain.qBVariAfterDelete"));
+    // the position lists reopen queued: their pages' own events run first
+    static const std::pair<const char*, bool> steps[] = {
+        {"qBestell", false}, {"qProjekt", false},  {"qPPosDoOpen", true}, {"qPKostPos", false}, {"qPGeraet", false},
+        {"qPGPosDoOpen", true}, {"qBKiste", false}, {"qBAdr", false},     {"qBestell", false}};
+    for (const auto& [name, queued] : steps) {
+        if (queued) host_->QueueRoutine(QLatin1String(name));
+        else host_->RefreshKeepIDOf(QLatin1String(name));
+    }
+    qBVariAfterPost(ds);
 }
 
 void PartsData::qBVariBeforeCancel(TDataSet&) { Frame().ClearSelection(); }

@@ -36,6 +36,10 @@ public:
     virtual void ClearOfferTextCache() {}                      // the orders page's supplier-row texts
     virtual void RefreshOtherPages() {}                        // qBestell, qProjekt, ... after a part delete
     virtual void RefreshPackageVariants(qint64 /*gehauseId*/, qint64 /*oldGehauseId*/) {}  // qGehauseB
+    // A list of the main window refreshed keeping its current row (when open), and a routine
+    // of the main window run on the next turn of the event loop, both by name.
+    virtual void RefreshKeepIDOf(const QString& /*dataset*/) {}
+    virtual void QueueRoutine(const QString& /*name*/) {}
     // Stock rows and offers of the current variant (opened by the variant's scroll).
     virtual TDataSet* qBKiste() { return nullptr; }
     virtual TDataSet* qBAdr() { return nullptr; }
@@ -93,6 +97,8 @@ public:
     void qBVariAfterEdit(TDataSet& ds);
     void qBVariBeforePost(TDataSet& ds);
     void qBVariAfterPost(TDataSet& ds);
+    // The lists of the other pages that show variants follow a deleted one, then after-post.
+    void qBVariAfterDelete(TDataSet& ds);
     void qBVariBeforeCancel(TDataSet& ds);
     void qBVariBeforeDelete(TDataSet& ds);
 

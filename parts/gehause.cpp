@@ -131,23 +131,10 @@ std::optional<TColor> GehauseCellColor(const QString& fieldName, const QVariant&
     if (fieldName.compare(QLatin1String("LibraryRef"), Qt::CaseInsensitive) == 0) return clBtnFace;
     if (fieldName.compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0) return std::nullopt;
     if (!status.isValid() || status.isNull()) return clWindow;
-    bool ok = false;
-    const int v = status.toInt(&ok);
-    if (ok)
-        for (const PartsStatusButton& b : PackageStatusButtons())
-            if (b.value == v) return b.color;
-    return clBtnFace;
+    return StatusButtonColor(PackageStatusButtons(), status);
 }
 
-QString GehauseStatusText(const QVariant& status) {
-    if (!status.isValid() || status.isNull()) return QString();
-    bool ok = false;
-    const int v = status.toInt(&ok);
-    if (ok)
-        for (const PartsStatusButton& b : PackageStatusButtons())
-            if (b.value == v) return QString::fromUtf8(b.hint);
-    return status.toString();
-}
+QString GehauseStatusText(const QVariant& status) { return StatusButtonText(PackageStatusButtons(), status); }
 
 GehauseTypTree BuildGehauseTypTree(const QVariantList& values, const QVariant& currentTyp) {
     GehauseTypTree t;

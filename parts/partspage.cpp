@@ -10,6 +10,7 @@
 #include "parts/bvari.h"
 #include "parts/webshop.h"
 #include "ui/components.h"
+#include "ui/datasetscope.h"
 #include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
@@ -34,13 +35,59 @@ const QList<PartsStatusButton>& PackageStatusButtons() {
     return b;
 }
 
+QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status) {
+    if (!status.isValid() || status.isNull()) return QString();
+    bool ok = false;
+    const int v = status.toInt(&ok);
+    if (ok)
+        for (const PartsStatusButton& b : buttons)
+            if (b.value == v) return QString::fromUtf8(b.hint);
+    return status.toString();
+}
+
+TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status) {
+    bool ok = false;
+    const int v = status.toInt(&ok);
+    if (ok)
+        for (const PartsStatusButton& b : buttons)
+            if (b.value == v) return b.color;
+    return clBtnFace;
+}
+
+QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
+
+QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
+                          const QString& readArtikelNr) {
+    const bool current = offerVariantId.isValid() && !offerVariantId.isNull() && currentVariantId > 0 &&
+                         offerVariantId.toLongLong() == currentVariantId;
+    return current ? currentArtikelNr : readArtikelNr;
+}
+
+bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift) {
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    const bool modifier = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return arrow && !modifier && ds.State() == TDataSetState::Browse;
+}
+
+void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& redisplay, const std::function<void()>& toDB) {
+    const bool editing = ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
+    if (!ds.Active() || (ds.IsEmpty() && !editing)) return;
+    if (ds.ReadOnly()) {
+        if (redisplay) redisplay();
+        return;
+    }
+    TField* status = ds.FieldByName(QStringLiteral("Status"));
+    if (!status->IsNull() && status->AsInteger() == value) return;
+    EditIfBrowsing(ds);
+    if (toDB) toDB();
+    WriteLocked(status, value);
+}
+
 void PartsPageControls::CommonBeforeClose(TDataSet& ds) {
     if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert) ds.Post();
 }
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 void Relocate(TDataSet& ds, qint64 id) {
     if (id > 0 && ds.Locate(QStringLiteral("ID"), qlonglong(id))) ds.RequestCentreRow();
@@ -94,8 +141,15 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             if (q->Connection() && q->Connection() != conn_) SetConnection(q->Connection());
             if (prev) prev(ds);
         };
-    qBAdrQ.AfterOpen = [this](TDataSet&) {
+    qBAdrQ.AfterOpen = [this](TDataSet& ds) {
         BAdr.installFieldHandlers();
+        if (TField* f = ds.FindField(QStringLiteral("ArtikelNr")))
+            f->OnGetText = [this, &ds](TField& fld, QString& text, bool) {
+                const TField* v = ds.FindField(QStringLiteral("BauteilVariante_ID"));
+                const TField* own = qBVari.Active() ? qBVari.FindField(QStringLiteral("ArtikelNr")) : nullptr;
+                text = BAdrArtikelNrText(v ? v->AsVariant() : QVariant(), VariID(), own ? own->AsString() : QString(),
+                                         fld.AsString());
+            };
         SetBtnWebshop();
     };
 

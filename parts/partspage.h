@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "parts/badr_handlers.h"
@@ -33,6 +34,27 @@ struct PartsStatusButton {
 };
 const QList<PartsStatusButton>& VariantStatusButtons();  // spBLagerS0..7
 const QList<PartsStatusButton>& PackageStatusButtons();  // spCaseS0..7
+// The text of a status value: the hint of the button of that value, other numbers as their
+// number, NULL as "".
+QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant& status);
+// The colour of a (not NULL) status value: that of the button of the value, other values
+// button face.
+TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status);
+// qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
+QString VariantStatusText(const QVariant& status);
+// qBAdrArtikelNrGetText: an offer of the current variant shows the variant's article number
+// as it stands (also while it is edited); other offers the one read with them.
+QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
+                          const QString& readArtikelNr);
+// cboBauteilKeyDown / cboCaseKeyDown: a data-bound combo discards the arrow keys without
+// Shift, Ctrl or Alt while its dataset is in browse state (true: the key is swallowed).
+bool ComboArrowSwallowed(const TDataSet& ds, int key, Qt::KeyboardModifiers shift);
+// spBLagerS0Click / spCaseS0Click: the status button of value pressed for ds (qBVari,
+// qGehause). A read-only ds gets redisplay (which presses the stored status's button
+// again); the value already stored changes nothing; otherwise ds goes into edit state, the
+// focused data edit writes its text (toDB) and Status, read-only at all other times, takes
+// the value. Nothing without a record.
+void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& redisplay, const std::function<void()>& toDB);
 
 class TPartsPage : public PartsPageHost {
 public:
@@ -131,6 +153,8 @@ public:
     QString TypPath(qint64 typId) const override { return ui_->TypPath(typId); }
     void RefreshTyp() override { ui_->RefreshTyp(); }
     void UnfilterBauteil() override { ui_->UnfilterBauteil(); }
+    void RefreshKeepIDOf(const QString& dataset) override { ui_->RefreshKeepIDOf(dataset); }
+    void QueueRoutine(const QString& name) override { ui_->QueueRoutine(name); }
     void dsBauteilDataChange() override { dsBauteilDataChange(nullptr); }
     void FillslLagerCase() override;
     void qLagerBVarSetVID(qint64 variantId, bool withRelated) override;

@@ -44,6 +44,8 @@ public:
     virtual QString TypPath(qint64 /*typId*/) const { return {}; }
     virtual void RefreshTyp() {}
     virtual void UnfilterBauteil() {}
+    virtual void RefreshKeepIDOf(const QString& /*dataset*/) {}
+    virtual void QueueRoutine(const QString& /*name*/) {}
     // The window's common before-close handler; without a window a pending edit is posted.
     virtual void CommonBeforeClose(TDataSet& ds);
 };

@@ -7,7 +7,12 @@
 #include <QStringList>
 #include <optional>
 
+#include <utility>
+#include <vector>
+
+#include "database/dataset.h"
 #include "parts/typtree.h"
+#include "techdata/tecdatasearch.h"
 
 namespace vorak {
 
@@ -42,10 +47,21 @@ struct TypCaseLayout {
 // the panel's height.
 TypCaseLayout TypCaseResize(int n, int h, const QList<int>& itemWidths, int captionWidth, int panelHeight);
 
-// qTypB: the parts, variants and stock rows of the type and of the listed sub-types.
-QStringList TypBSQL(qint64 typId, const QList<qint64>& subTypes);
-// The packages of the same parts, for chkTypCase.
-QStringList TypCaseSQL(qint64 typId, const QList<qint64>& subTypes);
+// qTypB and the query of its package filter chkTypCase: the parts, variants and stock rows
+// of the type and of the listed sub-types (in that order), narrowed by the technical-data
+// rows (table prefix "l."), each row's value a "TD_" column of qTypB (a repeated
+// parameter numbered). The parameters are the same for both statements.
+struct TypBStatements {
+    QStringList typB, packages;
+    std::vector<std::pair<QString, QVariant>> params;
+};
+TypBStatements TypBSQL(int dbType, qint64 typId, const QList<qint64>& subTypes,
+                       const std::vector<TTecDataCriterion>& rows = {});
+// The filter of qBauteil for a node of tvBTyp: the type and its descendants as
+// tree_typ_ID = id joined by OR; nullptr without IDs.
+TFilter TypFilter(const QList<qint64>& ids);
+// The same as text: "tree_typ_ID=5 OR tree_typ_ID=9 OR tree_typ_ID=12".
+QString TypFilterText(const QList<qint64>& ids);
 // The record filter of qTypB for the checked packages ("" when none): Gehause='a' OR ...
 QString TypCaseFilterText(const QStringList& checked);
 

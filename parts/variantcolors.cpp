@@ -23,15 +23,15 @@ std::optional<TColor> compare(double value, double minimum, bool colourAbove) {
 
 }  // namespace
 
+std::optional<TColor> VariantStatusColor(const QVariant& status) {
+    if (!isSet(status)) return std::nullopt;
+    return StatusButtonColor(VariantStatusButtons(), status);
+}
+
 std::optional<TColor> grdBVariCellColor(const VariantCellValues& v) {
     const bool workTime = v.hasArt && isSet(v.art) && v.art.toInt() == 1;
     if (is(v.fieldName, "Menge")) return workTime ? std::optional<TColor>(clBtnFace) : std::nullopt;
-    if (is(v.fieldName, "Status")) {
-        if (!isSet(v.status)) return std::nullopt;
-        for (const PartsStatusButton& b : VariantStatusButtons())
-            if (b.value == v.status.toInt()) return b.color;
-        return clBtnFace;
-    }
+    if (is(v.fieldName, "Status")) return VariantStatusColor(v.status);
     if (is(v.fieldName, "ProjSum")) {
         if (!isSet(v.projSum) || !v.hasMenge || !v.hasMengeMin) return std::nullopt;
         if (workTime) return clVariantGreen;

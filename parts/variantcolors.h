@@ -30,6 +30,10 @@ struct VariantCellValues {
 // yellow, below red.
 std::optional<TColor> grdBVariCellColor(const VariantCellValues& v);
 
+// A variant status cell: 0..7 the colour of spBLagerS0..7, other numbers button face,
+// NULL nullopt (the grid's normal colours).
+std::optional<TColor> VariantStatusColor(const QVariant& status);
+
 // The same for a row of a dataset, its fields looked up by name.
 std::optional<TColor> VariantGridCellColor(const TDataSet& ds, int row, const TField& field);
 

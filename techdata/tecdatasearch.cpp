@@ -185,6 +185,47 @@ TField* TecDataAddField(TDataSet& ds, int index, const TTecDataCriterion& c) {
     return f;
 }
 
+QStringList TecDataColumnNames(const std::vector<TTecDataCriterion>& rows) {
+    QStringList names;
+    for (const TTecDataCriterion& c : rows) {
+        const QString base = TecDataSpalte(c.Name);
+        QString name = base;
+        for (int n = 1; !name.isEmpty() && names.contains(name, Qt::CaseInsensitive); ++n) name = base + QString::number(n);
+        names << name;
+    }
+    return names;
+}
+
+QStringList TecDataSetupFields(TDataSet& ds, const std::vector<TTecDataCriterion>& rows) {
+    QStringList shown;
+    int n = 0;
+    ds.BeginFieldChanges();
+    for (const TTecDataCriterion& c : rows) {
+        const QString column = TecDataSpalte(c.Name);
+        if (column.isEmpty() || shown.contains(column, Qt::CaseInsensitive)) continue;
+        shown << column;
+        TecDataAddField(ds, n++, c);
+    }
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* f = ds.Fields(i);
+        if (f->FieldName().startsWith(QLatin1String("TD_"), Qt::CaseInsensitive))
+            f->SetVisible(shown.contains(f->FieldName().mid(3), Qt::CaseInsensitive));
+    }
+    ds.EndFieldChanges();
+    return shown;
+}
+
+void DropSortOfGoneTecData(TDataSet& ds, const QStringList& names) {
+    const QStringList sort = ds.SortedFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& entry : sort) {
+        const QString f = entry.trimmed();
+        if (!f.startsWith(QLatin1String("TD_"), Qt::CaseInsensitive) || (f.size() > 3 && names.contains(f.mid(3), Qt::CaseInsensitive)))
+            kept << entry;
+    }
+    if (kept != sort) ds.SetSortedFields(kept.join(QLatin1Char(';')));
+}
+
 bool TecDataVonKeyAccepted(QChar key, const QString& text) {
     const char16_t u = key.unicode();
     if (u == 8) return true;

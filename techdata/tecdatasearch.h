@@ -71,6 +71,19 @@ QString TecDataFieldText(const QVariant& value, bool number, const QString& labe
 // the dataset has no such field.
 TField* TecDataAddField(TDataSet& ds, int index, const TTecDataCriterion& c);
 
+// The result-column names of stacked rows in their order (each TecDataSpalte of the row's
+// parameter): an empty name stays empty; a name already in the list (any case) gets the
+// smallest number from 1 that makes it new (Widerstand, Widerstand1, Widerstand2).
+QStringList TecDataColumnNames(const std::vector<TTecDataCriterion>& rows);
+// After opening a query with the rows' "TD_" columns: the first row of each column sets up
+// its field at the next position from 0 (TecDataAddField); every other "TD_" field is
+// hidden. Returns the columns shown.
+QStringList TecDataSetupFields(TDataSet& ds, const std::vector<TTecDataCriterion>& rows);
+// Before a query with the rows' "TD_" columns opens: drops from the in-memory sort of ds
+// every "TD_" entry that is not one of names (TecDataColumnNames, any case), so that the
+// open does not fail on a removed column; the sort is written back only when it changed.
+void DropSortOfGoneTecData(TDataSet& ds, const QStringList& names);
+
 // The lower bound's key filter in number mode.
 bool TecDataVonKeyAccepted(QChar key, const QString& text);
 

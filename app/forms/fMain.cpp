@@ -601,6 +601,7 @@ void TfrmMain::CreatePictureStrips() {
             return nullptr;
         };
         PageBauteil->AttachPictureStrips(strip);
+        if (PageTyp) PageTyp->AttachPictureStrips(strip);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <exception>
 
@@ -24,6 +25,7 @@
 #include "ui/colors.h"
 #include "ui/forms/components.h"
 #include "ui/fielddisplay_handlers.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
 #include "ui/forms/statusbutton.h"
@@ -116,6 +118,13 @@ void TPageBauteil::CreateComponents() {
     typ->setToolTip(QStringLiteral("Auswahl Typ"));
     typ->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(typ);
+    // the part's type path; its keys and double click are the types page's
+    auto* typEdit = Make<TDBEdit>(QStringLiteral("dbedTyp"), list);
+    typEdit->SetDataSource(&L.dsBauteil);
+    typEdit->SetDataField(QStringLiteral("tree_typ"));
+    typEdit->SetControlReadOnly(true);
+    typEdit->setMaximumWidth(200);
+    bar->addWidget(typEdit);
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsuche"), list);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
@@ -164,6 +173,7 @@ void TPageBauteil::RegisterRoutines() {
     reg("qBauteilAfterScroll", [&L](QObject*) { L.Data.qBauteilAfterScroll(nullptr); });
     reg("dsBauteilDataChange", [&L](QObject*) { L.dsBauteilDataChange(nullptr); });
     reg("dsBVariDataChange", [&L](QObject*) { L.dsBVariDataChange(nullptr); });
+    reg("spBLagerS0Click", [this](QObject* s) { spBLagerS0Click(s); });
     reg("dsBAdrDataChange", [&L](QObject*) { L.dsBAdrDataChange(nullptr); });
     reg("FillslLagerCase", [&L](QObject*) { L.FillslLagerCase(); });
     reg("CalcBLagerSumMenge", [&L](QObject*) { L.CalcBLagerSumMenge(); });
@@ -249,9 +259,10 @@ void TPageBauteil::BuildVariants() {
         bar->addWidget(b);
     }
     AddStatusButtons(Owner(), sheet, bar, VariantStatusButtons());
-    // they show the variant's status and grade; changing them comes with the parts page states
+    // spBLagerS0Click: the buttons are the only way to change the variant's status
     for (const PartsStatusButton& b : VariantStatusButtons())
-        if (auto* w = FindAs<QWidget>(QLatin1String(b.name))) w->setEnabled(false);
+        if (auto* w = FindAs<QAbstractButton>(QLatin1String(b.name)))
+            QObject::connect(w, &QAbstractButton::clicked, this, [this, w] { Guarded([this, w] { spBLagerS0Click(w); }); });
     QComboBox* bware = Combo(QStringLiteral("cboBVariBWare"), sheet);
     bware->setEnabled(false);
     bar->addWidget(bware);
@@ -568,6 +579,15 @@ bool TPageBauteil::Checked(const QString& name) const {
     return b && b->isChecked();
 }
 
+void TPageBauteil::spBLagerS0Click(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.spBLagerS0Click"));
+    if (!qobject_cast<QAbstractButton*>(sender)) return;
+    TPartsPage& L = *logic_;
+    StatusButtonClick(
+        L.qBVari, Tag(sender), [&L] { L.dsBVariDataChange(nullptr); },
+        [this, sender] { CallHandler(Owner(), QStringLiteral("CheckActiveControlToDB"), sender); });
+}
+
 void TPageBauteil::SetDown(const QString& button, bool down) {
     auto* b = FindAs<QAbstractButton>(button);
     if (!b) return;
@@ -607,6 +627,15 @@ void TPageBauteil::AttachPictureStrips(const std::function<TBildList*(const char
     L.qLagerKKiste.Strip.SetDisplay(strip("BildKKiste"));
     L.qLagerPPos.Strip.SetDisplay(strip("BildPPosKiste"));
     L.qLagerPGPos.Strip.SetDisplay(strip("BildPGPosKiste"));
+}
+
+void TPageBauteil::RefreshKeepIDOf(const QString& dataset) {
+    auto* ds = dynamic_cast<TDataSet*>(Find(dataset));
+    if (ds && ds->Active()) RefreshKeepID(*ds);
+}
+
+void TPageBauteil::QueueRoutine(const QString& name) {
+    QTimer::singleShot(0, this, [this, name] { Guarded([this, name] { CallHandler(Owner(), name, nullptr); }); });
 }
 
 void TPageBauteil::RefreshTyp() { CallHandler(Owner(), QStringLiteral("RefreshTyp"), nullptr); }

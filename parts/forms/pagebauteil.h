@@ -60,7 +60,12 @@ public:
     QString TypPath(qint64 typId) const override;
     void RefreshTyp() override;
     void UnfilterBauteil() override;
+    void RefreshKeepIDOf(const QString& dataset) override;
+    void QueueRoutine(const QString& name) override;
     void CommonBeforeClose(TDataSet& ds) override;
+
+    // OnClick of the eight variant status buttons spBLagerS0..7.
+    void spBLagerS0Click(QObject* sender);
 
 private:
     TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);

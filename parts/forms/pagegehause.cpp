@@ -296,12 +296,8 @@ void TPageGehause::CreateComponents() {
     for (const PartsStatusButton& s : PackageStatusButtons())
         if (auto* b = FindAs<QAbstractButton>(QLatin1String(s.name))) click(b, [this, b] { spCaseS0Click(b); });
     QObject::connect(quick, &QLineEdit::textChanged, this, [this, quick] { Guarded([this, quick] { edSchnellsucheCaseChange(quick); }); });
-    QObject::connect(quick, &QLineEdit::returnPressed, this, [this, filter] {
-        Guarded([this, filter] {
-            filter->setChecked(!filter->isChecked());
-            spFilterCaseClick();
-        });
-    });
+    quick->installEventFilter(this);
+    for (QWidget* c : {static_cast<QWidget*>(typ), static_cast<QWidget*>(lib)}) c->installEventFilter(this);
     QObject::connect(used, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdCaseBautDblClick(); }); });
     // the main window's page change opens the list through "DoOpenGehause"
 
@@ -588,18 +584,10 @@ void TPageGehause::qGehauseBeforeCancel() {
 
 void TPageGehause::spCaseS0Click(QObject* sender) {
     TraceScope t(QStringLiteral("TfrmMain.spCaseS0Click"));
-    TZQuery& q = *qGehause_;
-    if (!q.Active() || (q.IsEmpty() && !Editing(q))) return;
-    TField* status = q.FieldByName(QStringLiteral("Status"));
-    const int value = Tag(sender);
-    if (q.ReadOnly()) {
-        dsGehauseDataChange(nullptr);
-        return;
-    }
-    if (!status->IsNull() && status->AsInteger() == value) return;
-    EditIfBrowsing(q);
-    CallHandler(Owner(), QStringLiteral("CheckActiveControlToDB"), sender);
-    WriteLocked(status, value);
+    if (!qobject_cast<QAbstractButton*>(sender)) return;
+    StatusButtonClick(
+        *qGehause_, Tag(sender), [this] { dsGehauseDataChange(nullptr); },
+        [this, sender] { CallHandler(Owner(), QStringLiteral("CheckActiveControlToDB"), sender); });
 }
 
 void TPageGehause::qGehauseSMDEdit(QObject* sender) {
@@ -732,6 +720,47 @@ void TPageGehause::edSchnellsucheCaseChange(QObject* sender) {
     TZQuery& q = *qGehause_;
     if (q.Active() && q.Locate(QStringLiteral("Bezeichnung"), text, loCaseInsensitive | loPartialKey))
         q.RequestCentreRow();
+}
+
+bool TPageGehause::edSchnellsucheCaseKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (shift & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterCase"))) {
+        {
+            const QSignalBlocker block(filter);
+            filter->setChecked(!filter->isChecked());
+        }
+        spFilterCaseClick();
+    }
+    return true;
+}
+
+void TPageGehause::edSchnellsucheCaseKeyPress(const QString& text) {
+    if (text != QLatin1String("*")) return;
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterCase"));
+    if (!filter || filter->isChecked()) return;
+    {
+        const QSignalBlocker block(filter);
+        filter->setChecked(true);
+    }
+    DoOpenGehause(QString());
+}
+
+bool TPageGehause::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (o == Find(QStringLiteral("cboCaseTyp")) || o == Find(QStringLiteral("cboCaseLib")))) {
+        // cboCaseKeyDown
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (ComboArrowSwallowed(*qGehause_, k->key(), k->modifiers())) return true;
+    }
+    if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edSchnellsucheCase"))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool used = false;
+        Guarded([&] {
+            used = edSchnellsucheCaseKeyDown(k->key(), k->modifiers());
+            if (!used) edSchnellsucheCaseKeyPress(k->text());
+        });
+        if (used) return true;
+    }
+    return TMainPage::eventFilter(o, e);
 }
 
 void TPageGehause::UnfilterGehause() {

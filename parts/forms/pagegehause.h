@@ -53,6 +53,10 @@ public:
     void grdCaseBautDblClick();
     void qGehauseSMDEdit(QObject* sender);
     void edSchnellsucheCaseChange(QObject* sender);
+    // Enter without modifier toggles spFilterCase and runs it (true: the key is used).
+    bool edSchnellsucheCaseKeyDown(int key, Qt::KeyboardModifiers shift);
+    // "*" presses an up spFilterCase and reopens the list; the "*" is still typed.
+    void edSchnellsucheCaseKeyPress(const QString& text);
     void UnfilterGehause();
     void FillcboCaseLib();
     // Enter without modifier keys on grdCaseBaut, grdKisteBaut, grdAdrBaut and grdAdrBest
@@ -68,6 +72,9 @@ public:
     // Opens a popup menu at a screen position (tests record it).
     std::function<void(QMenu*, const QPoint&)> ShowPopup;
     QPoint LastPopupPos;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void ApplyFieldProperties();

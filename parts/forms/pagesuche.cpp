@@ -247,16 +247,13 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     q.SQL().Clear();
     q.SQL().Add(QStringLiteral("SELECT "));
     // the technical-data columns, a repeated column name numbered from 1
-    QStringList names;
-    for (TfrmSuchTecDataInline* row : rows_) {
-        QString base;
-        row->GetSpalte(base);
-        QString name = base;
-        for (int n = 1; !name.isEmpty() && names.contains(name, Qt::CaseInsensitive); ++n) name = base + QString::number(n);
-        names << name;
-        if (name.isEmpty()) continue;
+    std::vector<TTecDataCriterion> criteria;
+    for (TfrmSuchTecDataInline* row : rows_) criteria.push_back(row->Criterion());
+    const QStringList names = TecDataColumnNames(criteria);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (names.at(qsizetype(i)).isEmpty()) continue;
         QString sql;
-        row->GetSpalteSQL(sql, QStringLiteral("TD_") + name, QStringLiteral("v."));
+        rows_[i]->GetSpalteSQL(sql, QStringLiteral("TD_") + names.at(qsizetype(i)), QStringLiteral("v."));
         if (!sql.isEmpty()) q.SQL().Add(sql + QStringLiteral(", "));
     }
     for (const QString& l : SuchBauteilColumns(type, lief)) q.SQL().Add(l);
@@ -271,34 +268,21 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     q.SQL().Add(QStringLiteral("ORDER BY Bezeichnung"));
     for (TfrmSuchTecDataInline* row : rows_) row->SetPathParam(q);
     q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
+    // a sort on a column that is gone is dropped
+    DropSortOfGoneTecData(q, names);
     q.Open();
 
     // the technical-data fields: the first row of a parameter sets up its column, a
     // repeated one stays without a field and is not shown
+    TecDataSetupFields(q, criteria);
     q.BeginFieldChanges();
-    QStringList shown;
-    int n = 0;
-    for (TfrmSuchTecDataInline* row : rows_) {
-        QString column;
-        row->GetSpalte(column);
-        if (column.isEmpty() || shown.contains(column, Qt::CaseInsensitive)) continue;
-        shown << column;
-        row->AddField(q, n++);
-    }
     for (int i = 0; i < q.FieldCount(); ++i) {
         TField* f = q.Fields(i);
         if (!f->FieldName().startsWith(QLatin1String("TD_"), Qt::CaseInsensitive)) continue;
         f->SetAlignment(TFieldAlignment::Left);
         if (f->DisplayWidth() > 15) f->SetDisplayWidth(15);
-        f->SetVisible(shown.contains(f->FieldName().mid(3), Qt::CaseInsensitive));
     }
     q.EndFieldChanges();
-    // a sort on a field that is gone is dropped
-    const QStringList sort = q.SortedFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList kept;
-    for (const QString& f : sort)
-        if (q.FindField(f.trimmed())) kept << f;
-    if (kept != sort) q.SetSortedFields(kept.join(QLatin1Char(';')));
 
     // the sum of the stock values, the grid kept still while walking
     double sum = 0.0;
@@ -379,15 +363,7 @@ void TPageSuche::spSTecDataClick() {
 
 void TPageSuche::FreeTecData(QObject*, int index) {
     TraceScope t(QStringLiteral("FreeTecData_") + QString::number(index));
-    if (index < 0 || index >= int(rows_.size())) return;
-    TfrmSuchTecDataInline* row = rows_[size_t(index)];
-    rows_.erase(rows_.begin() + index);
-    for (size_t i = 0; i < rows_.size(); ++i) rows_[i]->RowIndex = int(i);
-    if (QWidget* panel = row->RowPanel) {
-        panSTecData_->setMinimumHeight(std::max(0, panSTecData_->minimumHeight() - panel->height()));
-        panel->hide();
-        panel->deleteLater();  // after the row's own click has returned
-    }
+    if (!TfrmSuchTecDataInline::RemoveRow(rows_, index, panSTecData_)) return;
     QTimer::singleShot(0, this, [this] { Guarded([this] { edSuchChange(nullptr); }); });
 }
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSplitter>
@@ -24,6 +25,9 @@
 #include "parts/forms/listfillers_form.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/typtreeview.h"
+#include "parts/variantcolors.h"
+#include "techdata/forms/fSuchTecDataInline.h"
+#include "ui/forms/dbcontrols.h"
 #include "parts/partspage.h"
 #include "parts/typpage.h"
 #include "ui/datasource.h"
@@ -203,7 +207,21 @@ void TPageTyp::BuildTree() {
         });
         popTyp_->popup(tvTyp_->viewport()->mapToGlobal(pos));
     });
-    split->addWidget(tvTyp_);
+    tvTyp_->OnMouseDown = [this](QTreeWidgetItem* node) { Guarded([this, node] { tvTypMouseDown(node); }); };
+    tvTyp_->OnDragOver = [this](QObject* source, QTreeWidgetItem* node) { return tvTypDragOver(source, node); };
+    tvTyp_->OnDragDrop = [this](QObject* source, QTreeWidgetItem* node) {
+        Guarded([this, source, node] { tvTypDragDrop(source, node); });
+    };
+    auto* left = new QWidget(split);
+    auto* leftCol = new QVBoxLayout(left);
+    leftCol->setContentsMargins(0, 0, 0, 0);
+    tvTyp_->setParent(left);
+    leftCol->addWidget(tvTyp_, 1);
+    // the type's pictures (the window's strip "BildTyp")
+    auto* typBild = Make<TPanel>(QStringLiteral("panTypBild"), left);
+    typBild->setFixedHeight(120);
+    leftCol->addWidget(typBild);
+    split->addWidget(left);
 
     auto* right = new QWidget(split);
     auto* col = new QVBoxLayout(right);
@@ -218,6 +236,26 @@ void TPageTyp::BuildTree() {
     views->addWidget(alle);
     views->addStretch(1);
     col->addLayout(views);
+    // the technical-data rows of the list
+    auto* tecBar = new QHBoxLayout;
+    auto* spTec = Make<TSpeedButton>(QStringLiteral("spTypFTecData"), right);
+    spTec->setText(QStringLiteral("TecData"));
+    spTec->setToolTip(QStringLiteral("Technische Daten"));
+    spTec->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tecBar->addWidget(spTec);
+    auto* spInfo = Make<TSpeedButton>(QStringLiteral("spTypInfoEtikett"), right);
+    spInfo->setText(QStringLiteral("Info"));
+    spInfo->setToolTip(QStringLiteral("Drucke Etikett"));
+    spInfo->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    spInfo->setEnabled(false);
+    tecBar->addWidget(spInfo);
+    tecBar->addStretch(1);
+    col->addLayout(tecBar);
+    panTypFTecData_ = Make<TPanel>(QStringLiteral("panTypFTecData"), right);
+    col->addWidget(panTypFTecData_);
+    QObject::connect(spTec, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTypFTecDataClick(); }); });
+    QObject::connect(spInfo, &QAbstractButton::clicked, this,
+                     [this, spInfo] { Guarded([this, spInfo] { CallHandler(Owner(), QStringLiteral("spInfoEtikett"), spInfo); }); });
     for (QRadioButton* rb : {nur, alle})
         QObject::connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on) Guarded([this] { rbTypAnsichtChange(); });
@@ -232,6 +270,17 @@ void TPageTyp::BuildTree() {
     };
     QObject::connect(grid, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdTypBautDblClick(); }); });
     grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);  // Ctrl starts dragging a part onto a type
+    // grdTypBautDrawColumnCell: the status in the colour of its button
+    grid->SetDrawMode(TGridDrawMode::Generic);
+    grid->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+        TDataSet* ds = g.DataSet();
+        if (!ds || !field || field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0) return std::nullopt;
+        return VariantStatusColor(ds->RowValue(row, field));
+    };
+    dsTypB_->OnDataChange = [this](TDataSource&, TField* f) {
+        if (!f) Guarded([this] { dsTypBDataChange(); });
+    };
     lower->addWidget(grid, 1);
     panTypCase_ = Make<TPanel>(QStringLiteral("panTypCase"), right);
     auto* caseCol = new QVBoxLayout(panTypCase_);
@@ -242,6 +291,16 @@ void TPageTyp::BuildTree() {
     caseCol->addStretch(1);
     panTypCase_->installEventFilter(this);
     lower->addWidget(panTypCase_);
+    // the selected row's technical data (tcsiTyp) and pictures (strip "BildTypDet")
+    auto* detail = new QWidget(right);
+    auto* detailCol = new QVBoxLayout(detail);
+    detailCol->setContentsMargins(0, 0, 0, 0);
+    detailCol->addWidget(Make<TPanel>(QStringLiteral("panTypTecData1"), detail), 1);
+    auto* detBild = Make<TPanel>(QStringLiteral("panTypBildDet"), detail);
+    detBild->setFixedHeight(120);
+    detailCol->addWidget(detBild);
+    detail->setMinimumWidth(180);
+    lower->addWidget(detail);
     col->addLayout(lower, 1);
     split->addWidget(right);
     split->setStretchFactor(0, 1);
@@ -295,11 +354,8 @@ void TPageTyp::BuildMenu() {
     popBTyp->addAction(gehe);
     QObject::connect(aend, &QAction::triggered, this, [this] { Guarded([this] { mnBTypAendClick(); }); });
     QObject::connect(gehe, &QAction::triggered, this, [this] { Guarded([this] { mnBTypGotoClick(); }); });
-    QObject::connect(popBTyp, &QMenu::aboutToShow, this, [this, gehe] {
-        TZQuery* b = Bauteil();
-        TField* f = b && b->Active() ? b->FindField(QStringLiteral("tree_typ_ID")) : nullptr;
-        gehe->setEnabled(f && f->AsLargeInt() > 0);
-    });
+    QObject::connect(popBTyp, &QMenu::aboutToShow, this, [this] { Guarded([this] { popBTypPopup(); }); });
+    if (auto* typEdit = FindAs<QWidget>(QStringLiteral("dbedTyp"))) typEdit->installEventFilter(this);
     if (auto* sp = FindAs<QAbstractButton>(QStringLiteral("spBauteilTyp")))
         QObject::connect(sp, &QAbstractButton::clicked, this, [this, sp] { Guarded([this, sp] { spBauteilTypClick(sp); }); });
     if (QTreeWidget* btyp = tvBTyp())
@@ -320,6 +376,10 @@ void TPageTyp::Register() {
     reg("mnTypExpandClick", [this](QObject*) { mnTypExpandClick(); });
     reg("mnTypCollapseClick", [this](QObject*) { mnTypCollapseClick(); });
     reg("mnBTypGotoClick", [this](QObject*) { mnBTypGotoClick(); });
+    reg("popBTypPopup", [this](QObject*) { popBTypPopup(); });
+    reg("dbedTypDblClick", [this](QObject*) { dbedTypDblClick(); });
+    reg("spTypFTecDataClick", [this](QObject*) { spTypFTecDataClick(); });
+    reg("dsTypBDataChange", [this](QObject*) { dsTypBDataChange(); });
     reg("mnBTypAendClick", [this](QObject*) { mnBTypAendClick(); });
     reg("spBauteilTypClick", [this](QObject* s) { spBauteilTypClick(s); });
     reg("panTypCaseResize", [this](QObject*) { panTypCaseResize(); });
@@ -335,7 +395,20 @@ void TPageTyp::Register() {
 }
 
 bool TPageTyp::eventFilter(QObject* o, QEvent* e) {
-    if (o == panTypCase_ && e->type() == QEvent::Resize) {
+    auto* grid = FindAs<TDBGrid>(QStringLiteral("grdTypBaut"));
+    if (grid && o == grid->viewport() && e->type() == QEvent::MouseMove) {
+        // a part is dragged onto a type only with Ctrl held, never in the read-only mode
+        const bool ro = TMainHost::instance() && TMainHost::instance()->ReadOnlyMode();
+        grid->setDragEnabled((static_cast<QMouseEvent*>(e)->modifiers() & Qt::ControlModifier) && !ro);
+    } else if (o == Find(QStringLiteral("dbedTyp")) && e->type() == QEvent::MouseButtonDblClick) {
+        Guarded([this] { dbedTypDblClick(); });
+        return true;
+    } else if (o == Find(QStringLiteral("dbedTyp")) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool handled = false;
+        Guarded([&] { handled = dbedTypKeyDown(k->key(), k->modifiers()); });
+        if (handled) return true;
+    } else if (o == panTypCase_ && e->type() == QEvent::Resize) {
         Guarded([this] { panTypCaseResize(); });
     } else if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("grdTypBaut"))) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -485,12 +558,7 @@ void TPageTyp::tvBTypChange(QTreeWidgetItem* node) {
             }
         };
         below(node);
-        TFilter f;
-        for (qint64 id : ids) {
-            TFilter one = TFilterExpr::Compare(QStringLiteral("tree_typ_ID"), TFilterExpr::Op::Eq, qlonglong(id));
-            f = f ? TFilterExpr::Or(f, one) : one;
-        }
-        b->SetFilter(f);
+        b->SetFilter(TypFilter(ids));
         b->SetFiltered(true);
     }
     if (auto* s = FindAs<TTabSheet>(QStringLiteral("tabBBauteil")); s && s->PageControl()) s->PageControl()->setActivePage(s);
@@ -524,6 +592,35 @@ void TPageTyp::tvTypEdited(QTreeWidgetItem* node, QString& S) {
     if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"))) pg->setActivePage(Tab());
     S = q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
     Dialogs::instance().message(QApplication::applicationName(), GetLangText(38));
+}
+
+void TPageTyp::tvTypMouseDown(QTreeWidgetItem* node) {
+    if (!node) {
+        tvTyp_->clearSelection();
+        return;
+    }
+    tvTyp_->setCurrentItem(node);
+    if (CurrentTypID() != IdOf(node)) LocateTyp(IdOf(node));
+}
+
+bool TPageTyp::tvTypDragOver(QObject* source, QTreeWidgetItem* node) {
+    return source && source == Find(QStringLiteral("grdTypBaut")) && qTypB_->Active() && node;
+}
+
+void TPageTyp::tvTypDragDrop(QObject* source, QTreeWidgetItem* node) {
+    TraceScope t(QStringLiteral("TfrmMain.tvTypDragDrop"));
+    TZReadOnlyQuery& b = *qTypB_;
+    if (!node || !tvTypDragOver(source, node) || b.IsEmpty()) return;
+    const QString typ = QString::number(IdOf(node));
+    const QString part = QString::number(b.FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt());
+    // integers from the database only; the part's own type is left alone
+    b.Connection()->ExecSQL(QStringLiteral("UPDATE bauteil SET Tree_Typ_ID=") + typ + QStringLiteral(" WHERE ID=") + part +
+                                  QStringLiteral(" AND Tree_Typ_ID<>") + typ);
+    b.Refresh();
+    if (auto* adr = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBAdr")))) RefreshKeepID(*adr);
+    // the moved part's row of the parts list too: its type, its path and the type filter
+    if (TZQuery* parts = Bauteil(); parts && parts->Active()) RefreshKeepID(*parts);
+    CallHandler(Owner(), QStringLiteral("RefreshBauteil"), nullptr);
 }
 
 // ---- popTyp ------------------------------------------------------------------------------
@@ -669,10 +766,23 @@ void TPageTyp::dsTypDataChange(TField* field) {
     const qint64 key = typId + (withSub ? 100000 : 0);
     if (key == LastTypBKey && field) return;
     LastTypBKey = key;
+    BildTyp.SetFotoID(false, q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt(), 0, 0, 0, 0, 0);
+
+    std::vector<TTecDataCriterion> criteria;
+    for (TfrmSuchTecDataInline* row : lstTypTecData) criteria.push_back(row->Criterion());
     const QList<qint64> sub = withSub ? tvTyp_->Index().Descendants(typId) : QList<qint64>();
+    const TypBStatements sql = TypBSQL(DataBaseTypeIndex, typId, sub, criteria);
+    auto bind = [&sql](TZQuery& query) {
+        for (const auto& [name, value] : sql.params)
+            if (TParam* p = query.FindParam(name)) p->SetValue(value);
+    };
+    t.rename(QStringLiteral("dsTypDataChange_1"));
     b.Close();
-    b.SQL().SetText(TypBSQL(typId, sub).join(QLatin1Char('\n')));
+    b.SQL().SetText(sql.typB.join(QLatin1Char('\n')));
+    bind(b);
+    DropSortOfGoneTecData(b, TecDataColumnNames(criteria));
     b.Open();
+    t.rename(QStringLiteral("dsTypDataChange_2"));
     b.SetFiltered(false);
     b.SetFilter(nullptr);
     struct Prop { const char* name; const char* label; bool visible; };
@@ -684,18 +794,26 @@ void TPageTyp::dsTypDataChange(TField* field) {
             if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
             f->SetVisible(p.visible);
         }
+    if (TField* f = b.FindField(QStringLiteral("Status")))
+        f->OnGetText = [](TField& fld, QString& text, bool) { text = VariantStatusText(fld.AsVariant()); };
+    // of several rows on one parameter only the first shows its column
+    TecDataSetupFields(b, criteria);
 
     QStringList checked;
     for (int i = 0; i < chkTypCase_->itemCount(); ++i)
         if (chkTypCase_->Checked(i)) checked << chkTypCase_->Items().at(i);
     QStringList names;
     {
+        // freed on every path
         std::unique_ptr<TZReadOnlyQuery> pq(CreateROQuery(q.Connection()));
-        pq->SQL().SetText(TypCaseSQL(typId, sub).join(QLatin1Char('\n')));
+        pq->SQL().SetText(sql.packages.join(QLatin1Char('\n')));
+        bind(*pq);
         pq->Open();
+        t.rename(QStringLiteral("dsTypDataChange_3"));
         for (pq->First(); !pq->Eof(); pq->Next())
             if (const QString n = pq->Fields(0)->AsString(); !n.isEmpty()) names << n;
     }
+    t.rename(QStringLiteral("dsTypDataChange_4"));
     chkTypCase_->hide();
     chkTypCase_->setItems(names);
     for (int i = 0; i < names.size(); ++i) {
@@ -709,7 +827,50 @@ void TPageTyp::dsTypDataChange(TField* field) {
     }
     panTypCaseResize();
     chkTypCase_->show();
+    t.rename(QStringLiteral("dsTypDataChange_5"));
     chkTypCaseItemClick();
+    dsTypBDataChange();
+}
+
+void TPageTyp::dsTypBDataChange() {
+    std::optional<TraceScope> t;  // follows every row change: traced above level 0 only
+    if (LogLevel > 0) t.emplace(QStringLiteral("TfrmMain.dsTypBDataChange"));
+    TZReadOnlyQuery& b = *qTypB_;
+    const bool rows = b.Active() && !b.IsEmpty();
+    const bool vinfo = qTyp_->Active() && !qTyp_->IsEmpty() && !qTyp_->FieldByName(QStringLiteral("VInfo"))->AsString().isEmpty();
+    SetEnabled("spTypInfoEtikett", rows && vinfo);
+    // tcsiTyp follows BauteilVariante_ID of the row by itself
+    if (!rows) {
+        BildTypDet.SetFotoID(true, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    TZConnection& conn = *b.Connection();
+    const qint64 vid = b.FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt();
+    const qint64 part = b.FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt();
+    BildTypDet.SetFotoID(true, TBildList::GetBVarianteFotoID(conn, vid), 0, 0, TBildList::GetBauteilFotoID(conn, part),
+                         TBildList::GetGehauseFotoID(conn, vid), 0);
+}
+
+void TPageTyp::AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip) {
+    BildTyp.SetDisplay(strip("BildTyp"));
+    BildTypDet.SetDisplay(strip("BildTypDet"));
+}
+
+// ---- technical-data rows -----------------------------------------------------------------
+
+void TPageTyp::spTypFTecDataClick() {
+    auto* row = TfrmSuchTecDataInline::AddRow(
+        panTypFTecData_, int(lstTypTecData.size()), [this](QObject*) { Guarded([this] { TypTecDataChange(); }); },
+        [this](QObject*, int index) { FreeTypTecData(index); });
+    lstTypTecData.push_back(row);
+}
+
+void TPageTyp::TypTecDataChange() { dsTypDataChange(nullptr); }
+
+void TPageTyp::FreeTypTecData(int index) {
+    TraceScope t(QStringLiteral("FreeTypTecData_") + QString::number(index));
+    if (!TfrmSuchTecDataInline::RemoveRow(lstTypTecData, index, panTypFTecData_)) return;
+    dsTypDataChange(nullptr);
 }
 
 void TPageTyp::chkTypCaseItemClick() {
@@ -848,6 +1009,39 @@ void TPageTyp::mnBTypAendClick() {
     if (!r || r->TypID <= 0 || r->TypID == current) return;
     if (!Editing(*b)) b->Edit();
     SetLiftedValue(typField, qlonglong(r->TypID));  // the calculated path follows the value
+}
+
+void TPageTyp::popBTypPopup() {
+    TZQuery* b = Bauteil();
+    TField* f = b && b->Active() && !b->IsEmpty() ? b->FindField(QStringLiteral("tree_typ_ID")) : nullptr;
+    SetEnabled("mnBTypGoto", f && f->AsLargeInt() > 0);
+}
+
+void TPageTyp::dbedTypDblClick() {
+    TZQuery* b = Bauteil();
+    QTreeWidget* btyp = tvBTyp();
+    if (!b || !b->Active() || b->IsEmpty() || !btyp || btyp->topLevelItemCount() == 0) return;
+    const qint64 typ = b->FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt();
+    QTreeWidgetItem* root = btyp->topLevelItem(0);
+    QTreeWidgetItem* sel = btyp->currentItem();
+    // the filtering itself is the tree's change handler
+    if (sel && sel != root && IdOf(sel) == typ) btyp->setCurrentItem(root);
+    else if (QTreeWidgetItem* node = typ > 0 ? FindByData(btyp, typ) : nullptr) btyp->setCurrentItem(node);
+}
+
+bool TPageTyp::dbedTypKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    shift &= ~Qt::KeypadModifier;
+    if (shift == Qt::NoModifier) {
+        dbedTypDblClick();
+        return true;
+    }
+    if (shift == Qt::ControlModifier) {
+        auto* sp = FindAs<QWidget>(QStringLiteral("spBauteilTyp"));
+        if (sp && sp->isEnabled()) spBauteilTypClick(sp);
+        return true;
+    }
+    return false;
 }
 
 void TPageTyp::mnBTypGotoClick() {

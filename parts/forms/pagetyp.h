@@ -6,9 +6,12 @@
 // type change of the current part mnBTypAendClick, ...).
 // Sheet: tabTyp of pgMain.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "media/bildlist.h"
 #include "ui/forms/mainpage.h"
 
 class QAction;
@@ -25,6 +28,7 @@ class TDataSource;
 class TField;
 class TPanel;
 class TTypTreeView;
+class TfrmSuchTecDataInline;
 class TZConnection;
 class TZQuery;
 class TZReadOnlyQuery;
@@ -50,6 +54,11 @@ public:
     void tvTypEditing(QTreeWidgetItem* node);
     void tvTypEditingEnd(bool cancel);
     void tvTypEdited(QTreeWidgetItem* node, QString& S);
+    // A click into the tree (node nullptr: on empty space).
+    void tvTypMouseDown(QTreeWidgetItem* node);
+    // Moving a part of qTypB onto another type: only a drag from grdTypBaut onto a node.
+    bool tvTypDragOver(QObject* source, QTreeWidgetItem* node);
+    void tvTypDragDrop(QObject* source, QTreeWidgetItem* node);
 
     // popTyp
     void popTypPopup();
@@ -73,6 +82,16 @@ public:
     void panTypCaseResize();
     void rbTypAnsichtChange();
     void grdTypBautDblClick();
+    // The selected row of qTypB: label button, technical data and pictures.
+    void dsTypBDataChange();
+    // The technical-data rows of the list (lstTypTecData).
+    void spTypFTecDataClick();
+    void TypTecDataChange();
+    void FreeTypTecData(int index);
+    const std::vector<TfrmSuchTecDataInline*>& TypTecDataRows() const { return lstTypTecData; }
+    // The strips of the type and of the selected row, shown in the window's strips.
+    void AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip);
+    TBildList BildTyp{QStringLiteral("BildTyp")}, BildTypDet{QStringLiteral("BildTypDet")};
     void RefreshTyp();
     void UnfilterBauteil();
 
@@ -85,6 +104,11 @@ public:
     void spBauteilTypClick(QObject* sender);
     void mnBTypAendClick();
     void mnBTypGotoClick();
+    void popBTypPopup();
+    // The part's type edit dbedTyp: a double click (and Enter) toggles the type filter of
+    // the part list to the part's type; Ctrl+Enter opens the type picker.
+    void dbedTypDblClick();
+    bool dbedTypKeyDown(int key, Qt::KeyboardModifiers shift);
 
     qint64 CutTypID = 0;    // the type marked by "Ausschneiden Typ", 0 for none
     qint64 LastTypBKey = 0;
@@ -108,6 +132,8 @@ private:
     std::unique_ptr<TZQuery> qTyp_;
     std::unique_ptr<TZReadOnlyQuery> qTypB_;
     std::unique_ptr<TDataSource> dsTyp_, dsTypB_;
+    std::vector<TfrmSuchTecDataInline*> lstTypTecData;
+    QWidget* panTypFTecData_ = nullptr;
     TTypTreeView* tvTyp_ = nullptr;
     QMenu* popTyp_ = nullptr;
     TCheckGroup* chkTypCase_ = nullptr;

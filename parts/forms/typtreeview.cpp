@@ -1,11 +1,17 @@
 #include "parts/forms/typtreeview.h"
 
 #include <QAbstractItemModel>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
 
 namespace vorak {
 
 TTypTreeView::TTypTreeView(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
+    // parts are dropped onto the nodes; the nodes themselves are never dragged
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
     QAbstractItemModel* m = model();
     connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         for (int r = first; r <= last; ++r)
@@ -35,6 +41,29 @@ qint64 TTypTreeView::IdOf(const QTreeWidgetItem* item) { return item ? item->dat
 std::optional<qint64> TTypTreeView::SelectedID() const {
     if (QTreeWidgetItem* c = currentItem()) return IdOf(c);
     return std::nullopt;
+}
+
+void TTypTreeView::mousePressEvent(QMouseEvent* e) {
+    if (OnMouseDown) OnMouseDown(itemAt(e->position().toPoint()));
+    QTreeWidget::mousePressEvent(e);
+}
+
+void TTypTreeView::dragEnterEvent(QDragEnterEvent* e) {
+    // the node under the mouse decides while moving
+    if (OnDragOver && e->source() && e->source() != this) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void TTypTreeView::dragMoveEvent(QDragMoveEvent* e) {
+    if (OnDragOver && OnDragOver(e->source(), itemAt(e->position().toPoint()))) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void TTypTreeView::dropEvent(QDropEvent* e) {
+    QTreeWidgetItem* node = itemAt(e->position().toPoint());
+    e->setDropAction(Qt::IgnoreAction);  // the tree is never changed by the view
+    e->accept();
+    if (OnDragDrop) OnDragDrop(e->source(), node);
 }
 
 QTreeWidgetItem* TTypTreeView::ItemAt(const QModelIndex& parent, int row) const {

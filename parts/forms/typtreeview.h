@@ -4,6 +4,7 @@
 // model's signals, so a type's node and path are found without a walk over the tree.
 #include <QHash>
 #include <QTreeWidget>
+#include <functional>
 
 #include "parts/typtree.h"
 
@@ -22,6 +23,18 @@ public:
     static qint64 IdOf(const QTreeWidgetItem* item);
     // The selected node's ID; nullopt without a selection.
     std::optional<qint64> SelectedID() const;
+
+    // tvTypMouseDown (the node under the mouse, nullptr on empty space), tvTypDragOver and
+    // tvTypDragDrop (the drag's source control, the node under the mouse).
+    std::function<void(QTreeWidgetItem* node)> OnMouseDown;
+    std::function<bool(QObject* source, QTreeWidgetItem* node)> OnDragOver;
+    std::function<void(QObject* source, QTreeWidgetItem* node)> OnDragDrop;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void Added(QTreeWidgetItem* item);

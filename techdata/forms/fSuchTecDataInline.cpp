@@ -1,5 +1,7 @@
 #include "techdata/forms/fSuchTecDataInline.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,6 +64,19 @@ TfrmSuchTecDataInline* TfrmSuchTecDataInline::AddRow(QWidget* container, int row
     panel->show();
     row->show();
     return row;
+}
+
+bool TfrmSuchTecDataInline::RemoveRow(std::vector<TfrmSuchTecDataInline*>& rows, int index, QWidget* container) {
+    if (index < 0 || index >= int(rows.size())) return false;
+    TfrmSuchTecDataInline* row = rows[size_t(index)];
+    rows.erase(rows.begin() + index);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i]->RowIndex = int(i);
+    if (QWidget* panel = row->RowPanel) {
+        if (container) container->setMinimumHeight(std::max(0, container->minimumHeight() - panel->height()));
+        panel->hide();
+        panel->deleteLater();
+    }
+    return true;
 }
 
 TfrmSuchTecDataInline::TfrmSuchTecDataInline(QWidget* parent, int dbType)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "techdata/tecdatasearch.h"
 
@@ -31,6 +32,10 @@ public:
     // The pages' way to make a row: a panel one edit high plus 6 at the top of container
     // (which grows by that height), the row inside it, the events and the row index set.
     static TfrmSuchTecDataInline* AddRow(QWidget* container, int rowIndex, SuchChange onSuchChange, RowDelete onDelete);
+    // The pages' way to remove row index of rows (stacked in container by AddRow): the
+    // others renumbered, the container shrunk, the row's panel destroyed once the row's own
+    // click has returned. False for an index out of range.
+    static bool RemoveRow(std::vector<TfrmSuchTecDataInline*>& rows, int index, QWidget* container);
     // dbType: the database type index (-1: the connected database's).
     explicit TfrmSuchTecDataInline(QWidget* parent = nullptr, int dbType = -1);
 

@@ -25,6 +25,10 @@ public:
     bool TypDatasetEmpty() const override { return typEmpty; }
     qint64 SelectedBTypID() const override { return selectedTyp; }
     QString TypPath(qint64 id) const override { return types.Path(id); }
+    void RefreshKeepIDOf(const QString& ds) override { calls << "refresh " + ds; }
+    void QueueRoutine(const QString& name) override { calls << "queue " + name; }
+    void RefreshTyp() override { calls << "after-post"; }
+    QStringList calls;
     bool onPartSubPage = false;
     TTypTree types;
     bool typEmpty = false;
@@ -204,3 +208,26 @@ TEST_F(PartsDatasetHandlers, NewVariantTakesTypeDefaultsAndShowsItsID) {
 }
 
 }  // namespace
+
+namespace {
+
+class PartStatesOfTheVariantList : public PartsDatasetHandlers {};
+
+}  // namespace
+
+TEST_F(PartStatesOfTheVariantList, DeletedVariantRefreshesTheOtherListsInOrder) {
+    conn.ExecSQL("INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Art, Bezeichnung) VALUES (30, 1, 0, 0, 0, 'R 1206')");
+    ASSERT_TRUE(data->qBauteil.Locate("ID", 1));
+    data->qBauteilAfterScroll(nullptr);
+    TZQuery& v = data->qBVari;
+    ASSERT_TRUE(v.Active());
+    ASSERT_TRUE(v.Locate("ID", 30));
+    dialogs.answer = true;
+    host.calls.clear();
+    v.Delete();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM bauteilvariante WHERE ID=30"), 0);
+    const QStringList expected = {"refresh qBestell", "refresh qProjekt", "queue qPPosDoOpen", "refresh qPKostPos",
+                                  "refresh qPGeraet", "queue qPGPosDoOpen", "refresh qBKiste",  "refresh qBAdr",
+                                  "refresh qBestell", "after-post"};
+    EXPECT_EQ(host.calls, expected);
+}

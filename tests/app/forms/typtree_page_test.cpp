@@ -23,6 +23,7 @@
 #include "ui/components.h"
 #include "ui/typauswahl.h"
 #include "mainwindow_fixture.h"
+#include "typtree_fixture.h"
 
 using namespace vorak;
 using namespace vorak::test;
@@ -50,42 +51,19 @@ constexpr qint64 A = 1, B = 2, C = 3, D = 4, E = 5;
 
 // The program's main window on a new database of the engine given, the types above in it,
 // the types page shown.
-class TypeTreePage : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+class TypeTreePage : public TypeTreeWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        MainState() = TfrmMainState{};
-        savedType_ = DataBaseTypeIndex;
-        const QString kind = QLatin1String(GetParam());
-        if (kind != QLatin1String("sqlite")) {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            ASSERT_NO_FATAL_FAILURE(useServer(server));
-        }
-        ASSERT_NO_FATAL_FAILURE(start());
-        exec({"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'A')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'B')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, 2, 'C')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'D')",
-              "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (5, 4, 'E')"});
+    QStringList Seed() const override {
+        QStringList sql = {"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'A')",
+                           "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'B')",
+                           "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, 2, 'C')",
+                           "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (4, NULL, 'D')",
+                           "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (5, 4, 'E')"};
         for (qint64 t : {A, B, C, D, E})
-            exec(QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (%1, %2, 'Teil %2')")
-                     .arg(10 * t)
-                     .arg(t));
-        // the lists read again, as after a reload of all data
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();
-        frm_->show();
-        showTab("pgMain", "tabTyp");
-        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("TypTreeOpen"), nullptr));
-        tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        DataBaseTypeIndex = savedType_;
-        MainState() = TfrmMainState{};
+            sql << QStringLiteral("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (%1, %2, 'Teil %2')")
+                       .arg(10 * t)
+                       .arg(t);
+        return sql;
     }
     QAction* action(const char* name) { return FindComponentAs<QAction>(frm_, QLatin1String(name)); }
     // The context menu of tvTyp opened on a type (0: on the empty space below the nodes).
@@ -122,9 +100,6 @@ protected:
         QTreeWidgetItem* n = btypNode(typ);
         return n && n->parent() ? n->parent()->data(0, Qt::UserRole).toLongLong() : 0;
     }
-
-    TTypTreeView* tv = nullptr;
-    int savedType_ = 0;
 };
 
 }  // namespace
