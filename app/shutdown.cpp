@@ -25,18 +25,27 @@ void WaitWorker(TShutdownHost& host, TShutdownWorker* w) {
 
 namespace {
 
+void cancelGuarded(const TPendingPost& p) {
+    try {
+        if (p.Cancel) p.Cancel();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& c) {
+        TraceRaise(&c, QStringLiteral(" (FormDestroy: cancel ") + p.name + QLatin1Char(')'));
+    }
+}
+
+// A record its check refuses is dropped: left pending, closing its query at the disconnect
+// would run the check again and end the shutdown half-way (connection open, the window
+// still the owner of new queries).
 void postGuarded(const TPendingPost& p) {
     try {
         if (p.Post) p.Post();
     } catch (const SilentAbort&) {
-        // the check that aborted silently has done its work
+        // the check that aborted silently has told the user
+        cancelGuarded(p);
     } catch (const std::exception& e) {
         TraceRaise(&e, QStringLiteral(" (FormDestroy: post ") + p.name + QLatin1Char(')'));
-        try {
-            if (p.Cancel) p.Cancel();
-        } catch (const std::exception& c) {
-            TraceRaise(&c, QStringLiteral(" (FormDestroy: cancel ") + p.name + QLatin1Char(')'));
-        }
+        cancelGuarded(p);
     }
 }
 

@@ -517,12 +517,21 @@ StockBooking StockService::transfer(qint64 sourceId, qint64 targetId, const Stoc
     return r;
 }
 
+// A value of the edited record by its column name in any case: PostgreSQL names the
+// record's fields in lower case, the other engines as the table defines them.
+QVariant StockRowEdit::value(const QString& column) const {
+    if (const auto it = values.constFind(column); it != values.cend()) return *it;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) return *it;
+    return {};
+}
+
 StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
     static const QString table = QStringLiteral("bauteilkiste");
     const QStringList columns = tableColumns(table);
     if (columns.isEmpty()) throw StockError("Tabelle bauteilkiste nicht gefunden");
 
-    const QVariant mengeValue = edit.values.value(QStringLiteral("Menge"));
+    const QVariant mengeValue = edit.value(QStringLiteral("Menge"));
     const bool mengeEmpty = mengeValue.isNull();
     const double menge = asDouble(mengeValue);
     const bool keepsStock = edit.art != 1;
@@ -535,7 +544,7 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
         copy[it.key()] = it.value();
     }
     if (columns.contains(QStringLiteral("foto_id"))) {
-        const QVariant foto = edit.values.value(QStringLiteral("Foto_ID"));
+        const QVariant foto = edit.value(QStringLiteral("Foto_ID"));
         copy[QStringLiteral("Foto_ID")] = foto.isNull() ? nullInt() : foto;
     }
 
@@ -556,8 +565,8 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
         result.id = insertRow(table, values);
         if (journal) {
             StockMovement m;
-            m.BauteilID = edit.values.value(QStringLiteral("Bauteil_ID")).toInt();
-            m.BauteilVarianteID = edit.values.value(QStringLiteral("BauteilVariante_ID")).toInt();
+            m.BauteilID = edit.value(QStringLiteral("Bauteil_ID")).toInt();
+            m.BauteilVarianteID = edit.value(QStringLiteral("BauteilVariante_ID")).toInt();
             m.BauteilKisteID = result.id;
             m.Menge = menge;
             m.PMMenge = menge;
@@ -610,9 +619,9 @@ StockCheckResult StockService::checkPost(const StockRowEdit& edit) {
             sets << QStringLiteral("MengeV = :MengeV");
             b[QStringLiteral("MengeV")] = std::max(0.0, storedV - result.realChange);
             // The journal row carries the stored row's own part and variant.
-            m.BauteilID = rowPart > 0 ? rowPart : edit.values.value(QStringLiteral("Bauteil_ID")).toInt();
+            m.BauteilID = rowPart > 0 ? rowPart : edit.value(QStringLiteral("Bauteil_ID")).toInt();
             m.BauteilVarianteID =
-                rowVariant > 0 ? rowVariant : edit.values.value(QStringLiteral("BauteilVariante_ID")).toInt();
+                rowVariant > 0 ? rowVariant : edit.value(QStringLiteral("BauteilVariante_ID")).toInt();
             m.BauteilKisteID = edit.id;
             m.Menge = stored + result.realChange;
             m.PMMenge = result.realChange;

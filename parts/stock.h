@@ -85,6 +85,7 @@ struct StockRowEdit {
     bool insert = false;
     qint64 id = 0;          // the row's ID (edit); ignored on insert
     QVariantMap values;     // column -> value of the edited record (foreign columns are ignored)
+    QVariant value(const QString& column) const;  // by column name in any case
     double mengeOld = 0;    // quantity when the edit began (BKisteMengeOld)
     int art = 0;            // kind of the row's variant; 1 keeps no stock bookkeeping
 };

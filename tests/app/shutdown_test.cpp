@@ -154,9 +154,10 @@ TEST(Shutdown, FailingPostIsCancelledAndShutdownGoesOn) {
     h.frames = {h.post("frame Lieferant", [] { throw Exception("Frame"); })};
     SetLogHook([&](const QString& m, int, TColor) { logged << m; });
     FormDestroy(h, false);
+    // the silently refused record is dropped too: the disconnect would refuse it again
     const QStringList expected = {"FreeKeptWindows", "WriteTableFile",  "DisconnectDBExp", "Post qBestellung",
-                                  "Post qProjekt",   "Cancel qProjekt", "Post qAdr",       "Post frame Lieferant",
-                                  "Cancel frame Lieferant", "DisconnectDB"};
+                                  "Cancel qBestellung", "Post qProjekt", "Cancel qProjekt", "Post qAdr",
+                                  "Post frame Lieferant", "Cancel frame Lieferant", "DisconnectDB"};
     EXPECT_EQ(h.log.mid(0, expected.size()), expected);
     EXPECT_EQ(h.log.last(), QStringLiteral("ClearMainForm"));
     ASSERT_EQ(logged.filter(QStringLiteral("ErrRaise: ")).size(), 2);

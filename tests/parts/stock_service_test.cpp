@@ -172,6 +172,37 @@ TEST_P(StockEngines, StockCheckLaterEditJournalsDifferenceOnly) {
     EXPECT_EQ(d->rows("SELECT PMMenge, Menge FROM bauteilbewegung ORDER BY ID"), (QStringList{"5|5", "2|7"}));
 }
 
+// The record's field names as the engine reports them: PostgreSQL's are lower case. A new
+// row keeps its typed quantity and an edit books only the difference, whatever the case.
+TEST_P(StockEngines, StockCheckTakesTheRecordsColumnsInAnyCase) {
+    StockService s(d->db());
+    const struct {
+        const char *menge, *part, *variant, *info;
+    } spellings[] = {{"Menge", "Bauteil_ID", "BauteilVariante_ID", "Info"},
+                     {"menge", "bauteil_id", "bauteilvariante_id", "info"},
+                     {"MENGE", "BAUTEIL_ID", "BAUTEILVARIANTE_ID", "INFO"}};
+    for (const auto& c : spellings) {
+        SCOPED_TRACE(c.menge);
+        d->exec("DELETE FROM bauteilbewegung");
+        StockRowEdit e;
+        e.insert = true;
+        e.values = {{QLatin1String(c.part), part}, {QLatin1String(c.variant), variant}, {QLatin1String(c.menge), 5.0},
+                    {QLatin1String(c.info), QStringLiteral("neu")}};
+        const qint64 id = s.checkPost(e).id;
+        EXPECT_EQ(d->rows(QStringLiteral("SELECT Menge, Info FROM bauteilkiste WHERE ID=%1").arg(id)), QStringList{"5|neu"});
+        StockRowEdit edit;
+        edit.id = id;
+        edit.mengeOld = 5;
+        edit.values = {{QLatin1String(c.part), part}, {QLatin1String(c.variant), variant}, {QLatin1String(c.menge), 7.0},
+                       {QLatin1String(c.info), QStringLiteral("geändert")}};
+        s.checkPost(edit);
+        EXPECT_EQ(d->rows(QStringLiteral("SELECT Menge, Info FROM bauteilkiste WHERE ID=%1").arg(id)),
+                  QStringList{QString::fromUtf8("7|geändert")});
+        EXPECT_EQ(d->rows("SELECT PMMenge, Menge, Bauteil_ID, BauteilVariante_ID FROM bauteilbewegung ORDER BY ID"),
+                  (QStringList{QStringLiteral("5|5|%1|%2").arg(part).arg(variant), QStringLiteral("2|7|%1|%2").arg(part).arg(variant)}));
+    }
+}
+
 TEST_P(StockEngines, StockCheckDeleteBooksNoMovement) {
     for (double held : {7.0, 0.0, kEmpty}) {
         const qint64 id = addRow(held, 0);

@@ -18,6 +18,7 @@
 #include "app/forms/fMain.h"
 #include "app/versioncheck.h"
 #include "database/handlers.h"
+#include "database/queryfactory.h"
 #include "database/tabledefs.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
@@ -403,6 +404,24 @@ TEST_F(StartUp, ShutdownPostsPendingEditAndWritesTheTableFile) {
     EXPECT_TRUE(QFileInfo::exists(TableFile)) << TableFile.toStdString();
     FileView v(dbFile);
     EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung='LM317'")), 1);
+}
+
+// A new part its check refuses (no type yet) is dropped at the exit; the rest of the
+// shutdown still runs: the connection is closed and new queries no longer belong to the
+// window that is going away.
+TEST_F(StartUp, ShutdownWithARefusedNewPartStillClosesEverything) {
+    create();
+    ASSERT_TRUE(connect());
+    frm_->show();
+    FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBNew"))->click();
+    ASSERT_EQ(wiring_->Bauteil()->State(), TDataSetState::Insert);
+    const QString dbFile = DB().Database();
+    wiring_->Shutdown();
+    EXPECT_TRUE(dialogs_.messages.contains(QStringLiteral("Bitte Bauteil Typ auswählen!"))) << dialogs_.messages.join('|').toStdString();
+    EXPECT_FALSE(DB().Connected());
+    EXPECT_NE(QueryOwner(), static_cast<QObject*>(frm_));
+    FileView v(dbFile);
+    EXPECT_EQ(v.count(QStringLiteral("SELECT COUNT(*) FROM bauteil")), 0);
 }
 
 TEST_F(StartUp, BackgroundConnectWritesRows2And3AndPrunesTheTableList) {

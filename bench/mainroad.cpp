@@ -1,0 +1,262 @@
+// The main road's bookings timed in the window the program shows, on a copy of the large
+// parts file of bench_parts_page (100,000 parts, 300,000 variants, stock rows, offers,
+// 600,000 movements; see parts_page_db.h). The main window is built by the program's
+// wiring on that copy, so each booking runs the handler, its transaction and the page
+// refresh a user waits for.
+//
+//   BM_StockButton      "+" and "-" of the parts page alternating on a variant with one
+//                       stock row (relative update plus journal row). Goal: < 20 ms.
+//   BM_Delivery         "In Lager buchen" of one pack of an order line into the row chosen
+//                       in the side grid (offer and variant price, stock row, journal row,
+//                       the line). Goal: < 50 ms.
+//   BM_ProductionBooking  booking a 200-position project out of stock. Goal: < 1 s. Not
+//                       on the window yet: reported as skipped.
+//
+// Each case reports the statements one booking runs and the journal rows it wrote.
+// VORAK_BENCH_SQL=1 prints every statement with the time since the one before.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "foundation/dialogs.h"
+#include "foundation/paths.h"
+#include "orders/forms/pagebestell.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "parts_page_db.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+
+namespace {
+
+// A user who answers every question with Yes and reads every message (kept for the report).
+class BenchDialogs : public Dialogs {
+public:
+    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
+    bool yesNo(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+    QStringList messages;
+};
+
+// Part 1001 of the generated file: variant 20001 with its one stock row 60001 and offer 40001.
+constexpr qint64 kPart = 1001, kVariant = 20001, kStockRow = 60001, kOffer = 40001;
+constexpr qint64 kLine = 900001;  // the order line the delivery case stores from
+
+struct Window {
+    Window() {
+        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), bench::PartsDbSizes{});
+        file = dir.filePath(QStringLiteral("vorak.sq3"));
+        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
+        {
+            TZConnection c(QStringLiteral("bench_mainroad_seed"));
+            c.SetProtocol(QStringLiteral("sqlite-3"));
+            c.SetDatabase(file);
+            c.Connect();
+            // an order line of the variant, delivered and waiting to be stored, far from full
+            c.ExecSQL(QStringLiteral(
+                "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, UseLief12, Menge, "
+                "Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief1_EPreis, Lief1_MengeVPE, Lief_MengeVPESum, Archiv) "
+                "VALUES (%1, 'Lieferung', %2, %3, 2, 1, 1000000, 2, %4, 1, 1000000, 1000000, 0)")
+                          .arg(kLine)
+                          .arg(kPart)
+                          .arg(kVariant)
+                          .arg(kOffer));
+            c.Disconnect();
+        }
+        QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
+        ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
+        ini.close();
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        ProgramPath = dir.filePath(QStringLiteral("vorak"));
+        Dialogs::setInstance(&dialogs);
+        wiring = new TMainWiring;
+        TMainWiring::Input in;
+        in.programPath = ProgramPath;
+        in.etcDir = dir.filePath(QStringLiteral("etc/"));
+        in.shareVorlageDir = dir.filePath(QStringLiteral("none"));
+        frm = wiring->Create(in);
+        if (!frm) qFatal("no main window");
+        for (int i = 0; i < 10 && !(wiring->Bauteil() && wiring->Bauteil()->Active()); ++i) wiring->Machine().Tick();
+        if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
+        frm->show();
+        settle();
+        trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
+        clock.start();
+        listener = DB().AddStatementListener([this](const QString& sql, StatementKind k) {
+            if (k == StatementKind::Statement) ++statements;
+            // the booking's own transaction, from its BEGIN to its COMMIT
+            if (sql.startsWith(QLatin1String("BEGIN"))) transaction.start();
+            if (sql.startsWith(QLatin1String("COMMIT")) && transaction.isValid()) {
+                transactionNs += transaction.nsecsElapsed();
+                ++transactions;
+                transaction.invalidate();
+            }
+            // VORAK_BENCH_SQL: each statement with the time since the one before
+            if (trace)
+                std::fprintf(stderr, "%8.2f ms | %s\n", double(clock.nsecsElapsed()) / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(160)));
+            clock.restart();
+        });
+    }
+    ~Window() {
+        DB().RemoveStatementListener(listener);
+        wiring->Shutdown();
+        delete frm;
+        DB().Disconnect();
+        Dialogs::setInstance(nullptr);
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    template <class T>
+    T* control(const char* name) {
+        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    TDataSet* dataset(const char* name) { return dynamic_cast<TDataSet*>(frm->FindMainComponent(QLatin1String(name))); }
+    void show(const char* pageControl, const char* sheet) {
+        control<TPageControl>(pageControl)->setActivePage(control<TTabSheet>(sheet));
+        settle();
+    }
+    double number(const QString& sql) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(sql);
+        q->Open();
+        return q->Fields(0)->AsFloat();
+    }
+    void click(const char* name) {
+        QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+        settle();
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    BenchDialogs dialogs;
+    TMainWiring* wiring = nullptr;
+    TfrmMain* frm = nullptr;
+    int listener = -1;
+    long statements = 0;
+    bool trace = false;
+    QElapsedTimer clock, transaction;
+    qint64 transactionNs = 0;
+    long transactions = 0;
+};
+
+std::unique_ptr<Window> g_window;  // made by the first case, closed before the application ends
+
+Window& W() {
+    if (!g_window) g_window = std::make_unique<Window>();
+    return *g_window;
+}
+
+// Per booking: statements, journal rows, transactions and the time inside them.
+void report(benchmark::State& state, long statements, double journalBefore, qint64 nsBefore, long txBefore) {
+    Window& w = W();
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["statements_per_booking"] = double(statements) / iterations;
+    state.counters["transactions_per_booking"] = double(w.transactions - txBefore) / iterations;
+    state.counters["transaction_ms"] = double(w.transactionNs - nsBefore) / 1e6 / iterations;
+    state.counters["journal_rows_per_booking"] =
+        (w.number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")) - journalBefore) / iterations;
+    if (!w.dialogs.messages.isEmpty()) state.SkipWithError(qPrintable(w.dialogs.messages.join(QLatin1Char('\n'))));
+}
+
+void BM_StockButton(benchmark::State& state) {
+    Window& w = W();
+    w.show("pgMain", "tabBauteil");
+    w.show("pgBauteil", "tabBGehause");
+    if (!w.dataset("qBauteil")->Locate(QStringLiteral("ID"), kPart) || !w.dataset("qBVari")->Locate(QStringLiteral("ID"), kVariant)) {
+        state.SkipWithError("variant not found");
+        return;
+    }
+    Window::settle();
+    auto* amount = w.control<QLineEdit>("edLagerMani");
+    auto* plus = w.control<QAbstractButton>("btnLagerManiP");
+    auto* minus = w.control<QAbstractButton>("btnLagerManiM");
+    const double journal = w.number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung"));
+    const long before = w.statements;
+    const qint64 nsBefore = w.transactionNs;
+    const long txBefore = w.transactions;
+    bool up = true;
+    for (auto _ : state) {
+        amount->setText(QStringLiteral("1"));
+        QTest::mouseClick(up ? plus : minus, Qt::LeftButton);
+        Window::settle();
+        up = !up;
+    }
+    report(state, w.statements - before, journal, nsBefore, txBefore);
+    state.counters["stock"] = w.number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(kStockRow));
+}
+BENCHMARK(BM_StockButton)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_Delivery(benchmark::State& state) {
+    Window& w = W();
+    w.show("pgMain", "tabBestell");
+    TDataSet* lines = w.dataset("qBestell");
+    if (!lines || !lines->Locate(QStringLiteral("ID"), kLine)) {
+        state.SkipWithError("order line not listed");
+        return;
+    }
+    Window::settle();
+    TSideGrid& side = w.frm->PageBauteil->Logic().qLagerBestell;
+    if (!side.Query.Active() || !side.Query.Locate(QStringLiteral("ID"), kStockRow)) {
+        state.SkipWithError("the variant's stock row is not in the side grid");
+        return;
+    }
+    auto* packs = w.control<QLineEdit>("dbedBestellMenge1");
+    auto* store = w.control<QAbstractButton>("btnBestellLagerBuch");
+    const double journal = w.number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung"));
+    const long before = w.statements;
+    const qint64 nsBefore = w.transactionNs;
+    const long txBefore = w.transactions;
+    for (auto _ : state) {
+        packs->setFocus();
+        packs->clear();
+        QTest::keyClicks(packs, QStringLiteral("1"));
+        QTest::mouseClick(store, Qt::LeftButton);
+        Window::settle();
+    }
+    report(state, w.statements - before, journal, nsBefore, txBefore);
+    state.counters["stored"] = w.number(QStringLiteral("SELECT Lager_MengeVPESum FROM bestellen WHERE ID=%1").arg(kLine));
+}
+BENCHMARK(BM_Delivery)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_ProductionBooking(benchmark::State& state) {
+    state.SkipWithError(HasHandler(W().frm, QStringLiteral("mnPPBuchenClick"))
+                            ? "the production booking case is not written yet"
+                            : "the production booking (mnPPBuchenClick) is not on the window yet");
+    for (auto _ : state) {
+    }
+}
+BENCHMARK(BM_ProductionBooking)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_window.reset();
+    benchmark::Shutdown();
+    return 0;
+}
