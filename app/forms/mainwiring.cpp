@@ -16,6 +16,7 @@
 #include "app/forms/mainwiring_barcode.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
+#include "app/forms/mainwiring_move.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
@@ -149,6 +150,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
     WireTransfer(frm_);
+    WireEntryMove(frm_);
     WireJumps(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
