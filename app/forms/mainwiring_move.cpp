@@ -426,7 +426,8 @@ void EntryMove::mnCpBautMitClick() {
         tx.Commit();
     } catch (const std::exception& e) {
         bar.reset();
-        report(e, QStringLiteral("mnCpBautMitClick"));
+        // a refusal showed its own message
+        if (!dynamic_cast<const SilentAbort*>(&e)) report(e, QStringLiteral("mnCpBautMitClick"));
         // nothing of the copy was kept: the lists go back to the source
         if (Editing(&b)) b.Cancel();
         if (Editing(&p->qBVari)) p->qBVari.Cancel();

@@ -222,7 +222,12 @@ void TPageBauteil::spFilterBauteilClick(QObject* sender) {
     q.DisableControls();
     struct Resume {
         TZQuery& q;
-        ~Resume() { q.EnableControls(); }
+        bool on = true;
+        void now() {
+            if (on) q.EnableControls();
+            on = false;
+        }
+        ~Resume() { now(); }
     } resume{q};
     q.Close();
     auto* quick = FindAs<QLineEdit>(QStringLiteral("edSchnellsuche"));
@@ -232,6 +237,7 @@ void TPageBauteil::spFilterBauteilClick(QObject* sender) {
     q.SQL().SetText(sql.text());
     for (const auto& [name, value] : sql.params) q.ParamByName(name)->SetValue(value);
     q.Open();
+    resume.now();
     if (sender && id > 0 && q.Locate(QStringLiteral("ID"), qlonglong(id))) q.RequestCentreRow();
 }
 
