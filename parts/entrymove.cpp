@@ -51,6 +51,24 @@ QString MovePositionStatement(qint64 newProject, qint64 position) {
            Num(position);
 }
 
+QStringList MoveAddressStatements(qint64 oldAdr, qint64 newAdr) {
+    QStringList out;
+    InitTableList();
+    // the schema's tables only: a shared server database may hold tables that are not ours
+    for (const QString& table : TableList())
+        if (table != QLatin1String("adr") && TableHasColumn(table, QStringLiteral("Adr_ID")))
+            out << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Adr_ID=") + Num(newAdr) +
+                       QStringLiteral(" WHERE Adr_ID=") + Num(oldAdr);
+    out << QStringLiteral("UPDATE adr SET ID_ID = ") + Num(newAdr) + QStringLiteral("\n WHERE ID_ID = ") + Num(oldAdr);
+    out << QStringLiteral("UPDATE adr SET ID_ID = ") + Num(newAdr) + QStringLiteral("\n WHERE ID = ") + Num(oldAdr);
+    return out;
+}
+
+QString MoveContactStatement(qint64 contact, qint64 newAdr) {
+    if (newAdr < 1) return QStringLiteral("UPDATE adr SET ID_ID = NULL\n WHERE ID = ") + Num(contact);
+    return QStringLiteral("UPDATE adr SET ID_ID = ") + Num(newAdr) + QStringLiteral(" WHERE ID = ") + Num(contact);
+}
+
 void RunStatements(TZConnection& conn, const QStringList& statements) {
     TransactionGuard tx(conn);
     std::unique_ptr<TZQuery> q(CreateQuery(&conn));

@@ -22,6 +22,11 @@ class TZConnection;
 QStringList MoveVariantStatements(qint64 oldPart, qint64 newPart, qint64 variant);
 // A project or device position moves to another project or device.
 QString MovePositionStatement(qint64 newProject, qint64 position);
+// Address oldAdr goes into newAdr: every table of the schema's list with Adr_ID (adr left
+// out) re-pointed, the contacts of oldAdr and oldAdr itself made contacts of newAdr.
+QStringList MoveAddressStatements(qint64 oldAdr, qint64 newAdr);
+// Contact c goes to address newAdr; newAdr < 1 makes it an address of its own.
+QString MoveContactStatement(qint64 contact, qint64 newAdr);
 // Runs statements one after the other in one transaction (joining an open one).
 void RunStatements(TZConnection& conn, const QStringList& statements);
 

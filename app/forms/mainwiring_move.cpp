@@ -71,7 +71,10 @@ private:
     void queuePositionReloads();
     // The parts list after a change: the parts filter released, part and variant located.
     void showPart(qint64 part, qint64 variant);
-    void copyPosition(int tag, qint64 parent, qint64 position, qint64 target);
+    // Tags 2, 4, 5: the row copied under another parent in one transaction, its identity
+    // new, its pictures a set of their own.
+    void copyRow(const QString& table, qint64 key, const QString& parentColumn, qint64 target, int logTag);
+    void afterAddressMove(bool contact, qint64 moved, qint64 target);
     void openMenuAt(const char* button, int tagValue);
 
     TfrmMain* frm_;
@@ -217,8 +220,67 @@ void EntryMove::mnBauteilMoveClick() {
             locateCentred(pos, position);
             break;
         }
+        case 3:
+        case 4: {
+            const bool contact = tag() == 4;
+            TDataSet* adr = ds("qAdr");
+            TDataSet* kontakt = ds("qAdrK");
+            if (!adr || !adr->Active() || (contact && (!kontakt || !kontakt->Active()))) return;
+            const qint64 oldAdr = id(adr), c = contact ? id(kontakt) : 0;
+            if (oldAdr < 1 || (contact && c < 1)) return;
+            TAuswahlParams in;
+            in.Mode = 5;
+            in.AdrID = int(oldAdr);
+            in.WithNone = contact;
+            std::optional<TAuswahlParams> r;
+            {
+                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
+                r = pick(in, contact ? "spAKCopy" : "spACopy", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
+            }
+            // the entry "*" (-1) of a contact makes it an address of its own
+            if (!r || r->AdrID == oldAdr || r->AdrID == 0 || (!contact && r->AdrID < 1)) return;
+            for (TDataSet* d : {kontakt, adr})
+                if (Editing(d)) d->Post();
+            try {
+                RunStatements(conn(), contact ? QStringList{MoveContactStatement(c, r->AdrID)}
+                                              : MoveAddressStatements(oldAdr, r->AdrID));
+            } catch (const std::exception& e) {
+                report(e, QStringLiteral("mnBauteilMoveClick"));
+                return;
+            }
+            afterAddressMove(contact, contact ? c : oldAdr, r->AdrID);
+            break;
+        }
         default: break;
     }
+}
+
+void EntryMove::afterAddressMove(bool contact, qint64 moved, qint64 target) {
+    TDataSet* adr = ds("qAdr");
+    TDataSet* kontakt = ds("qAdrK");
+    auto show = [this](const char* sheet) {
+        auto* pc = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        auto* tab = FindComponentAs<TTabSheet>(frm_, QLatin1String(sheet));
+        if (pc && tab) pc->setActivePage(tab);
+    };
+    adr->Refresh();
+    if (contact && target < 1) {
+        locateCentred(adr, moved);
+        show("tabAdrUeb");
+        return;
+    }
+    locateCentred(adr, target);
+    if (HasHandler(frm_, QStringLiteral("dsAdrDataChange"))) CallHandler(frm_, QStringLiteral("dsAdrDataChange"), nullptr);
+    if (kontakt && kontakt->Active()) {
+        kontakt->Refresh();
+        locateCentred(kontakt, moved);
+    }
+    if (contact) return;
+    show("tabAdrKontakt");
+    if (TPartsPage* p = parts(); p && p->qBauteil.Active()) RefreshKeepID(p->qBauteil);
+    for (const char* n : {"qHist", "qHist1", "qHist2", "qHist3", "qProjekt", "qPGeraet", "qBestell", "qDebug", "qWissen",
+                          "qBBew", "qPKost", "qPGKost"})
+        if (TDataSet* d = ds(n); d && d->Active()) RefreshKeepID(*d);
 }
 
 void EntryMove::mnBauteilZusammenfassenClick() {
@@ -311,45 +373,70 @@ void EntryMove::mnBauteilCopyClick() {
         TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
         if (Editing(pos)) pos->Post();
         try {
-            copyPosition(t, owner, position, r->ProjektID);
+            copyRow(QStringLiteral("projektpos"), position, QStringLiteral("Projekt_ID"), r->ProjektID, 2);
         } catch (const std::exception& e) {
             report(e, QStringLiteral("mnBauteilCopyClick"));
             return;
         }
         locateCentred(parent, r->ProjektID);
     }
+    if (t == 4) {
+        TDataSet* adr = ds("qAdr");
+        TDataSet* kontakt = ds("qAdrK");
+        if (!adr || !kontakt || !adr->Active() || !kontakt->Active()) return;
+        const qint64 owner = id(adr), c = id(kontakt);
+        if (owner < 1 || c < 1) return;
+        TAuswahlParams in;
+        in.Mode = 5;
+        in.AdrID = int(owner);
+        const std::optional<TAuswahlParams> r = pick(in, "spAKCopy", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
+        if (!r || r->AdrID < 1 || r->AdrID == owner) return;
+        TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
+        for (TDataSet* d : {kontakt, adr})
+            if (Editing(d)) d->Post();
+        try {
+            copyRow(QStringLiteral("adr"), c, QStringLiteral("ID_ID"), r->AdrID, 4);
+        } catch (const std::exception& e) {
+            report(e, QStringLiteral("mnBauteilCopyClick"));
+            return;
+        }
+        RefreshKeepID(*adr);
+        locateCentred(adr, r->AdrID);
+    }
 }
 
-void EntryMove::copyPosition(int tagValue, qint64, qint64 position, qint64 target) {
+void EntryMove::copyRow(const QString& table, qint64 key, const QString& parentColumn, qint64 target, int logTag) {
     TZConnection& c = conn();
     TransactionGuard tx(c);
     std::unique_ptr<TZQuery> q(CreateQuery(&c));
-    q->SQL().SetText(QStringLiteral("SELECT * FROM projektpos WHERE ID=") + QString::number(position));
+    q->SQL().SetText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID=") + QString::number(key));
     q->Open();
     if (q->IsEmpty()) return;
     const TRecordValues values = ReadRecordValues(*q);
-    const qint64 foto = q->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt();
+    TField* fotoField = q->FindField(QStringLiteral("Foto_ID"));
+    const qint64 foto = fotoField ? fotoField->AsLargeInt() : 0;
     q->Append();
-    // a copy has an identity and a picture set of its own
+    // a copy has an identity of its own; a contact copy has no pictures, a position its own set
+    const QString prefix = QStringLiteral("mnBauteilCopyClick.%1 Error Field: ").arg(logTag);
     WriteRecordValues(*q, values,
                       {QStringLiteral("ID"), QStringLiteral("IDGUID"), QStringLiteral("IDGUIDT"), QStringLiteral("Foto_ID"),
-                       QStringLiteral("Projekt_ID")},
-                      [this, tagValue](const QString& name, const QString& value) {
-                          Q_UNUSED(tagValue);
-                          frm_->LogMsg(QStringLiteral("mnBauteilCopyClick.2 Error Field: ") + name + QStringLiteral(" : ") + value,
-                                       0, int(clLogError));
+                       parentColumn},
+                      [this, prefix](const QString& name, const QString& value) {
+                          frm_->LogMsg(prefix + name + QStringLiteral(" : ") + value, 0, int(clLogError));
                       });
-    TField* f = q->FieldByName(QStringLiteral("Foto_ID"));
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (foto > 0) f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
-    else f->Clear();
-    f->SetReadOnly(ro);
-    TField* owner = q->FieldByName(QStringLiteral("Projekt_ID"));
-    const bool oro = owner->ReadOnly();
-    owner->SetReadOnly(false);
-    owner->SetAsLargeInt(target);
-    owner->SetReadOnly(oro);
+    auto lifted = [&q](const QString& name, const std::function<void(TField*)>& set) {
+        TField* f = q->FieldByName(name);
+        const bool ro = f->ReadOnly();
+        f->SetReadOnly(false);
+        set(f);
+        f->SetReadOnly(ro);
+    };
+    if (fotoField && logTag != 4)
+        lifted(QStringLiteral("Foto_ID"), [&](TField* f) {
+            if (foto > 0) f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
+            else f->Clear();
+        });
+    lifted(parentColumn, [target](TField* f) { f->SetAsLargeInt(target); });
     q->Post();
     tx.Commit();
 }

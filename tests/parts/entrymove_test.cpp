@@ -153,6 +153,35 @@ TEST_P(MoveMergeEngines, MergeRepointsRowsKeepsOnlyDifferentOffersAndCommitsAsOn
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteiladr WHERE ID=401"), 1);
 }
 
+TEST_P(MoveMergeEngines, AddressMoveRepointsTheSchemaTablesAndMakesContacts) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    if (IsSkipped()) return;
+    // address 5 with contacts 51 and 52 goes into address 6; x_adr is not a table of ours
+    exec("INSERT INTO adr (ID, Bezeichnung) VALUES (6, 'Lief B')");
+    exec("INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (51, 5, 'K1')");
+    exec("INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (52, 5, 'K2')");
+    exec("INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (61, 6, 'K3')");
+    exec("CREATE TABLE x_adr (ID INTEGER, Adr_ID INTEGER)");
+    exec("INSERT INTO x_adr (ID, Adr_ID) VALUES (1, 5)");
+    row("bauteiladr", 500, 1, 10, QStringLiteral("Adr_ID"), QStringLiteral("5"));
+    QStringList tables;
+    InitTableList();
+    for (const QString& t : TableList())
+        if (t != QLatin1String("adr") && FindTableDef(t)->column("Adr_ID")) tables << t;
+    ASSERT_GT(tables.size(), 3);
+    const QStringList statements = MoveAddressStatements(5, 6);
+    EXPECT_EQ(statements.size(), tables.size() + 2);
+    EXPECT_EQ(statements.first(), QStringLiteral("UPDATE ") + tables.first() + QStringLiteral(" SET Adr_ID=6 WHERE Adr_ID=5"));
+    RunStatements(*conn, statements);
+    EXPECT_EQ(ids("SELECT ID FROM adr WHERE ID_ID=6 ORDER BY ID"), (QList<qint64>{5, 51, 52, 61}));
+    EXPECT_EQ(count("SELECT Adr_ID FROM bauteiladr WHERE ID=500"), 6);
+    EXPECT_EQ(count("SELECT Adr_ID FROM x_adr WHERE ID=1"), 5);
+    // a contact to "*" becomes an address of its own
+    RunStatements(*conn, {MoveContactStatement(51, -1), MoveContactStatement(52, 5)});
+    EXPECT_EQ(ids("SELECT COUNT(*) FROM adr WHERE ID=51 AND ID_ID IS NULL"), QList<qint64>{1});
+    EXPECT_EQ(count("SELECT ID_ID FROM adr WHERE ID=52"), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MoveMergeEngines, ::testing::Values("sqlite", "postgresql", "mariadb"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -9,6 +9,10 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+#include <QTreeView>
+
+#include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
@@ -28,6 +32,8 @@ public:
         asked << p;
         if (answers.empty()) return std::nullopt;
         TAuswahlParams r = p;
+        // mode 4 picks a project or device: the first number
+        if (p.Mode == 4) r.ProjektID = answers.front().first;
         r.BauteilID = answers.front().first;
         r.VarianteID = answers.front().second;
         answers.pop_front();
@@ -293,6 +299,51 @@ TEST_F(MoveMergeCopyPartsWindow, CopyEntryStartsANewVariantOfThePickedPart) {
     EXPECT_FALSE(logLines().filter(QStringLiteral("mnBauteilCopyClick.1 Error Field: ")).isEmpty());
     variants().Post();
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteilvariante WHERE Bauteil_ID=2 AND Bezeichnung='BC547B'"), 1);
+}
+
+TEST_F(MoveMergeCopyPartsWindow, PositionMovesAndCopiesToThePickedProject) {
+    start();
+    test::ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+    test::PositionFixture::seed([this](const QString& sql) { exec(sql); });
+    exec({"INSERT INTO foto (ID, Bezeichnung, BildTyp) VALUES (800, 'Platine', 0)",
+          "UPDATE projektpos SET Foto_ID=800, IDGUID='{P701}', ProjektVersion_ID=301 WHERE ID=701"});
+    AuswahlPicker::setInstance(&picker);
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    auto* tv = control<QTreeView>("tvProjekt");
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil Platine"),
+                                                    1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    tv->scrollTo(hits.first());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    QCoreApplication::processEvents();
+    showTab("pgProjekt", "tabPPos");
+    TDataSet* pos = dataset("qPPos");
+    ASSERT_TRUE(pos && pos->Active());
+    ASSERT_TRUE(pos->Locate(QStringLiteral("ID"), 701));
+    // a copy into "Netzteil Trafo": new identity, own picture, version reference kept
+    picker.answers.push_back({104, 0});
+    menuItem("spPCopy1", "popPosMove", "mnBauteilCopy");
+    EXPECT_EQ(picker.asked.last().Mode, 4);
+    EXPECT_EQ(picker.asked.last().ProjektID, 102);
+    const QString copy = QStringLiteral(" FROM projektpos WHERE Projekt_ID=104 AND Bezeichnung='T1'");
+    EXPECT_EQ(count("SELECT COUNT(*)" + copy), 1);
+    EXPECT_EQ(count("SELECT ProjektVersion_ID" + copy), 301);
+    EXPECT_NE(value("SELECT IDGUID" + copy).toString(), QStringLiteral("{P701}"));
+    EXPECT_FALSE(value("SELECT IDGUID" + copy).toString().isEmpty());
+    const qint64 foto = count("SELECT Foto_ID" + copy);
+    EXPECT_GT(foto, 800);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto WHERE ID=%1").arg(foto)), 1);
+    // the position itself moves into "Netzteil Trafo"
+    showTab("pgMain", "tabProjekt");
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    showTab("pgProjekt", "tabPPos");
+    ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("ID"), 702));
+    picker.answers.push_back({104, 0});
+    menuItem("spPCopy1", "popPosMove", "mnBauteilMove");
+    EXPECT_EQ(count("SELECT Projekt_ID FROM projektpos WHERE ID=702"), 104);
+    EXPECT_EQ(count("SELECT Projekt_ID FROM projektpos WHERE ID=703"), 102);
 }
 
 }  // namespace
