@@ -346,4 +346,56 @@ TEST_F(MoveMergeCopyPartsWindow, PositionMovesAndCopiesToThePickedProject) {
     EXPECT_EQ(count("SELECT Projekt_ID FROM projektpos WHERE ID=703"), 102);
 }
 
+TEST_F(MoveMergeCopyPartsWindow, MenuItemsFollowTheListAndTheReadOnlyMode) {
+    start();
+    seed();
+    ASSERT_NO_FATAL_FAILURE(onVariant(1, 11));
+    auto* menu = control<QMenu>("popPosMove");
+    struct Case {
+        int tag;
+        bool readOnly;
+        bool move, copy, mergeShown;
+    } const cases[] = {
+        {1, false, true, true, true},
+        {3, false, false, false, false},  // no address list open; copying an address is never offered
+        {1, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (frm_->ReadOnlyMode() != c.readOnly) frm_->ToggleReadOnly();
+        SetTag(menu, c.tag);
+        emit menu->aboutToShow();
+        EXPECT_EQ(control<QAction>("mnBauteilMove")->isEnabled(), c.move);
+        EXPECT_EQ(control<QAction>("mnBauteilCopy")->isEnabled(), c.copy);
+        EXPECT_EQ(control<QAction>("mnBauteilZusammenfassen")->isVisible(), c.mergeShown);
+        EXPECT_FALSE(control<QAction>("mnMoveAdrKontakt")->isVisible());
+    }
+}
+
+// Move and merge as one transaction each on the server databases.
+class MoveMergeServerWindow : public MoveMergeCopyPartsWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MoveMergeServerWindow, MoveThenMergeOnTheServer) {
+    VORAK_REQUIRE_SERVER(server, GetParam());
+    useServer(server);
+    start();
+    seed();
+    ASSERT_NO_FATAL_FAILURE(onVariant(1, 11));
+    picker.answers.push_back({2, 0});
+    menuItem("spBCopy1", "popPosMove", "mnBauteilMove");
+    EXPECT_EQ(count("SELECT Bauteil_ID FROM bauteilvariante WHERE ID=11"), 2);
+    EXPECT_EQ(count("SELECT Bauteil_ID FROM bauteilkiste WHERE ID=100"), 2);
+    ASSERT_EQ(current(variants()), 11);
+    picker.answers.push_back({2, 20});
+    menuItem("spBCopy1", "popPosMove", "mnBauteilZusammenfassen");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bauteilvariante WHERE ID=11"), 0);
+    EXPECT_EQ(count("SELECT BauteilVariante_ID FROM bauteilkiste WHERE ID=100"), 20);
+    EXPECT_EQ(count("SELECT BauteilVariante_ID FROM bauteilbewegung WHERE ID=200"), 20);
+    EXPECT_EQ(column("SELECT ID FROM bauteiladr WHERE BauteilVariante_ID=20 ORDER BY ID"), (QList<QVariant>{301, 302}));
+    EXPECT_EQ(current(variants()), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MoveMergeServerWindow, ::testing::Values("postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
