@@ -577,6 +577,8 @@ void EntryMove::Wire() {
         b->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(b, &QWidget::customContextMenuRequested, f, [fn] { fn(); });
     };
+    rightClick("spACopy", [this] { openMenuAt("spACopy", 3); });
+    rightClick("spAKCopy", [this] { openMenuAt("spAKCopy", 4); });
     rightClick("spPCopy1", [this] { openMenuAt("spPCopy1", 2); });
     rightClick("spPGCopy1", [this] { openMenuAt("spPGCopy1", 5); });
     rightClick("spBCopy", [this, copyMenu] {
