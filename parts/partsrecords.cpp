@@ -18,6 +18,28 @@ QString GehauseLikePattern(const QString& search) {
     return s;
 }
 
+SqlText BauteilFilterSQL(bool filterDown, const QString& search, const QString& orderTerm) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT * FROM bauteil ");
+    if (filterDown && !search.isEmpty() && search != QLatin1String("**")) {
+        bool isInt = false;
+        const qint64 n = search.toLongLong(&isInt);
+        r.lines << QStringLiteral("WHERE Bezeichnung LIKE :Like1") << QStringLiteral(" OR Info LIKE :Like1")
+                << QStringLiteral(" OR Beschreibung LIKE :Like1");
+        if (isInt && n >= 1) r.lines << QStringLiteral(" OR ID=") + QString::number(n);
+        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(search)});
+    }
+    r.lines << QStringLiteral("ORDER BY") + orderTerm;
+    return r;
+}
+
+TFilter VariantPackageFilter(const QVariant& gehauseId) {
+    const qint64 g = gehauseId.isValid() && !gehauseId.isNull() ? gehauseId.toLongLong() : 0;
+    TFilter f = TFilterExpr::Compare(QStringLiteral("Gehause_ID"), TFilterExpr::Op::Eq, qlonglong(g));
+    if (g == 0) f = TFilterExpr::Or(f, TFilterExpr::IsNull(QStringLiteral("Gehause_ID")));
+    return f;
+}
+
 SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& search, const QString& parTyp,
                    const QString& currentTyp, const QString& orderTerm) {
     SqlText r;

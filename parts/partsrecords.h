@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/dataset.h"
+
 namespace vorak {
 
 class TZConnection;
@@ -25,6 +27,15 @@ struct SqlText {
 // The search text as a LIKE pattern: "%" doubled, "*" appended unless it ends with one,
 // every "*" turned into "%".
 QString GehauseLikePattern(const QString& search);
+
+// The parts list with the quick filter (spFilterBauteilClick): "SELECT * FROM bauteil ", with
+// filterDown and a text other than "" and "**" the name, info and description LIKE :Like1
+// (plus " OR ID=" n for a whole number n >= 1), then "ORDER BY" + orderTerm.
+SqlText BauteilFilterSQL(bool filterDown, const QString& search, const QString& orderTerm);
+
+// The variant list's package filter (spFilterVGehClick): Gehause_ID equal to the current
+// variant's package; a package of 0 or none also lets the variants without package through.
+TFilter VariantPackageFilter(const QVariant& gehauseId);
 
 // DoOpenGehause: filterCaseDown = spFilterCase, filterCaseTypDown = spFilterCaseTyp,
 // currentTyp the type of the package shown before, orderTerm NoCaseExpr's term for

@@ -26,9 +26,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
-        {"edSchnellsucheChange", "parts quick search, S28b (issue 34)"},
-        {"spFilterBauteilClick", "parts filter, S23/S28b (issues 28, 34)"},
-        {"UnfilterBauteil", "parts filter, S23/S28b (issues 28, 34)"},
         // search page (S24, issue 29)
         // orders page (S25, issue 30)
         {"BestellNoFilter", "order creation, S27 (issue 32)"},

@@ -224,6 +224,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageGehause->InstallGotoBautKeys();
     }
     if (PageSuche) PageSuche->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
+    if (PageBauteil) PageBauteil->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
     if (PageProjekt)
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

@@ -17,6 +17,7 @@
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
+#include "app/forms/mainwiring_move.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
@@ -153,6 +154,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireTransfer(frm_);
     WireReload();
     WirePriceChart(frm_);
+    WireEntryMove(frm_);
     WireJumps(frm_);
     WireStockCheck(frm_);
     WireGridMenus(frm_);

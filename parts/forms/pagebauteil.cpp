@@ -14,6 +14,7 @@
 
 #include "database/connection.h"
 #include "database/queryfactory.h"
+#include "database/dbtypes.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/bewegung_manipanel.h"
@@ -125,9 +126,17 @@ void TPageBauteil::CreateComponents() {
     typEdit->SetControlReadOnly(true);
     typEdit->setMaximumWidth(200);
     bar->addWidget(typEdit);
+    auto* filter = Make<TSpeedButton>(QStringLiteral("spFilterBauteil"), list);
+    filter->setText(QStringLiteral("Y"));
+    filter->setToolTip(QStringLiteral("Filter auf Bauteil"));
+    filter->setCheckable(true);
+    filter->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(filter);
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsuche"), list);
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
+    QObject::connect(filter, &QAbstractButton::clicked, this, [this, filter] { Guarded([&] { spFilterBauteilClick(filter); }); });
+    QObject::connect(quick, &QLineEdit::textChanged, this, [this, quick] { Guarded([&] { edSchnellsucheChange(quick); }); });
     // the type tree (a copy of the types page's, headed by "*") filters the list
     auto* split = new QSplitter(Qt::Horizontal, list);
     auto* types = Make<QTreeWidget>(QStringLiteral("tvBTyp"), split);
@@ -170,6 +179,10 @@ void TPageBauteil::RegisterRoutines() {
         RegisterHandler(Owner(), QLatin1String(name), [fn = std::move(fn)](QObject* sender) { Guarded([&] { fn(sender); }); });
     };
     reg("RefreshBauteil", [&L](QObject*) { L.Data.RefreshBauteil(); });
+    reg("spFilterBauteilClick", [this](QObject* sender) { spFilterBauteilClick(sender); });
+    reg("edSchnellsucheChange", [this](QObject* sender) { edSchnellsucheChange(sender); });
+    reg("spFilterVGehClick", [this](QObject*) { spFilterVGehClick(); });
+    reg("spFilterVGehMouseUp", [this](QObject*) { spFilterVGehMouseUp(Qt::RightButton); });
     reg("qBauteilAfterScroll", [&L](QObject*) { L.Data.qBauteilAfterScroll(nullptr); });
     reg("dsBauteilDataChange", [&L](QObject*) { L.dsBauteilDataChange(nullptr); });
     reg("dsBVariDataChange", [&L](QObject*) { L.dsBVariDataChange(nullptr); });
@@ -211,6 +224,89 @@ void TPageBauteil::RegisterRoutines() {
     });
 }
 
+void TPageBauteil::spFilterBauteilClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.spFilterBauteilClick"));
+    TZQuery& q = logic_->qBauteil;
+    const qint64 id = q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+    if (Editing(q)) q.Post();
+    q.DisableControls();
+    struct Resume {
+        TZQuery& q;
+        bool on = true;
+        void now() {
+            if (on) q.EnableControls();
+            on = false;
+        }
+        ~Resume() { now(); }
+    } resume{q};
+    q.Close();
+    auto* quick = FindAs<QLineEdit>(QStringLiteral("edSchnellsuche"));
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterBauteil"));
+    const SqlText sql = BauteilFilterSQL(filter && filter->isChecked(), quick ? quick->text() : QString(),
+                                         NoCaseExpr(DataBaseTypeIndex, QStringLiteral("Bezeichnung")));
+    q.SQL().SetText(sql.text());
+    for (const auto& [name, value] : sql.params) q.ParamByName(name)->SetValue(value);
+    q.Open();
+    resume.now();
+    if (sender && id > 0 && q.Locate(QStringLiteral("ID"), qlonglong(id))) q.RequestCentreRow();
+}
+
+void TPageBauteil::edSchnellsucheChange(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.edSchnellsucheChange"));
+    auto* quick = FindAs<QLineEdit>(QStringLiteral("edSchnellsuche"));
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterBauteil"));
+    const bool down = filter && filter->isChecked();
+    if (down && sender && sender == quick) {
+        // the filter runs once the typing has paused
+        if (StartSuchTimer) StartSuchTimer(8);
+        return;
+    }
+    if (down) {
+        spFilterBauteilClick(sender);
+        return;
+    }
+    TZQuery& q = logic_->qBauteil;
+    if (!q.Active()) return;
+    const QString text = quick ? quick->text() : QString();
+    if (text.isEmpty()) {
+        q.First();
+        return;
+    }
+    if (q.Locate(QStringLiteral("Bezeichnung"), text, loCaseInsensitive | loPartialKey)) {
+        q.RequestCentreRow();
+        return;
+    }
+    bool isInt = false;
+    const qint64 n = text.toLongLong(&isInt);
+    if (isInt && n > 0 && q.Locate(QStringLiteral("ID"), qlonglong(n))) q.RequestCentreRow();
+}
+
+void TPageBauteil::spFilterVGehClick() {
+    TraceScope t(QStringLiteral("TfrmMain.spFilterVGehClick"));
+    TZQuery& v = logic_->qBVari;
+    if (!v.Active()) return;
+    if (Editing(logic_->qBauteil)) logic_->qBauteil.Post();
+    auto* b = FindAs<QAbstractButton>(QStringLiteral("spFilterVGeh"));
+    const bool down = b && b->isChecked();
+    if (down) {
+        const QVariant g = v.IsEmpty() ? QVariant() : v.FieldByName(QStringLiteral("Gehause_ID"))->AsVariant();
+        v.SetFilter(VariantPackageFilter(g));
+    } else {
+        v.SetFilter(nullptr);
+    }
+    v.SetFiltered(down);
+}
+
+void TPageBauteil::spFilterVGehMouseUp(Qt::MouseButton button) {
+    if (button != Qt::RightButton) return;
+    TraceScope t(QStringLiteral("TfrmMain.spFilterVGehMouseUp"));
+    auto* b = FindAs<QWidget>(QStringLiteral("spFilterVGeh"));
+    auto* pop = FindAs<QMenu>(QStringLiteral("popBVari"));
+    if (!b || !pop) return;
+    SetTag(pop, 1);
+    pop->popup(b->mapToGlobal(QPoint(0, b->height())));
+}
+
 void TPageBauteil::LagerMani(int sign) {
     auto* edit = FindAs<QLineEdit>(QStringLiteral("edLagerMani"));
     logic_->LagerMani(sign, edit ? edit->text() : QString());
@@ -250,14 +346,27 @@ void TPageBauteil::BuildVariants() {
     TPartsPage& L = *logic_;
     TTabSheet* sheet = Sheet(QStringLiteral("tabBGehause"));
     QBoxLayout* bar = Bar(sheet);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"spBNew1", "Neu"}, {"spBSave1", "Speichern"}, {"spBAbort1", "Abbrechen"}, {"spBDelete1", "Löschen"}};
+    const std::pair<const char*, const char*> buttons[] = {{"spBNew1", "Neu"},         {"spBCopy1", "Kopieren"},
+                                                           {"spBSave1", "Speichern"}, {"spBAbort1", "Abbrechen"},
+                                                           {"spBDelete1", "Löschen"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), sheet);
         b->setText(QString::fromUtf8(text));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    // the package filter of the list; its right click offers the packages of the part's variants
+    auto* vgeh = Make<TSpeedButton>(QStringLiteral("spFilterVGeh"), sheet);
+    vgeh->setText(QStringLiteral("Y"));
+    vgeh->setToolTip(QString::fromUtf8("Filter auf aktuelles Gehäuse"));
+    vgeh->setCheckable(true);
+    vgeh->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    vgeh->setContextMenuPolicy(Qt::CustomContextMenu);
+    bar->addWidget(vgeh);
+    if (!Find(QStringLiteral("popBVari"))) Make<TPopupMenu>(QStringLiteral("popBVari"), sheet);
+    QObject::connect(vgeh, &QAbstractButton::clicked, this, [this] { Guarded([this] { spFilterVGehClick(); }); });
+    QObject::connect(vgeh, &QWidget::customContextMenuRequested, this,
+                     [this] { Guarded([this] { spFilterVGehMouseUp(Qt::RightButton); }); });
     AddStatusButtons(Owner(), sheet, bar, VariantStatusButtons());
     // spBLagerS0Click: the buttons are the only way to change the variant's status
     for (const PartsStatusButton& b : VariantStatusButtons())

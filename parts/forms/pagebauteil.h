@@ -34,6 +34,18 @@ public:
     // The article link of a supplier (the orders subsystem's GetUrlBestnr).
     void SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn);
     void SetProjektIdText(std::function<QString(const QVariant&)> fn);
+    // The window's search timer (StartSuchTimer): the quick search asks for bit 8.
+    std::function<void(int bits)> StartSuchTimer;
+
+    // The quick filter of the parts list: rebuilds qBauteil from edSchnellsuche while
+    // spFilterBauteil is down; with a sender the current part is located again.
+    void spFilterBauteilClick(QObject* sender);
+    // Typing in edSchnellsuche (sender the edit) or the search timer's bit 8.
+    void edSchnellsucheChange(QObject* sender);
+    // The variant list's package filter while spFilterVGeh is down.
+    void spFilterVGehClick();
+    // A right click on spFilterVGeh opens popBVari (Tag 1) below the button.
+    void spFilterVGehMouseUp(Qt::MouseButton button);
 
     // PartsPageControls
     QString ShownMainTab() const override;

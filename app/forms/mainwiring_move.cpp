@@ -1,0 +1,603 @@
+#include "app/forms/mainwiring_move.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "database/recordcopy.h"
+#include "foundation/dialogs.h"
+#include "foundation/uErrMessages.h"
+#include "parts/entrymove.h"
+#include "parts/forms/pagebauteil.h"
+#include "parts/partspage.h"
+#include "projects/pages/forms/pageprojekt.h"
+#include "ui/auswahl.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/fPBar.h"
+#include "ui/uitexts.h"
+
+namespace vorak {
+
+namespace {
+
+bool Editing(const TDataSet* ds) {
+    return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
+}
+
+class EntryMove {
+public:
+    explicit EntryMove(TfrmMain* frm) : frm_(frm) {}
+
+    void Wire();
+    void popPosMovePopup();
+    void mnBauteilMoveClick();
+    void mnBauteilZusammenfassenClick();
+    void mnBauteilCopyClick();
+    void mnCpBautMitClick();
+
+private:
+    TDataSet* ds(const char* name) const { return dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name))); }
+    QAction* item(const char* name) const { return FindComponentAs<QAction>(frm_, QLatin1String(name)); }
+    QWidget* widget(const char* name) const { return FindComponentAs<QWidget>(frm_, QLatin1String(name)); }
+    bool usable(const char* name) const {
+        TDataSet* d = ds(name);
+        return d && d->Active() && !d->IsEmpty() && !frm_->ReadOnlyMode();
+    }
+    static qint64 id(TDataSet* d) {
+        TField* f = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("ID")) : nullptr;
+        return f ? f->AsLargeInt() : 0;
+    }
+    int tag() const { return Tag(FindComponent(frm_, QStringLiteral("popPosMove"))); }
+    TPartsPage* parts() const { return frm_->PageBauteil ? &frm_->PageBauteil->Logic() : nullptr; }
+    TZConnection& conn() const { return parts() ? parts()->Conn() : DB(); }
+    // The picker at the list's copy button, captioned with the menu item.
+    std::optional<TAuswahlParams> pick(TAuswahlParams p, const char* button, const char* menuItem, const QString& fallback);
+    // An error of a writing action: rolled back by the caller's guard, logged and shown.
+    void report(const std::exception& e, const QString& where);
+    void locateCentred(TDataSet* d, qint64 key) {
+        if (d && d->Active() && key > 0 && d->Locate(QStringLiteral("ID"), qlonglong(key))) d->RequestCentreRow();
+    }
+    void queuePositionReloads();
+    // The parts list after a change: the parts filter released, part and variant located.
+    void showPart(qint64 part, qint64 variant);
+    // Tags 2, 4, 5: the row copied under another parent in one transaction, its identity
+    // new, its pictures a set of their own.
+    void copyRow(const QString& table, qint64 key, const QString& parentColumn, qint64 target, int logTag);
+    void afterAddressMove(bool contact, qint64 moved, qint64 target);
+    void openMenuAt(const char* button, int tagValue);
+
+    TfrmMain* frm_;
+};
+
+std::optional<TAuswahlParams> EntryMove::pick(TAuswahlParams p, const char* button, const char* menuItem,
+                                              const QString& fallback) {
+    if (QWidget* b = widget(button)) p.topLeft = b->mapToGlobal(QPoint(0, b->height()));
+    QAction* a = item(menuItem);
+    p.caption = a && !a->text().isEmpty() ? a->text() : fallback;
+    return AuswahlPicker::instance().pick(p);
+}
+
+void EntryMove::report(const std::exception& e, const QString& where) {
+    TraceRaise(&e, QStringLiteral(" ") + where);
+    Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
+}
+
+void EntryMove::queuePositionReloads() {
+    for (const char* n : {"qPPos", "qPGPos"}) {
+        TDataSet* d = ds(n);
+        if (!d || !d->Active()) continue;
+        const QString handler = QLatin1String(n) + QStringLiteral("DoOpen");
+        QTimer::singleShot(0, frm_, [f = frm_, handler] {
+            if (HasHandler(f, handler)) CallHandler(f, handler, nullptr);
+        });
+    }
+}
+
+void EntryMove::showPart(qint64 part, qint64 variant) {
+    TPartsPage* p = parts();
+    if (!p) return;
+    if (id(&p->qBauteil) != part) {
+        if (!p->qBauteil.Locate(QStringLiteral("ID"), qlonglong(part))) CallHandler(frm_, QStringLiteral("UnfilterBauteil"), nullptr);
+        locateCentred(&p->qBauteil, part);
+    }
+    p->Data.RefreshBauteil();
+    if (variant > 0) locateCentred(&p->qBVari, variant);
+}
+
+// ---- menu ------------------------------------------------------------------------------
+
+void EntryMove::popPosMovePopup() {
+    TraceScope trace(QStringLiteral("TfrmMain.popPosMovePopup"));
+    QAction* move = item("mnBauteilMove");
+    QAction* copy = item("mnBauteilCopy");
+    QAction* merge = item("mnBauteilZusammenfassen");
+    QAction* kontakt = item("mnMoveAdrKontakt");
+    if (kontakt) kontakt->setVisible(false);
+    if (merge) merge->setVisible(false);
+    auto set = [&](bool on, bool copyOn) {
+        if (move) move->setEnabled(on);
+        if (copy) copy->setEnabled(copyOn);
+    };
+    switch (tag()) {
+        case 1:
+            set(usable("qBVari"), usable("qBVari"));
+            if (merge) {
+                merge->setVisible(true);
+                merge->setEnabled(usable("qBVari"));
+            }
+            break;
+        case 2: set(usable("qPPos"), usable("qPPos")); break;
+        case 3: set(usable("qAdr"), false); break;
+        case 4: set(usable("qAdrK"), usable("qAdrK")); break;
+        case 5: set(usable("qPGPos"), usable("qPGPos")); break;
+        default: break;
+    }
+}
+
+void EntryMove::openMenuAt(const char* button, int tagValue) {
+    auto* menu = FindComponentAs<QMenu>(frm_, QStringLiteral("popPosMove"));
+    QWidget* b = widget(button);
+    if (!menu || !b) return;
+    SetTag(menu, tagValue);
+    TMainHandlers* h = TMainHandlers::Of(frm_);
+    const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+    if (h) h->LastPopupPos = at;
+    if (h && h->ShowPopup) h->ShowPopup(menu, at);
+    else menu->popup(at);
+}
+
+// ---- moving ----------------------------------------------------------------------------
+
+void EntryMove::mnBauteilMoveClick() {
+    TPartsPage* p = parts();
+    switch (tag()) {
+        case 1: {
+            if (!p || !p->qBauteil.Active() || !p->qBVari.Active()) return;
+            const qint64 oldPart = id(&p->qBauteil), v = id(&p->qBVari);
+            if (oldPart < 1 || v < 1) return;
+            TAuswahlParams in;
+            in.Mode = 3;
+            in.BauteilID = int(oldPart);
+            std::optional<TAuswahlParams> r;
+            {
+                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
+                r = pick(in, "spBCopy1", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
+            }
+            if (!r || r->BauteilID < 1 || r->BauteilID == oldPart) return;
+            const qint64 newPart = r->BauteilID;
+            if (Editing(&p->qBVari)) p->qBVari.Post();
+            try {
+                RunStatements(conn(), MoveVariantStatements(oldPart, newPart, v));
+            } catch (const std::exception& e) {
+                report(e, QStringLiteral("mnBauteilMoveClick"));
+                return;
+            }
+            CallHandler(frm_, QStringLiteral("UnfilterBauteil"), nullptr);
+            locateCentred(&p->qBauteil, newPart);
+            if (p->qBVari.Active()) p->qBVari.Refresh();
+            p->Data.RefreshBauteil();
+            locateCentred(&p->qBVari, v);
+            queuePositionReloads();
+            break;
+        }
+        case 2:
+        case 5: {
+            const bool device = tag() == 5;
+            TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
+            TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
+            if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return;
+            const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
+            const qint64 position = id(pos);
+            if (owner < 1 || position < 1) return;
+            TAuswahlParams in;
+            in.Mode = 4;
+            in.ProjektID = int(owner);
+            std::optional<TAuswahlParams> r;
+            {
+                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
+                r = pick(in, device ? "spPGCopy1" : "spPCopy1", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
+            }
+            if (!r || r->ProjektID < 1 || r->ProjektID == owner) return;
+            if (Editing(pos)) pos->Post();
+            try {
+                RunStatements(conn(), {MovePositionStatement(r->ProjektID, position)});
+            } catch (const std::exception& e) {
+                report(e, QStringLiteral("mnBauteilMoveClick"));
+                return;
+            }
+            locateCentred(parent, r->ProjektID);
+            locateCentred(pos, position);
+            break;
+        }
+        case 3:
+        case 4: {
+            const bool contact = tag() == 4;
+            TDataSet* adr = ds("qAdr");
+            TDataSet* kontakt = ds("qAdrK");
+            if (!adr || !adr->Active() || (contact && (!kontakt || !kontakt->Active()))) return;
+            const qint64 oldAdr = id(adr), c = contact ? id(kontakt) : 0;
+            if (oldAdr < 1 || (contact && c < 1)) return;
+            TAuswahlParams in;
+            in.Mode = 5;
+            in.AdrID = int(oldAdr);
+            in.WithNone = contact;
+            std::optional<TAuswahlParams> r;
+            {
+                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
+                r = pick(in, contact ? "spAKCopy" : "spACopy", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
+            }
+            // the entry "*" (-1) of a contact makes it an address of its own
+            if (!r || r->AdrID == oldAdr || r->AdrID == 0 || (!contact && r->AdrID < 1)) return;
+            for (TDataSet* d : {kontakt, adr})
+                if (Editing(d)) d->Post();
+            try {
+                RunStatements(conn(), contact ? QStringList{MoveContactStatement(c, r->AdrID)}
+                                              : MoveAddressStatements(oldAdr, r->AdrID));
+            } catch (const std::exception& e) {
+                report(e, QStringLiteral("mnBauteilMoveClick"));
+                return;
+            }
+            afterAddressMove(contact, contact ? c : oldAdr, r->AdrID);
+            break;
+        }
+        default: break;
+    }
+}
+
+void EntryMove::afterAddressMove(bool contact, qint64 moved, qint64 target) {
+    TDataSet* adr = ds("qAdr");
+    TDataSet* kontakt = ds("qAdrK");
+    auto show = [this](const char* sheet) {
+        auto* pc = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        auto* tab = FindComponentAs<TTabSheet>(frm_, QLatin1String(sheet));
+        if (pc && tab) pc->setActivePage(tab);
+    };
+    adr->Refresh();
+    if (contact && target < 1) {
+        locateCentred(adr, moved);
+        show("tabAdrUeb");
+        return;
+    }
+    locateCentred(adr, target);
+    if (HasHandler(frm_, QStringLiteral("dsAdrDataChange"))) CallHandler(frm_, QStringLiteral("dsAdrDataChange"), nullptr);
+    if (kontakt && kontakt->Active()) {
+        kontakt->Refresh();
+        locateCentred(kontakt, moved);
+    }
+    if (contact) return;
+    show("tabAdrKontakt");
+    if (TPartsPage* p = parts(); p && p->qBauteil.Active()) RefreshKeepID(p->qBauteil);
+    for (const char* n : {"qHist", "qHist1", "qHist2", "qHist3", "qProjekt", "qPGeraet", "qBestell", "qDebug", "qWissen",
+                          "qBBew", "qPKost", "qPGKost"})
+        if (TDataSet* d = ds(n); d && d->Active()) RefreshKeepID(*d);
+}
+
+void EntryMove::mnBauteilZusammenfassenClick() {
+    TPartsPage* p = parts();
+    if (tag() != 1 || !p || !p->qBauteil.Active() || !p->qBVari.Active()) return;
+    const qint64 part = id(&p->qBauteil), s = id(&p->qBVari);
+    if (part < 1 || s < 1) return;
+    TAuswahlParams in;
+    in.Mode = 1;
+    in.BauteilID = int(part);
+    in.ExclVarianteID = int(s);
+    std::optional<TAuswahlParams> r;
+    {
+        TraceScope trace(QStringLiteral("mnBauteilZusammenfassenClick"));
+        r = pick(in, "spBCopy1", "mnBauteilZusammenfassen", QStringLiteral("Variante zusammenfassen"));
+    }
+    if (!r || r->VarianteID < 1 || r->VarianteID == s) return;
+    const qint64 t = r->VarianteID, target = r->BauteilID;
+    QAction* a = item("mnBauteilZusammenfassen");
+    if (!Dialogs::instance().yesNo(a ? a->text() : QStringLiteral("Variante zusammenfassen"), GetLangText(154))) return;
+    if (Editing(&p->qBVari)) p->qBVari.Post();
+    try {
+        TransactionGuard tx(conn());
+        MergeVariantRows(conn(), s, t, target);
+        // the variant goes through its dataset, without its question, in this transaction
+        p->Data.BVariSilentDelete = true;
+        p->qBVari.Delete();
+        p->Data.BVariSilentDelete = false;
+        tx.Commit();
+    } catch (const std::exception& e) {
+        p->Data.BVariSilentDelete = false;
+        report(e, QStringLiteral("mnBauteilZusammenfassenClick"));
+        // the lists show the rows as they are again, on the source
+        if (p->qBVari.Active()) p->qBVari.Refresh();
+        locateCentred(&p->qBVari, s);
+        return;
+    }
+    if (p->qBVari.Active()) p->qBVari.Refresh();
+    showPart(target, id(&p->qBVari) != t ? t : 0);
+}
+
+// ---- copying ---------------------------------------------------------------------------
+
+void EntryMove::mnBauteilCopyClick() {
+    TPartsPage* p = parts();
+    const int t = tag();
+    if (t == 1) {
+        if (!p || !p->qBauteil.Active() || !p->qBVari.Active()) return;
+        const qint64 part = id(&p->qBauteil), v = id(&p->qBVari);
+        if (part < 1 || v < 1) return;
+        TAuswahlParams in;
+        in.Mode = 3;
+        in.BauteilID = int(part);
+        const std::optional<TAuswahlParams> r = pick(in, "spBCopy1", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
+        if (!r || r->BauteilID < 1 || r->BauteilID == part) return;
+        TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
+        const TRecordValues values = ReadRecordValues(p->qBVari);
+        if (Editing(&p->qBVari)) p->qBVari.Post();
+        CallHandler(frm_, QStringLiteral("UnfilterBauteil"), nullptr);
+        if (!p->qBauteil.Locate(QStringLiteral("ID"), qlonglong(r->BauteilID))) return;
+        p->qBauteil.RequestCentreRow();
+        p->Data.qBauteilAfterScroll(nullptr);
+        if (!CallHandler(frm_, QStringLiteral("spNewClick"), FindComponent(frm_, QStringLiteral("spBNew1"))))
+            p->qBVari.Append();
+        // the scan code belongs to the source; the stock and its sums stay with it too
+        WriteRecordValues(p->qBVari, values,
+                          {QStringLiteral("AendDatum"), QStringLiteral("ID"), QStringLiteral("Bauteil_ID"),
+                           QStringLiteral("Menge"), QStringLiteral("MengeV"), QStringLiteral("Barcode")},
+                          [this](const QString& name, const QString& value) {
+                              frm_->LogMsg(QStringLiteral("mnBauteilCopyClick.1 Error Field: ") + name +
+                                               QStringLiteral(" : ") + value,
+                                           0, int(clLogError));
+                          });
+        return;
+    }
+    if (t == 2 || t == 5) {
+        const bool device = t == 5;
+        TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
+        TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
+        if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return;
+        const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
+        const qint64 position = id(pos);
+        if (owner < 1 || position < 1) return;
+        TAuswahlParams in;
+        in.Mode = 4;
+        in.ProjektID = int(owner);
+        const std::optional<TAuswahlParams> r =
+            pick(in, device ? "spPGCopy1" : "spPCopy1", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
+        if (!r || r->ProjektID < 1 || r->ProjektID == owner) return;
+        TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
+        if (Editing(pos)) pos->Post();
+        try {
+            copyRow(QStringLiteral("projektpos"), position, QStringLiteral("Projekt_ID"), r->ProjektID, 2);
+        } catch (const std::exception& e) {
+            report(e, QStringLiteral("mnBauteilCopyClick"));
+            return;
+        }
+        locateCentred(parent, r->ProjektID);
+    }
+    if (t == 4) {
+        TDataSet* adr = ds("qAdr");
+        TDataSet* kontakt = ds("qAdrK");
+        if (!adr || !kontakt || !adr->Active() || !kontakt->Active()) return;
+        const qint64 owner = id(adr), c = id(kontakt);
+        if (owner < 1 || c < 1) return;
+        TAuswahlParams in;
+        in.Mode = 5;
+        in.AdrID = int(owner);
+        const std::optional<TAuswahlParams> r = pick(in, "spAKCopy", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
+        if (!r || r->AdrID < 1 || r->AdrID == owner) return;
+        TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
+        for (TDataSet* d : {kontakt, adr})
+            if (Editing(d)) d->Post();
+        try {
+            copyRow(QStringLiteral("adr"), c, QStringLiteral("ID_ID"), r->AdrID, 4);
+        } catch (const std::exception& e) {
+            report(e, QStringLiteral("mnBauteilCopyClick"));
+            return;
+        }
+        RefreshKeepID(*adr);
+        locateCentred(adr, r->AdrID);
+    }
+}
+
+void EntryMove::copyRow(const QString& table, qint64 key, const QString& parentColumn, qint64 target, int logTag) {
+    TZConnection& c = conn();
+    TransactionGuard tx(c);
+    std::unique_ptr<TZQuery> q(CreateQuery(&c));
+    q->SQL().SetText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID=") + QString::number(key));
+    q->Open();
+    if (q->IsEmpty()) return;
+    const TRecordValues values = ReadRecordValues(*q);
+    TField* fotoField = q->FindField(QStringLiteral("Foto_ID"));
+    const qint64 foto = fotoField ? fotoField->AsLargeInt() : 0;
+    q->Append();
+    // a copy has an identity of its own; a contact copy has no pictures, a position its own set
+    const QString prefix = QStringLiteral("mnBauteilCopyClick.%1 Error Field: ").arg(logTag);
+    WriteRecordValues(*q, values,
+                      {QStringLiteral("ID"), QStringLiteral("IDGUID"), QStringLiteral("IDGUIDT"), QStringLiteral("Foto_ID"),
+                       parentColumn},
+                      [this, prefix](const QString& name, const QString& value) {
+                          frm_->LogMsg(prefix + name + QStringLiteral(" : ") + value, 0, int(clLogError));
+                      });
+    auto lifted = [&q](const QString& name, const std::function<void(TField*)>& set) {
+        TField* f = q->FieldByName(name);
+        const bool ro = f->ReadOnly();
+        f->SetReadOnly(false);
+        set(f);
+        f->SetReadOnly(ro);
+    };
+    if (fotoField && logTag != 4)
+        lifted(QStringLiteral("Foto_ID"), [&](TField* f) {
+            if (foto > 0) f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
+            else f->Clear();
+        });
+    lifted(parentColumn, [target](TField* f) { f->SetAsLargeInt(target); });
+    q->Post();
+    tx.Commit();
+}
+
+void EntryMove::mnCpBautMitClick() {
+    TPartsPage* p = parts();
+    if (!p || !p->qBauteil.Active() || p->qBauteil.IsEmpty()) return;
+    TZQuery& b = p->qBauteil;
+    const qint64 source = id(&b);
+    if (source < 1) return;
+    TraceScope trace(QStringLiteral("TfrmMain.mnCpBautMitClick"));
+    const qint64 foto = b.FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    p->CheckPostBauteil();
+    if (Editing(&b)) b.Post();
+    TZConnection& c = conn();
+    const QString name = FreeCopyName(c, b.FieldByName(QStringLiteral("Bezeichnung"))->AsString());
+    std::unique_ptr<TfrmPBar> bar;
+    try {
+        TransactionGuard tx(c);
+        CallHandler(frm_, QStringLiteral("spCopyClick"), FindComponent(frm_, QStringLiteral("spBCopy")));
+        if (b.State() != TDataSetState::Insert) return;
+        b.FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(name);
+        {
+            TField* f = b.FieldByName(QStringLiteral("Foto_ID"));
+            const bool ro = f->ReadOnly();
+            f->SetReadOnly(false);
+            if (foto < 1) f->Clear();
+            else f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
+            f->SetReadOnly(ro);
+        }
+        b.Post();
+        p->BildBauteil.SetFotoID(false, b.FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt(), 0,
+                                 b.FieldByName(QStringLiteral("tree_typ_ID"))->AsLargeInt(), 0, 0, 0);
+        const qint64 copy = id(&b);
+        bar = std::make_unique<TfrmPBar>(frm_);
+        bar->HideMessage();
+        {
+            std::unique_ptr<TZReadOnlyQuery> n(CreateROQuery(&c));
+            n->SQL().SetText(QStringLiteral("SELECT COUNT(ID) AS cnt FROM bauteilvariante WHERE Bauteil_ID = ") +
+                             QString::number(source));
+            n->Open();
+            bar->pBar->setMaximum(n->FieldByName(QStringLiteral("cnt"))->AsInteger());
+        }
+        bar->show();
+        QCoreApplication::processEvents();
+        std::unique_ptr<TZReadOnlyQuery> src(CreateROQuery(&c));
+        src->SQL().SetText(QStringLiteral("SELECT * FROM bauteilvariante WHERE Bauteil_ID = ") + QString::number(source));
+        src->Open();
+        TZQuery& v = p->qBVari;
+        QObject* newButton = FindComponent(frm_, QStringLiteral("spBNew1"));
+        for (src->First(); !src->Eof(); src->Next()) {
+            if (!CallHandler(frm_, QStringLiteral("spNewClick"), newButton)) v.Append();
+            TField* part = v.FieldByName(QStringLiteral("Bauteil_ID"));
+            const bool ro = part->ReadOnly();
+            part->SetReadOnly(false);
+            for (int i = 0; i < src->FieldCount(); ++i) {
+                TField* from = src->Fields(i);
+                TField* to = v.FindField(from->FieldName());
+                if (!to || from->IsNull()) continue;
+                const QString n = from->FieldName();
+                auto is = [&n](const char* x) { return n.compare(QLatin1String(x), Qt::CaseInsensitive) == 0; };
+                if (is("Bauteil_ID")) to->SetAsLargeInt(copy);
+                else if (is("ID") || is("MengeV") || is("Foto_ID") || is("Barcode")) continue;
+                else CopyFieldValue(from, to);
+            }
+            part->SetReadOnly(ro);
+            v.Post();
+            bar->pBar->setValue(bar->pBar->value() + 1);
+        }
+        tx.Commit();
+    } catch (const std::exception& e) {
+        bar.reset();
+        // a refusal showed its own message
+        if (!dynamic_cast<const SilentAbort*>(&e)) report(e, QStringLiteral("mnCpBautMitClick"));
+        // nothing of the copy was kept: the lists go back to the source
+        if (Editing(&b)) b.Cancel();
+        if (Editing(&p->qBVari)) p->qBVari.Cancel();
+        RefreshKeepID(b);
+        locateCentred(&b, source);
+        p->Data.qBauteilAfterScroll(nullptr);
+        return;
+    }
+    bar.reset();
+    if (p->qBVari.Active()) p->qBVari.Refresh();
+}
+
+// ---- wiring ----------------------------------------------------------------------------
+
+void EntryMove::Wire() {
+    TfrmMain* f = frm_;
+    auto* pos = FindComponentAs<TPopupMenu>(f, QStringLiteral("popPosMove"));
+    if (!pos) pos = MakeComponent<TPopupMenu>(f, QStringLiteral("popPosMove"), f);
+    auto action = [f](QMenu* menu, const char* name, const char* caption) {
+        auto* a = FindComponentAs<QAction>(f, QLatin1String(name));
+        if (!a) a = MakeComponent<QAction>(f, QLatin1String(name), f);
+        if (a->text().isEmpty()) a->setText(QString::fromUtf8(caption));
+        if (!menu->actions().contains(a)) menu->addAction(a);
+        return a;
+    };
+    auto run = [f](QAction* a, const char* handler) {
+        QObject::connect(a, &QAction::triggered, f, [f, a, h = QLatin1String(handler)] {
+            try {
+                CallHandler(f, h, a);
+            } catch (const SilentAbort&) {
+            } catch (const std::exception& e) {
+                TraceRaise(&e, QString());
+                Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
+            }
+        });
+    };
+    run(action(pos, "mnBauteilCopy", "Kopiere Eintrag"), "mnBauteilCopyClick");
+    run(action(pos, "mnBauteilMove", "Verschiebe Eintrag"), "mnBauteilMoveClick");
+    run(action(pos, "mnBauteilZusammenfassen", "Variante zusammenfassen"), "mnBauteilZusammenfassenClick");
+    action(pos, "mnMoveAdrKontakt", "Verschiebe zu Kontakt");
+    QObject::connect(pos, &QMenu::aboutToShow, f, [f] { CallHandler(f, QStringLiteral("popPosMovePopup"), nullptr); });
+
+    auto* copyMenu = FindComponentAs<TPopupMenu>(f, QStringLiteral("popBautCopy"));
+    if (!copyMenu) copyMenu = MakeComponent<TPopupMenu>(f, QStringLiteral("popBautCopy"), f);
+    run(action(copyMenu, "mnCpBautMit", "Kopiere mit Gehäuse/Variante"), "mnCpBautMitClick");
+
+    auto reg = [f](const char* name, std::function<void()> fn) {
+        RegisterHandler(f, QLatin1String(name), [fn = std::move(fn)](QObject*) { fn(); });
+    };
+    reg("popPosMovePopup", [this] { popPosMovePopup(); });
+    reg("mnBauteilMoveClick", [this] { mnBauteilMoveClick(); });
+    reg("mnBauteilZusammenfassenClick", [this] { mnBauteilZusammenfassenClick(); });
+    reg("mnBauteilCopyClick", [this] { mnBauteilCopyClick(); });
+    reg("mnCpBautMitClick", [this] { mnCpBautMitClick(); });
+
+    // right clicks on the copy buttons open the menus below them
+    auto rightClick = [f](const char* button, std::function<void()> fn) {
+        auto* b = FindComponentAs<QToolButton>(f, QLatin1String(button));
+        if (!b) return;
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(b, &QWidget::customContextMenuRequested, f, [fn] { fn(); });
+    };
+    rightClick("spACopy", [this] { openMenuAt("spACopy", 3); });
+    rightClick("spAKCopy", [this] { openMenuAt("spAKCopy", 4); });
+    rightClick("spPCopy1", [this] { openMenuAt("spPCopy1", 2); });
+    rightClick("spPGCopy1", [this] { openMenuAt("spPGCopy1", 5); });
+    rightClick("spBCopy", [this, copyMenu] {
+        QWidget* b = widget("spBCopy");
+        if (!b) return;
+        const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        if (h && h->ShowPopup) h->ShowPopup(copyMenu, at);
+        else copyMenu->popup(at);
+    });
+}
+
+}  // namespace
+
+void WireEntryMove(TfrmMain* frm) {
+    auto* m = new EntryMove(frm);
+    // lives as long as the window
+    QObject::connect(frm, &QObject::destroyed, [m] { delete m; });
+    m->Wire();
+}
+
+}  // namespace vorak
