@@ -55,7 +55,13 @@ protected:
     // "Netzteil" (101) with "Rev A" (301, status 2) and its version row; positions stamped
     // with Rev A, unstamped and stamped 0; order lines of Netzteil with Archiv NULL, 0, 1.
     void seed() {
-        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        // the servers check the part's type
+        if (number(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")) == 0)
+            exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')");
+        // (the orphan, whose parent is missing, only where no foreign key refuses it)
+        ProjektFixture::seed([this](const QString& sql) {
+            if (!scratch_ || !sql.contains(QLatin1String("'Waise'"))) exec(sql);
+        });
         exec({"INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Status) VALUES (302, 101, 'Rev B', 0)",
               "INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Status) VALUES (303, 107, 'Sonde A', 1)",
               "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol, ProjektVersion_ID) VALUES (711, 101, 'T1', 'T1', 301)",
@@ -108,6 +114,26 @@ protected:
     void locate(const char* ds, qint64 id) { ASSERT_TRUE(dataset(ds)->Locate(QStringLiteral("ID"), qlonglong(id))); }
     bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
     bool down(const char* name) { return control<TSpeedButton>(name)->Down(); }
+    // The list, a status saved and a new version: the statements the servers run differently.
+    void serverCases() {
+        ASSERT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
+        locate("qPVers", 0);
+        EXPECT_EQ(vers()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("<aktuell>"));
+        EXPECT_EQ(rows("qPVersB", "Bezeichnung"), (QStringList{"D1", "T3"}));
+        locate("qPVers", 301);
+        EXPECT_EQ(rows("qPVersB", "Bezeichnung"), (QStringList{"T1", "T2"}));
+        click("spPVersStorno");
+        click("spPVSave");
+        EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektversion WHERE ID=301")), 4);
+        vers()->Append();
+        vers()->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("Rev C"));
+        click("spPVSave");
+        EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektversion WHERE Bezeichnung='Rev C'")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT Projekt_ID FROM projektversion WHERE Bezeichnung='Rev C'")), 101);
+        CallHandler(frm_, QStringLiteral("qPVersDoOpen"), nullptr);
+        EXPECT_EQ(rows("qPVers", "Bezeichnung").last(), QStringLiteral("<aktuell>"));
+        EXPECT_EQ(rows("qPVers", "ID").size(), 4);
+    }
     // Statements on the version table while action runs.
     int statements(const std::function<void()>& action) {
         int n = 0;
@@ -157,6 +183,25 @@ TEST_F(VersionWindow, ListShowsVersionsNewestFirstAndTheCurrentStateLast) {
     locate("qPVers", 301);
     click("spPVersFilter");
     EXPECT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
+}
+
+TEST_F(VersionWindow, ListAndSaveOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    openVersions();
+    serverCases();
+}
+
+TEST_F(VersionWindow, ListAndSaveOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    openVersions();
+    serverCases();
+}
+
+TEST_F(VersionWindow, ListAndSaveOnSQLite) {
+    openVersions();
+    serverCases();
 }
 
 TEST_F(VersionWindow, VersionViewStillListsTheChangedPositions) {
