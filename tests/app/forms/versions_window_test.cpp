@@ -21,6 +21,7 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/pagebuttons_new.h"
 
 using namespace vorak;
 using test::ProjektFixture;
@@ -353,6 +354,36 @@ TEST_F(VersionWindow, UserNameDoubleClick) {
     EXPECT_EQ(value(QStringLiteral("SELECT Pruefer FROM projektversion WHERE ID=301")).toString(), QStringLiteral("pruefer1"));
 }
 
+TEST_F(VersionWindow, FilterMenuAndDateButtons) {
+    openVersions();
+    // an item of the status menu unticked: the filter goes down and the list follows
+    auto* menu = control<TPopupMenu>("popPVersStatus");
+    ASSERT_EQ(menu->actions().size(), 6);
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral("Freigabe erteilt"));
+    menu->actions().at(2)->trigger();
+    settle();
+    EXPECT_TRUE(down("spPVersFilter"));
+    EXPECT_EQ(rows("qPVers", "ID"), (QStringList{"302", "0"}));
+    menu->actions().at(2)->trigger();
+    settle();
+    EXPECT_FALSE(down("spPVersFilter"));
+    EXPECT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
+    // the date buttons go through the calendar
+    QDate shown;
+    SetCalendarPicker([&shown](const QDate& initial) -> std::optional<QDate> {
+        shown = initial;
+        return QDate(2026, 3, 14);
+    });
+    locate("qPVers", 301);
+    click("spPVersDFreig");
+    EXPECT_EQ(vers()->State(), TDataSetState::Edit);
+    EXPECT_EQ(vers()->FieldByName(QStringLiteral("FreigeberD"))->AsDate(), QDate(2026, 3, 14));
+    click("spPVSave");
+    EXPECT_TRUE(value(QStringLiteral("SELECT FreigeberD FROM projektversion WHERE ID=301")).toString().startsWith(
+        QStringLiteral("2026-03-14")));
+    SetCalendarPicker({});
+}
+
 // ---- orders ---------------------------------------------------------------------------------
 
 TEST_F(VersionWindow, OrderListWithAndWithoutTheArchive) {
@@ -370,6 +401,9 @@ TEST_F(VersionWindow, OrderListWithAndWithoutTheArchive) {
     EXPECT_FALSE(enabled("spGotoLager3")) << "a line without variant";
     locate("qPBestell", 901);
     EXPECT_TRUE(enabled("spGotoLager3"));
+    // a part the parts list does not show: the page stays
+    click("spGotoLager3");
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage()->objectName(), QStringLiteral("tabProjekt"));
 }
 
 TEST_F(VersionWindow, JumpsToTheOrdersAndPartsPages) {
@@ -394,6 +428,26 @@ TEST_F(VersionWindow, JumpsToTheOrdersAndPartsPages) {
     EXPECT_EQ(main->ActivePage()->objectName(), QStringLiteral("tabBestell"));
     EXPECT_FALSE(down("spBestelltArchiv"));
     EXPECT_EQ(dataset("qBestell")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 901);
+    // a line the orders page hides: its filters go first
+    showTab("pgMain", "tabProjekt");
+    TDataSet* list = dataset("qBestell");
+    list->OnFilterRecord = [](TDataSet&) { return false; };
+    list->SetFiltered(true);
+    locate("qPBestell", 902);
+    click("spGotoBestell1");
+    EXPECT_FALSE(list->Filtered());
+    EXPECT_EQ(list->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 902);
+    list->OnFilterRecord = nullptr;
+    // a line without variant: the part, on its own tab
+    showTab("pgMain", "tabProjekt");
+    showTab("pgBauteil", "tabBBauteil");
+    showTab("pgMain", "tabProjekt");
+    locate("qPBestell", 903);
+    EXPECT_FALSE(enabled("spGotoLager3"));  // the routine itself, as a jump by name runs it
+    CallHandler(frm_, QStringLiteral("spGotoLager3Click"), control<QWidget>("spGotoLager3"));
+    EXPECT_EQ(main->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(control<TPageControl>("pgBauteil")->ActivePage()->objectName(), QStringLiteral("tabBBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 401);
     // the part and variant of a line on the parts page
     showTab("pgMain", "tabProjekt");
     locate("qPBestell", 901);
