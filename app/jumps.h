@@ -119,6 +119,7 @@ public:
     void spGotoDoku1Click(QObject* Sender);
     void spGotoKisteLagerClick(QObject* Sender);
     void spGotoLager4Click(QObject* Sender);
+    void spGotoLager3Click(QObject* Sender);
     void spGotoLager5Click(QObject* Sender);
     // field: the field the menu item holds (nullptr: none).
     void mnGotoBautLgGehClick(TField* field);
@@ -143,6 +144,8 @@ private:
     void parentFocus(QObject* sender);
     void postPending(const char* dataSet);
     void bestellenSteps(qint64 id, int archiv);
+    // spGotoLager3Click / spGotoLager5Click: the order line of list on the parts page.
+    void GotoOrderVariant(QObject* Sender, const char* list, const char* name);
     void treeGoto(qint64 id, bool device);
     TJumpHost& host_;
     TJumpState state_;

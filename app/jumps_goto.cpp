@@ -287,11 +287,15 @@ void TJumps::spGotoLager4Click(QObject*) {
     if (LocateAndCentre(host_.DataSetByName(QStringLiteral("qBVari")), id)) showPage("pgBauteil", "tabBGehause");
 }
 
-void TJumps::spGotoLager5Click(QObject* Sender) {
-    TDataSet* orders = host_.DataSetByName(QStringLiteral("qPGBestell"));
+void TJumps::spGotoLager3Click(QObject* Sender) { GotoOrderVariant(Sender, "qPBestell", "spGotoLager3Click"); }
+
+void TJumps::spGotoLager5Click(QObject* Sender) { GotoOrderVariant(Sender, "qPGBestell", "spGotoLager5Click"); }
+
+void TJumps::GotoOrderVariant(QObject* Sender, const char* list, const char* name) {
+    TDataSet* orders = host_.DataSetByName(QLatin1String(list));
     const qint64 part = fieldOf(orders, "Bauteil_ID");
     if (part <= 0) return;
-    TraceScope trace(QStringLiteral("spGotoLager5Click"));
+    const TraceScope trace{QString::fromLatin1(name)};
     parentFocus(Sender);
     const qint64 variant = fieldOf(orders, "BauteilVariante_ID");
     if (!Locate(host_.DataSetByName(QStringLiteral("qBauteil")), QStringLiteral("ID"), part)) return;

@@ -318,6 +318,10 @@ inline void FillDemoDb(TZConnection& c) {
         " (6, 2, 3, 'R 10k 0805 Rest', 'EK-2026-003', 100, 5, 0, '2026-01-20', 0, NULL, NULL, NULL, NULL),"
         " (7, NULL, NULL, 'Lötzinn', NULL, 1, 0, 0, '2026-01-21', 0, NULL, NULL, NULL, NULL),"
         " (8, 1, 1, 'BC547B alt', '2023/11/EK000099', 20, 3, 1, '2023-11-05', 0, NULL, NULL, NULL, NULL)",
+        // two order lines of "Netzteil", one archived
+        "INSERT INTO bestellen (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv,"
+        " SDatum) VALUES (9, 1, 1, 1, 'BC547B Netzteil', 'EK-2026-004', 6, 0, 0, '2026-01-22'),"
+        " (10, 1, 1, 2, 'BC547C Netzteil', '2025/02/EK000150', 2, 3, 1, '2025-02-03')",
         "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, Bestellen_ID, Projekt_ID,"
         " UserName, ComputerName, Grund, PMMenge, Menge, Datum, AendDatum) VALUES"
         " (1, 1, 1, 1, 1, NULL, 'demo', 'werkbank', 'Wareneingang', 12, 12, '2026-01-15 09:00:00', '2026-01-15 09:00:00'),"

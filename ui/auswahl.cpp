@@ -49,6 +49,11 @@ std::optional<AuswahlStockPlace> PickStockPlace(int bauteilId, int varianteId, d
     return AuswahlStockPlace{r->BKisteID, r->KisteID};
 }
 
+QString& AuswahlSuchText() {
+    static QString text;
+    return text;
+}
+
 std::optional<QString> AuswahlLikePattern(const QString& text) {
     if (text.isEmpty() || text == QLatin1String("*") || text == QLatin1String("**")) return std::nullopt;
     QString p = text;

@@ -69,6 +69,10 @@ struct AuswahlStockPlace {
 // (0: none shown). nullopt when cancelled.
 std::optional<AuswahlStockPlace> PickStockPlace(int bauteilId, int varianteId, double menge, bool useVerwandt = false);
 
+// TfrmMain.AuswahlSuchText: the search text last typed in a part picker of the main window,
+// shared by its part choosers (empty at start).
+QString& AuswahlSuchText();
+
 // A user's search text as LIKE pattern: "%" doubled, "*" → "%", "%" appended unless last.
 // nullopt (no condition) for "", "*" and "**".
 std::optional<QString> AuswahlLikePattern(const QString& text);

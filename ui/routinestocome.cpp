@@ -28,7 +28,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // orders page (S25, issue 30)
-        {"BestellNoFilter", "order creation, S27 (issue 32)"},
         {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
         // projects and devices (S29, issue 35)
         {"qProjektEnable", "project records, S29 (issue 35)"},
@@ -41,23 +40,17 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"dsPEinzelDataChange", "single devices, S29 (issue 35)"},
         {"dsPDokuDataChange", "project documents, S29 (issue 35)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
-        {"qPVersDoOpen", "project versions, S33 (issue 39)"},
-        {"qPGVersDoOpen", "device versions, S33 (issue 39)"},
         {"DoOpenPDoku", "project documents (not filed yet)"},
         {"DoOpenPGDoku", "device documents (not filed yet)"},
         {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
-        {"dsPVersDataChange", "project versions, S33 (issue 39)"},
-        {"dsPGVersDataChange", "device versions, S33 (issue 39)"},
         {"dsPKostDataChange", "cost estimates (not filed yet)"},
         {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGKostDataChange", "cost estimates (not filed yet)"},
         {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
-        // orders of a project (S33, issue 39)
-        {"DoOpenPBestell", "orders of a project, S33 (issue 39)"},
         // order numbers of the stock-check window
         {"GetOAuftAutoNum", "order number generator (not filed yet)"},
         // pictures (S39, issue 45)

@@ -135,7 +135,7 @@ const char* const kSingles[] = {
     "mnBBarcodeWebcam", "popTel", "spTel1"};
 
 const char* const kDatasets[] = {
-    "qBauteil", "qBVari", "qBKiste", "qBAdr", "qBBew", "qProjekt", "qPPos", "qPGeraet", "qPVers", "qPEinzel",
+    "qBauteil", "qBVari", "qBKiste", "qBAdr", "qBBew", "qProjekt", "qPPos", "qPGeraet", "qPEinzel",
     "qPKost", "qPKostPos", "qPGKost", "qHist", "qHist1", "qHist2", "qHist3", "qBestell", "qGehause", "qKiste",
     "qTyp", "qAdr", "qAdrK", "qWissen", "qMP3", "qDoku", "qTermin", "qDebug"};
 

@@ -213,6 +213,7 @@ void WireJumps(TfrmMain* frm) {
         {"spGotoDoku1Click", &TJumps::spGotoDoku1Click, {"spGotoDoku1", "spGotoDoku2"}},
         {"spGotoKisteLagerClick", &TJumps::spGotoKisteLagerClick, {"spGotoKisteLager"}},
         {"spGotoLager4Click", &TJumps::spGotoLager4Click, {"spGotoLager4"}},
+        {"spGotoLager3Click", &TJumps::spGotoLager3Click, {"spGotoLager3"}},
         {"spGotoLager5Click", &TJumps::spGotoLager5Click, {"spGotoLager5"}},
     };
     for (const auto& [name, method, buttons] : handlers) {

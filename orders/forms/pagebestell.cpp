@@ -419,6 +419,8 @@ void TPageBestell::RegisterRoutines() {
     named("mnBAuftragClick", [this](QObject* s) { mnBAuftragClick(s); });
     named("mnBProjClick", [this](QObject* s) { mnBProjClick(s); });
     named("mnBestellFilterClick", [this](QObject* s) { mnBestellFilterClick(s); });
+    // every filter off; the archive button as sender keeps the archive view
+    named("BestellNoFilter", [this](QObject* s) { BestellNoFilter(s && s == Find(QStringLiteral("spBestelltArchiv"))); });
 }
 
 // ---- the filter ---------------------------------------------------------------------------

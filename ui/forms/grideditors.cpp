@@ -356,4 +356,13 @@ void GridEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptio
     editor->setGeometry(option.rect);
 }
 
+void CellPaintingEditorDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (painter_) painter_->paint(p, option, index);
+    else GridEditorDelegate::paint(p, option, index);
+}
+
+QSize CellPaintingEditorDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return painter_ ? painter_->sizeHint(option, index) : GridEditorDelegate::sizeHint(option, index);
+}
+
 }  // namespace vorak

@@ -121,4 +121,18 @@ private:
     QAbstractItemView* grid_;
 };
 
+// The shared in-grid editors on a grid that keeps its own cell painting (the grid's colour
+// pipeline): painting and sizes go to the delegate the grid had before.
+class CellPaintingEditorDelegate : public GridEditorDelegate {
+    Q_OBJECT
+public:
+    CellPaintingEditorDelegate(GridEditors* editors, QAbstractItemView* grid, QAbstractItemDelegate* painter)
+        : GridEditorDelegate(editors, grid), painter_(painter) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QPointer<QAbstractItemDelegate> painter_;
+};
+
 }  // namespace vorak

@@ -9,8 +9,10 @@
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/forms/projektbestell_form.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "ui/forms/components.h"
+#include "projects/data/forms/versions_form.h"
 
 namespace vorak {
 
@@ -28,6 +30,12 @@ void TPageProjekt::CreateComponents() {
     pgPos_ = new TProjektPositions(Owner(), RecordKind::Device, shared_);
     pPos_->CreateComponents();
     pgPos_->CreateComponents();
+    pVers_ = new TProjektVersions(Owner(), RecordKind::Project, shared_);
+    pgVers_ = new TProjektVersions(Owner(), RecordKind::Device, shared_);
+    pBestell_ = new TProjektBestell(Owner(), RecordKind::Project);
+    pgBestell_ = new TProjektBestell(Owner(), RecordKind::Device);
+    for (TProjektVersions* v : {pVers_, pgVers_}) v->CreateComponents();
+    for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
     CreateMengeMenu();
 }
 

@@ -13,9 +13,11 @@ class QComboBox;
 
 namespace vorak {
 
+class TProjektBestell;
 class TProjektPositions;
 class TProjektRecords;
 class TfrmPPosTest;
+class TProjektVersions;
 
 class TPageProjekt : public TMainPage {
 public:
@@ -26,6 +28,9 @@ public:
     TProjektRecords* Records(RecordKind kind) const { return kind == RecordKind::Project ? projekte_ : geraete_; }
     // The position lists qPPos / qPGPos.
     TProjektPositions* Positions(RecordKind kind) const { return kind == RecordKind::Project ? pPos_ : pgPos_; }
+    // The version lists qPVers / qPGVers and the order lists qPBestell / qPGBestell.
+    TProjektVersions* Versions(RecordKind kind) const { return kind == RecordKind::Project ? pVers_ : pgVers_; }
+    TProjektBestell* Orders(RecordKind kind) const { return kind == RecordKind::Project ? pBestell_ : pgBestell_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
     qint64 GetPGeraetID() const;
@@ -46,6 +51,10 @@ private:
     TProjektRecords* geraete_ = nullptr;
     TProjektPositions* pPos_ = nullptr;
     TProjektPositions* pgPos_ = nullptr;
+    TProjektVersions* pVers_ = nullptr;
+    TProjektVersions* pgVers_ = nullptr;
+    TProjektBestell* pBestell_ = nullptr;
+    TProjektBestell* pgBestell_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };
 
