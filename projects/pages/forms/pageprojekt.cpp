@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
 
 namespace vorak {
@@ -21,6 +22,8 @@ void TPageProjekt::CreateComponents() {
     pgPos_ = new TProjektPositions(Owner(), RecordKind::Device, shared_);
     pPos_->CreateComponents();
     pgPos_->CreateComponents();
+    production_ = new TProductionCommands(Owner(), shared_);
+    production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
 }
 
 qint64 TPageProjekt::GetProjektID() const { return projekte_ ? projekte_->BaseId() : 0; }
