@@ -19,10 +19,11 @@ struct ProductionFixture {
 
     static void seed(const std::function<void(const QString&)>& exec) {
         const char* const rows[] = {
-            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (811, 1, 'Netzteil')",
-            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (812, 1, 'Kondensator')",
-            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (813, 1, 'Widerstand')",
-            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (814, 1, 'Arbeitszeit')",
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (41, 'Baugruppen')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (811, 41, 'Netzteil')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (812, 41, 'Kondensator')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (813, 41, 'Widerstand')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (814, 41, 'Arbeitszeit')",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, Art, Bezeichnung) VALUES (821, 811, 0, 0, 'NT')",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, Art, Bezeichnung) VALUES (822, 812, 0, 0, 'V')",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Status, Art, Bezeichnung) "

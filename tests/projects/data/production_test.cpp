@@ -99,7 +99,7 @@ namespace {
 const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("projektversion"), QStringLiteral("projektpos"),
                              QStringLiteral("bauteil"),      QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
                              QStringLiteral("bauteilbewegung"), QStringLiteral("kiste"),       QStringLiteral("historie"),
-                             QStringLiteral("gehause"),      QStringLiteral("adr"),            QStringLiteral("param")};
+                             QStringLiteral("gehause"),      QStringLiteral("adr"),            QStringLiteral("param"), QStringLiteral("tree_typ")};
 
 class ProdBookingDb : public ::testing::TestWithParam<const char*> {
 protected:
