@@ -16,6 +16,7 @@ namespace vorak {
 class TProductionCommands;
 class TProjektPositions;
 class TProjektRecords;
+class TfrmPPosTest;
 
 class TPageProjekt : public TMainPage {
 public:
@@ -37,8 +38,12 @@ public:
     // qProjekt_IDGetText: the name of the project in a Projekt_ID field, from the orders
     // page's project combo (filled first when it is empty).
     QString ProjektIdText(const QVariant& projektId) const;
+    // "Prüfe Menge für Produktion" (mnProjMengeTest, spProjMengeTest): the stock-check
+    // window for the current project or device; nullptr on other sheets.
+    TfrmPPosTest* mnProjMengeTestClick(QObject* sender);
 
 private:
+    void CreateMengeMenu();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;
