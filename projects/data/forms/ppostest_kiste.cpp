@@ -64,7 +64,11 @@ TPPosTestKiste::~TPPosTestKiste() {
         q->AfterOpen = nullptr;
         q->AfterClose = nullptr;
     }
-    for (TDataSource* d : {dsKiste, dsLKiste, dsLKiste2, dsBBarc}) d->OnDataChange = nullptr;
+    // the sources go before their datasets
+    for (TDataSource* d : {dsKiste, dsLKiste, dsLKiste2, dsBBarc}) {
+        d->OnDataChange = nullptr;
+        d->SetDataSet(nullptr);
+    }
 }
 
 qint64 TPPosTestKiste::Id(TZReadOnlyQuery* q, const char* field) const {

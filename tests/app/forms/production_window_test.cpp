@@ -46,6 +46,7 @@ protected:
     // The window with the fixture, "Netzteil N" chosen in the tree, its positions tab shown.
     void openProject(const std::function<void()>& extra = {}) {
         start();
+        AuswahlPicker::setInstance(&picker);  // in place of the window the wiring installed
         F::seed([this](const QString& sql) { exec(sql); });
         if (extra) extra();
         frm_->show();
@@ -207,9 +208,10 @@ TEST_F(ProdBookingWindow, ForcedRunGoesNegative) {
 }
 
 TEST_F(ProdBookingWindow, PositionsAlreadyFinishedAreAskedFor) {
-    openProject([] {});
-    exec("DELETE FROM bauteilkiste WHERE ID=931");  // the product has no row yet: one is made
-    F::seedFinished([this](const QString& sql) { exec(sql); });
+    openProject([this] {
+        exec("DELETE FROM bauteilkiste WHERE ID=931");  // the product has no row yet: one is made
+        F::seedFinished([this](const QString& sql) { exec(sql); });
+    });
     struct Case {
         DialogButton answer;
         QString v1;  // row 932 afterwards

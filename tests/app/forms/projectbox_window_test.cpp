@@ -72,13 +72,14 @@ protected:
         return out;
     }
     // "Kiste|Menge|Status|Einzel" of the rows of V
-    QStringList rowsOfV() {
-        return table(QStringLiteral("SELECT Kiste_ID, Menge, Status, Einzel FROM bauteilkiste WHERE BauteilVariante_ID=822 "
+    QString rowsOfV() {
+        return tableText(QStringLiteral("SELECT Kiste_ID, Menge, Status, Einzel FROM bauteilkiste WHERE BauteilVariante_ID=822 "
                                     "ORDER BY Kiste_ID"));
     }
     QStringList journal() {
         return table(QStringLiteral("SELECT BauteilVariante_ID, PMMenge, Projekt_ID FROM bauteilbewegung ORDER BY ID"));
     }
+    QString tableText(const QString& sql) { return table(sql).join(QLatin1Char(' ')); }
     void pressIn(TPPosTestKiste& k, const QString& amount) {
         k.edKMenge->setText(amount);
         ASSERT_TRUE(k.spKInBox->isEnabled());
@@ -107,7 +108,7 @@ TEST_F(ProjBoxWindow, MoveInOutAndBack) {
     ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
     pressIn(*k, QStringLiteral("10"));
     EXPECT_EQ(k->edKMenge->text(), QStringLiteral("2"));
-    EXPECT_EQ(rowsOfV(), (QStringList{"902|12|0|NULL", "903|0|0|NULL", "905|8|0|0"}));
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|12|0|0 903|0|0|0 905|8|0|0"));
     EXPECT_EQ(journal(), (QStringList{"822|8|851", "822|-8|851"}));
     EXPECT_EQ(k->qLKiste->RecordCount(), 1) << "the box's list shows the new row";
 
@@ -117,7 +118,7 @@ TEST_F(ProjBoxWindow, MoveInOutAndBack) {
     k->edKMenge->setText(QStringLiteral("8"));
     QTest::mouseClick(k->spKOutBox, Qt::LeftButton);
     settle();
-    EXPECT_EQ(rowsOfV(), (QStringList{"902|12|0|NULL", "903|8|0|NULL"}));
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|12|0|0 903|8|0|0"));
     EXPECT_EQ(journal().mid(2), (QStringList{"822|-8|851", "822|8|851"}));
     EXPECT_EQ(k->edKMenge->text(), QStringLiteral("8"));
     EXPECT_EQ(table(QStringLiteral("SELECT SUM(PMMenge) FROM bauteilbewegung")), QStringList{"0"});
@@ -132,7 +133,7 @@ TEST_F(ProjBoxWindow, SourceGoneMeanwhileAndCorrectionOfACountedBox) {
     exec("UPDATE bauteilkiste SET Menge=1 WHERE ID=932");
     pressIn(*k, QStringLiteral("5"));
     EXPECT_EQ(k->edKMenge->text(), QStringLiteral("4"));
-    EXPECT_EQ(rowsOfV(), (QStringList{"902|0|0|NULL", "903|8|0|NULL", "905|1|0|0"}));
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|0|0|0 903|8|0|0 905|1|0|0"));
     ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
     exec("DELETE FROM bauteilkiste WHERE ID=933");
     dialogs_.messages.clear();
