@@ -106,9 +106,13 @@ void TPPosTestKiste::CreateComponents() {
     spKKorr = Named(new TSpeedButton(upper), "spKKorr");
     spKKorr->setText(QStringLiteral("Korrektur"));
     spKKorr->setEnabled(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{lbKInKiste, chkKDel, spInfoEtikett, lbKKorr, edKKorr, spKKorr})
-        upperBar->addWidget(c);
+    // two short rows each, so the page does not widen the window
+    auto* upperBar2 = new QHBoxLayout;
+    upperCol->addLayout(upperBar2);
+    for (QWidget* c : std::initializer_list<QWidget*>{lbKInKiste, chkKDel, spInfoEtikett}) upperBar->addWidget(c);
+    for (QWidget* c : std::initializer_list<QWidget*>{lbKKorr, edKKorr, spKKorr}) upperBar2->addWidget(c);
     upperBar->addStretch(1);
+    upperBar2->addStretch(1);
     grdLKiste = Named(new TDBGrid(upper), "grdLKiste");
     upperCol->addWidget(grdLKiste, 1);
 
@@ -128,14 +132,22 @@ void TPPosTestKiste::CreateComponents() {
     spKOutBox->setToolTip(QStringLiteral("Aus der Projektkiste buchen"));
     spKInBox->setEnabled(false);
     spKOutBox->setEnabled(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{lbKInKiste1, lbKBuch, edKMenge, spKInBox, spKOutBox})
-        lowerBar->addWidget(c);
+    auto* lowerBar2 = new QHBoxLayout;
+    lowerCol->addLayout(lowerBar2);
+    lowerBar->addWidget(lbKInKiste1);
+    for (QWidget* c : std::initializer_list<QWidget*>{lbKBuch, edKMenge, spKInBox, spKOutBox}) lowerBar2->addWidget(c);
     lowerBar->addStretch(1);
+    lowerBar2->addStretch(1);
     grdLKiste2 = Named(new TDBGrid(lower), "grdLKiste2");
     lowerCol->addWidget(grdLKiste2, 1);
     right->addWidget(upper);
     right->addWidget(lower);
-    for (QLineEdit* e : {edKKorr, edKMenge}) e->installEventFilter(new NumberKeyFilter(NumberEdit::Float, e));
+    for (QLineEdit* e : {edKKorr, edKMenge}) {
+        e->installEventFilter(new NumberKeyFilter(NumberEdit::Float, e));
+        e->setMaximumWidth(80);
+    }
+    split->setChildrenCollapsible(true);
+    for (TDBGrid* g : {grdKiste, grdLKiste, grdLKiste2}) g->setMinimumSize(40, 40);
     for (TDBGrid* g : {grdKiste, grdLKiste, grdLKiste2}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -20,6 +20,7 @@ struct ProductionFixture {
     static void seed(const std::function<void(const QString&)>& exec) {
         const char* const rows[] = {
             "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (41, 'Baugruppen')",
+            "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (7, 'Widerstände')",
             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (811, 41, 'Netzteil')",
             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (812, 41, 'Kondensator')",
             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (813, 41, 'Widerstand')",

@@ -99,7 +99,7 @@ namespace {
 const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("projektversion"), QStringLiteral("projektpos"),
                              QStringLiteral("bauteil"),      QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
                              QStringLiteral("bauteilbewegung"), QStringLiteral("kiste"),       QStringLiteral("historie"),
-                             QStringLiteral("gehause"),      QStringLiteral("adr"),            QStringLiteral("param"), QStringLiteral("tree_typ")};
+                             QStringLiteral("gehause"),      QStringLiteral("adr"),            QStringLiteral("param"), QStringLiteral("tree_typ"), QStringLiteral("bauteilverwandt")};
 
 class ProdBookingDb : public ::testing::TestWithParam<const char*> {
 protected:

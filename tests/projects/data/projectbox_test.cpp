@@ -83,7 +83,7 @@ namespace {
 
 const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("projektpos"), QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"),
                              QStringLiteral("bauteilkiste"), QStringLiteral("bauteilbewegung"), QStringLiteral("kiste"),
-                             QStringLiteral("param"), QStringLiteral("tree_typ")};
+                             QStringLiteral("param"), QStringLiteral("tree_typ"), QStringLiteral("bauteilverwandt")};
 
 class ProjBoxDb : public ::testing::TestWithParam<const char*> {
 protected:
