@@ -233,9 +233,11 @@ void TProductionCommands::BucheClick(QObject* sender) {
     run.history.projektId = r.baseId;
     run.history.projekt = r.name;
     run.history.bezeichnung = bucheCaption;
+    // the quantity column's label; the bare column name as the server spells it reads "Menge"
     TField* menge = pq.FindField(QStringLiteral("Menge"));
-    run.history.beschreibung = (menge ? menge->DisplayLabel() : QStringLiteral("Menge")) + QStringLiteral(": ") +
-                               QString::number(units);
+    QString label = menge ? menge->DisplayLabel() : QString();
+    if (label.isEmpty() || label.compare(QLatin1String("Menge"), Qt::CaseInsensitive) == 0) label = QStringLiteral("Menge");
+    run.history.beschreibung = label + QStringLiteral(": ") + QString::number(units);
     run.history.datum = run.history.fDatum = Clock::instance().today();
 
     StockService own(DB());

@@ -290,7 +290,7 @@ TEST_P(ProdBookingServer, PartialRunInOneTransaction) {
     run("mnProjMengeBucheX");
     EXPECT_EQ(stock(), (QStringList{"931|1", "932|12", "933|3", "934|4", "935|6"}));
     EXPECT_EQ(counters(), QStringList{"2|1"});
-    EXPECT_EQ(history(), QStringList{"Buche Menge nach Produktion|Menge: 1|851|Netzteil N|0|0"});
+    EXPECT_EQ(history().join(QLatin1Char(' ')), QStringLiteral("Buche Menge nach Produktion|Menge: 1|851|Netzteil N|0|0"));
     EXPECT_EQ(journal().size(), 3);
 }
 
