@@ -187,9 +187,11 @@ void TStockComparison::ClearProjects() {
 void TStockComparison::ClearStock() {
     lstLVari.clear();
     lstLMenge.clear();
+    stockAt_.clear();
+    groups_.clear();
 }
 
-int TStockComparison::stockIndex(int vid) const { return int(lstLVari.indexOf(vid)); }
+int TStockComparison::stockIndex(int vid) const { return stockAt_.value(vid, -1); }
 
 QStringList TStockComparison::StockSQL(const QList<int>& boxes) {
     QStringList sql{QStringLiteral("SELECT v.ID AS ID, o.Lagerort, MAX(v.BauteilVerwandt_ID), MAX(v.Art), SUM(k.Menge)"),
@@ -210,11 +212,14 @@ void TStockComparison::buildStock(const QStringList& places, const QList<int>& b
     for (const QVariantList& r : rows(StockSQL(boxes).join(QLatin1Char('\n')))) {
         const int vid = ToInt(r.value(0));
         if (lstLVari.isEmpty() || lstLVari.last() != vid) {
+            stockAt_.insert(vid, int(lstLVari.size()));
             lstLVari << vid;
             lstLMenge.push_back(std::make_unique<TBauteilMenge>(0, vid, false, 0.0));
         }
         TBauteilMenge& e = *lstLMenge.back();
-        e.VerwandtID = ToInt(r.value(2));
+        const int group = ToInt(r.value(2));
+        if (group > 0 && e.VerwandtID != group) groups_[group] << int(lstLVari.size()) - 1;
+        e.VerwandtID = group;
         e.Art = ToInt(r.value(3));
         const QVariant sum = r.value(4);
         if (allowed.contains(r.value(1).toString())) e.MengeLager += ToNumber(sum);
@@ -260,16 +265,15 @@ TStockRun TStockComparison::Compute(const QList<TTickedRow>& ticked, const QStri
     TraceRename(QStringLiteral("TfrmPPosTest.OpenQ"), QStringLiteral(".5"));
     lstPVari.clear();
     lstPMenge.clear();
+    QHash<QPair<int, bool>, size_t> needAt;
     for (const auto& p : lstPos) {
         const bool verwandt = p->Verwandt != 0;
-        bool added = false;
-        for (int i = 0; i < lstPVari.size(); ++i)
-            if (lstPVari[i] == p->VID && lstPMenge[size_t(i)]->Verwandt == verwandt) {
-                lstPMenge[size_t(i)]->AddMenge(p->PosMenge);
-                added = true;
-                break;
-            }
-        if (added) continue;
+        const auto key = qMakePair(p->VID, verwandt);
+        if (const auto it = needAt.constFind(key); it != needAt.constEnd()) {
+            lstPMenge[*it]->AddMenge(p->PosMenge);
+            continue;
+        }
+        needAt.insert(key, lstPMenge.size());
         lstPVari << p->VID;
         lstPMenge.push_back(std::make_unique<TBauteilMenge>(p->BID, p->VID, verwandt, p->PosMenge));
     }
@@ -304,9 +308,9 @@ TStockRun TStockComparison::Compute(const QList<TTickedRow>& ticked, const QStri
         if (!(need.MengeLager < 0.0) || !need.Verwandt || s < 0) continue;
         TBauteilMenge& own = *lstLMenge[size_t(s)];
         if (own.VerwandtID <= 0) continue;
-        for (size_t j = 0; j < lstLMenge.size(); ++j) {
-            TBauteilMenge& other = *lstLMenge[j];
-            if (int(j) == s || other.VerwandtID != own.VerwandtID) continue;
+        for (int j : groups_.value(own.VerwandtID)) {
+            TBauteilMenge& other = *lstLMenge[size_t(j)];
+            if (j == s || other.VerwandtID != own.VerwandtID) continue;
             need.VerwandtLeer = need.VerwandtLeer && other.LagerLeer;
             const double c = std::min(-need.MengeLager, other.MengeLager - other.Menge);
             if (c > 0.0) {
@@ -319,6 +323,8 @@ TStockRun TStockComparison::Compute(const QList<TTickedRow>& ticked, const QStri
         }
     }
 
+    needFirst_.clear();
+    for (int i = int(lstPMenge.size()) - 1; i >= 0; --i) needFirst_.insert(lstPMenge[size_t(i)]->VID, i);
     TraceRename(QStringLiteral("TfrmPPosTest.OpenQ"), QStringLiteral(".9"));
     if (lstPVari.size() != int(lstPMenge.size())) run.Errors << QStringLiteral("E: TfrmPPosTest.OpenQ() lstPVari<>lstPMenge");
     if (lstLVari.size() != int(lstLMenge.size())) run.Errors << QStringLiteral("E: TfrmPPosTest.OpenQ() lstLVari<>lstLMenge");
@@ -388,7 +394,7 @@ TStockCalc TStockComparison::Calc(int vid) const {
         if (s >= 0 && !lstLMenge[size_t(s)]->LagerLeer) c.LMenge = lstLMenge[size_t(s)]->MengeLager;
     }
     if (lstPVari.size() != int(lstPMenge.size())) return c;
-    const int p = int(lstPVari.indexOf(vid));
+    const int p = needFirst_.value(vid, -1);
     if (p < 0) return c;
     const TBauteilMenge& need = *lstPMenge[size_t(p)];
     c.PMenge = need.Menge;

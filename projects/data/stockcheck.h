@@ -11,6 +11,7 @@
 //   cmp.lstProjektAdd(101);
 //   TStockRun run = cmp.Compute({row}, {"Lager A"});
 //   q.SQL().SetText(cmp.PBauteilSQL(run, false).join("\n"));
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -136,6 +137,10 @@ private:
     int stockIndex(int vid) const;
     void buildStock(const QStringList& places, const QList<int>& boxes);
     TStockCheckPort& port_;
+    // the stock cache by variant and by related group (indices in cache order)
+    QHash<int, int> stockAt_;
+    QHash<int, QList<int>> groups_;
+    QHash<int, int> needFirst_;  // the first need entry of a variant
     int dbType_;
 };
 

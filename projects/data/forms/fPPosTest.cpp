@@ -718,6 +718,16 @@ void TfrmPPosTest::OpenQ() {
     QList<TTickedRow> rows;
     if (qProj->Active()) {
         const QVariant back = FieldValue(*qProj, "ID");
+        // the tree keeps its selection while the rows are visited
+        struct Sync {
+            bool& on;
+            TDataSet& q;
+            ~Sync() {
+                q.EnableControls();
+                on = false;
+            }
+        } sync{syncing_, *qProj};
+        syncing_ = true;
         qProj->DisableControls();
         for (int id : ids) {
             if (!qProj->Locate(QStringLiteral("ID"), id)) continue;
@@ -730,7 +740,6 @@ void TfrmPPosTest::OpenQ() {
             rows << r;
         }
         if (back.isValid()) qProj->Locate(QStringLiteral("ID"), back);
-        qProj->EnableControls();
     }
     QStringList places;
     for (int i = 0; i < chkLstLagerort->count(); ++i)

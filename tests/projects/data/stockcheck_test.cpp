@@ -370,3 +370,47 @@ TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockCheckDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(StockCheck, StatementsPerDatabaseType) {
+    struct Case {
+        int type;
+        const char* aggregate;  // line 5 of the project list
+        const char* top;        // the placement column of the positions
+        bool castParts;         // the part list casts its texts
+    };
+    const Case cases[] = {
+        {0, "  GROUP_CONCAT(t.Variante,'|')  AS VarianteAll", ", Top", false},
+        {1, "   GROUP_CONCAT(DISTINCT t.Variante ORDER BY t.Variante SEPARATOR '|')  AS VarianteAll", ", Top", false},
+        {2, "  LIST(t.Variante, '|')  AS VarianteAll", ", Top", false},
+        {3, "   string_agg(DISTINCT t.Variante, '|')  AS VarianteAll", ", Top", false},
+        {5, "   CAST(STRING_AGG(t.Variante, '|') WITHIN GROUP (ORDER BY t.Variante) AS NVARCHAR(MAX)) AS VarianteAll",
+         ", \"Top\"", true},
+    };
+    class NoRows : public TStockCheckPort {
+    public:
+        QList<QVariantList> Rows(const QString&) override { return {}; }
+    } none;
+    for (const Case& c : cases) {
+        const QStringList proj = PPosTestProjSQL(c.type);
+        ASSERT_EQ(proj.size(), 14) << c.type;
+        EXPECT_EQ(proj[4].toStdString(), c.aggregate) << c.type;
+        EXPECT_EQ(proj[8].toStdString(),
+                  "WHERE (p.Geloescht IS NULL OR p.Geloescht = 0) AND ((COALESCE(p.Typ,0)= :ParTyp0 ) OR (p.Typ= :ParTyp1 ))");
+        EXPECT_EQ(proj[1].contains(QLatin1String("MAX(p.Beschreibung)")), c.type != 2) << c.type;
+        EXPECT_EQ(PPosTestPosSQL(7, c.type).value(1).toStdString(), c.top) << c.type;
+        TStockComparison cmp(none, c.type);
+        cmp.lstPVari = {11, 12};
+        TStockRun run;
+        run.ProjectIDs = {31};
+        const QString parts = cmp.PBauteilSQL(run, false).join(QLatin1Char('\n'));
+        EXPECT_EQ(parts.contains(QLatin1String("CAST(MAX(b.Bezeichnung) AS NVARCHAR(MAX)) AS BBez")), c.castParts) << c.type;
+        EXPECT_TRUE(parts.contains(QLatin1String("WHERE v.ID IN (11, 12)"))) << c.type;
+        EXPECT_TRUE(parts.contains(QLatin1String("n.Projekt_ID IN (31)"))) << c.type;
+    }
+    // Firebird takes at most 1,500 IDs per IN list
+    TStockComparison fb(none, 2);
+    for (int i = 1; i <= 1501; ++i) fb.lstPVari << i;
+    const QString where = fb.PBauteilSQL(TStockRun{0, {31}, {}, {}}, false).filter(QStringLiteral("WHERE")).last();
+    EXPECT_TRUE(where.startsWith(QLatin1String("WHERE (v.ID IN (1, "))) << where.left(40).toStdString();
+    EXPECT_TRUE(where.endsWith(QLatin1String("1500) OR v.ID IN (1501))"))) << where.right(40).toStdString();
+}
