@@ -1,4 +1,5 @@
 #include "projects/data/forms/fPPosTest.h"
+#include "projects/data/forms/ppostest_kiste.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,6 +109,7 @@ TfrmPPosTest::TfrmPPosTest(QWidget* owner, TZConnection* conn)
     setAttribute(Qt::WA_DeleteOnClose, false);
     frmPPosTest() = this;
     CreateComponents();
+    new TPPosTestKiste(*this, conn_);  // the page "Projektkiste / Bestückerkiste"
     port_ = std::make_unique<TConnectionStockPort>(*conn_);
     cmp_ = std::make_unique<TStockComparison>(*port_, DataBaseTypeIndex);
     fillimagelist();

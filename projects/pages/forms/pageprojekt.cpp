@@ -10,6 +10,7 @@
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
+#include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "ui/forms/components.h"
 #include "projects/data/forms/versions_form.h"
@@ -37,6 +38,8 @@ void TPageProjekt::CreateComponents() {
     for (TProjektVersions* v : {pVers_, pgVers_}) v->CreateComponents();
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
     CreateMengeMenu();
+    production_ = new TProductionCommands(Owner(), shared_);
+    production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
 }
 
 void TPageProjekt::CreateMengeMenu() {

@@ -14,6 +14,7 @@ class QComboBox;
 namespace vorak {
 
 class TProjektBestell;
+class TProductionCommands;
 class TProjektPositions;
 class TProjektRecords;
 class TfrmPPosTest;
@@ -35,6 +36,8 @@ public:
     qint64 GetProjektID() const;
     qint64 GetPGeraetID() const;
     ProjectSharedState& Shared() { return shared_; }
+    // The production check and bookings of both tabs.
+    TProductionCommands* Production() const { return production_; }
     // The main window's list filler, set when it is built.
     void SetFillcbo(std::function<void(const QString& table, QComboBox* combo, const QString& where)> fill);
     // qProjekt_IDGetText: the name of the project in a Projekt_ID field, from the orders
@@ -55,6 +58,7 @@ private:
     TProjektVersions* pgVers_ = nullptr;
     TProjektBestell* pBestell_ = nullptr;
     TProjektBestell* pgBestell_ = nullptr;
+    TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };
 
