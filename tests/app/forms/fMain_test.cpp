@@ -268,7 +268,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
             // the position lists' variant menus are filled when the lists open
             !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV",
-                         "popOExp", "popBestellCopy"}
+                         "popOExp", "popBestellCopy", "popPMenge"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
