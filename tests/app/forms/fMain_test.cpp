@@ -269,7 +269,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
             // the position lists' variant menus are filled when the lists open; the position
             // status menu comes with the stock booking
             !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV",
-                         "popOExp", "popBestellCopy", "popOAr", "pop2D", "popPosStatus"}
+                         "popOExp", "popBestellCopy", "popOAr", "pop2D", "popPosStatus", "popPMenge"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
