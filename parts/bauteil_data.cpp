@@ -428,8 +428,7 @@ void PartsData::qBVariAfterOpen(TDataSet& ds) {
         p->OnGetText = [](TField& f, QString& text, bool display) {
             qBVariProjSumGetText(f, text, display, Lang(107), DecimalSeparator());
         };
-    if (TField* p = ds.FindField(QStringLiteral("Status")))
-        p->OnGetText = [](TField& f, QString& text, bool) { text = VariantStatusText(f.AsVariant()); };
+    BindVariantStatusText(ds);
     host_->SetButtonEnabled(QStringLiteral("spBSave1"), false);
     SetReadOnlyButtons(ds, "spBNew1", "spBCopy1", "spBDelete1");
     host_->SetButtonEnabled(QStringLiteral("spBPrint1"), true);

@@ -56,6 +56,11 @@ TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant
 
 QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
 
+void BindVariantStatusText(TDataSet& ds) {
+    if (TField* f = ds.FindField(QStringLiteral("Status")))
+        f->OnGetText = [](TField& fld, QString& text, bool) { text = VariantStatusText(fld.AsVariant()); };
+}
+
 QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
                           const QString& readArtikelNr) {
     const bool current = offerVariantId.isValid() && !offerVariantId.isNull() && currentVariantId > 0 &&

@@ -42,6 +42,8 @@ QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant
 TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status);
 // qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
 QString VariantStatusText(const QVariant& status);
+// Makes VariantStatusText the display text of the field Status of an open list of variants.
+void BindVariantStatusText(TDataSet& ds);
 // qBAdrArtikelNrGetText: an offer of the current variant shows the variant's article number
 // as it stands (also while it is edited); other offers the one read with them.
 QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,

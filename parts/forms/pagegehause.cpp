@@ -245,7 +245,8 @@ void TPageGehause::CreateComponents() {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(2, 1);
     Column(page)->addWidget(split, 1);
-    qGehauseB_->AfterOpen = [used](TDataSet&) {
+    qGehauseB_->AfterOpen = [used](TDataSet& ds) {
+        BindVariantStatusText(ds);
         used->SetDataSource(used->DataSource());
         used->ApplyColumnWidths();
     };

@@ -591,6 +591,7 @@ void TPageKiste::dsKisteDataChange(TField*) {
     qKisteB_->Close();
     qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
     qKisteB_->Open();
+    BindVariantStatusText(*qKisteB_);
 }
 
 void TPageKiste::spKClick(QObject* sender) {

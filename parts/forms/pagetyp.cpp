@@ -794,8 +794,7 @@ void TPageTyp::dsTypDataChange(TField* field) {
             if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
             f->SetVisible(p.visible);
         }
-    if (TField* f = b.FindField(QStringLiteral("Status")))
-        f->OnGetText = [](TField& fld, QString& text, bool) { text = VariantStatusText(fld.AsVariant()); };
+    BindVariantStatusText(b);
     // of several rows on one parameter only the first shows its column
     TecDataSetupFields(b, criteria);
 

@@ -327,6 +327,11 @@ TEST_P(TypePartsWindow, PackageQuickSearch) {
     type("edSchnellsucheCase", QStringLiteral("so"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("SOT-23"));
     EXPECT_EQ(q->RecordCount(), 3);
+    // the variants in the package show their status as text
+    QApplication::processEvents();
+    TDataSet* used = dataset("qGehauseB");
+    ASSERT_TRUE(used && used->Active() && !used->IsEmpty());
+    EXPECT_EQ(used->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Lager"));
     // the text emptied with the filter up reopens at once
     exec("INSERT INTO gehause (ID, Bezeichnung) VALUES (4, 'DIP-8')");
     edit->clear();
