@@ -266,9 +266,10 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     int popups = 0;
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
-            // the position lists' variant menus are filled when the lists open
+            // the position lists' variant menus are filled when the lists open, the variant
+            // list's package menu when it opens
             !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV",
-                         "popOExp", "popBestellCopy"}
+                         "popOExp", "popBestellCopy", "popBVari"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
