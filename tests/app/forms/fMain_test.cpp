@@ -266,10 +266,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     int popups = 0;
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
-            // the position lists' variant menus are filled when the lists open; the position
-            // status menu comes with the stock booking
-            !QStringList{"popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV",
-                         "popOExp", "popBestellCopy", "popOAr", "pop2D", "popPosStatus", "popPMenge"}
+                         "popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV", "popOExp", "popBestellCopy", "popOAr", "pop2D", "popPosStatus", "popPMenge", "popBVari"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
