@@ -47,7 +47,7 @@ public:
     int calls = 0;
 };
 
-class VersionWindow : public test::MainWindowTest {
+class PVersWindow : public test::MainWindowTest {
 protected:
     void TearDown() override {
         AuswahlPicker::setInstance(nullptr);
@@ -151,7 +151,7 @@ protected:
 
 }  // namespace
 
-TEST_F(VersionWindow, ListShowsVersionsNewestFirstAndTheCurrentStateLast) {
+TEST_F(PVersWindow, ListShowsVersionsNewestFirstAndTheCurrentStateLast) {
     openVersions();
     ASSERT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
     EXPECT_EQ(vers()->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("nicht freigegeben"));
@@ -186,26 +186,26 @@ TEST_F(VersionWindow, ListShowsVersionsNewestFirstAndTheCurrentStateLast) {
     EXPECT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
 }
 
-TEST_F(VersionWindow, ListAndSaveOnPostgreSQL) {
+TEST_F(PVersWindow, ListAndSaveOnPostgreSQL) {
     VORAK_REQUIRE_SERVER(server, "postgresql");
     useServer(server);
     openVersions();
     serverCases();
 }
 
-TEST_F(VersionWindow, ListAndSaveOnMariaDB) {
+TEST_F(PVersWindow, ListAndSaveOnMariaDB) {
     VORAK_REQUIRE_SERVER(server, "mysql");
     useServer(server);
     openVersions();
     serverCases();
 }
 
-TEST_F(VersionWindow, ListAndSaveOnSQLite) {
+TEST_F(PVersWindow, ListAndSaveOnSQLite) {
     openVersions();
     serverCases();
 }
 
-TEST_F(VersionWindow, VersionViewStillListsTheChangedPositions) {
+TEST_F(PVersWindow, VersionViewStillListsTheChangedPositions) {
     start();
     seed();
     openTab("tvProjekt", "Netzteil", "pgProjekt", "tabPVersion");
@@ -219,7 +219,7 @@ TEST_F(VersionWindow, VersionViewStillListsTheChangedPositions) {
     EXPECT_EQ(rows("qPVersB", "Bezeichnung"), (QStringList{"T1", "T2"}));
 }
 
-TEST_F(VersionWindow, StatusButtonsEditAndSaveWrites) {
+TEST_F(PVersWindow, StatusButtonsEditAndSaveWrites) {
     openVersions();
     locate("qPVers", 301);
     // the stored status changes nothing
@@ -242,7 +242,7 @@ TEST_F(VersionWindow, StatusButtonsEditAndSaveWrites) {
     vers()->SetReadOnly(false);
 }
 
-TEST_F(VersionWindow, RecordRules) {
+TEST_F(PVersWindow, RecordRules) {
     openVersions();
     const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektversion"));
     // the current state cannot be posted: no statement, no message
@@ -270,7 +270,7 @@ TEST_F(VersionWindow, RecordRules) {
     EXPECT_GT(vers()->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 303);
 }
 
-TEST_F(VersionWindow, PostingAVersionDropsItsCaption) {
+TEST_F(PVersWindow, PostingAVersionDropsItsCaption) {
     openVersions();
     VersionTextCache& cache = frm_->PageProjekt->Shared().Versions;
     EXPECT_EQ(ProjektVersionText(cache, DB(), 301), QStringLiteral("Rev A (1 A)"));
@@ -284,7 +284,7 @@ TEST_F(VersionWindow, PostingAVersionDropsItsCaption) {
     EXPECT_EQ(statements([&] { ProjektVersionText(cache, DB(), 301); }), 0);
 }
 
-TEST_F(VersionWindow, DeviceVersionIsDeletedAfterTheQuestion) {
+TEST_F(PVersWindow, DeviceVersionIsDeletedAfterTheQuestion) {
     start();
     seed();
     // a device without sub-devices may be deleted, and so may its versions
@@ -300,7 +300,7 @@ TEST_F(VersionWindow, DeviceVersionIsDeletedAfterTheQuestion) {
     EXPECT_EQ(dialogs_.questions.last(), QStringLiteral("Wollen Sie wirklich den Datensatz löschen?"));
 }
 
-TEST_F(VersionWindow, PartChooserCopiesTheVariantCodes) {
+TEST_F(PVersWindow, PartChooserCopiesTheVariantCodes) {
     ScriptedPicker picker;
     openVersions();
     AuswahlPicker::setInstance(&picker);  // in place of the window the wiring installed
@@ -337,7 +337,7 @@ TEST_F(VersionWindow, PartChooserCopiesTheVariantCodes) {
     EXPECT_EQ(AuswahlSuchText(), QStringLiteral("noch einmal"));
 }
 
-TEST_F(VersionWindow, UserNameDoubleClick) {
+TEST_F(PVersWindow, UserNameDoubleClick) {
     qputenv("USER", "pruefer1");
     openVersions();
     locate("qPVers", 301);
@@ -354,7 +354,7 @@ TEST_F(VersionWindow, UserNameDoubleClick) {
     EXPECT_EQ(value(QStringLiteral("SELECT Pruefer FROM projektversion WHERE ID=301")).toString(), QStringLiteral("pruefer1"));
 }
 
-TEST_F(VersionWindow, FilterMenuAndDateButtons) {
+TEST_F(PVersWindow, FilterMenuAndDateButtons) {
     openVersions();
     // an item of the status menu unticked: the filter goes down and the list follows
     auto* menu = control<TPopupMenu>("popPVersStatus");
@@ -386,7 +386,11 @@ TEST_F(VersionWindow, FilterMenuAndDateButtons) {
 
 // ---- orders ---------------------------------------------------------------------------------
 
-TEST_F(VersionWindow, OrderListWithAndWithoutTheArchive) {
+namespace {
+class PBestellWindow : public PVersWindow {};
+}  // namespace
+
+TEST_F(PBestellWindow, OrderListWithAndWithoutTheArchive) {
     start();
     seed();
     openTab("tvProjekt", "Netzteil", "pgProjekt", "tabPBestell");
@@ -406,7 +410,7 @@ TEST_F(VersionWindow, OrderListWithAndWithoutTheArchive) {
     EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage()->objectName(), QStringLiteral("tabProjekt"));
 }
 
-TEST_F(VersionWindow, JumpsToTheOrdersAndPartsPages) {
+TEST_F(PBestellWindow, JumpsToTheOrdersAndPartsPages) {
     start();
     seed();
     dataset("qBauteil")->Refresh();  // the fixture's part in the parts list
@@ -457,7 +461,7 @@ TEST_F(VersionWindow, JumpsToTheOrdersAndPartsPages) {
     EXPECT_EQ(dataset("qBVari")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 201);
 }
 
-TEST_F(VersionWindow, DeviceOrdersFollowTheirOwnList) {
+TEST_F(PBestellWindow, DeviceOrdersFollowTheirOwnList) {
     start();
     seed();
     openTab("tvPGeraet", "Messgerät", "pgGeraet", "tabPGBestell");

@@ -26,7 +26,7 @@ Items Checked(std::initializer_list<int> tags) {
     return items;
 }
 
-TEST(VersionStatus, TextsAndColoursFollowTheTable) {
+TEST(PVersStatus, TextsAndColoursFollowTheTable) {
     struct Case {
         QVariant status;
         bool empty;
@@ -54,7 +54,7 @@ TEST(VersionStatus, TextsAndColoursFollowTheTable) {
                              "spPVersGesperrt=G"));
 }
 
-TEST(VersionStatus, GridShadesTheCurrentStateRow) {
+TEST(PVersStatus, GridShadesTheCurrentStateRow) {
     const CellState plain;
     struct Case {
         const char* field;
@@ -77,7 +77,7 @@ TEST(VersionStatus, GridShadesTheCurrentStateRow) {
     EXPECT_EQ(VersionCellColors(QStringLiteral("Status"), 2, 7, selected, false, false, false).brush, clNavy);
 }
 
-TEST(VersionFilter, ConditionJoinsTheCheckedItems) {
+TEST(PVersFilter, ConditionJoinsTheCheckedItems) {
     struct Case {
         Items items;
         QString cond;
@@ -92,7 +92,7 @@ TEST(VersionFilter, ConditionJoinsTheCheckedItems) {
     for (const Case& c : cases) EXPECT_EQ(VersionFilterCondition(c.items), c.cond);
 }
 
-TEST(VersionList, StatementLinesByCase) {
+TEST(PVersList, StatementLinesByCase) {
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Projekt_ID"), QStringLiteral("Bezeichnung"),
                                  QStringLiteral("Status"), QStringLiteral("Termin")};
     const QString union1 = QStringLiteral("SELECT 0, 5,  :BezAkt , -1, NULL");
@@ -133,7 +133,7 @@ TEST(VersionList, StatementLinesByCase) {
     }
 }
 
-TEST(VersionList, CurrentStateLinePerDatabase) {
+TEST(PVersList, CurrentStateLinePerDatabase) {
     const QStringList columns = {QStringLiteral("id"), QStringLiteral("projekt_id"), QStringLiteral("bezeichnung"),
                                  QStringLiteral("status"), QStringLiteral("datum")};
     bool name = false;
@@ -154,7 +154,7 @@ TEST(VersionList, CurrentStateLinePerDatabase) {
     EXPECT_FALSE(name);
 }
 
-TEST(VersionDisplay, PanelAndButtonsFollowTheRow) {
+TEST(PVersDisplay, PanelAndButtonsFollowTheRow) {
     struct Case {
         const char* name;
         bool open, empty, readOnly;
@@ -197,7 +197,7 @@ TEST(VersionDisplay, PanelAndButtonsFollowTheRow) {
     EXPECT_FALSE(d.infoLabel);
 }
 
-TEST(ProjectOrders, ArchiveRules) {
+TEST(PBestellList, ArchiveRules) {
     EXPECT_EQ(ProjectOrdersSQL(5, false).join(QLatin1Char('\n')),
               QStringLiteral("SELECT * FROM bestellen WHERE Projekt_ID=5\n AND (Archiv=0 OR Archiv IS NULL)"));
     EXPECT_EQ(ProjectOrdersSQL(5, true).join(QLatin1Char('\n')), QStringLiteral("SELECT * FROM bestellen WHERE Projekt_ID=5"));
@@ -215,7 +215,7 @@ TEST(ProjectOrders, ArchiveRules) {
 // P (base 5) with versions 7, 9 and 12 (no status) and its version row 8; Q (6) without
 // versions; Z (10) whose ProjektVersion_ID is 0. Positions of P stamped 7, 9, 0 and none;
 // order lines of P with Archiv NULL, 0 and 1, one of Q.
-class VersionDb : public ::testing::TestWithParam<const char*> {
+class PVersDb : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const QString kind = QString::fromLatin1(GetParam());
@@ -292,7 +292,7 @@ protected:
     int savedType = 0;
 };
 
-TEST_P(VersionDb, ListsVersionsNewestFirstAndTheCurrentStateLast) {
+TEST_P(PVersDb, ListsVersionsNewestFirstAndTheCurrentStateLast) {
     EXPECT_EQ(versions(5), (QStringList{"12:NULL:Rev C", "9:2:Rev B", "7:0:Rev A", "0:-1:<aktuell>"}));
     EXPECT_EQ(versions(5, true, Checked({0, 2})), (QStringList{"12:NULL:Rev C", "9:2:Rev B", "7:0:Rev A", "0:-1:<aktuell>"}));
     EXPECT_EQ(versions(5, true, Checked({2})), (QStringList{"9:2:Rev B", "0:-1:<aktuell>"})) << "the current state stays";
@@ -302,7 +302,7 @@ TEST_P(VersionDb, ListsVersionsNewestFirstAndTheCurrentStateLast) {
     EXPECT_EQ(versions(8), QStringList{}) << "a version row has no current state";
 }
 
-TEST_P(VersionDb, CurrentStateRowCarriesTheBaseIdAndNullsElsewhere) {
+TEST_P(PVersDb, CurrentStateRowCarriesTheBaseIdAndNullsElsewhere) {
     VersionListInput in;
     in.baseId = 6;
     in.dbType = db->type;
@@ -312,7 +312,7 @@ TEST_P(VersionDb, CurrentStateRowCarriesTheBaseIdAndNullsElsewhere) {
               QStringList{"0:6:-1:NULL:NULL:NULL"});
 }
 
-TEST_P(VersionDb, ChangedPositionsOfAVersionAndOfTheCurrentState) {
+TEST_P(PVersDb, ChangedPositionsOfAVersionAndOfTheCurrentState) {
     auto changed = [this](qint64 version, qint64 project) {
         SqlText s;
         s.lines = ChangedPositionsSQL(version, project);
@@ -324,7 +324,7 @@ TEST_P(VersionDb, ChangedPositionsOfAVersionAndOfTheCurrentState) {
     EXPECT_EQ(changed(7, 8), QStringList{}) << "the version row's own ID carries no positions";
 }
 
-TEST_P(VersionDb, OrderLinesWithAndWithoutTheArchive) {
+TEST_P(PVersDb, OrderLinesWithAndWithoutTheArchive) {
     auto lines = [this](qint64 base, bool archive) {
         SqlText s;
         s.lines = ProjectOrdersSQL(base, archive);
@@ -336,7 +336,7 @@ TEST_P(VersionDb, OrderLinesWithAndWithoutTheArchive) {
     EXPECT_EQ(lines(6, false), QStringList{"L4"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, VersionDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
+INSTANTIATE_TEST_SUITE_P(Engines, PVersDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
