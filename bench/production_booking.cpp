@@ -16,6 +16,8 @@
 #include "parts_page_db.h"
 #include "projects/data/posbooking.h"
 #include "projects/data/prodstock.h"
+#include "projects/data/production.h"
+#include "foundation/clock.h"
 #include "qt_bench_main.h"
 
 using namespace vorak;
@@ -123,6 +125,39 @@ void BM_PositionBooking(benchmark::State& state) {
     state.counters["statements"] = double(c.n) / double(state.iterations());
 }
 BENCHMARK(BM_PositionBooking)->Unit(benchmark::kMillisecond);
+
+// The whole production run without widgets: the finished unit put into the product's row,
+// the 200 lines, the history row and the counters, planned and then applied in one
+// transaction.
+void BM_ProductionRun(benchmark::State& state) {
+    ProductionDb& db = Db();
+    StockService stock(db.conn);
+    ProductionRun run;
+    run.record.rowId = run.record.baseId = db.projekt;
+    run.record.name = QStringLiteral("Bench");
+    run.record.bauteilId = int(db.part);
+    run.record.varianteId = db.lines.first().VID;
+    run.units = 1;
+    run.history.projektId = db.projekt;
+    run.history.projekt = run.record.name;
+    run.history.bezeichnung = QStringLiteral("Buche Menge nach Produktion");
+    run.history.beschreibung = QStringLiteral("Menge: 1");
+    run.history.datum = run.history.fDatum = Clock::instance().today();
+    Counter c(db.conn);
+    for (auto _ : state) {
+        QList<TPPosMenge> lines = db.lines;
+        QList<TPPosMenge> finished{*FinishedUnitsLine(run.record, run.units, 10.0)};
+        const ProdPlan finishedPlan = planProduction(db.conn, finished, ProdContext{}, false);
+        const ProdPlan plan = planProduction(db.conn, lines, ProdContext{}, false);
+        ApplyProductionRun(stock, run, [&] {
+            applyProduction(stock, finishedPlan);
+            applyProduction(stock, plan);
+        });
+    }
+    state.counters["lines"] = kLines;
+    state.counters["statements"] = double(c.n) / double(state.iterations());
+}
+BENCHMARK(BM_ProductionRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
