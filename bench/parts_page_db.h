@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -230,6 +231,22 @@ inline QString EnsurePartsDb(const QString& programDir, const PartsDbSizes& s) {
     }
     if (!QFileInfo::exists(path)) BuildPartsDb(path, s);
     return path;
+}
+
+// Connects conn (SQLite) to a fresh copy of the generated parts database, file name in dir.
+inline void ConnectPartsDbCopy(TZConnection& conn, const QString& programDir, const QString& file) {
+    QFile::remove(file);
+    QFile::copy(EnsurePartsDb(programDir, PartsDbSizes{}), file);
+    conn.SetProtocol(QStringLiteral("sqlite-3"));
+    conn.SetDatabase(file);
+    conn.Connect();
+}
+
+// The first column of the first row as an integer (0 for NULL).
+inline qint64 ScalarOf(TZConnection& conn, const QString& sql) {
+    QSqlQuery q(conn.Handle());
+    if (!q.exec(sql) || !q.next() || q.value(0).isNull()) return 0;
+    return q.value(0).toLongLong();
 }
 
 // ---------------------------------------------------------------- demo database

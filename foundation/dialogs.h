@@ -3,6 +3,7 @@
 // implementation lives in ui/forms and is installed by the program at start. Tests
 // install a scripted implementation. Without one installed, every question is answered
 // with its default (message: nothing, yes/no: No, OK/Close: OK, input and pickers: cancelled).
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@ namespace vorak {
 class LabelDevice;  // labels/labeldevice.h
 
 enum class DialogKind { Information, Warning, Error, Confirmation };
+enum class DialogButton { Yes, No, Cancel, Abort, Ignore };
 
 class Dialogs {
 public:
@@ -21,6 +23,10 @@ public:
     // One-line input; masked hides the typed characters (passwords). nullopt = cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                          bool masked = false);
+    // A question with the given buttons; the button chosen. The default answer (and a
+    // closed window) is the last button, so callers put the one that changes nothing last.
+    virtual DialogButton choose(const QString& caption, const QString& text, DialogKind kind,
+                                const QList<DialogButton>& buttons);
     // Information box with the buttons OK and Close; true when Close was chosen.
     virtual bool okClose(const QString& caption, const QString& text);
     // Directory picker starting at start; nullopt = cancelled.

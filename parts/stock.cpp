@@ -406,7 +406,13 @@ StockService::LockedRow StockService::readLocked(qint64 rowId) {
     return r;
 }
 
-StockBooking StockService::book(qint64 rowId, double delta, const StockMovement& refs) {
+double StockTolerance(double need) { return 1e-9 * std::max(1.0, std::fabs(need)); }
+
+bool StockAtLeast(double have, double need) { return have >= need - StockTolerance(need); }
+
+bool StockIsZero(double value, double scale) { return std::fabs(value) <= StockTolerance(scale); }
+
+StockBooking StockService::book(qint64 rowId, double delta, const StockMovement& refs, const StockBookOptions& options) {
     StockMovement m = refs;
     if (mengeGrund_ > 0 && m.Grund.isEmpty() && (m.BestellenID > 0 || m.ProjektID > 0)) m.Grund = defaultReason(m);
 
@@ -416,9 +422,13 @@ StockBooking StockService::book(qint64 rowId, double delta, const StockMovement&
     const double storedV = row.mengeV;
     const int bauteil = row.bauteil;
     const int variante = row.variante;
+    if (options.requireAtLeast && !StockAtLeast(stored, *options.requireAtLeast))
+        throw StockError(QStringLiteral("Lagereintrag %1 hält nur noch %2 statt %3")
+                             .arg(rowId)
+                             .arg(StockFormatQuantity(stored), StockFormatQuantity(*options.requireAtLeast)));
 
     StockBooking r;
-    r.realChange = (stored + delta < 0) ? -stored : delta;
+    r.realChange = (!options.allowNegative && stored + delta < 0) ? -stored : delta;
     if (r.realChange == 0.0) {
         r.newMenge = stored;
         t.commit();

@@ -64,6 +64,22 @@ struct StockBooking {
     bool journalled = false; // a journal row was written
 };
 
+// Options of one booking; the defaults cut a withdrawal so the row stays >= 0.
+struct StockBookOptions {
+    // The row may go below 0 (a forced production booking takes what the boxes lack).
+    bool allowNegative = false;
+    // The quantity the caller planned from the row: when the locked read finds less
+    // (within StockTolerance), the booking throws StockError and writes nothing.
+    std::optional<double> requireAtLeast;
+};
+
+// Tolerance of "exactly 0" and "at least" for a quantity: 1e-9 x max(1, |need|).
+double StockTolerance(double need);
+// have >= need within the tolerance of need.
+bool StockAtLeast(double have, double need);
+// value is 0 within the tolerance of scale.
+bool StockIsZero(double value, double scale = 1.0);
+
 // An edited or new stock row handed to the central check.
 struct StockRowEdit {
     bool insert = false;
@@ -153,7 +169,8 @@ public:
     // Locked read, relative update, MengeV, AendDatum and the journal row in one
     // transaction (joins an open one). refs carries order, project, price, freight and
     // reason; part, variant and stock row of the journal row are the row's own.
-    StockBooking book(qint64 rowId, double delta, const StockMovement& refs = {});
+    // options: see StockBookOptions (defaults unchanged).
+    StockBooking book(qint64 rowId, double delta, const StockMovement& refs = {}, const StockBookOptions& options = {});
 
     // Sets a counted quantity (qty below 0 counts 0): locked read, change = qty - stored
     // (nothing written when equal), MengeV := max(0, MengeV - change), status "Menge

@@ -221,6 +221,12 @@ QStringList AuswahlStockPlaceSql() {
             QStringLiteral(")")};
 }
 
+QString AuswahlOfferedRowsLine(const QList<qint64>& ids) {
+    QStringList n;
+    for (const qint64 id : ids) n << QString::number(id);
+    return QStringLiteral("AND b.ID IN (") + n.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 QStringList AuswahlBoxListSql() {
     return {QStringLiteral("SELECT b.*, k.Bezeichnung as KBez FROM bauteilkiste b"),
             QStringLiteral("LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)"), QStringLiteral("WHERE"),

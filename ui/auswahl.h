@@ -7,6 +7,7 @@
 //
 // Logic code asks AuswahlPicker::instance(); the main window's wiring installs the window
 // (ui/forms/fAuswahl.h), tests install a scripted picker. Without one the pick is cancelled.
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -39,6 +40,10 @@ struct TAuswahlParams {
     QString SuchText;  // out: the text of edSuch when the window closed with OK
     int ScanBauteilID = 0;
     int ScanVarianteID = 0;
+    // Mode 9: the stock rows offered (empty: every row the list reads) and whether the
+    // Cancel button is shown.
+    QList<qint64> OfferedRows;
+    bool ShowCancel = true;
     // Set by callers: the caption (empty keeps "Auswahl") and the top-left corner on screen.
     QString caption;
     std::optional<QPoint> topLeft;
@@ -93,6 +98,8 @@ std::optional<AuswahlStatement> AuswahlSearchSql(const AuswahlSearch& s);
 // Statements read when the window is shown.
 AuswahlStatement AuswahlAdrOpenSql(bool withNone, int dbType = 0);  // mode 5
 QStringList AuswahlStockPlaceSql();                                // mode 9, parameters Par*
+// Mode 9 restricted to the offered stock rows: "AND b.ID IN (...)" of the IDs.
+QString AuswahlOfferedRowsLine(const QList<qint64>& ids);
 QStringList AuswahlBoxListSql();                                   // the box list, :ParBauteilVariante_ID
 QString AuswahlBauteilTypSql(int bauteilId);                       // modes 1, 3
 QString AuswahlGehauseTypSql(int gehauseId);                       // mode 2

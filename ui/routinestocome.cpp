@@ -61,8 +61,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // positions (S30, S31: issues 36, 37)
         // orders of a project (S33, issue 39)
         {"DoOpenPBestell", "orders of a project, S33 (issue 39)"},
-        // stock-check window (S34, issue 40)
-        {"FreeKeptWindows", "kept windows of the stock check, S34 (issue 40)"},
+        // order numbers of the stock-check window
+        {"GetOAuftAutoNum", "order number generator (not filed yet)"},
         // pictures (S39, issue 45)
         {"BildEinfDatei", "picture insertion (not filed yet)"},
         // the picture menu's items and the double click on a picture

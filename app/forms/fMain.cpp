@@ -31,6 +31,7 @@
 #include "app/forms/memolinks.h"
 #include "app/forms/mainwiring_orders.h"
 #include "app/forms/mainwiring_positions.h"
+#include "app/forms/mainwiring_posbooking.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -229,6 +230,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         });
     WireOrdersPage(*this, *handlers);
     WireProjectPositions(*this, *handlers);
+    WirePositionBooking(*this);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

@@ -17,6 +17,7 @@
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
@@ -150,6 +151,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireLabels(frm_);
     WireTransfer(frm_);
     WireJumps(frm_);
+    WireStockCheck(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
     WireStorage();

@@ -6,6 +6,7 @@
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/forms/production_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 
@@ -26,6 +27,11 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     if (pPos) parts->Logic().PPosMaster = [pPos] { return pPos->Master(); };
     if (pgPos) parts->Logic().PGPosMaster = [pgPos] { return pgPos->Master(); };
     TPartsPage* logic = &parts->Logic();
+    // the production bookings go through the parts page's stock service and refresh its lists
+    if (TProductionCommands* production = page->Production()) {
+        production->StockOf = [logic] { return &logic->Stock; };
+        production->RefreshQLager = [logic](qint64 variant) { logic->RefreshQLager(variant); };
+    }
     if (pPos)
         pPos->ShowStock = [logic](qint64 variant, bool verwandt) -> TDataSet* {
             logic->qLagerPPos.SetVID(variant, verwandt);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "parts/stock.h"
 #include "stock_fixture.h"
@@ -274,6 +275,52 @@ TEST_P(StockEngines, StockServiceBookClampsAndMovesCounter) {
     EXPECT_EQ(d->rows(QStringLiteral("SELECT Menge, MengeV FROM bauteilkiste WHERE ID=%1").arg(id)), QStringList{"0|4"});
     EXPECT_EQ(d->rows("SELECT Bauteil_ID, BauteilVariante_ID, PMMenge, Menge, Grund FROM bauteilbewegung"),
               QStringList{QStringLiteral("%1|%2|-3|0|Entnahme").arg(part).arg(variant)});
+}
+
+// The booking options of the project bookings: a forced booking may go below 0, a planned
+// one refuses when the locked row holds less than planned (within the tolerance).
+TEST_P(StockEngines, StockServiceBookOptions) {
+    struct Case {
+        const char* name;
+        double stored, delta;
+        bool allowNegative;
+        std::optional<double> requireAtLeast;
+        bool refused;
+        const char* row;      // Menge|MengeV afterwards
+        const char* journal;  // PMMenge|Menge or "" for none
+    };
+    const Case cases[] = {
+        {"default_clamps", 3, -5, false, std::nullopt, false, "0|4", "-3|0"},
+        {"negative_allowed", 3, -5, true, std::nullopt, false, "-2|6", "-5|-2"},
+        {"planned_quantity_there", 5, -5, false, 5.0, false, "0|6", "-5|0"},
+        {"planned_within_tolerance", 0.3, -0.3, false, 0.1 + 0.2, false, "0|1.3", "-0.3|0"},
+        {"planned_quantity_gone", 3, -5, false, 5.0, true, "3|1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->exec("DELETE FROM bauteilbewegung");
+        const qint64 id = addRow(c.stored, 1);
+        StockService s(d->db());
+        StockBookOptions o;
+        o.allowNegative = c.allowNegative;
+        o.requireAtLeast = c.requireAtLeast;
+        bool refused = false;
+        try {
+            s.book(id, c.delta, {}, o);
+        } catch (const StockError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_FALSE(s.inTransaction());
+        QSqlQuery q(d->db());
+        q.exec(QStringLiteral("SELECT Menge, MengeV FROM bauteilkiste WHERE ID=%1").arg(id));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(QString::number(q.value(0).toDouble()) + "|" + QString::number(q.value(1).toDouble()), c.row);
+        QStringList journal;
+        q.exec(QStringLiteral("SELECT PMMenge, Menge FROM bauteilbewegung"));
+        while (q.next()) journal << QString::number(q.value(0).toDouble()) + "|" + QString::number(q.value(1).toDouble());
+        EXPECT_EQ(journal.join(' '), c.journal);
+    }
 }
 
 // A journal row whose stock row cannot be determined is written with NULL, which the

@@ -71,6 +71,34 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
     return r;
 }
 
+DialogButton QtDialogs::choose(const QString& caption, const QString& text, DialogKind kind,
+                               const QList<DialogButton>& buttons) {
+    const QMessageBox::Icon icon = kind == DialogKind::Warning   ? QMessageBox::Warning
+                                   : kind == DialogKind::Error   ? QMessageBox::Critical
+                                   : kind == DialogKind::Confirmation ? QMessageBox::Question
+                                                                      : QMessageBox::Information;
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWindow());
+    auto standard = [](DialogButton b) {
+        switch (b) {
+            case DialogButton::Yes: return QMessageBox::Yes;
+            case DialogButton::No: return QMessageBox::No;
+            case DialogButton::Abort: return QMessageBox::Abort;
+            case DialogButton::Ignore: return QMessageBox::Ignore;
+            case DialogButton::Cancel: break;
+        }
+        return QMessageBox::Cancel;
+    };
+    for (DialogButton b : buttons) box.addButton(standard(b));
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(standard(buttons.last()));
+        box.setEscapeButton(box.button(standard(buttons.last())));
+    }
+    const int r = box.exec();
+    for (DialogButton b : buttons)
+        if (r == standard(b)) return b;
+    return buttons.isEmpty() ? DialogButton::Cancel : buttons.last();
+}
+
 bool QtDialogs::okClose(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok | QMessageBox::Close, parentWindow());
     return box.exec() == QMessageBox::Close;

@@ -18,6 +18,8 @@ public:
     bool yesNo(const QString& caption, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                  bool masked = false) override;
+    DialogButton choose(const QString& caption, const QString& text, DialogKind kind,
+                        const QList<DialogButton>& buttons) override;
     bool okClose(const QString& caption, const QString& text) override;
     std::optional<QString> chooseDirectory(const QString& caption, const QString& start) override;
     std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter) override;

@@ -387,6 +387,8 @@ void TfrmAuswahl::FormShow() {
             st.params.insert(QStringLiteral("ParUseVerwandt"), UseVerwandt ? 1 : 0);
             st.params.insert(QStringLiteral("ParUseAllTyp"), UseAllTyp ? 1 : 0);
             st.params.insert(QStringLiteral("ParIsMenge"), IsMenge ? 1 : 0);
+            if (!OfferedRows.isEmpty()) st.lines << AuswahlOfferedRowsLine(OfferedRows);
+            btnAbbruch->setVisible(ShowCancel);
             OpenList(st);
             break;
         }

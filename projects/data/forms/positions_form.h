@@ -97,6 +97,8 @@ public:
     SideGridMaster Master() const;
     // The filter the page's controls carry now.
     PositionFilter Filter() const;
+    // The list's statement input over the record shown (filtered: with all view filters).
+    PositionListInput ListInput(bool filtered) { return Input(filtered); }
 
     // The picture-set copy of a version copy (the media library's by default).
     FotoCopyFn FotoCopy;

@@ -1,9 +1,17 @@
 #include "projects/pages/forms/pageprojekt.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
 
+#include "foundation/uErrMessages.h"
+#include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
+#include "ui/forms/components.h"
 
 namespace vorak {
 
@@ -21,6 +29,44 @@ void TPageProjekt::CreateComponents() {
     pgPos_ = new TProjektPositions(Owner(), RecordKind::Device, shared_);
     pPos_->CreateComponents();
     pgPos_->CreateComponents();
+    CreateMengeMenu();
+    production_ = new TProductionCommands(Owner(), shared_);
+    production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
+}
+
+void TPageProjekt::CreateMengeMenu() {
+    // the quantity menu of both kinds: the top panels' context menu; the project bar also
+    // has the check as a button
+    auto* pop = Make<TPopupMenu>(QStringLiteral("popPMenge"), Owner());
+    auto* test = Make<QAction>(QStringLiteral("mnProjMengeTest"), pop);
+    test->setText(QStringLiteral("Prüfe Menge für Produktion"));
+    pop->addAction(test);
+    QObject::connect(test, &QAction::triggered, this, [this, test] { Guarded([this, test] { mnProjMengeTestClick(test); }); });
+    for (const char* panel : {"panTopProjekt", "panTopPGeraet"})
+        if (auto* top = FindAs<QWidget>(QLatin1String(panel))) {
+            top->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(top, &QWidget::customContextMenuRequested, pop,
+                             [pop, top](const QPoint& at) { pop->popup(top->mapToGlobal(at)); });
+        }
+    if (auto* top = FindAs<QWidget>(QStringLiteral("panTopProjekt")))
+        if (auto* bar = qobject_cast<QHBoxLayout*>(top->layout())) {
+            auto* sp = MakeBarButton(Owner(), "spProjMengeTest", "Prüfe Menge", "Prüfe Menge für Produktion", top, bar);
+            QObject::connect(sp, &QAbstractButton::clicked, this, [this, sp] { Guarded([this, sp] { mnProjMengeTestClick(sp); }); });
+        }
+    RegisterHandler(Owner(), QStringLiteral("mnProjMengeTestClick"), [this](QObject* s) { Guarded([this, s] { mnProjMengeTestClick(s); }); });
+    // the stock-check window stays open until the main window goes
+    RegisterHandler(Owner(), QStringLiteral("FreeKeptWindows"), [](QObject*) { FreePPosTest(); });
+}
+
+TfrmPPosTest* TPageProjekt::mnProjMengeTestClick(QObject*) {
+    TraceScope t(QStringLiteral("TfrmMain.mnProjMengeTestClick"));
+    auto* pg = FindAs<TPageControl>(QStringLiteral("pgProjMain"));
+    const QString sheet = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
+    const bool device = sheet == QLatin1String("tabPGeraet");
+    if (!device && sheet != QLatin1String("tabPProjekt")) return nullptr;
+    FreePPosTest();
+    CallHandler(Owner(), device ? QStringLiteral("CheckPostPGeraet") : QStringLiteral("CheckPostProjekt"), nullptr);
+    return OpenPPosTest(Owner(), int(device ? GetPGeraetID() : GetProjektID()));
 }
 
 qint64 TPageProjekt::GetProjektID() const { return projekte_ ? projekte_->BaseId() : 0; }

@@ -13,8 +13,10 @@ class QComboBox;
 
 namespace vorak {
 
+class TProductionCommands;
 class TProjektPositions;
 class TProjektRecords;
+class TfrmPPosTest;
 
 class TPageProjekt : public TMainPage {
 public:
@@ -29,18 +31,25 @@ public:
     qint64 GetProjektID() const;
     qint64 GetPGeraetID() const;
     ProjectSharedState& Shared() { return shared_; }
+    // The production check and bookings of both tabs.
+    TProductionCommands* Production() const { return production_; }
     // The main window's list filler, set when it is built.
     void SetFillcbo(std::function<void(const QString& table, QComboBox* combo, const QString& where)> fill);
     // qProjekt_IDGetText: the name of the project in a Projekt_ID field, from the orders
     // page's project combo (filled first when it is empty).
     QString ProjektIdText(const QVariant& projektId) const;
+    // "Prüfe Menge für Produktion" (mnProjMengeTest, spProjMengeTest): the stock-check
+    // window for the current project or device; nullptr on other sheets.
+    TfrmPPosTest* mnProjMengeTestClick(QObject* sender);
 
 private:
+    void CreateMengeMenu();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;
     TProjektPositions* pPos_ = nullptr;
     TProjektPositions* pgPos_ = nullptr;
+    TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };
 

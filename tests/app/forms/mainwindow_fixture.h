@@ -67,6 +67,14 @@ public:
         saveAnswers.pop_front();
         return a;
     }
+    // button questions: the queued answers, then the last button (the one that changes nothing)
+    DialogButton choose(const QString& caption, const QString& text, DialogKind, const QList<DialogButton>& buttons) override {
+        choices << caption + QLatin1Char('|') + text;
+        if (choiceAnswers.empty()) return buttons.isEmpty() ? DialogButton::Cancel : buttons.last();
+        const DialogButton a = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return a;
+    }
     bool okClose(const QString& caption, const QString& text) override {
         closeQuestions << caption + QLatin1Char('|') + text;
         return answerClose;
@@ -78,6 +86,8 @@ public:
     QStringList messages, captions, questions, questionCaptions, prompts, closeQuestions, directoryStarts, saveCaptions;
     QStringList inputValues;  // the value each one-line input proposed
     std::deque<bool> yesAnswers;
+    QStringList choices;  // "caption|text" of every button question
+    std::deque<DialogButton> choiceAnswers;
     std::deque<QString> inputs;
     std::deque<std::optional<QString>> saveAnswers;
     bool defaultYes = true;

@@ -96,6 +96,31 @@ TEST_F(PickerWindow, StoragePlacesShowTheQuantityAgainstEachPlace) {
     EXPECT_EQ(f->KisteID, 2);
 }
 
+TEST_F(PickerWindow, StoragePlacesOnlyTheOfferedRowsAndCancelOnRequest) {
+    struct Case {
+        const char* name;
+        QList<qint64> offered;
+        bool cancel;
+        QList<qint64> rows;
+    };
+    const Case cases[] = {
+        {"every_row", {}, true, {100, 101}},
+        {"offered_only", {101}, false, {101}},
+        {"none_of_the_variant", {999}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = open(9, [&c](TfrmAuswahl& a) {
+            a.VarianteID = 10;
+            a.OfferedRows = c.offered;
+            a.ShowCancel = c.cancel;
+            a.IsMenge = true;
+        });
+        EXPECT_EQ(ids(*f), c.rows);
+        EXPECT_EQ(f->btnAbbruch->isVisible(), c.cancel);
+    }
+}
+
 TEST_F(PickerWindow, EmptyListDisablesOkAndADoubleClickDoesNothing) {
     auto f = open(9, [](TfrmAuswahl& a) { a.VarianteID = 30; });
     EXPECT_TRUE(ids(*f).isEmpty());

@@ -1,0 +1,135 @@
+// The stock comparison of the stock-check window on the generated parts database
+// (bench/parts_page_db.h) with one ticked project of 2,000 positions over random variants.
+// BM_StockComparison_First: positions loaded, the stock cache built over all variants, the
+// part list statement opened; BM_StockComparison_Kept: the same run with positions and
+// stock cache kept, as a tick or a page change runs it. The statement counter reports the
+// statements per iteration.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "parts_page_db.h"
+#include "projects/data/stockcheck.h"
+#include "qt_bench_main.h"
+
+using namespace vorak;
+
+namespace {
+
+struct StockDb {
+    StockDb() : conn(QStringLiteral("bench_stockcheck")) {
+        const bench::PartsDbSizes sizes;
+        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        const QString file = dir.filePath(QStringLiteral("stockcheck.sq3"));
+        QFile::copy(source, file);
+        conn.SetProtocol(QStringLiteral("sqlite-3"));
+        conn.SetDatabase(file);
+        conn.Connect();
+        auto scalar = [this](const QString& sql) {
+            std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+            q->SQL().SetText(sql);
+            q->Open();
+            return q->Fields(0)->IsNull() ? qint64(0) : q->Fields(0)->AsLargeInt();
+        };
+        projekt = int(scalar(QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1);
+        qint64 id = scalar(QStringLiteral("SELECT MAX(ID) FROM projektpos")) + 1;
+        const qint64 variants = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilvariante"));
+        TransactionGuard tx(conn);
+        conn.ExecSQL(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (%1, 0, 'Bench', 0, 3)")
+                         .arg(projekt));
+        QRandomGenerator rnd(34);
+        for (int i = 0; i < 2000; ++i) {
+            const qint64 v = 1 + qint64(rnd.bounded(quint32(variants)));
+            conn.ExecSQL(QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung,"
+                                        " Menge, Status, Verwandt) VALUES (%1, %2, (SELECT Bauteil_ID FROM bauteilvariante"
+                                        " WHERE ID=%3), %3, 'P%4', %5, 0, %6)")
+                             .arg(id++)
+                             .arg(projekt)
+                             .arg(v)
+                             .arg(i)
+                             .arg(1 + i % 5)
+                             .arg(i % 2));
+        }
+        tx.Commit();
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+        q->SQL().SetText(QStringLiteral("SELECT DISTINCT Lagerort FROM kiste ORDER BY Lagerort"));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) places << q->Fields(0)->AsString();
+    }
+    QTemporaryDir dir;
+    TZConnection conn;
+    int projekt = 0;
+    QStringList places;
+};
+
+StockDb& Db() {
+    static StockDb db;
+    return db;
+}
+
+struct Counter {
+    explicit Counter(TZConnection& c) : conn(c) {
+        id = conn.AddStatementListener([this](const QString&, StatementKind k) {
+            if (k == StatementKind::Statement) ++n;
+        });
+    }
+    ~Counter() { conn.RemoveStatementListener(id); }
+    TZConnection& conn;
+    int id = 0;
+    int n = 0;
+};
+
+// One run as OpenQ does it with the window's defaults: the comparison and the part list
+// opened, the calculated values of every row read.
+int Run(StockDb& db, TStockComparison& cmp) {
+    cmp.lstProjektAdd(db.projekt);
+    const TStockRun run = cmp.Compute({TTickedRow{db.projekt, 0, 3, 0, QString()}}, db.places);
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&db.conn));
+    q->SQL().SetText(cmp.PBauteilSQL(run, false).join(QLatin1Char('\n')));
+    qryBeforeOpen(*q);
+    q->Open();
+    int rows = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        benchmark::DoNotOptimize(cmp.Calc(q->Fields(1)->AsInteger()));
+        ++rows;
+    }
+    return rows;
+}
+
+void BM_StockComparison_First(benchmark::State& state) {
+    StockDb& db = Db();
+    TConnectionStockPort port(db.conn);
+    Counter c(db.conn);
+    int rows = 0;
+    for (auto _ : state) {
+        TStockComparison cmp(port, 0);
+        rows = Run(db, cmp);
+    }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = double(c.n) / double(state.iterations());
+}
+BENCHMARK(BM_StockComparison_First)->Unit(benchmark::kMillisecond);
+
+void BM_StockComparison_Kept(benchmark::State& state) {
+    StockDb& db = Db();
+    TConnectionStockPort port(db.conn);
+    TStockComparison cmp(port, 0);
+    Run(db, cmp);
+    Counter c(db.conn);
+    int rows = 0;
+    for (auto _ : state) rows = Run(db, cmp);
+    state.counters["rows"] = rows;
+    state.counters["statements"] = double(c.n) / double(state.iterations());
+}
+BENCHMARK(BM_StockComparison_Kept)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+VORAK_QT_BENCHMARK_MAIN()

@@ -1,0 +1,180 @@
+// The page "Projektkiste / Bestückerkiste" of the stock-check window as the user reaches it:
+// "Prüfe Menge für Produktion" on the project, the part chosen in the comparison, the page
+// shown; moves into and out of the project's box and the correction, rows read back.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/production_fixture.h"
+#include "database/dataset.h"
+#include "mainwindow_fixture.h"
+#include "projects/data/forms/fPPosTest.h"
+#include "projects/data/forms/ppostest_kiste.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+using F = test::ProductionFixture;
+
+namespace {
+
+class ProjBoxWindow : public test::MainWindowTest {
+protected:
+    void TearDown() override {
+        FreePPosTest();
+        MainWindowTest::TearDown();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // The check window of "Netzteil N" on the page of the boxes, V chosen in the comparison.
+    TPPosTestKiste* openBoxes(qint64 variant = F::V) {
+        start();
+        F::seed([this](const QString& sql) { exec(sql); });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+        auto* tv = control<QTreeView>("tvProjekt");
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil N"),
+                                                        1, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(hits.isEmpty());
+        if (hits.isEmpty()) return nullptr;
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+        click("spProjMengeTest");
+        settle();
+        w = frmPPosTest();
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        w->pgMain->setActivePage(w->tabBauteil);
+        settle();
+        EXPECT_TRUE(w->qPBauteil->Active());
+        EXPECT_TRUE(w->qPBauteil->Locate(QStringLiteral("VID"), qlonglong(variant)));
+        w->pgMain->setActivePage(w->tabKiste);
+        settle();
+        TPPosTestKiste* k = PPosTestKiste(w);
+        EXPECT_NE(k, nullptr);
+        return k;
+    }
+    QStringList table(const QString& sql) {
+        QStringList out;
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(sql);
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // "Kiste|Menge|Status|Einzel" of the rows of V
+    QString rowsOfV() {
+        return tableText(QStringLiteral("SELECT Kiste_ID, Menge, Status, Einzel FROM bauteilkiste WHERE BauteilVariante_ID=822 "
+                                    "ORDER BY Kiste_ID"));
+    }
+    QStringList journal() {
+        return table(QStringLiteral("SELECT BauteilVariante_ID, PMMenge, Projekt_ID FROM bauteilbewegung ORDER BY ID"));
+    }
+    QString tableText(const QString& sql) { return table(sql).join(QLatin1Char(' ')); }
+    void pressIn(TPPosTestKiste& k, const QString& amount) {
+        k.edKMenge->setText(amount);
+        ASSERT_TRUE(k.spKInBox->isEnabled());
+        QTest::mouseClick(k.spKInBox, Qt::LeftButton);
+        settle();
+    }
+    TfrmPPosTest* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProjBoxWindow, MoveInOutAndBack) {
+    TPPosTestKiste* k = openBoxes();
+    ASSERT_TRUE(k);
+    EXPECT_EQ(table(QStringLiteral("SELECT COUNT(*) FROM kiste WHERE ID IN (905, 906)")), QStringList{"2"});
+    ASSERT_TRUE(k->qKiste->Active());
+    EXPECT_EQ(k->qKiste->RecordCount(), 2);
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::ProjBox)));
+    EXPECT_EQ(k->qLKiste2->RecordCount(), 2);
+    EXPECT_TRUE(k->chkKDel->isChecked());
+    EXPECT_FALSE(k->spKKorr->isEnabled()) << "a box of status 5 is not corrected";
+    EXPECT_FALSE(k->spKOutBox->isEnabled()) << "the box holds nothing of V";
+    EXPECT_EQ(w->SingleProjID, int(F::Projekt));
+
+    // want 10 from the row holding 8: 8 move, "2" left to book, a new row in the box
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
+    pressIn(*k, QStringLiteral("10"));
+    EXPECT_EQ(k->edKMenge->text(), QStringLiteral("2"));
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|12|0|0 903|0|0|0 905|8|0|0"));
+    EXPECT_EQ(journal(), (QStringList{"822|8|851", "822|-8|851"}));
+    EXPECT_EQ(k->qLKiste->RecordCount(), 1) << "the box's list shows the new row";
+
+    // back out of the box into the row it came from, deleting the emptied row
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
+    ASSERT_TRUE(k->spKOutBox->isEnabled());
+    k->edKMenge->setText(QStringLiteral("8"));
+    QTest::mouseClick(k->spKOutBox, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|12|0|0 903|8|0|0"));
+    EXPECT_EQ(journal().mid(2), (QStringList{"822|-8|851", "822|8|851"}));
+    EXPECT_EQ(k->edKMenge->text(), QStringLiteral("8"));
+    EXPECT_EQ(table(QStringLiteral("SELECT SUM(PMMenge) FROM bauteilbewegung")), QStringList{"0"});
+}
+
+TEST_F(ProjBoxWindow, SourceGoneMeanwhileAndCorrectionOfACountedBox) {
+    TPPosTestKiste* k = openBoxes();
+    ASSERT_TRUE(k);
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::ProjBox)));
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV1)));
+    // another client empties the source to 1 and then deletes the other row
+    exec("UPDATE bauteilkiste SET Menge=1 WHERE ID=932");
+    pressIn(*k, QStringLiteral("5"));
+    EXPECT_EQ(k->edKMenge->text(), QStringLiteral("4"));
+    EXPECT_EQ(rowsOfV(), QStringLiteral("902|0|0|0 903|8|0|0 905|1|0|0"));
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
+    exec("DELETE FROM bauteilkiste WHERE ID=933");
+    dialogs_.messages.clear();
+    pressIn(*k, QStringLiteral("2"));
+    EXPECT_EQ(dialogs_.messages, QStringList{"Umbuchung nicht möglich: Lagerplatz existiert nicht mehr."});
+    EXPECT_EQ(journal().size(), 2);
+
+    // the assembler's box is to be checked: its rows may be corrected
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, MengeV) "
+         "VALUES (950, 812, 822, 906, 0, 5, 0)");
+    k->OpenK();
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::BestBox)));
+    settle();
+    ASSERT_TRUE(k->spKKorr->isEnabled());
+    ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 950));
+    k->edKKorr->setText(QStringLiteral("3"));
+    QTest::mouseClick(k->spKKorr, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(table(QStringLiteral("SELECT Menge, MengeV FROM bauteilkiste WHERE ID=950")), QStringList{"3|2"});
+    ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 950));
+    k->edKKorr->setText(QStringLiteral("0"));
+    QTest::mouseClick(k->spKKorr, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(table(QStringLiteral("SELECT ID FROM bauteilkiste WHERE ID=950")).isEmpty());
+    EXPECT_EQ(journal().mid(2), (QStringList{"822|-2|851", "822|-3|851"}));
+    EXPECT_EQ(table(QStringLiteral("SELECT BauteilKiste_ID FROM bauteilbewegung ORDER BY ID")).mid(2),
+              (QStringList{"950", "950"}));
+}
+
+TEST_F(ProjBoxWindow, RelatedStockRowCannotTakeTheBoxRow) {
+    TPPosTestKiste* k = openBoxes(F::R);
+    ASSERT_TRUE(k);
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, MengeV) "
+         "VALUES (951, 813, 823, 905, 0, 2, 0)");
+    k->OpenK();
+    settle();
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::ProjBox)));
+    ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 951));
+    // T2 allows related variants: R2's row is listed below, but R's box row cannot go there
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowR2)));
+    EXPECT_FALSE(k->spKOutBox->isEnabled());
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowR)));
+    EXPECT_TRUE(k->spKOutBox->isEnabled());
+}
