@@ -32,6 +32,8 @@
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
+#include "projects/data/forms/fPPosTest.h"
+#include "ui/auswahl.h"
 #include "ui/deferredtimer.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -43,6 +45,8 @@ using namespace vorak;
 static void PrintTo(const QStringList& l, std::ostream* os) { *os << "[" << l.join(QStringLiteral(", ")).toStdString() << "]"; }
 
 namespace {
+
+using test::QueuePicker;
 
 class MainRoad : public test::MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -480,10 +484,55 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     noMessages();
     shot("08-project-bom");
 
-    // 9. and 10. the stock check and the production booking of 4 boards
-    QStringList missing;
-    for (const char* h : {"mnProjMengeTestClick", "mnPPBuchenClick"})
-        if (!HasHandler(frm_, QLatin1String(h))) missing << QLatin1String(h);
+    // 9. the stock check for the 4 boards: the resistor is missing; "order missing" orders it
+    clickNode("tvProjekt", QStringLiteral("Netzteil"));
+    press("spProjMengeTest");
+    {
+        TfrmPPosTest* check = frmPPosTest();
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->windowTitle(), QStringLiteral("Überprüfung Bestand"));
+        QStringList listed;
+        TDataSet& q = *check->qPBauteil;
+        ASSERT_TRUE(q.Active());
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            auto text = [&](const char* f) { return q.RowDisplayText(r, q.FieldByName(QLatin1String(f))); };
+            listed << text("VBez") + QStringLiteral(": ") + text("PMenge") + QLatin1Char('/') + text("LMenge") + QLatin1Char('/') +
+                          text("LMengeRest");
+        }
+        // need per board times 4: 2 + 1 transistors, 3 resistors; 125 transistors in the box
+        EXPECT_EQ(listed, (QStringList{"BC547B: 12/125/113", "0805: 12//"}));
+        dialogs_.yesAnswers = {true};  // the part without stock is ordered too
+        auto* all = check->findChild<QAbstractButton*>(QStringLiteral("btnBestellBauteilAll"));
+        ASSERT_TRUE(all && all->isEnabled());
+        QTest::mouseClick(all, Qt::LeftButton);
+        settle();
+        FreePPosTest();
+        activate();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT BauteilVariante_ID, Menge, Projekt_ID, Status FROM bestellen WHERE ID<>%1").arg(line)),
+              QStringList{QStringLiteral("%1|12|%2|0").arg(r0805).arg(project)});
+    noMessages();
+    shot("09-stock-check-ordered");
+
+    // 10. the production of the 4 boards booked: the transistors out of the box, the missing
+    // resistors left over (the booking books what the boxes hold)
+    sub("pgProjekt", "tabPPos");
+    dialogs_.choiceAnswers = {DialogButton::Ignore};
+    {
+        QueuePicker picker;  // asked only when a part lies in more than one place
+        picker.rows = {stockRow};
+        control<QAction>("mnProjMengeBuche")->trigger();
+        settle();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(stockRow)), QStringList{"113"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PMMenge, Menge, Projekt_ID FROM bauteilbewegung WHERE BauteilKiste_ID=%1 AND ID > "
+                                  "(SELECT MIN(ID) + 1 FROM bauteilbewegung) ORDER BY ID")
+                       .arg(stockRow)),
+              QStringList{QStringLiteral("-12|113|%1").arg(project)});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM bauteilbewegung WHERE BauteilVariante_ID=%1").arg(r0805)).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT MengeOffen, MengeFertig FROM projekt WHERE ID=%1").arg(project)), QStringList{"0|4"});
+    dialogs_.messages.clear();
+    shot("10-production-booked");
 
     // 11. a label of the box, printed into a PDF; its code read back from the printed page
     page("tabBauteil");
@@ -575,8 +624,8 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         "SELECT ID, BauteilKiste_ID, PMMenge, Menge FROM bauteilbewegung ORDER BY ID",
         "SELECT ID, Bezeichnung FROM adr ORDER BY ID",
         "SELECT ID, Adr_ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID",
-        "SELECT ID, Status, Menge, Lager_MengeVPESum FROM bestellen ORDER BY ID",
-        "SELECT ID, Bezeichnung, MengeOffen FROM projekt ORDER BY ID",
+        "SELECT ID, BauteilVariante_ID, Status, Menge, Lager_MengeVPESum FROM bestellen ORDER BY ID",
+        "SELECT ID, Bezeichnung, MengeOffen, MengeFertig FROM projekt ORDER BY ID",
         "SELECT ID, Projekt_ID, Bezeichnung, Menge FROM projektpos ORDER BY ID",
     };
     QList<QStringList> before;
@@ -591,9 +640,6 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     noMessages();
     shot("13-started-again");
 
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "steps 9 and 10 wait for the stock-check window and the production booking: "
-                     << missing.join(QStringLiteral(", ")).toStdString() << " not registered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainRoad, ::testing::Values("sqlite", "postgresql"));
