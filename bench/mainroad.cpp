@@ -10,7 +10,7 @@
 //                       in the side grid (offer and variant price, stock row, journal row,
 //                       the line). Goal: < 50 ms.
 //   BM_ProductionBooking  booking a 200-position project out of stock. Goal: < 1 s. Not
-//                       on the window yet: reported as skipped.
+//                       written yet: reported as skipped.
 //
 // Each case reports the statements one booking runs and the journal rows it wrote.
 // VORAK_BENCH_SQL=1 prints every statement with the time since the one before.
@@ -241,9 +241,9 @@ void BM_Delivery(benchmark::State& state) {
 BENCHMARK(BM_Delivery)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_ProductionBooking(benchmark::State& state) {
-    state.SkipWithError(HasHandler(W().frm, QStringLiteral("mnPPBuchenClick"))
+    state.SkipWithError(HasHandler(W().frm, QStringLiteral("mnProjMengeBucheClick"))
                             ? "the production booking case is not written yet"
-                            : "the production booking (mnPPBuchenClick) is not on the window yet");
+                            : "the production booking (mnProjMengeBucheClick) is not on the window yet");
     for (auto _ : state) {
     }
 }

@@ -845,6 +845,12 @@ void putStore(ColumnStore& s, int c, int row, const QVariant& v) {
 
 void TDataSet::StorePut(int column, int row, const QVariant& v) { putStore(*store_, column, row, v); }
 
+void TDataSet::StoreRowReread(int storeRow) {
+    if (storeRow >= 0 && storeRow < int(calcValid_.size())) calcValid_[storeRow] = 0;
+    NotifyLinks(TDataEvent::RowChanged, nullptr, cur_);
+    NotifyLinks(TDataEvent::DataChange);
+}
+
 bool TDataSet::StoreDateText(int column, int row, const QString& text) {
     const StoreType t = store_->Type(column);
     if (t != StoreType::Date && t != StoreType::DateTime) return false;

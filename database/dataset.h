@@ -352,6 +352,8 @@ protected:
     bool StoreDateText(int column, int storeRow, const QString& text);
     QVariant RowValueAt(int storeRow, const TField* f) const { return StoreValue(storeRow, f); }
     int StoreRowOf(int viewRow) const;
+    // The stored values of a row were read again: its calculated fields and the links follow.
+    void StoreRowReread(int storeRow);
     void BuildView();  // filter + sort from the store
     void MasterChanged();
     void BeginFieldDefs();
@@ -525,6 +527,10 @@ public:
     QString KeyField() const { return keyField_; }
     void SetKeyField(const QString& k) { keyField_ = k; }
 
+    // Re-reads the current row from the database (through RefreshSQL when there is one, else
+    // the whole query); the other rows stay as they are. In browse state only.
+    void RefreshRecord();
+
     // Statement re-reading a new row after its INSERT, for a query whose columns the update
     // table alone cannot give (joins, sums): the new key goes into the parameter named like
     // the key field ("... WHERE (b.ID = :ID)"), other parameters take the query's parameter
@@ -552,7 +558,8 @@ private:
     QVariantList BindValues(const ParsedSQL& p);
     void FetchInto(class QSqlQuery& q, bool defineFields);
     std::vector<TField*> FieldsByRecord(const class QSqlRecord& rec);
-    void RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
+    // false when the statement found no row
+    bool RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
                       std::vector<QVariant>& reread);
 
     TZConnection* conn_ = nullptr;

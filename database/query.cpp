@@ -767,7 +767,30 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
     }
 }
 
-void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
+void TZQuery::RefreshRecord() {
+    if (!Active()) throw EDatabaseError(QStringLiteral("%1: Dataset not open").arg(Name()));
+    CheckBrowseMode();
+    TField* keyField = FindField(keyField_);
+    const int row = CurrentRow() >= 0 ? StoreRowOf(CurrentRow()) : -1;
+    const QVariant key = keyField && row >= 0 ? RowValueAt(row, keyField) : QVariant();
+    if (refreshSql_.Lines().isEmpty() || key.isNull()) {
+        Refresh();
+        return;
+    }
+    std::vector<QVariant> buffer(Store().ColumnCount());
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i)->Calculated()) buffer[ColumnOf(Fields(i))] = RowValueAt(row, Fields(i));
+    std::vector<QVariant> reread = buffer;
+    if (!RereadNewRow(conn_ ? *conn_ : DB(), key, buffer, reread)) {
+        Refresh();  // the row is gone: the list as the database has it
+        return;
+    }
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i)->Calculated()) StorePut(ColumnOf(Fields(i)), row, reread[ColumnOf(Fields(i))]);
+    StoreRowReread(row);
+}
+
+bool TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
                            std::vector<QVariant>& reread) {
     const QString text = refreshSql_.Text();
     const ParsedSQL p = ParseSQLParams(text);
@@ -790,7 +813,7 @@ void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
     TField* keyField = FindField(keyField_);
     if (!r.next()) {
         reread[ColumnOf(keyField)] = keyField->Convert(newId);
-        return;
+        return false;
     }
     const std::vector<TField*> byPos = FieldsByRecord(r.record());
     for (int i = 0; i < int(byPos.size()); ++i) {
@@ -801,6 +824,7 @@ void TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
             reread[ColumnOf(byPos[i])] = QVariant();
         }
     }
+    return true;
 }
 
 void TZQuery::InternalDelete(int storeRow) {

@@ -979,7 +979,7 @@ void TPageBestell::qBestellAfterPost() {
     const QString before = lastAuftrag_;  // the number when the cursor came onto the line
     const QVariant part = Value("Bauteil_ID"), project = Value("Projekt_ID");
     // 2. the line as the database has it, with its joined columns
-    if (!q.IsEmpty()) q.Refresh();
+    if (!q.IsEmpty()) q.RefreshRecord();
     // 3.
     CalcBestellSumme();
     // 4. an archived line leaves the list: the cursor goes to its neighbour

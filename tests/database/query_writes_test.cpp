@@ -202,3 +202,40 @@ TEST(QueryWrites, OwnRefreshStatementRereadsJoinedColumnsAfterInsert) {
     EXPECT_TRUE(st.list[0].startsWith("UPDATE"));
     EXPECT_EQ(q.FieldByName("Gehause")->AsString(), "SOT-23");
 }
+
+// Re-reading the current row: its joined and summed columns as the database has them now,
+// one statement, the other rows untouched; a row that is gone reads the whole list again.
+TEST(QueryWrites, RefreshRecordRereadsOnlyTheCurrentRow) {
+    auto db = dstest::sqliteDb();
+    db->conn->ExecSQL("CREATE TABLE variante (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(50))");
+    db->conn->ExecSQL("CREATE TABLE lager (ID INTEGER PRIMARY KEY, Variante_ID INTEGER, Menge INTEGER)");
+    db->conn->ExecSQL("INSERT INTO variante VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+    db->conn->ExecSQL("INSERT INTO lager VALUES (10, 1, 5), (20, 2, 7)");
+    const QString select = "SELECT b.*, SUM(l.Menge) AS Lagermenge FROM variante b LEFT JOIN lager l ON (l.Variante_ID = b.ID)\n";
+    TZQuery q;
+    q.SetConnection(db->conn.get());
+    q.SQL().SetText(select + "GROUP BY b.ID ORDER BY b.ID");
+    q.RefreshSQL().SetText(select + "WHERE (b.ID = :ID )\nGROUP BY b.ID");
+    q.Open();
+    ASSERT_TRUE(q.Locate("ID", 2));
+    // meanwhile: the current row's stock and name, another row's name
+    db->conn->ExecSQL("UPDATE lager SET Menge = 9 WHERE ID = 20");
+    db->conn->ExecSQL("UPDATE variante SET Bezeichnung = 'B2' WHERE ID = 2");
+    db->conn->ExecSQL("UPDATE variante SET Bezeichnung = 'A2' WHERE ID = 1");
+    dstest::Statements st(*db->conn);
+    q.RefreshRecord();
+    ASSERT_EQ(st.list.size(), 1u);
+    EXPECT_TRUE(st.list[0].contains("WHERE (b.ID = :ID )"));
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("Bezeichnung")->AsString(), "B2");
+    EXPECT_EQ(q.FieldByName("Lagermenge")->AsInteger(), 9);
+    EXPECT_EQ(q.RowValue(0, q.FieldByName("Bezeichnung")).toString(), "A") << "other rows are not read again";
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    // the current row deleted meanwhile: the list as the database has it
+    db->conn->ExecSQL("DELETE FROM variante WHERE ID = 2");
+    st.clear();
+    q.RefreshRecord();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.RowValue(0, q.FieldByName("Bezeichnung")).toString(), "A2");
+}

@@ -32,6 +32,8 @@
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
+#include "projects/data/forms/fPPosTest.h"
+#include "ui/auswahl.h"
 #include "ui/deferredtimer.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -43,6 +45,8 @@ using namespace vorak;
 static void PrintTo(const QStringList& l, std::ostream* os) { *os << "[" << l.join(QStringLiteral(", ")).toStdString() << "]"; }
 
 namespace {
+
+using test::QueuePicker;
 
 class MainRoad : public test::MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -61,6 +65,16 @@ protected:
     bool onSqlite() const { return QLatin1String(GetParam()) == QLatin1String("sqlite"); }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // With VORAK_ROAD_SHOTS naming a folder (scripts/screenshots --road): the window as the
+    // step left it, as <folder>/<engine>-<name>.png.
+    void shot(const char* name) {
+        const QString dir = qEnvironmentVariable("VORAK_ROAD_SHOTS");
+        if (dir.isEmpty()) return;
+        frm_->resize(1400, 900);
+        settle();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(dir, QLatin1String(GetParam()), QLatin1String(name));
+        EXPECT_TRUE(frm_->grab().save(file)) << file.toStdString();
     }
     // The main window active again, as after a dialog closes.
     void activate() {
@@ -263,6 +277,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     ASSERT_NO_FATAL_FAILURE(open());
     expectCompleteSchema();
     EXPECT_EQ(frm_->pgMain->count(), 9);
+    shot("01-new-file");
 
     // 2. "Typen (F8)": a new type and its sub-type
     page("tabTyp");
@@ -283,6 +298,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         EXPECT_EQ(tv->currentItem(), tv->topLevelItem(0)->child(0));
     }
     noMessages();
+    shot("02-types");
 
     // 3. "Bauteile (F2)": the part of that type, its variant and its package
     page("tabCase");
@@ -311,6 +327,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     EXPECT_EQ(shown("qBauteil", "Bezeichnung"), QStringList{"BC547"});
     EXPECT_EQ(shown("qBVari", "Bezeichnung"), QStringList{"BC547B"});
     noMessages();
+    shot("03-part-variant-package");
 
     // 4. a new box "Kiste 1"; the variant put into its compartment 1/1 with nothing in it
     page("tabKiste");
@@ -331,6 +348,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
               QStringList{QStringLiteral("%1|%2|%3|1|1|0").arg(part).arg(variant).arg(box)});
     EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM bauteilbewegung")).isEmpty());
     noMessages();
+    shot("04-box-compartment");
 
     // 5. amount 25, "+"
     sub("pgBauteil", "tabBGehause");
@@ -342,6 +360,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     sub("pgBauteil", "tabBBeweg");
     EXPECT_EQ(shown("qBBew", "PMMenge"), QStringList{"25"});
     noMessages();
+    shot("05-stock-plus-25");
 
     // 6. a supplier and its offer of the variant in two price tiers
     // (the addresses page is not built yet: the supplier is written as that page would)
@@ -369,6 +388,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
               (QStringList{QStringLiteral("%1|%2|%3|BC 547B|1|0.1").arg(supplier).arg(part).arg(variant),
                            QStringLiteral("%1|%2|%3|BC 547B|100|0.05").arg(supplier).arg(part).arg(variant)}));
     noMessages();
+    shot("06-supplier-tiers");
 
     // 7. order 100 of the variant from the parts page; the delivery of 100 into "Kiste 1"
     sub("pgBauteil", "tabBGehause");
@@ -405,8 +425,22 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     EXPECT_EQ(rows(QStringLiteral("SELECT PMMenge, Menge, Bestellen_ID, BauteilKiste_ID FROM bauteilbewegung ORDER BY ID")),
               (QStringList{"25|25|NULL|" + QString::number(stockRow),
                            QStringLiteral("100|125|%1|%2").arg(line).arg(stockRow)}));
+    shot("07-order-delivered");
 
-    // 8. project "Netzteil" for 4 boards with a bill of three positions, one variant twice
+    // 8. project "Netzteil" for 4 boards with a bill of three positions, one variant twice;
+    // the third is a resistor nobody has in stock yet
+    page("tabBauteil");
+    clickNode("tvBTyp", QStringLiteral("Halbleiter"));
+    press("spBNew");
+    ASSERT_NO_FATAL_FAILURE(cell("grdBauteil", "Bezeichnung", QStringLiteral("R 10k")));
+    dataset("qBauteil")->Post();
+    sub("pgBauteil", "tabBGehause");
+    press("spBNew1");
+    ASSERT_NO_FATAL_FAILURE(cell("grdBVari", "Bezeichnung", QStringLiteral("0805")));
+    press("spBSave1");
+    const qint64 resistor = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='R 10k'"));
+    const qint64 r0805 = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bezeichnung='0805'"));
+    ASSERT_TRUE(resistor > 0 && r0805 > 0);
     page("tabProjekt");
     press("spPNew");
     type("dbedProjBez", QStringLiteral("Netzteil"));
@@ -431,18 +465,16 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         TDataSet* pos = dataset("qPPos");
         ASSERT_EQ(pos->State(), TDataSetState::Insert);
         pos->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QLatin1String(b.name));
-        if (QLatin1String(b.name).startsWith(QLatin1Char('T'))) {
-            pos->FieldByName(QStringLiteral("Bauteil_ID"))->SetAsLargeInt(part);
-            pos->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(variant);
-        } else {
-            pos->FieldByName(QStringLiteral("Wert"))->SetAsString(QStringLiteral("10k"));
-        }
+        const bool transistor = QLatin1String(b.name).startsWith(QLatin1Char('T'));
+        pos->FieldByName(QStringLiteral("Bauteil_ID"))->SetAsLargeInt(transistor ? part : resistor);
+        pos->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(transistor ? variant : r0805);
         pos->FieldByName(QStringLiteral("Menge"))->SetAsFloat(b.perBoard);
         press("spPSave1");
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, COALESCE(BauteilVariante_ID, 0), Menge FROM projektpos "
                                   "WHERE Projekt_ID=%1 ORDER BY Bezeichnung").arg(project)),
-              (QStringList{"R1|0|3", QStringLiteral("T1|%1|2").arg(variant), QStringLiteral("T2|%1|1").arg(variant)}));
+              (QStringList{QStringLiteral("R1|%1|3").arg(r0805), QStringLiteral("T1|%1|2").arg(variant),
+                           QStringLiteral("T2|%1|1").arg(variant)}));
     EXPECT_EQ(rows(QStringLiteral("SELECT MengeOffen FROM projekt WHERE ID=%1").arg(project)), QStringList{"4"});
     {
         TDataSet* pos = dataset("qPPos");
@@ -450,15 +482,65 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         EXPECT_DOUBLE_EQ(pos->FieldByName(QStringLiteral("LMenge"))->AsFloat(), 125);  // the variant's stock
     }
     noMessages();
+    shot("08-project-bom");
 
-    // 9. and 10. the stock check and the production booking of 4 boards
-    QStringList missing;
-    for (const char* h : {"mnProjMengeTestClick", "mnPPBuchenClick"})
-        if (!HasHandler(frm_, QLatin1String(h))) missing << QLatin1String(h);
+    // 9. the stock check for the 4 boards: the resistor is missing; "order missing" orders it
+    clickNode("tvProjekt", QStringLiteral("Netzteil"));
+    press("spProjMengeTest");
+    {
+        TfrmPPosTest* check = frmPPosTest();
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->windowTitle(), QStringLiteral("Überprüfung Bestand"));
+        QStringList listed;
+        TDataSet& q = *check->qPBauteil;
+        ASSERT_TRUE(q.Active());
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            auto text = [&](const char* f) { return q.RowDisplayText(r, q.FieldByName(QLatin1String(f))); };
+            listed << text("VBez") + QStringLiteral(": ") + text("PMenge") + QLatin1Char('/') + text("LMenge") + QLatin1Char('/') +
+                          text("LMengeRest");
+        }
+        // need per board times 4: 2 + 1 transistors, 3 resistors; 125 transistors in the box
+        EXPECT_EQ(listed, (QStringList{"BC547B: 12/125/113", "0805: 12//"}));
+        dialogs_.yesAnswers = {true};  // the part without stock is ordered too
+        auto* all = check->findChild<QAbstractButton*>(QStringLiteral("btnBestellBauteilAll"));
+        ASSERT_TRUE(all && all->isEnabled());
+        QTest::mouseClick(all, Qt::LeftButton);
+        settle();
+        FreePPosTest();
+        activate();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT BauteilVariante_ID, Menge, Projekt_ID, Status FROM bestellen WHERE ID<>%1").arg(line)),
+              QStringList{QStringLiteral("%1|12|%2|0").arg(r0805).arg(project)});
+    noMessages();
+    shot("09-stock-check-ordered");
+
+    // 10. the production of the 4 boards booked: the transistors out of the box, the missing
+    // resistors left over (the booking books what the boxes hold)
+    sub("pgProjekt", "tabPPos");
+    dialogs_.choiceAnswers = {DialogButton::Ignore};
+    {
+        QueuePicker picker;  // asked only when a part lies in more than one place
+        picker.rows = {stockRow};
+        control<QAction>("mnProjMengeBuche")->trigger();
+        settle();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(stockRow)), QStringList{"113"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PMMenge, Menge, Projekt_ID FROM bauteilbewegung WHERE BauteilKiste_ID=%1 AND ID > "
+                                  "(SELECT MIN(ID) + 1 FROM bauteilbewegung) ORDER BY ID")
+                       .arg(stockRow)),
+              QStringList{QStringLiteral("-12|113|%1").arg(project)});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM bauteilbewegung WHERE BauteilVariante_ID=%1").arg(r0805)).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT MengeOffen, MengeFertig FROM projekt WHERE ID=%1").arg(project)), QStringList{"0|4"});
+    dialogs_.messages.clear();
+    shot("10-production-booked");
 
     // 11. a label of the box, printed into a PDF; its code read back from the printed page
     page("tabBauteil");
     sub("pgBauteil", "tabBGehause");
+    ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), part));  // the user picks BC547 in the list
+    settle();
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), variant));
+    settle();
     click("spBLBarFormat");
     control<QMenu>("popBarcode")->close();
     control<QAction>("mnLGBarcGen")->trigger();
@@ -503,6 +585,9 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
     }
     EXPECT_EQ(readCodes(png), QStringList{code});
+    shot("11-label-printed");
+    if (const QString shots = qEnvironmentVariable("VORAK_ROAD_SHOTS"); !shots.isEmpty())
+        QFile::copy(png, QStringLiteral("%1/%2-11-label-page.png").arg(shots, QLatin1String(GetParam())));
 
     // 12. that code scanned into the main window: the parts page shows the variant
     // another part is current, as after the next new part
@@ -526,6 +611,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     }
     EXPECT_EQ(current("qBauteil"), part);
     EXPECT_EQ(current("qBVari"), variant);
+    shot("12-scanned");
 
     // 13. close and start again: every row is still there
     const char* const everything[] = {
@@ -538,8 +624,8 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         "SELECT ID, BauteilKiste_ID, PMMenge, Menge FROM bauteilbewegung ORDER BY ID",
         "SELECT ID, Bezeichnung FROM adr ORDER BY ID",
         "SELECT ID, Adr_ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID",
-        "SELECT ID, Status, Menge, Lager_MengeVPESum FROM bestellen ORDER BY ID",
-        "SELECT ID, Bezeichnung, MengeOffen FROM projekt ORDER BY ID",
+        "SELECT ID, BauteilVariante_ID, Status, Menge, Lager_MengeVPESum FROM bestellen ORDER BY ID",
+        "SELECT ID, Bezeichnung, MengeOffen, MengeFertig FROM projekt ORDER BY ID",
         "SELECT ID, Projekt_ID, Bezeichnung, Menge FROM projektpos ORDER BY ID",
     };
     QList<QStringList> before;
@@ -552,10 +638,8 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     }
     EXPECT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), part));
     noMessages();
+    shot("13-started-again");
 
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "steps 9 and 10 wait for the stock-check window and the production booking: "
-                     << missing.join(QStringLiteral(", ")).toStdString() << " not registered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainRoad, ::testing::Values("sqlite", "postgresql"));

@@ -28,6 +28,7 @@
 #include "foundation/paths.h"
 #include "testdb.h"
 #include "testutil.h"
+#include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -93,6 +94,24 @@ public:
     bool defaultYes = true;
     bool answerClose = true;
     std::optional<QString> directory;  // the folder chosen; none: cancelled
+};
+
+// The storage-place picker answering from a queue (empty: cancelled), as the user picks;
+// keeps what it was asked.
+class QueuePicker : public AuswahlPicker {
+public:
+    QueuePicker() { AuswahlPicker::setInstance(this); }
+    ~QueuePicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked << p;
+        if (rows.empty()) return std::nullopt;
+        TAuswahlParams r = p;
+        r.BKisteID = int(rows.front());
+        rows.pop_front();
+        return r;
+    }
+    std::deque<qint64> rows;
+    QList<TAuswahlParams> asked;
 };
 
 class MainWindowTest : public ::testing::Test {

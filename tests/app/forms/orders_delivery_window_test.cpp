@@ -22,22 +22,7 @@ using namespace vorak;
 
 namespace {
 
-// The storage-place picker answering from a queue (empty: cancelled).
-class QueuePicker : public AuswahlPicker {
-public:
-    QueuePicker() { AuswahlPicker::setInstance(this); }
-    ~QueuePicker() override { AuswahlPicker::setInstance(nullptr); }
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked << p;
-        if (rows.empty()) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BKisteID = int(rows.front());
-        rows.pop_front();
-        return r;
-    }
-    std::deque<qint64> rows;
-    QList<TAuswahlParams> asked;
-};
+using test::QueuePicker;
 
 class DeliveryWindow : public test::MainWindowTest {
 protected:

@@ -18,21 +18,7 @@ using F = test::ProductionFixture;
 
 namespace {
 
-class QueuePicker : public AuswahlPicker {
-public:
-    QueuePicker() { AuswahlPicker::setInstance(this); }
-    ~QueuePicker() override { AuswahlPicker::setInstance(nullptr); }
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked << p;
-        if (rows.empty()) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BKisteID = int(rows.front());
-        rows.pop_front();
-        return r;
-    }
-    std::deque<qint64> rows;
-    QList<TAuswahlParams> asked;
-};
+using test::QueuePicker;
 
 const QString kCovered = QStringLiteral("Genügend Bauteile im Lager für \"Buche Menge nach Produktion\"");
 const QString kShort = QStringLiteral("NICHT genügend Bauteile im Lager für \"Buche Menge nach Produktion\"");
