@@ -266,7 +266,12 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     int popups = 0;
     for (QObject* o : OwnedComponents(&f))
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
-                         "popBild", "popTyp", "popBTyp", "popTel", "popCExp", "popBProj", "popPPosV", "popPGPosV", "popOExp", "popBestellCopy", "popOAr", "pop2D", "popPosStatus", "popPMenge", "popBVari"}
+            // menus their pages make and fill themselves (the position lists' and the parts
+            // list's variant menus when they open; the orders page's own menus; the position
+            // status and quantity menus of the projects page)
+            !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
+                         "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
+                         "popPosStatus", "popPMenge",      "popBVari"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
