@@ -271,7 +271,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
                          "popOExp", "popBestellCopy"}
                  .contains(o->objectName()))
             ++popups;
-    EXPECT_EQ(popups, 23);
+    EXPECT_EQ(popups, 25);  // with the quantity menu and the position status menu
 }
 
 TEST(Creation, DetailAreaMinimumHeights) {
