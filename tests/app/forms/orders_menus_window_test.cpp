@@ -86,7 +86,8 @@ TEST_F(OrderMenusWindow, ScannerButtonMenuAndTheScanFilterOfSeveralOrders) {
     ASSERT_TRUE(list().Locate(QStringLiteral("ID"), 3));
     EXPECT_TRUE(rightClick("spBestelltScanner", "mn2DDruck")->isEnabled());
 
-    // in scanner mode, the variant and purchase order number of two open lines: those two are listed
+    // in scanner mode, the variant and purchase order number of two open lines: the filters are
+    // reset (scanner mode too) and those two are listed
     click("spBestelltScanner");
     frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1DI5\x1DKPO-9\x1E\x04"));
     TMainHandlers* h = TMainHandlers::Of(frm_);
@@ -95,8 +96,9 @@ TEST_F(OrderMenusWindow, ScannerButtonMenuAndTheScanFilterOfSeveralOrders) {
     h->SearchTimer().tmrSucheOnTimer();
     EXPECT_EQ(list().RecordCount(), 2);
     EXPECT_TRUE(page().BestellScanFilter);
-    // released, the scanner button lists every line again
-    click("spBestelltScanner");
+    EXPECT_FALSE(control<QAbstractButton>("spBestelltScanner")->isChecked());
+    // clearing the order filters lists every line again
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("BestellNoFilter"), nullptr));
     EXPECT_FALSE(page().BestellScanFilter);
     EXPECT_EQ(list().RecordCount(), 4);
 }
