@@ -25,19 +25,8 @@ namespace {
 
 struct StockDb {
     StockDb() : conn(QStringLiteral("bench_stockcheck")) {
-        const bench::PartsDbSizes sizes;
-        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
-        const QString file = dir.filePath(QStringLiteral("stockcheck.sq3"));
-        QFile::copy(source, file);
-        conn.SetProtocol(QStringLiteral("sqlite-3"));
-        conn.SetDatabase(file);
-        conn.Connect();
-        auto scalar = [this](const QString& sql) {
-            std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
-            q->SQL().SetText(sql);
-            q->Open();
-            return q->Fields(0)->IsNull() ? qint64(0) : q->Fields(0)->AsLargeInt();
-        };
+        bench::ConnectPartsDbCopy(conn, QCoreApplication::applicationDirPath(), dir.filePath(QStringLiteral("stockcheck.sq3")));
+        auto scalar = [this](const QString& sql) { return bench::ScalarOf(conn, sql); };
         projekt = int(scalar(QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1);
         qint64 id = scalar(QStringLiteral("SELECT MAX(ID) FROM projektpos")) + 1;
         const qint64 variants = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilvariante"));

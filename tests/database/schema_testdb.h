@@ -207,6 +207,21 @@ private:
         GTEST_SKIP() << "Firebird not available: " << var##_error.toStdString();                \
     }
 
+// SetUp line: fills db (a std::unique_ptr<ScratchDb>) on the engine kind names: "sqlite" (the
+// file fileName in tempdir), "firebird" (as above) or a test server ("postgresql", "mysql").
+#define SCHEMA_SCRATCH_ENGINE(db, kind, tempdir, fileName)                                      \
+    do {                                                                                       \
+        if (QLatin1String(kind) == QLatin1String("sqlite")) {                                   \
+            db = ::vorak::test::ScratchDb::sqlite((tempdir).file(QStringLiteral(fileName)));    \
+        } else if (QLatin1String(kind) == QLatin1String("firebird")) {                          \
+            SCHEMA_SCRATCH_FIREBIRD(engine_db_, tempdir);                                       \
+            db = std::move(engine_db_);                                                         \
+        } else {                                                                                \
+            SCHEMA_SCRATCH_SERVER(engine_db_, kind);                                            \
+            db = std::move(engine_db_);                                                         \
+        }                                                                                       \
+    } while (false)
+
 #include "database/alter.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"

@@ -24,15 +24,7 @@ const QStringList kTables = {QStringLiteral("projektpos"), QStringLiteral("histo
 class PPosVersionCopy : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        QString error;
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("posrecords.db")));
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
+        SCHEMA_SCRATCH_ENGINE(db, GetParam(), tmp, "posrecords.db");
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;

@@ -88,15 +88,7 @@ const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("pro
 class ProjBoxDb : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        QString error;
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("boxes.db")));
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
+        SCHEMA_SCRATCH_ENGINE(db, GetParam(), tmp, "boxes.db");
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;

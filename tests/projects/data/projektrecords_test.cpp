@@ -28,21 +28,7 @@ const QStringList kTables = {QStringLiteral("projekt"),     QStringLiteral("proj
 class ProjektDb : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        QString error;
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("projekte.db")));
-        } else if (kind == QLatin1String("firebird")) {
-            db = test::ScratchDb::firebird(tmp.path(), &error);
-            if (!db) {
-                if (test::inCI()) FAIL() << "Firebird not available in CI: " << error.toStdString();
-                GTEST_SKIP() << "Firebird not available: " << error.toStdString();
-            }
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
+        SCHEMA_SCRATCH_ENGINE(db, GetParam(), tmp, "projekte.db");
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;

@@ -284,21 +284,7 @@ TEST(MissingParts, OrderQuantities) {
 class StockCheckDb : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        QString error;
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("stock.db")));
-        } else if (kind == QLatin1String("firebird")) {
-            db = test::ScratchDb::firebird(tmp.path(), &error);
-            if (!db) {
-                if (test::inCI()) FAIL() << "Firebird not available in CI: " << error.toStdString();
-                GTEST_SKIP() << "Firebird not available: " << error.toStdString();
-            }
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
+        SCHEMA_SCRATCH_ENGINE(db, GetParam(), tmp, "stock.db");
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
         test::createTables(*db, kTables);
