@@ -9,8 +9,10 @@
 //   BM_Delivery         "In Lager buchen" of one pack of an order line into the row chosen
 //                       in the side grid (offer and variant price, stock row, journal row,
 //                       the line). Goal: < 50 ms.
-//   BM_ProductionBooking  booking a 200-position project out of stock. Goal: < 1 s. Not
-//                       written yet: reported as skipped.
+//   BM_ProductionBooking  "Buche Menge nach Produktion" of one board of a project with 200
+//                       positions, each covered by the one stock row of its variant (200
+//                       stock rows lowered, 200 journal rows, the history row and the
+//                       counters). Goal: < 1 s.
 //
 // Each case reports the statements one booking runs and the journal rows it wrote.
 // VORAK_BENCH_SQL=1 prints every statement with the time since the one before.
@@ -49,6 +51,9 @@ class BenchDialogs : public Dialogs {
 public:
     void message(const QString&, const QString& text, DialogKind) override { messages << text; }
     bool yesNo(const QString&, const QString&) override { return true; }
+    DialogButton choose(const QString&, const QString&, DialogKind, const QList<DialogButton>& buttons) override {
+        return buttons.contains(DialogButton::Yes) ? DialogButton::Yes : buttons.last();
+    }
     std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
     QStringList messages;
 };
@@ -56,6 +61,10 @@ public:
 // Part 1001 of the generated file: variant 20001 with its one stock row 60001 and offer 40001.
 constexpr qint64 kPart = 1001, kVariant = 20001, kStockRow = 60001, kOffer = 40001;
 constexpr qint64 kLine = 900001;  // the order line the delivery case stores from
+// The project the production case books: one board of 200 positions, variants 20001 to
+// 20200 (one stock row each, 60001 to 60200, refilled before every booking).
+constexpr qint64 kProject = 5001;
+constexpr int kProjectPositions = 200;
 
 struct Window {
     Window() {
@@ -76,6 +85,19 @@ struct Window {
                           .arg(kPart)
                           .arg(kVariant)
                           .arg(kOffer));
+            c.ExecSQL(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, MengeFertig, Status) "
+                                     "VALUES (%1, 0, 'Produktion 200', 1, 0, 0)")
+                          .arg(kProject));
+            c.ExecSQL(bench::Series(kProjectPositions) +
+                      QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, "
+                                     "Menge, Verwandt, Status) SELECT 900000 + x, %1, v.Bauteil_ID, v.ID, 'P' || x, 1, 0, 0 "
+                                     "FROM c JOIN bauteilvariante v ON v.ID = %2 + x")
+                          .arg(kProject)
+                          .arg(kVariant - 1));
+            // the rows lie in an open box, each holding plenty
+            c.ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Kiste_ID=1, Status=0, Menge=1000000 WHERE ID BETWEEN %1 AND %2")
+                          .arg(kStockRow)
+                          .arg(kStockRow + kProjectPositions - 1));
             c.Disconnect();
         }
         QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
@@ -241,13 +263,61 @@ void BM_Delivery(benchmark::State& state) {
 BENCHMARK(BM_Delivery)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_ProductionBooking(benchmark::State& state) {
-    state.SkipWithError(HasHandler(W().frm, QStringLiteral("mnProjMengeBucheClick"))
-                            ? "the production booking case is not written yet"
-                            : "the production booking (mnProjMengeBucheClick) is not on the window yet");
-    for (auto _ : state) {
+    Window& w = W();
+    w.show("pgMain", "tabProjekt");
+    TDataSet* project = w.dataset("qProjekt");
+    if (!project || !project->Locate(QStringLiteral("ID"), kProject)) {
+        state.SkipWithError("the project is not listed");
+        return;
     }
+    Window::settle();
+    w.show("pgProjekt", "tabPPos");
+    TDataSet* positions = w.dataset("qPPos");
+    if (!positions || !positions->Active() || positions->RecordCount() != kProjectPositions) {
+        state.SkipWithError("the project's positions are not listed");
+        return;
+    }
+    auto* book = FindComponentAs<QAction>(w.frm, QLatin1String("mnProjMengeBuche"));
+    if (!book) {
+        state.SkipWithError("no mnProjMengeBuche on the window");
+        return;
+    }
+    auto refill = [&] {
+        TZConnection& c = DB();
+        c.ExecSQL(QStringLiteral("UPDATE projekt SET MengeOffen=1, MengeFertig=0 WHERE ID=%1").arg(kProject));
+        c.ExecSQL(QStringLiteral("UPDATE projektpos SET Status=0 WHERE Projekt_ID=%1").arg(kProject));
+        project->Refresh();
+        Window::settle();
+    };
+    const double journal = w.number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung"));
+    long statements = 0;
+    qint64 ns = 0;
+    long tx = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill();
+        const long before = w.statements;
+        const qint64 nsBefore = w.transactionNs;
+        const long txBefore = w.transactions;
+        state.ResumeTiming();
+        book->trigger();
+        Window::settle();
+        state.PauseTiming();
+        statements += w.statements - before;
+        ns += w.transactionNs - nsBefore;
+        tx += w.transactions - txBefore;
+        state.ResumeTiming();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["statements_per_booking"] = double(statements) / iterations;
+    state.counters["transactions_per_booking"] = double(tx) / iterations;
+    state.counters["transaction_ms"] = double(ns) / 1e6 / iterations;
+    state.counters["journal_rows_per_booking"] =
+        (w.number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")) - journal) / iterations;
+    state.counters["finished"] = w.number(QStringLiteral("SELECT MengeFertig FROM projekt WHERE ID=%1").arg(kProject));
+    if (!w.dialogs.messages.isEmpty()) state.SkipWithError(qPrintable(w.dialogs.messages.join(QLatin1Char('\n'))));
 }
-BENCHMARK(BM_ProductionBooking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductionBooking)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 

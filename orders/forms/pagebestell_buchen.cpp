@@ -185,7 +185,11 @@ void TPageBestell::btnBestellLagerBuchClick() {
         done = ExecuteLagerBuchung(
             *stock, line, plan,
             [&q](const TLagerBuchResult& r) {
-                WriteBooked(q, r);
+                {
+                    // the page shows the booked line once, not after each of its fields
+                    ControlsOff still(q);
+                    WriteBooked(q, r);
+                }
                 q.Post();
             },
             [&steps](const QString& s) { steps.rename(s); });
