@@ -36,8 +36,7 @@ void cancelGuarded(const TPendingPost& p) {
 
 // A record its check refuses is dropped: left pending, closing its query at the disconnect
 // would run the check again and end the shutdown half-way (connection open, the window
-// still the owner of new queries).
-// A silent abort: the check has told the user.
+// still the owner of new queries). A check that aborts silently has told the user.
 void postGuarded(const TPendingPost& p) {
     if (!p.Post) return;
     const bool posted = RunGuarded(
