@@ -12,6 +12,7 @@
 #include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "ui/colors.h"
 #include "ui/uitexts.h"
 
@@ -107,12 +108,7 @@ TKonfigDbPage::TKonfigDbPage(TKonfigDbControls& ui, TZConnection& dbTest) : ui_(
 
 template <typename Fn>
 void TKonfigDbPage::guarded(Fn&& fn) {
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        HandleApplicationException(nullptr, e);
-    }
+    RunReported(nullptr, std::forward<Fn>(fn));
 }
 
 int TKonfigDbPage::ListType() const { return DBProtocolType(ui_.Text(KDb::cboProtocol)); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 
 namespace vorak {
@@ -26,27 +27,22 @@ void WaitWorker(TShutdownHost& host, TShutdownWorker* w) {
 namespace {
 
 void cancelGuarded(const TPendingPost& p) {
-    try {
-        if (p.Cancel) p.Cancel();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& c) {
-        TraceRaise(&c, QStringLiteral(" (FormDestroy: cancel ") + p.name + QLatin1Char(')'));
-    }
+    if (!p.Cancel) return;
+    RunGuarded(
+        p.Cancel,
+        [&p](const std::exception& c) { TraceRaise(&c, QStringLiteral(" (FormDestroy: cancel ") + p.name + QLatin1Char(')')); },
+        TGuardTrace::AsThrown);
 }
 
 // A record its check refuses is dropped: left pending, closing its query at the disconnect
 // would run the check again and end the shutdown half-way (connection open, the window
-// still the owner of new queries).
+// still the owner of new queries). A check that aborts silently has told the user.
 void postGuarded(const TPendingPost& p) {
-    try {
-        if (p.Post) p.Post();
-    } catch (const SilentAbort&) {
-        // the check that aborted silently has told the user
-        cancelGuarded(p);
-    } catch (const std::exception& e) {
-        TraceRaise(&e, QStringLiteral(" (FormDestroy: post ") + p.name + QLatin1Char(')'));
-        cancelGuarded(p);
-    }
+    if (!p.Post) return;
+    const bool posted = RunGuarded(
+        p.Post, [&p](const std::exception& e) { TraceRaise(&e, QStringLiteral(" (FormDestroy: post ") + p.name + QLatin1Char(')')); },
+        TGuardTrace::AsThrown);
+    if (!posted) cancelGuarded(p);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "parts/stocktexts.h"
 #include "ui/auswahl.h"
@@ -106,18 +107,16 @@ bool MovementListNeedsRefresh(bool movementsTabShown, int shownPartId, int booke
 }
 
 bool RunStockAction(const QString& traceName, const std::function<void()>& action) {
-    try {
-        TraceScope trace(traceName);
-        action();
-        return true;
-    } catch (const SilentAbort&) {
-        TraceClear();
-        return false;
-    } catch (const std::exception& e) {
-        TraceRaise(&e, QString());
-        warn(ExceptionMessage(e));
-        return false;
-    }
+    return RunGuarded(
+        [&] {
+            TraceScope trace(traceName);
+            action();
+        },
+        [](const std::exception& e) {
+            TraceRaise(&e, QString());
+            warn(ExceptionMessage(e));
+        },
+        TGuardTrace::AsThrown);
 }
 
 qint64 StockButtons::AddEmptyBKiste(int variantId) {

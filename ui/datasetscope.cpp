@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "ui/mainhost.h"
 
@@ -20,16 +21,10 @@ void WriteLocked(TField* f, const QVariant& v) {
 }
 
 void RunLogged(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        while (TraceDepth() > depth) TraceLeave();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
+    RunGuarded(fn, [](const std::exception& e) {
         if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, 0);
         Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
-    }
+    });
 }
 
 }  // namespace vorak

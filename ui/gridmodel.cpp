@@ -1,5 +1,6 @@
 #include "ui/gridmodel.h"
 
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 
 namespace vorak {
@@ -87,17 +88,13 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     TField* f = ColumnField(index.column());
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     if (!f || !ds || f->ReadOnly() || f->Calculated() || !ds->CanModify()) return false;
-    try {
+    bool edited = false;
+    const bool finished = RunReported(this, [&] {
         if (ds->CurrentRow() != index.row()) ds->GotoRow(index.row());
-        if (!source_->Edit()) return false;
-        f->SetText(value.toString());
-        return true;
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const std::exception& e) {
-        HandleApplicationException(this, e);
-        return false;
-    }
+        edited = source_->Edit();
+        if (edited) f->SetText(value.toString());
+    });
+    return finished && edited;
 }
 
 QVariant TDBGridModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -133,12 +130,7 @@ void TDBGridModel::OnSelectionCurrentChanged(const QModelIndex& current) {
     if (syncing_ || !current.isValid()) return;
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     if (!ds || !ds->Active() || current.row() == ds->CurrentRow()) return;
-    try {
-        ds->GotoRow(current.row());
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        HandleApplicationException(this, e);
-    }
+    RunReported(this, [&] { ds->GotoRow(current.row()); });
     SyncSelection();
 }
 

@@ -21,9 +21,11 @@
 #include "database/queryfactory.h"
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
+#include "parts/listfillers.h"
 #include "ui/components.h"
 #include "ui/deferredtimer.h"
 #include "ui/deletepolicy.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/fMemoEdit.h"
@@ -728,6 +730,10 @@ void TMainKeys::PostRefreshKeepID(TDataSet& ds) {
 void TMainKeys::refresh(TDataSet* d) {
     TraceScope trace(QStringLiteral("Refresh"));
     const QString name = d->objectName();
+    // the address names are read again whatever is refreshed
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.AdrMainList.clear();
+    fd.AdrContactList.clear();
     auto* tree = FindComponentAs<QTreeWidget>(frm_, QStringLiteral("tvProjekt"));
     qint64 node = 0;
     if (name == QLatin1String("qProjekt") && tree) {
@@ -793,6 +799,12 @@ void TMainKeys::refresh(TDataSet* d) {
         keep("qGehauseB");
     } else if (name == QLatin1String("qKiste")) {
         keep("qKisteB");
+    }
+    // the pages that show variant and part names in their lists read those again too
+    const QString main = where.value(0);
+    if (main == QLatin1String("tabBauteil") || main == QLatin1String("tabBestell") || main == QLatin1String("tabProjekt")) {
+        ClearListe(false);
+        if (const auto& offers = ClearListeOfferTexts()) offers();
     }
 }
 

@@ -38,6 +38,7 @@
 #include "app/forms/mainwiring_picker.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
+#include "foundation/guardedrun.h"
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
@@ -67,14 +68,7 @@ TMainWiring::~TMainWiring() {
 }
 
 void TMainWiring::Guarded(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError);
-    }
+    RunGuarded(fn, [this](const std::exception& e) { LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError); });
 }
 
 TfrmMain* TMainWiring::Create(const Input& in) {

@@ -13,6 +13,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "projects/data/forms/projektrecords_form.h"
@@ -32,15 +33,7 @@ namespace {
 
 // A handler's errors end in the application's error handling, never in the event loop.
 void Guarded(QObject* sender, const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        TraceClear();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        HandleApplicationException(sender, e);
-    }
+    RunGuarded(fn, [sender](const std::exception& e) { HandleApplicationException(sender, e); });
 }
 
 class TMainJumpHost : public QObject, public TJumpHost {

@@ -16,6 +16,7 @@
 #include "database/queryfactory.h"
 #include "database/recordcopy.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "parts/entrymove.h"
 #include "parts/forms/pagebauteil.h"
@@ -542,13 +543,12 @@ void EntryMove::Wire() {
     };
     auto run = [f](QAction* a, const char* handler) {
         QObject::connect(a, &QAction::triggered, f, [f, a, h = QLatin1String(handler)] {
-            try {
-                CallHandler(f, h, a);
-            } catch (const SilentAbort&) {
-            } catch (const std::exception& e) {
-                TraceRaise(&e, QString());
-                Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
-            }
+            RunGuarded([&] { CallHandler(f, h, a); },
+                       [](const std::exception& e) {
+                           TraceRaise(&e, QString());
+                           Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
+                       },
+                       TGuardTrace::AsThrown);
         });
     };
     run(action(pos, "mnBauteilCopy", "Kopiere Eintrag"), "mnBauteilCopyClick");

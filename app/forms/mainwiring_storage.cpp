@@ -21,6 +21,7 @@
 #include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/clock.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagekiste.h"
@@ -94,13 +95,9 @@ QStringList DistinctValues(const QStringList& sql) {
     return out;
 }
 
-// Handler errors are logged; none crosses the event loop.
+// Handler errors are logged; none crosses the event loop, a silent abort stays silent.
 void Guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError);
-    }
+    RunGuarded(fn, [](const std::exception& e) { WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError); });
 }
 
 bool Editing(const TDataSet& ds) {

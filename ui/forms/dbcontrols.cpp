@@ -1,5 +1,6 @@
 #include "ui/forms/dbcontrols.h"
 
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 
 namespace vorak {
@@ -8,12 +9,7 @@ namespace {
 // Exceptions never leave a Qt handler: they go to the application's handlers.
 template <class F>
 void guarded(QObject* sender, F&& f) {
-    try {
-        f();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        HandleApplicationException(sender, e);
-    }
+    RunReported(sender, std::forward<F>(f));
 }
 }  // namespace
 

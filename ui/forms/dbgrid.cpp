@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "foundation/clock.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "ui/fielddisplay.h"
 
@@ -51,15 +52,7 @@ private:
     int row_;
 };
 
-void runGuarded(QObject* sender, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SilentAbort&) {
-        TraceClear();
-    } catch (const std::exception& e) {
-        HandleApplicationException(sender, e);
-    }
-}
+void runGuarded(QObject* sender, const std::function<void()>& action) { RunReported(sender, action); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "database/dataset.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "ui/colors.h"
 #include "ui/components.h"
@@ -110,15 +111,7 @@ QList<QAction*> TGridMenus::ChooserItems() const {
 }
 
 void TGridMenus::guarded(QObject* sender, const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        TraceClear();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
-        HandleApplicationException(sender, e);
-    }
+    RunGuarded(fn, [sender](const std::exception& e) { HandleApplicationException(sender, e); });
 }
 
 TDataSet* TGridMenus::tagDataSet(const QObject* item) const {

@@ -8,6 +8,7 @@
 
 #include "database/dataset.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -34,16 +35,11 @@ bool AdaptDataGrid(QObject* obj) {
 TMainPage::TMainPage(QWidget* owner, TTabSheet* tab) : QObject(owner), owner_(owner), tab_(tab) {}
 
 void TMainPage::Guarded(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
+    RunGuarded(fn, [](const std::exception& e) {
         const QString text = ExceptionMessage(e);
         if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + text, 0, int(clLogError));
         Dialogs::instance().message(QStringLiteral("Vorak"), text, DialogKind::Error);
-    }
+    });
 }
 
 TMainPage::~TMainPage() = default;

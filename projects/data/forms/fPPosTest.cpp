@@ -27,6 +27,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "parts/bvari.h"
 #include "ui/components.h"
@@ -51,17 +52,11 @@ const QString kFormPosKey = QStringLiteral("frmPPosTest.FormPos");
 
 // Handlers of the window run here: nothing leaves for the event loop.
 void Run(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        TraceClear();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
+    RunGuarded(fn, [](const std::exception& e) {
         const QString text = ExceptionMessage(e);
         WriteLog(QStringLiteral("E: ") + text, 0, clLogError);
         Dialogs::instance().message(QStringLiteral("Vorak"), text, DialogKind::Error);
-    }
+    });
 }
 
 QVariant FieldValue(const TDataSet& q, const char* name) {

@@ -12,6 +12,7 @@
 #include "database/queryfactory.h"
 #include "database/schema_texts.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
@@ -71,15 +72,9 @@ qint64 IntValue(const TDataSet& ds, const char* name) {
 
 // The main window's guarded run (see positions_form.cpp).
 void Guarded(const std::function<void()>& fn) {
-    const int depth = TraceDepth();
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-        while (TraceDepth() > depth) TraceLeave();
-    } catch (const std::exception& e) {
-        while (TraceDepth() > depth) TraceLeave();
+    RunGuarded(fn, [](const std::exception& e) {
         Dialogs::instance().message(QStringLiteral("Vorak"), ExceptionMessage(e), DialogKind::Error);
-    }
+    });
 }
 
 // The shared in-grid editors on a grid that keeps its own painting (colour pipeline).

@@ -13,10 +13,12 @@
 
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainkeys.h"
+#include "parts/listfillers.h"
 #include "mainwindow_fixture.h"
 #include "ui/datasource.h"
 #include "ui/deferredtimer.h"
 #include "ui/deletepolicy.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/fAuswahl.h"
 #include "ui/forms/focustimer.h"
@@ -437,6 +439,46 @@ TEST_F(KeysTest, RefreshReopensTheVariantsOnTheSameRecord) {
     EXPECT_FALSE(press(grid, Qt::Key_R, Qt::ControlModifier, QString(QChar(char16_t(18)))));
     EXPECT_EQ(vari->RecordCount(), 4);
     EXPECT_EQ(vari->FieldByName(QStringLiteral("ID"))->AsInteger(), 12);
+}
+
+// Ctrl+R reads the address names again everywhere, the variant and part names again only on
+// the pages whose lists show them.
+TEST_F(KeysTest, RefreshEmptiesTheLookUpListsOfThePage) {
+    begin();
+    seedParts();
+    FieldDisplay& fd = MainFieldDisplay();
+    int offerClears = 0;
+    const auto offersBefore = ClearListeOfferTexts();
+    ClearListeOfferTexts() = [&] { ++offerClears; };
+    auto fill = [&] {
+        fd.AdrMainList.add(1, QStringLiteral("Reichelt"));
+        fd.AdrContactList.add(2, QStringLiteral("Frau Maier"));
+        fd.Caches().VariantTextCache().add(10, QStringLiteral("BC557 TO-92"));
+        fd.Caches().PartNameCache().add(2, QStringLiteral("BC557"));
+    };
+
+    fill();
+    showTab("pgMain", "tabKiste");
+    wiring_->OpenDataset(QStringLiteral("qKiste"));
+    QLineEdit* box = editOn("panTopKiste");
+    EXPECT_FALSE(press(box, Qt::Key_R, Qt::ControlModifier, QString(QChar(char16_t(18)))));
+    EXPECT_TRUE(fd.AdrMainList.isEmpty());
+    EXPECT_TRUE(fd.AdrContactList.isEmpty());
+    EXPECT_EQ(fd.Caches().VariantTextCache().count(), 1);
+    EXPECT_EQ(fd.Caches().PartNameCache().count(), 1);
+    EXPECT_EQ(offerClears, 0);
+
+    fill();
+    showTab("pgMain", "tabBauteil");
+    auto* grid = control<QWidget>("grdBauteil");
+    ASSERT_NE(grid, nullptr);
+    focus(grid);
+    EXPECT_FALSE(press(grid, Qt::Key_R, Qt::ControlModifier, QString(QChar(char16_t(18)))));
+    EXPECT_TRUE(fd.AdrMainList.isEmpty());
+    EXPECT_TRUE(fd.Caches().VariantTextCache().isEmpty());
+    EXPECT_TRUE(fd.Caches().PartNameCache().isEmpty());
+    EXPECT_EQ(offerClears, 1);
+    ClearListeOfferTexts() = offersBefore;
 }
 
 TEST_F(KeysTest, PostRefreshKeepIDNeedsAnIdField) {

@@ -19,6 +19,7 @@
 #include "ui/forms/focustimer.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/gridmenu.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/gridmodel.h"
 #include "ui/layoutrules.h"
 
@@ -447,6 +448,31 @@ TEST_F(LayoutWindow, NormalBoundsAndLastWindowState) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frm_->TableState.SavedWindowState, wsNormal);
     EXPECT_EQ(frm_->TableState.SavedBounds, FormBounds(frm_));
+}
+
+// At the largest form scale the detail panel's labels and edits keep their whole text.
+TEST_F(LayoutWindow, NothingClippedAtTheLargestScale) {
+    writeIni("[Programm]\nScaleFormular=150\n");
+    struct ScaleBack {
+        ~ScaleBack() { SetScaleFormular(100); }
+    } scaleBack;
+    start();
+    seed();
+    buildTestPage();
+    label2->setText(QStringLiteral("Bemerkung zur Lieferung"));
+    QCoreApplication::processEvents();
+    recalc();
+    ASSERT_EQ(ScaleFormular(), 150);
+    EXPECT_GT(QFontMetrics(label1->font()).height(), QFontMetrics(QApplication::font()).height());
+    for (QLabel* l : {label1, label2}) {
+        EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->objectName().toStdString();
+        EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << l->objectName().toStdString();
+    }
+    for (QLineEdit* e : {edit1, edit2}) {
+        EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+        EXPECT_GE(e->x(), label2->x() + QFontMetrics(label2->font()).horizontalAdvance(label2->text()) + 8);
+    }
+    EXPECT_GE(master->height(), master->minimumHeight());
 }
 
 // What the chooser hides and the maximised window are still so after a restart.

@@ -11,11 +11,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 #include "database/connection.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagekiste.h"
 #include "testutil.h"
+#include "ui/components.h"
 
 using namespace vorak;
 
@@ -137,6 +142,40 @@ TEST_F(StoragePageWindow, LibraryGoneBeforeItsFirstReadIsLogged) {
     bool logged = false;
     for (const QString& l : logLines()) logged |= l.startsWith("E: ") && l.contains("Device.kicad_sym");
     EXPECT_TRUE(logged) << logLines().join('\n').toStdString();
+}
+
+// The symbol combo runs its handler guarded: a silent abort leaves no error line, an error is
+// logged; either way the trace is back where it stood before the drop-down.
+TEST_F(StoragePageWindow, SymbolDropDownHandlerEndsQuietlyOnASilentAbort) {
+    symbols();
+    start();
+    seed();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QStringList errorLines;
+    };
+    const std::vector<Case> cases = {
+        {"silent abort", [] { throw SilentAbort(); }, {}},
+        {"error", [] { throw std::runtime_error("Symbol file locked"); }, {"E: Symbol file locked"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), [&c](QObject*) {
+            TraceScope t(QStringLiteral("TfrmMain.cboBLagerLibRefDropDown"));
+            TraceScope u(QStringLiteral("GetSymbols"));
+            c.fail();
+        });
+        const QStringList traceBefore = TraceNames();
+        const qsizetype logged = logLines().size();
+        dropDown();
+        QStringList errors;
+        for (const QString& l : logLines().mid(logged))
+            if (l.startsWith("E")) errors << l;
+        EXPECT_EQ(errors.join('|').toStdString(), c.errorLines.join('|').toStdString());
+        EXPECT_EQ(TraceNames().join('|').toStdString(), traceBefore.join('|').toStdString());
+    }
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
 
 TEST_F(StoragePageWindow, WithoutSymbolDirectoriesTheLibrariesComeFromTheDatabase) {
