@@ -413,6 +413,7 @@ void TPageBauteil::BuildVariants() {
         choice->Guard = [](const std::function<void()>& fn) { Guarded(fn); };
         choice->FindCombo = [this](const QString& name) { return FindAs<QComboBox>(name); };
         choice->CallNamed = [this](const QString& name, QObject* sender) { return CallHandler(Owner(), name, sender); };
+        choice->HasNamed = [this](const QString& name) { return HasHandler(Owner(), name); };
         choice->AppendNew = [this, variants](TDataSet& ds) {
             if (!CallHandler(Owner(), QStringLiteral("spNewClick"), variants)) ds.Append();
         };

@@ -67,10 +67,11 @@ bool VariantGridEditors::CopyComboOf(const char* source, const char* handler, co
                                      QWidget*& editor) {
     QComboBox* from = FindCombo ? FindCombo(QLatin1String(source)) : nullptr;
     if (!from) return false;
-    QComboBox* c = editors_->GetGridCombo();
-    CopyObject(from, c, editors_->FocusedCellRect);
     const QString name = QLatin1String(handler);
     const auto own = HandlersOf(from).OnChange;
+    if (!own && !(HasNamed && HasNamed(name))) return false;  // a choice would store nothing
+    QComboBox* c = editors_->GetGridCombo();
+    CopyObject(from, c, editors_->FocusedCellRect);
     HandlersOf(c).OnChange = [this, name, own](QObject* sender) {
         const std::function<void()> run = [&] {
             if (!(CallNamed && CallNamed(name, sender)) && own) own(sender);

@@ -40,6 +40,9 @@ public:
     std::function<QComboBox*(const QString&)> FindCombo;
     // Runs a main-window handler by name (cboCaseChange, cboAdrLGChange); false when it has none.
     std::function<bool(const QString&, QObject*)> CallNamed;
+    // Whether the main window has that handler: without it (nor one on the page's combo) the
+    // column keeps the grid's own editor.
+    std::function<bool(const QString&)> HasNamed;
 
     // grdBVariSelectEditor.
     void grdBVariSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);

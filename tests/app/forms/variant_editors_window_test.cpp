@@ -140,8 +140,9 @@ TEST_F(VariantGridEditorsWindow, PinoutAndLibraryEditorsWriteTheField) {
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
 
-// The package and manufacturer columns edit through copies of the page's combos, on the
-// variant's entry.
+// The package column edits through a copy of the page's package combo, on the variant's
+// entry, and a choice runs the package handler of the main window; without that handler
+// the column keeps the grid's own editor.
 TEST_F(VariantGridEditorsWindow, PackageColumnOffersThePackagesOnTheVariantsOne) {
     start();
     exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92'), (2, 'SOT-23')"});
@@ -152,13 +153,22 @@ TEST_F(VariantGridEditorsWindow, PackageColumnOffersThePackagesOnTheVariantsOne)
     auto* source = control<QComboBox>("cboCase");
     ASSERT_NE(source, nullptr);
     ASSERT_GT(source->count(), 2);
-    const char* column = variants->FindField(QStringLiteral("Gehause_ID")) && grid->Model().ColumnOf(variants->FieldByName(QStringLiteral("Gehause_ID"))) >= 0
-                             ? "Gehause_ID"
-                             : "Gehause";
+    const bool idShown = grid->Model().ColumnOf(variants->FieldByName(QStringLiteral("Gehause_ID"))) >= 0;
+    const char* column = idShown ? "Gehause_ID" : "Gehause";
+    EXPECT_EQ(qobject_cast<QComboBox*>(editCell(column)), nullptr) << "no package handler: no combo";
+
+    QList<qint64> chosen;  // what the main window's handler is given
+    RegisterHandler(frm_, QStringLiteral("cboCaseChange"),
+                    [&](QObject* sender) { chosen << qobject_cast<QComboBox*>(sender)->currentData().toLongLong(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // leaves the cell
     auto* copy = qobject_cast<QComboBox*>(editCell(column));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(items(copy), items(source));
     EXPECT_EQ(copy->currentData().toLongLong(), 2);
+    const int to92 = copy->findData(qlonglong(1)) >= 0 ? copy->findData(qlonglong(1)) : copy->findData(1);
+    ASSERT_GE(to92, 0);
+    choose(copy, to92);
+    EXPECT_EQ(chosen, QList<qint64>{1});
 }
 
 // The stock grid's Einzel column: the Ja/Nein combo stores its choice in the stock row, a new
