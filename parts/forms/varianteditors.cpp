@@ -7,6 +7,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
+#include "parts/storagepanel.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbcontrols.h"
@@ -106,6 +107,14 @@ void VariantGridEditors::SelectPinoutEditor(QAbstractItemView* grid, TField* fie
         pinout_->addItem(QString());
         for (q->First(); !q->Eof(); q->Next())
             if (const QString v = q->Fields(0)->AsString(); !v.isEmpty()) pinout_->addItem(v);
+        // cboBLagerDown: arrow keys do not step through the items while the variant browses
+        HandlersOf(pinout_).OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers m) {
+            const int vk = key == Qt::Key_Left ? 37 : key == Qt::Key_Up ? 38 : key == Qt::Key_Right ? 39 : key == Qt::Key_Down ? 40 : 0;
+            TField* f = pinout_->Field();
+            if (vk && ArrowKeySwallowed(vk, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier,
+                                        f && f->DataSet() && f->DataSet()->State() == TDataSetState::Browse))
+                key = 0;
+        };
     }
     if (dbGrid) pinout_->SetDataSource(dbGrid->DataSource());
     pinout_->SetDataField(field->FieldName());

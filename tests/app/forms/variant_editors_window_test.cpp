@@ -115,6 +115,10 @@ TEST_F(VariantGridEditorsWindow, PinoutAndLibraryEditorsWriteTheField) {
     auto* pinout = qobject_cast<TDBComboBox*>(editCell("Pinout", row));
     ASSERT_NE(pinout, nullptr);
     EXPECT_EQ(items(pinout), (QStringList{"", "EBC"}));
+    // the arrow keys do not step to another pinout while the variant is not being edited
+    QTest::keyClick(pinout, Qt::Key_Down);
+    EXPECT_EQ(pinout->currentIndex(), 0);
+    EXPECT_EQ(variants->State(), TDataSetState::Browse);
     pinout->setEditText(QStringLiteral("CBE"));
     variants->Post();
     EXPECT_EQ(value(QStringLiteral("SELECT Pinout FROM bauteilvariante WHERE ID=10")).toString(), "CBE");
