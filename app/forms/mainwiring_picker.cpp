@@ -6,8 +6,13 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainkeys.h"
 #include "foundation/configvalues.h"
+#include "database/connection.h"
+#include "media/forms/bildstrip.h"
 #include "parts/bkiste.h"
 #include "parts/forms/gridcolors.h"
+#include "parts/gehause.h"
+#include "projects/data/versions.h"
+#include "techdata/forms/fTecDataShowInline.h"
 #include "ui/forms/fAuswahl.h"
 #include "ui/forms/fTypAuswahl.h"
 
@@ -29,6 +34,37 @@ void CopyNodes(const QTreeWidgetItem* item, std::vector<TypAuswahlNode>& out) {
     TypAuswahlNode n{item->data(0, Qt::UserRole).toInt(), item->text(0), {}};
     for (int i = 0; i < item->childCount(); ++i) CopyNodes(item->child(i), n.children);
     out.push_back(std::move(n));
+}
+
+// The read-only picture strip of a picker's panel, made on first use and freed with it.
+TBildStrip* StripOf(QWidget* host) {
+    if (!host) return nullptr;
+    if (auto* strip = static_cast<TBildStrip*>(host->property("BildList").value<void*>())) return strip;
+    auto* strip = new TBildStrip(host, &DB(), nullptr, nullptr, QString());
+    strip->setParent(host);
+    return strip;
+}
+
+void ShowStrip(QWidget* host, const QList<qint64>& ids, qint64 bauteilId, std::optional<QPoint> mark) {
+    TBildStrip* strip = StripOf(host);
+    if (!strip) return;
+    if (ids.isEmpty() && bauteilId <= 0) {
+        strip->Clear();
+        strip->SetPosBauteil(-1, 0, 0, 0);
+        return;
+    }
+    strip->SetFotoID(true, ids.value(0), bauteilId, 0, ids.value(1), 0, 0);
+    if (mark) strip->SetPosBauteil(0, mark->x(), mark->y(), 0);
+    else strip->SetPosBauteil(-1, 0, 0, 0);
+}
+
+// The read-only technical-data frame "tcsiListe" in its host, made on first use.
+TfrmTecDataShowInline* TecDataOf(QWidget* host) {
+    if (!host) return nullptr;
+    if (auto* f = host->findChild<TfrmTecDataShowInline*>(QString(), Qt::FindDirectChildrenOnly)) return f;
+    auto* f = TfrmTecDataShowInline::AddTecDataShow(host, QStringLiteral("tcsiListe"), true);
+    f->SetTableFile(TableFile);
+    return f;
 }
 
 }  // namespace
@@ -57,8 +93,29 @@ void InstallPickers(TfrmMain* frm) {
         });
     };
     h.BKisteStatusText = [](const QVariant& status) { return qBKisteStatusGetText(status); };
-    // qGehauseStatusGetText, qDokuStatusGetText, the picture strips, the technical-data frame
-    // and the scan collector Check2DFormUTF8KeyPress come with the pages that own them.
+    h.GehauseStatusText = [](const QVariant& status) { return GehauseStatusText(status); };
+    // qDokuStatusGetText: the hint of the document status button, the built-in one while the
+    // register's buttons are not there
+    h.DokuStatusText = [main](const QVariant& status) {
+        const auto hintOf = [main](int value) {
+            const QString button = QStringLiteral("spPDoku") + QLatin1String(VersionStatuses()[size_t(value)].suffix);
+            auto* w = main ? qobject_cast<QWidget*>(main->FindMainComponent(button)) : nullptr;
+            return w ? w->toolTip() : QString();
+        };
+        return VersionStatusText(false, status, hintOf, QString());
+    };
+    h.ShowPictures = [](QWidget* host, const QList<qint64>& ids, qint64 bauteilId, std::optional<QPoint> mark) {
+        ShowStrip(host, ids, bauteilId, mark);
+    };
+    h.ShowTypPictures = [](QWidget* host, int typId) {
+        ShowStrip(host, {typId > 0 ? TBildList::GetBauteilTypFotoID(DB(), 0, typId) : 0}, 0, std::nullopt);
+    };
+    h.ShowTecData = [](QWidget* host, qint64 varianteId, const QString& tecData) {
+        TfrmTecDataShowInline* f = TecDataOf(host);
+        if (!f) return;
+        if (varianteId > 0) f->SetTecDataI(int(varianteId));
+        else f->SetTecDataS(tecData);
+    };
     h.RegisterOpenDialog = [main](QWidget* w) {
         if (main) main->OpenDialogForm = w;
         TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window

@@ -5,6 +5,7 @@
 
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "parts/kiste.h"
 #include "parts/listfillers.h"
 
 namespace vorak {
@@ -37,6 +38,15 @@ void FillcboDoku(QComboBox* combo, TZConnection& conn, const TDataSet* docRows) 
             break;
         }
     combo->setCurrentIndex(index);
+}
+
+void FillcboHistPPos(int projektId, QComboBox* combo, TZConnection& conn) {
+    if (!combo) return;
+    const QList<QPair<QString, qint64>> items = HistPPosItems(conn, projektId);
+    combo->setUpdatesEnabled(false);
+    combo->clear();
+    for (const auto& [text, id] : items) combo->addItem(text, id);
+    combo->setUpdatesEnabled(true);
 }
 
 }  // namespace vorak

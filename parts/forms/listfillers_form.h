@@ -16,4 +16,8 @@ void FillcboTypLib(QComboBox* combo, TZConnection& conn);
 // the document row's Doku_ID (the empty item when there is none). Fires no change signal.
 void FillcboDoku(QComboBox* combo, TZConnection& conn, const TDataSet* docRows);
 
+// FillcboHistPPos: the positions of the project (an empty item, object 0, first), each with
+// its position ID, in one update of the items; the selection is the caller's.
+void FillcboHistPPos(int projektId, QComboBox* combo, TZConnection& conn);
+
 }  // namespace vorak

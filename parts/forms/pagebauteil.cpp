@@ -47,7 +47,10 @@ bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || d
 
 TPageBauteil::TPageBauteil(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {}
 
-TPageBauteil::~TPageBauteil() = default;
+// The grid editors bound to the page's data sources let go of them before those go.
+TPageBauteil::~TPageBauteil() {
+    for (GridEditors* e : findChildren<GridEditors*>(Qt::FindDirectChildrenOnly)) e->ReleaseDataSources();
+}
 
 void TPageBauteil::SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn) {
     if (logic_) logic_->UrlBestnr = std::move(fn);
@@ -408,6 +411,9 @@ void TPageBauteil::BuildVariants() {
         auto* choice = new VariantGridEditors(shared, this);
         choice->ReadOnlyMode = [this] { return ReadOnlyMode(); };
         choice->Guard = [](const std::function<void()>& fn) { Guarded(fn); };
+        choice->FindCombo = [this](const QString& name) { return FindAs<QComboBox>(name); };
+        choice->CallNamed = [this](const QString& name, QObject* sender) { return CallHandler(Owner(), name, sender); };
+        choice->HasNamed = [this](const QString& name) { return HasHandler(Owner(), name); };
         choice->AppendNew = [this, variants](TDataSet& ds) {
             if (!CallHandler(Owner(), QStringLiteral("spNewClick"), variants)) ds.Append();
         };
@@ -557,10 +563,22 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     }
     auto* editors = new GridEditors(this);
     auto* delegate = new GridEditorDelegate(editors, stock);
-    delegate->OnSelectEditor = [this, editors, &L](QAbstractItemView*, TField* field, QWidget*& editor) {
+    delegate->OnSelectEditor = [this, editors, stock, &L](QAbstractItemView*, TField* field, QWidget*& editor) {
         editor = nullptr;
         if (ReadOnlyMode() || !field) return;
         const QString n = field->FieldName();
+        if (n.compare(QLatin1String("Einzel"), Qt::CaseInsensitive) == 0) {
+            editors->SelectEditorJaNein(
+                [this, stock, &L](QObject* sender) {
+                    Guarded([&] {
+                        qBKisteEinzelEdit(sender, L.qBKisteQ.FindField(QStringLiteral("Einzel")), [this, stock](TDataSet& ds) {
+                            if (!CallHandler(Owner(), QStringLiteral("spNewClick"), stock)) ds.Append();
+                        });
+                    });
+                },
+                field, editor);
+            return;
+        }
         if (n.compare(QLatin1String("Kiste_ID"), Qt::CaseInsensitive) != 0 && n.compare(QLatin1String("Kiste"), Qt::CaseInsensitive) != 0)
             return;
         auto* source = FindAs<QComboBox>(QStringLiteral("cboKiste"));

@@ -225,9 +225,11 @@ TfrmAuswahl::TfrmAuswahl(QWidget* owner, TZConnection* conn, const QString& tabl
     mengeRow->addStretch();
     mid->addLayout(mengeRow);
     bildList = new QWidget(panMitte);
-    bildList->setObjectName(QStringLiteral("BildList"));
+    bildList->setObjectName(QStringLiteral("panBild"));
+    bildList->setMinimumHeight(90);
     bildListKiste = new QWidget(panMitte);
-    bildListKiste->setObjectName(QStringLiteral("BildListKiste"));
+    bildListKiste->setObjectName(QStringLiteral("panKisteBild"));
+    bildListKiste->setMinimumHeight(90);
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(bildList);
     pictures->addWidget(bildListKiste);
@@ -556,24 +558,34 @@ void TfrmAuswahl::RowChanged() {
         return f ? f->AsLargeInt() : 0;
     };
     // 1. Pictures.
-    if (h.ShowPictures && any) {
+    if (h.ShowPictures) {
         std::optional<QPoint> mark;
         QList<qint64> ids;
-        if (Mode == 1) {
-            ids << id("VFID") << id("FID");
+        qint64 part = 0;
+        if (!any) {
+        } else if (Mode == 1) {
+            // the variant's picture, then its package's (the list reads no package pictures)
+            const qint64 variant = id("VID");
+            const qint64 packageFoto =
+                variant > 0 ? ReadOne(QStringLiteral("SELECT c.Foto_ID FROM bauteilvariante v JOIN gehause c ON (c.ID = v.Gehause_ID) WHERE v.ID=") +
+                                      QString::number(variant))
+                                  .toLongLong()
+                            : 0;
+            ids << id("VFID") << packageFoto;
+            part = id("ID");
         } else if (Mode == 9) {
             ids << id("Foto_ID") << id("KFoto_ID");
             mark = PlaceMark(*qAuswahl);
         } else {
             ids << id("Foto_ID");
+            if (Mode == 3) part = id("ID");
         }
-        h.ShowPictures(bildList, ids, mark);
+        h.ShowPictures(bildList, ids, part, mark);
     }
     // 2. Technical data.
-    if (h.ShowTecData && any) {
-        if (Mode == 1) h.ShowTecData(tcsiListe, id("VID"), QString());
-        else if (Mode == 2)
-            if (TField* t = qAuswahl->FindField(QStringLiteral("TecData"))) h.ShowTecData(tcsiListe, 0, t->AsString());
+    if (h.ShowTecData && (Mode == 1 || Mode == 2)) {
+        TField* t = any && Mode == 2 ? qAuswahl->FindField(QStringLiteral("TecData")) : nullptr;
+        h.ShowTecData(tcsiListe, any && Mode == 1 ? id("VID") : 0, t ? t->AsString() : QString());
     }
     // 3. The quantity against the place's stock.
     if (Mode == 9) {
@@ -616,10 +628,16 @@ void TfrmAuswahl::RowChanged() {
 
 void TfrmAuswahl::BoxRowChanged() {
     const TAuswahlHooks& h = AuswahlHooks();
-    if (!h.ShowPictures || !qBKiste->Active() || qBKiste->IsEmpty()) return;
-    TField* kfoto = qBKiste->FindField(QStringLiteral("KFoto_ID"));
-    const QList<qint64> ids{qBKiste->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt(), kfoto ? kfoto->AsLargeInt() : 0};
-    h.ShowPictures(bildListKiste, ids, PlaceMark(*qBKiste));
+    if (!h.ShowPictures) return;
+    if (!qBKiste->Active() || qBKiste->IsEmpty()) {
+        h.ShowPictures(bildListKiste, {}, 0, std::nullopt);
+        return;
+    }
+    // the box list reads no box columns: the box's picture comes from its row
+    const qint64 box = qBKiste->FieldByName(QStringLiteral("Kiste_ID"))->AsLargeInt();
+    const qint64 boxFoto = box > 0 ? ReadOne(QStringLiteral("SELECT Foto_ID FROM kiste WHERE ID=") + QString::number(box)).toLongLong() : 0;
+    const QList<qint64> ids{qBKiste->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt(), boxFoto};
+    h.ShowPictures(bildListKiste, ids, 0, PlaceMark(*qBKiste));
 }
 
 void TfrmAuswahl::OKClick() {

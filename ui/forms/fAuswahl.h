@@ -33,9 +33,13 @@ struct TAuswahlHooks {
     std::function<std::vector<TypAuswahlNode>()> TypTree;
     // The box-stock cell painter for the mode-9 grid and the box list.
     std::function<void(TDBGrid&)> StockPainter;
-    // The pictures of a strip: strip 0 the current record, 1 the box list's row.
-    // ids: picture IDs in order; mark: the place in the second picture (x, y), or none.
-    std::function<void(QWidget* strip, const QList<qint64>& ids, std::optional<QPoint> mark)> ShowPictures;
+    // The pictures of a strip (panBild the current record, panKisteBild the box list's row),
+    // read-only: ids the picture IDs in order (none: the strip is emptied), bauteilId the part
+    // whose pictures follow (0: none), mark the place in the second picture (x, y), or none.
+    std::function<void(QWidget* strip, const QList<qint64>& ids, qint64 bauteilId, std::optional<QPoint> mark)>
+        ShowPictures;
+    // The type picker's pictures of a type (its panBild, with ShowBild) when the caller gives none.
+    std::function<void(QWidget* strip, int typId)> ShowTypPictures;
     // The technical data of the current record: a variant (mode 1) or a package's TecData text.
     std::function<void(QWidget* frame, qint64 varianteId, const QString& tecData)> ShowTecData;
     // Status texts: packages (qGehauseStatusGetText), documents (qDokuStatusGetText) and

@@ -210,6 +210,12 @@ std::optional<TypAuswahlResult> TTypAuswahlWindowPicker::pick(const TypAuswahlRe
     frm.ShowBild = request.ShowBild;
     frm.LayoutNr = request.LayoutNr;
     frm.ShowPictures = request.showPictures;
+    if (!frm.ShowPictures && AuswahlHooks().ShowTypPictures) {
+        QWidget* host = frm.panBild;
+        frm.ShowPictures = [host](int typId) {
+            if (AuswahlHooks().ShowTypPictures) AuswahlHooks().ShowTypPictures(host, typId);
+        };
+    }
     frm.SetNodes(request.nodes);
     if (request.selectedId) frm.SelectID(*request.selectedId);
     frm.panWithSubItems->setVisible(request.showSubItems);

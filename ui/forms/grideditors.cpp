@@ -162,6 +162,12 @@ bool GridEditors::IsShared(const QWidget* w) const {
     return false;
 }
 
+void GridEditors::ReleaseDataSources() {
+    if (dbCombo_) dbCombo_->SetDataSource(nullptr);
+    for (const QPointer<QWidget>& k : kept_)
+        if (auto* c = qobject_cast<TDBComboBox*>(k.data())) c->SetDataSource(nullptr);
+}
+
 void GridEditors::Park(QWidget* w) {
     if (!w) return;
     w->hide();

@@ -84,6 +84,9 @@ public:
     bool IsShared(const QWidget* w) const;
     // A page's own in-grid editor, kept and parked like the shared ones.
     void KeepShared(QWidget* w) { kept_ << w; }
+    // Unbinds the data-aware editors (shared and kept) from their data sources: a page whose
+    // data sources go before its editors calls it first.
+    void ReleaseDataSources();
     // Takes a shared editor back from a grid: hidden and parked.
     void Park(QWidget* w);
     TField* HolderField(QComboBox* holder) const { return holderField_.value(holder, nullptr); }

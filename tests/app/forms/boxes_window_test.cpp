@@ -50,6 +50,14 @@ protected:
         else wiring_->OpenDataset(QStringLiteral("qKiste"));
         ASSERT_TRUE(kiste->Active());
     }
+    // Deletes box 2 with its button: the box goes, its stock row stays without a box.
+    void deleteBoxKeepsItsRows() {
+        select(2);
+        ASSERT_TRUE(control<QWidget>("spKDelete")->isEnabled());
+        click("spKDelete");
+        EXPECT_EQ(column(QStringLiteral("SELECT ID FROM kiste ORDER BY ID")), (QList<QVariant>{1}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, Kiste_ID, Menge FROM bauteilkiste WHERE ID=102")), QStringList{"102|NULL|10"});
+    }
     // Makes a box current and its content row (stock row) the selected one.
     void select(int box, qint64 row = 0) {
         ASSERT_TRUE(kiste->Locate(QStringLiteral("ID"), box));
@@ -268,6 +276,14 @@ TEST_F(BoxesWindow, ContentButtonsOnPostgreSQL) {
     contentCases();
 }
 
+TEST_F(BoxesWindow, ContentButtonsOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    start();
+    seed();
+    contentCases();
+}
+
 TEST_F(BoxesWindow, CorrectionOfOddInput) {
     start();
     seed();
@@ -331,11 +347,15 @@ TEST_F(BoxesWindow, MoveOutIsRefusedOrRolledBackAsAWhole) {
 TEST_F(BoxesWindow, DeletedBoxLeavesItsRowsWithoutABox) {
     start();
     seed();
-    select(2);
-    ASSERT_TRUE(control<QWidget>("spKDelete")->isEnabled());
-    click("spKDelete");
-    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM kiste ORDER BY ID")), (QList<QVariant>{1}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Kiste_ID, Menge FROM bauteilkiste WHERE ID=102")), QStringList{"102|NULL|10"});
+    deleteBoxKeepsItsRows();
+}
+
+TEST_F(BoxesWindow, DeletedBoxLeavesItsRowsWithoutABoxOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    start();
+    seed();
+    deleteBoxKeepsItsRows();
 }
 
 // A box a project names cannot go: the database refuses, the rows keep their box.

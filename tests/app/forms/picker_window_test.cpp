@@ -1,16 +1,22 @@
 // The record picker as the parts page opens it: "-" on a variant with two storage places
 // asks which place to book from; the answer lands in the stock rows and the journal.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "mainwindow_fixture.h"
+#include "media/forms/bildstrip.h"
+#include "techdata/forms/fTecDataShowInline.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/fAuswahl.h"
+#include "ui/forms/fTypAuswahl.h"
+#include "ui/typauswahl.h"
 
 using namespace vorak;
 
@@ -120,3 +126,126 @@ TEST_F(PickerMainWindow, CancelledPickBooksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture strip a picker panel shows (none before its first request).
+const TBildList* StripIn(QWidget* host) { return static_cast<TBildStrip*>(host->property("BildList").value<void*>()); }
+
+// Runs answer inside the picker the main window installed, opened with p.
+std::optional<TAuswahlParams> PickWith(QObject* context, TAuswahlParams p, std::function<void(TfrmAuswahl&)> answer) {
+    bool answered = false;
+    QTimer::singleShot(0, context, [&] {
+        answered = true;
+        if (!frmAuswahl) return;
+        QTimer::singleShot(5000, frmAuswahl, &QDialog::reject);  // a failed check ends the picker, not the run
+        answer(*frmAuswahl);
+    });
+    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    EXPECT_TRUE(answered);
+    return r;
+}
+
+}  // namespace
+
+// The place's picture with the box picture and the place marked in it; in the parts mode the
+// variant's picture with its package's and the variant's technical data; the status columns
+// of packages and documents as their texts.
+TEST_F(PickerMainWindow, PicturesTechnicalDataAndStatusTextsFollowTheRow) {
+    start();
+    seed();
+    exec({"UPDATE bauteilkiste SET Foto_ID=7, LagerPosX=3, LagerPosY=2 WHERE ID=101",
+          "UPDATE kiste SET Foto_ID=8 WHERE ID=2", "UPDATE bauteilvariante SET Foto_ID=5, Gehause_ID=1, "
+          "TecData='{\"hFE\":\"300\"}' WHERE ID=10",
+          "INSERT INTO gehause (ID, Bezeichnung, Status, Foto_ID) VALUES (1, 'TO-92', 3, 6)",
+          "INSERT INTO doku (ID, Bezeichnung, Status, Thema) VALUES (1, 'Datenblatt', 2, 'Halbleiter')"});
+    bookMinus("1", [](TfrmAuswahl& a) {
+        QTimer::singleShot(5000, &a, &QDialog::reject);
+        TDataSet* q = a.qAuswahl;
+        ASSERT_TRUE(q->Locate("ID", 101));
+        QCoreApplication::processEvents();
+        const TBildList* strip = StripIn(a.bildList);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->ReadOnly);
+        EXPECT_EQ(strip->FotoID, 7);
+        EXPECT_EQ(strip->FotoID2, 8);
+        ASSERT_TRUE(strip->Position.has_value());
+        EXPECT_EQ(*strip->Position, (TBildList::Mark{2, 1, 0}));
+        ASSERT_TRUE(q->Locate("ID", 100));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(strip->Position.has_value()) << "a place without position has no mark";
+        QTest::mouseClick(a.btnAbbruch, Qt::LeftButton);
+    });
+
+    TAuswahlParams parts;
+    parts.Mode = 1;
+    parts.BauteilID = 1;
+    parts.VarianteID = 10;
+    PickWith(frm_, parts, [](TfrmAuswahl& a) {
+        QCoreApplication::processEvents();
+        const TBildList* strip = StripIn(a.bildList);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->FotoID, 5);
+        EXPECT_EQ(strip->FotoID2, 6) << "the package's picture";
+        EXPECT_EQ(strip->BauteilID, 1);
+        auto* tec = a.tcsiListe->findChild<TfrmTecDataShowInline*>();
+        ASSERT_NE(tec, nullptr);
+        QStringList values;
+        for (int r = 0; r < tec->veTecData->rowCount(); ++r)
+            if (tec->veTecData->item(r, 1)) values << tec->veTecData->item(r, 1)->text();
+        EXPECT_TRUE(values.contains("300")) << values.join('|').toStdString();
+        // the box list's row: its picture and the box's
+        ASSERT_TRUE(a.qBKiste->Active());
+        ASSERT_TRUE(a.qBKiste->Locate("ID", 101));
+        QCoreApplication::processEvents();
+        const TBildList* boxStrip = StripIn(a.bildListKiste);
+        ASSERT_NE(boxStrip, nullptr);
+        EXPECT_EQ(boxStrip->FotoID, 7);
+        EXPECT_EQ(boxStrip->FotoID2, 8);
+        a.reject();
+    });
+
+    TAuswahlParams packages;
+    packages.Mode = 2;
+    packages.GehauseID = 1;
+    PickWith(frm_, packages, [](TfrmAuswahl& a) {
+        ASSERT_TRUE(a.qAuswahl->Active());
+        ASSERT_TRUE(a.qAuswahl->Locate("ID", 1));
+        EXPECT_EQ(a.qAuswahl->FieldByName("Status")->DisplayText(), "Fehler");
+        a.reject();
+    });
+    TAuswahlParams docs;
+    docs.Mode = 6;
+    docs.DokuID = 1;
+    PickWith(frm_, docs, [](TfrmAuswahl& a) {
+        ASSERT_TRUE(a.qAuswahl->Active());
+        ASSERT_TRUE(a.qAuswahl->Locate("ID", 1));
+        EXPECT_EQ(a.qAuswahl->FieldByName("Status")->DisplayText(), "Freigabe erteilt");
+        a.reject();
+    });
+}
+
+// The type picker of the parts page shows the selected type's picture.
+TEST_F(PickerMainWindow, TypePickerShowsThePictureOfTheSelectedType) {
+    start();
+    seed();
+    exec("UPDATE tree_typ SET Foto_ID=9 WHERE ID=1");
+    TypAuswahlRequest req;
+    req.nodes = {TypAuswahlNode{1, QStringLiteral("Halbleiter"), {}}};
+    req.ShowBild = true;
+    bool answered = false;
+    QTimer::singleShot(0, frm_, [&] {
+        auto* w = dynamic_cast<TfrmTypAuswahl*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        QTimer::singleShot(5000, w, &QDialog::reject);
+        answered = true;
+        w->SelectID(1);
+        QCoreApplication::processEvents();
+        const TBildList* strip = StripIn(w->panBild);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->FotoID, 9);
+        w->reject();
+    });
+    TypAuswahlPicker::instance().pick(req);
+    EXPECT_TRUE(answered);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow_fixture.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/gridmodel.h"
 
@@ -28,10 +29,10 @@ protected:
         grid = control<TDBGrid>("grdBVari");
         ASSERT_TRUE(variants && variants->Active() && grid);
     }
-    // Starts editing the field's cell of the first row; the editor the grid shows.
-    QWidget* editCell(const char* field) {
+    // Starts editing the field's cell of the row; the editor the grid shows.
+    QWidget* editCell(const char* field, int row = 0) {
         const int column = grid->Model().ColumnOf(variants->FieldByName(QLatin1String(field)));
-        const QModelIndex cell = grid->model()->index(0, column);
+        const QModelIndex cell = grid->model()->index(row, column);
         EXPECT_TRUE(cell.isValid()) << field;
         grid->setCurrentIndex(cell);
         grid->edit(cell);
@@ -99,6 +100,101 @@ TEST_F(VariantGridEditorsWindow, ReadOnlyModeKeepsTheGridsOwnEditor) {
     QWidget* editor = editCell("RoHS");
     EXPECT_EQ(qobject_cast<QComboBox*>(editor), nullptr);
     EXPECT_TRUE(variants->FieldByName(QStringLiteral("RoHS"))->IsNull());
+}
+
+// A pinout typed on one variant is offered as item 1 the next time the editor shows it, and
+// in the detail combo; the library editor offers the page's libraries; both store through
+// their binding.
+TEST_F(VariantGridEditorsWindow, PinoutAndLibraryEditorsWriteTheField) {
+    start();
+    exec({"INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Pinout, Library) VALUES (11, 1, 'SOT-23', 0, 'EBC', 'Device')"});
+    seed(true);
+    wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
+    ASSERT_TRUE(variants->Locate("ID", 10));
+    const int row = variants->RecNo() - 1;
+    auto* pinout = qobject_cast<TDBComboBox*>(editCell("Pinout", row));
+    ASSERT_NE(pinout, nullptr);
+    EXPECT_EQ(items(pinout), (QStringList{"", "EBC"}));
+    // the arrow keys do not step to another pinout while the variant is not being edited
+    QTest::keyClick(pinout, Qt::Key_Down);
+    EXPECT_EQ(pinout->currentIndex(), 0);
+    EXPECT_EQ(variants->State(), TDataSetState::Browse);
+    pinout->setEditText(QStringLiteral("CBE"));
+    variants->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT Pinout FROM bauteilvariante WHERE ID=10")).toString(), "CBE");
+
+    // the next use, after another variant's cell
+    ASSERT_TRUE(variants->Locate("ID", 11));
+    ASSERT_EQ(qobject_cast<TDBComboBox*>(editCell("Pinout", variants->RecNo() - 1)), pinout) << "one editor for the window's lifetime";
+    EXPECT_EQ(pinout->currentText(), QStringLiteral("EBC"));
+    ASSERT_TRUE(variants->Locate("ID", 10));
+    ASSERT_EQ(qobject_cast<TDBComboBox*>(editCell("Pinout", variants->RecNo() - 1)), pinout);
+    EXPECT_EQ(items(pinout), (QStringList{"", "CBE", "EBC"}));
+    EXPECT_EQ(pinout->currentIndex(), 1);
+
+    // the library column, shown by the user's column choice
+    variants->FieldByName(QStringLiteral("Library"))->SetVisible(true);
+    ASSERT_TRUE(variants->Locate("ID", 10));
+    auto* lib = qobject_cast<TDBComboBox*>(editCell("Library", variants->RecNo() - 1));
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(items(lib), (QStringList{"", "Device"}));
+    lib->setEditText(QStringLiteral("Device"));
+    variants->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT Library FROM bauteilvariante WHERE ID=10")).toString(), "Device");
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// The package column edits through a copy of the page's package combo, on the variant's
+// entry, and a choice runs the package handler of the main window; without that handler
+// the column keeps the grid's own editor.
+TEST_F(VariantGridEditorsWindow, PackageColumnOffersThePackagesOnTheVariantsOne) {
+    start();
+    exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92'), (2, 'SOT-23')"});
+    seed(true);
+    exec("UPDATE bauteilvariante SET Gehause_ID=2 WHERE ID=10");
+    wiring_->OpenDataset(QStringLiteral("qGehause"));
+    variants->Refresh();
+    auto* source = control<QComboBox>("cboCase");
+    ASSERT_NE(source, nullptr);
+    ASSERT_GT(source->count(), 2);
+    const bool idShown = grid->Model().ColumnOf(variants->FieldByName(QStringLiteral("Gehause_ID"))) >= 0;
+    const char* column = idShown ? "Gehause_ID" : "Gehause";
+    EXPECT_EQ(qobject_cast<QComboBox*>(editCell(column)), nullptr) << "no package handler: no combo";
+
+    QList<qint64> chosen;  // what the main window's handler is given
+    RegisterHandler(frm_, QStringLiteral("cboCaseChange"),
+                    [&](QObject* sender) { chosen << qobject_cast<QComboBox*>(sender)->currentData().toLongLong(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // leaves the cell
+    auto* copy = qobject_cast<QComboBox*>(editCell(column));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(items(copy), items(source));
+    EXPECT_EQ(copy->currentData().toLongLong(), 2);
+    const int to92 = copy->findData(qlonglong(1)) >= 0 ? copy->findData(qlonglong(1)) : copy->findData(1);
+    ASSERT_GE(to92, 0);
+    choose(copy, to92);
+    EXPECT_EQ(chosen, QList<qint64>{1});
+}
+
+// The stock grid's Einzel column: the Ja/Nein combo stores its choice in the stock row, a new
+// row first when the variant has none.
+TEST_F(VariantGridEditorsWindow, StockRowEinzelFlagFromTheJaNeinCombo) {
+    start();
+    exec({"INSERT INTO kiste (ID, Bezeichnung) VALUES (1, 'Box 4')",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, Einzel) VALUES (100, 1, 10, 1, 5, 0)"});
+    seed(true);
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* stock = dataset("qBKiste");
+    grid = control<TDBGrid>("grdBKiste");
+    ASSERT_TRUE(stock && stock->Active() && grid);
+    variants = stock;
+    auto* flag = qobject_cast<QComboBox*>(editCell("Einzel"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(items(flag), (QStringList{"Nein", "Ja"}));
+    choose(flag, 1);
+    EXPECT_EQ(stock->FieldByName(QStringLiteral("Einzel"))->AsInteger(), 1);
+    click("spBKSave");
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Einzel FROM bauteilkiste WHERE ID=100")).toInt(), 1);
 }
 
 }  // namespace

@@ -71,4 +71,17 @@ TEST_F(ListFillersForm, FillcboTypLibPutsAnEmptyItemFirst) {
     EXPECT_EQ(combo.itemText(1), QStringLiteral("Device"));
 }
 
+// A refill replaces the old items: the empty item, then each position with its ID.
+TEST_F(ListFillersForm, FillcboHistPPosReplacesTheItems) {
+    conn.ExecSQL(QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol) VALUES (51, 5, 'R1', 'R')"));
+    QComboBox combo;
+    combo.addItem(QStringLiteral("alt"), qint64(99));
+    FillcboHistPPos(5, &combo, conn);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), QString());
+    EXPECT_EQ(combo.itemData(0).toLongLong(), 0);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("R1 / R"));
+    EXPECT_EQ(combo.itemData(1).toLongLong(), 51);
+}
+
 }  // namespace
