@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
@@ -203,6 +204,14 @@ TEST_F(SearchPage, CriteriaRowsAddColumnsAndConditions) {
     ASSERT_NE(hfe, nullptr);
     EXPECT_TRUE(hfe->Visible());
     EXPECT_EQ(hfe->AsString(), QStringLiteral("800"));
+    // the row's column heads the select list, its condition follows the text conditions
+    const QStringList lines = dynamic_cast<TZQuery*>(such())->SQL().Lines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" AS TD_hFE, "))) << lines.at(1).toStdString();
+    const qsizetype close = lines.indexOf(QStringLiteral(")"));
+    ASSERT_GT(close, 0);
+    EXPECT_TRUE(lines.at(close + 1).startsWith(QStringLiteral(" AND ("))) << lines.at(close + 1).toStdString();
+    EXPECT_TRUE(lines.at(close + 1).contains(QStringLiteral(">= :TCV0"))) << lines.at(close + 1).toStdString();
 
     // a second row on the same parameter: its own alias without a column, both conditions apply
     click("spSTecData");
@@ -256,6 +265,148 @@ TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
     type("edSuch", QStringLiteral("bc5"));
     runTimer();
     EXPECT_FALSE(q->SQL().Text().contains(QStringLiteral("AND (")));
+}
+
+TEST_F(SearchPage, APartHiddenByTheQuickFilterIsShownWithoutIt) {
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBBauteil");
+    click("spFilterBauteil");
+    type("edSchnellsuche", QStringLiteral("BC"));
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    ASSERT_FALSE(dataset("qBauteil")->Locate(QStringLiteral("ID"), 2));  // NE555 filtered out
+    showTab("pgMain", "tabSuche");
+    type("edSuch", QStringLiteral("ne5"));
+    runTimer();
+    frm_->PageSuche->grdSucheDblClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control<QAbstractButton>("spFilterBauteil")->isChecked());
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+    EXPECT_EQ(dataset("qBVari")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 20);
+    EXPECT_EQ(control<QLineEdit>("edLagerMani")->selectedText(), control<QLineEdit>("edLagerMani")->text());
+}
+
+TEST_F(SearchPage, AnOfferHitWithoutVariantOpensTheOfferList) {
+    // a variant numbered 0 counts as none: the hit opens the part's offer of that number
+    exec({"INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (3, 'LM317', 1)",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (0, 3, 'LM317T')",
+          "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis) VALUES (3, 0, 1, 'LM-1', 1)",
+          "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis) VALUES (3, 0, 1, 'LM-2', 2)"});
+    dataset("qBauteil")->Refresh();
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    type("edSuch", QStringLiteral("LM-2"));
+    runTimer();
+    ASSERT_EQ(rows(such(), "BestellNr"), QStringList{QStringLiteral("LM-2")});
+    frm_->PageSuche->grdSucheDblClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
+    EXPECT_EQ(control<TPageControl>("pgBauteil")->ActivePage()->objectName(), QStringLiteral("tabBLief"));
+    EXPECT_EQ(dataset("qBAdr")->FieldByName(QStringLiteral("BestellNr"))->AsString(), QStringLiteral("LM-2"));
+}
+
+TEST_F(SearchPage, HistoryAndKnowledgeHitsOpenTheirPageOrStayOnTheSearch) {
+    exec({"INSERT INTO historie (ID, Bezeichnung, SNr, Aufwand) VALUES (7, 'Service Tester', 'S-1', 1.5)",
+          "INSERT INTO wissen (ID, Bezeichnung) VALUES (8, 'BC547 Pinbelegung')"});
+    auto* pg = control<TPageControl>("pgMain");
+    struct Case {
+        const char* radio;
+        const char* text;
+        const char* dataSet;
+        const char* sheet;
+    } const cases[] = {
+        {"rbSuchHist", "Serv", "qHist", "tabExtraHistorie"},
+        {"rbSuchWissen", "BC547", "qWissen", "tabExtraWissen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        auto* target = dynamic_cast<TZQuery*>(dataset(c.dataSet));
+        ASSERT_NE(target, nullptr);
+        target->Close();
+        target->SQL().Clear();
+        showTab("pgMain", "tabSuche");
+        control<QRadioButton>(c.radio)->setChecked(true);
+        QCoreApplication::processEvents();
+        type("edSuch", QString::fromLatin1(c.text));
+        runTimer();
+        // the list of the extras page is not there: the search page again
+        frm_->PageSuche->grdSucheDblClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabSuche"));
+        // open, filtered away from the hit: the filter goes, the hit is current
+        target->SQL().SetText(QStringLiteral("SELECT * FROM ") + (QLatin1String(c.dataSet) == QLatin1String("qHist") ? "historie" : "wissen"));
+        target->Open();
+        if (QLatin1String(c.dataSet) == QLatin1String("qWissen")) {
+            target->SetFilter(TFilterExpr::Compare(QStringLiteral("ID"), TFilterExpr::Op::Eq, 0));
+            target->SetFiltered(true);
+        }
+        frm_->PageSuche->grdSucheDblClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabExtras"));
+        EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QLatin1String(c.sheet));
+        EXPECT_FALSE(target->Filtered());
+        EXPECT_EQ(target->FieldByName(QStringLiteral("ID"))->AsLargeInt(),
+                  QLatin1String(c.dataSet) == QLatin1String("qHist") ? 7 : 8);
+    }
+}
+
+TEST_F(SearchPage, HistoryHitsShowTheirFieldsUnderTheirLabels) {
+    exec("INSERT INTO historie (ID, Bezeichnung, SNr, GNr, Aufwand) VALUES (7, 'Service Tester', 'S-1', 'G-1', 1.5)");
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Serv"));
+    runTimer();
+    TDataSet* h = dataset("qSuchH");
+    ASSERT_TRUE(h->Active());
+    EXPECT_EQ(h->Fields(0)->FieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(h->Fields(1)->FieldName(), QStringLiteral("Projekt_ID"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("SNr"))->DisplayLabel(), QStringLiteral("Seriennummer"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("GNr"))->DisplayLabel(), QString::fromUtf8("Gerätenummer"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Aufwand"))->DisplayFormat(), QStringLiteral("0.00###"));
+    EXPECT_FALSE(h->FieldByName(QStringLiteral("Adr_ID"))->Visible());
+    EXPECT_FALSE(h->FieldByName(QStringLiteral("IDGUID"))->Visible());  // not among the search's fields
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("Bezeichnung"))->Visible());
+}
+
+TEST_F(SearchPage, CopySqlTakesTheChosenKindOrTheAppointmentsOnTheExtrasPage) {
+    auto* copy = control<QAction>("mnCopySQL");
+    auto* pop = control<QMenu>("popSuchSQL");
+    control<QRadioButton>("rbSuchWissen")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("x"));
+    runTimer();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("SELECT * FROM wissen\r\nWHERE Bezeichnung LIKE :Like1")));
+
+    auto* termin = dynamic_cast<TZQuery*>(dataset("qTermin"));
+    ASSERT_NE(termin, nullptr);
+    termin->Close();
+    termin->SQL().SetText(QStringLiteral("SELECT ID, Bezeichnung, Termin1 FROM bestellen"));
+    showTab("pgMain", "tabExtras");
+    emit pop->aboutToShow();
+    EXPECT_FALSE(copy->isEnabled());  // the appointments are closed
+    termin->Open();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("SELECT ID, Bezeichnung, Termin1 FROM bestellen"));
+}
+
+TEST_F(SearchPage, AScannedVariantIDListsThatVariantOnceAtOnce) {
+    // a 2D code with only the variant's ID: the text becomes "*", the search runs without the timer
+    frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1D" "I20\x1E\x04"));
+    TMainHandlers* h = TMainHandlers::Of(frm_);
+    h->SearchTimer().StartSuchTimer(4);
+    h->SearchTimer().tmrSucheOnTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<QLineEdit>("edSuch")->text(), QStringLiteral("*"));
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "VID"), QStringList{QStringLiteral("20")});
+    EXPECT_FALSE(frm_->PageSuche->Scan.Pending());
+    // the restriction is used up: the same text again shows nothing
+    frm_->PageSuche->edSuchChange(nullptr);
+    EXPECT_FALSE(such()->Active());
 }
 
 TEST_P(SearchPageEngines, PartsWithOffersAndHistoryWithoutRegardToCase) {
