@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include "techdata/forms/fSuchTecDataInline.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
+#include "testutil.h"
+#include "ui/deferredtimer.h"
 #include "ui/components.h"
 
 using namespace vorak;
@@ -88,6 +91,7 @@ protected:
 };
 
 TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
+    frm_->SetStatusText(QStringLiteral("Fehler"), 255);  // a coloured message before
     type("edSuch", QStringLiteral("bc5"));
     EXPECT_FALSE(such()->Active());  // only queued
     runTimer();
@@ -96,7 +100,10 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
-    EXPECT_TRUE(frm_->stBar->PanelText(1).endsWith(QStringLiteral(" s")));
+    // the elapsed time in seconds and milliseconds, the panel's colour reset
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{3} s$")).match(frm_->stBar->PanelText(1)).hasMatch())
+        << frm_->stBar->PanelText(1).toStdString();
+    EXPECT_EQ(Tag(frm_->stBar), 0);
     EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
     EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
 
@@ -116,6 +123,35 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     runTimer();
     EXPECT_FALSE(such()->Active());
     EXPECT_FALSE(control<QWidget>("spSPrint")->isEnabled());
+}
+
+TEST_F(SearchPage, FiveKeystrokesRunOneSearch800MsAfterTheLast) {
+    test::FakeClock clock;
+    int searches = 0;
+    const int listener = DB().AddStatementListener([&searches](const QString& sql, StatementKind k) {
+        if (k == StatementKind::Statement && sql.contains(QLatin1String("FROM bauteilvariante v"))) ++searches;
+    });
+    auto* ed = control<QLineEdit>("edSuch");
+    ed->setFocus();
+    for (QChar c : QStringLiteral("bc547")) {
+        QTest::keyClick(ed, c.toLatin1());
+        clock.advanceMs(300);
+    }
+    TDeferredTimer* timer = TMainHandlers::Of(frm_)->SearchTimer().Timer();
+    ASSERT_NE(timer, nullptr);
+    clock.advanceMs(499);  // 799 ms after the last keystroke
+    EXPECT_FALSE(timer->poll());
+    EXPECT_EQ(searches, 0);
+    clock.advanceMs(1);
+    EXPECT_TRUE(timer->poll());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+    // another kind chosen: the one being unchecked runs nothing, the checked one searches once
+    control<QRadioButton>("rbSuchWissen")->setChecked(true);
+    control<QRadioButton>("rbSuchBaut")->setChecked(true);
+    EXPECT_EQ(searches, 2);
+    DB().RemoveStatementListener(listener);
 }
 
 TEST_F(SearchPage, ANumberAlsoFindsTheVariantOfThatID) {
