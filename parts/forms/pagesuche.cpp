@@ -280,6 +280,12 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     const bool lief = chkLief_->isChecked();
     const qint64 number = barcodeOnly ? 0 : SuchNumber(edSuch_->text());
     TZReadOnlyQuery& q = *qSuch_;
+    // the grid follows once, when the search is done (also when it fails)
+    q.DisableControls();
+    struct Resume {
+        TDataSet& ds;
+        ~Resume() { ds.EnableControls(); }
+    } resume{q};
     q.Close();
     q.SQL().Clear();
     q.SQL().Add(QStringLiteral("SELECT "));
@@ -321,13 +327,12 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     }
     q.EndFieldChanges();
 
-    // the sum of the stock values, the grid kept still while walking
+    // the sum of the stock values, walked with the grid kept still
     double sum = 0.0;
-    q.DisableControls();
+    TField* g = q.FindField(QStringLiteral("GPreis"));
     for (q.First(); !q.Eof(); q.Next())
-        if (TField* g = q.FindField(QStringLiteral("GPreis")); g && !g->IsNull()) sum += g->AsFloat();
+        if (g && !g->IsNull()) sum += g->AsFloat();
     q.First();
-    q.EnableControls();
     lbSuchSumme_->setText(SuchSummeText(sum));
     dsSuch_->SetDataSet(&q);
 }
