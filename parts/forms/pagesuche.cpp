@@ -214,6 +214,8 @@ void TPageSuche::Register() {
     };
     reg("edSuchChange", [this](QObject* s) { edSuchChange(s); });
     reg("grdSucheDblClick", [this](QObject*) { grdSucheDblClick(); });
+    // the barcode check of the label menus: the text of edSuch is the barcode
+    reg("edSuchBauteil", [this](QObject*) { edSuchBauteil(edSuch_->text(), true); });
     reg("spSTecDataClick", [this](QObject*) { spSTecDataClick(); });
     reg("mnCopySQLClick", [this](QObject*) { mnCopySQLClick(); });
     reg("popSuchSQLPopup", [this](QObject*) { popSuchSQLPopup(); });
