@@ -205,6 +205,9 @@ void TPageSuche::Build() {
         QObject::connect(rb, &QAbstractButton::toggled, this, [this, rb] { Guarded([this, rb] { edSuchChange(rb); }); });
     QObject::connect(chkLief_, &QAbstractButton::toggled, this, [this] { Guarded([this] { edSuchChange(chkLief_); }); });
     QObject::connect(spSTecData_, &QAbstractButton::clicked, this, [this] { Guarded([this] { spSTecDataClick(); }); });
+    // printing of the hit list is the window's list printing
+    QObject::connect(spSPrint_, &QAbstractButton::clicked, this,
+                     [this] { Guarded([this] { CallHandler(Owner(), QStringLiteral("spPrintClick"), spSPrint_); }); });
     QObject::connect(grdSuche_, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdSucheDblClick(); }); });
 }
 

@@ -100,6 +100,10 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
+    QObject* printed = nullptr;
+    RegisterHandler(frm_, QStringLiteral("spPrintClick"), [&printed](QObject* s) { printed = s; });
+    click("spSPrint");
+    EXPECT_EQ(printed, control<QObject>("spSPrint"));  // the window's list printing
     // the elapsed time in seconds and milliseconds, the panel's colour reset
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{3} s$")).match(frm_->stBar->PanelText(1)).hasMatch())
         << frm_->stBar->PanelText(1).toStdString();
