@@ -332,9 +332,14 @@ inline void FillDemoDb(TZConnection& c) {
         // the semiconductor types with BC547 among the NPN transistors, and its gain as technical data
         "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (3, NULL, 'Halbleiter'), (4, 3, 'Transistoren'), (5, 4, 'NPN')",
         "UPDATE bauteil SET tree_typ_ID=5 WHERE ID=1",
-        "UPDATE bauteilvariante SET TecData='{\"hFE\":\"300\"}' WHERE ID=1",
+        "UPDATE bauteilvariante SET TecData='{\"hFE\":\"420\"}' WHERE ID=1",
         "UPDATE bauteilvariante SET TecData='{\"hFE\":\"800\"}' WHERE ID=2",
         "INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'hFE')",
+        // a service note and a knowledge entry for the search page
+        "INSERT INTO historie (ID, Projekt_ID, Datum, Projekt, Bezeichnung, Beschreibung, Status, SNr) VALUES"
+        " (1, 1, '2026-01-19 10:00:00', 'Netzteil', 'Service Tester', 'Netzteil geprüft', 0, 'NT-001')",
+        "INSERT INTO wissen (ID, Bezeichnung, Beschreibung, Thema) VALUES"
+        " (1, 'BC547 Pinbelegung', 'TO-92 von vorn: C B E', 'Transistoren')",
     };
     TransactionGuard tx(c);
     for (const char* sql : rows) c.ExecSQL(QString::fromUtf8(sql));

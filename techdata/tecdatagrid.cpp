@@ -65,6 +65,13 @@ QStringList TTecDataGrid::Names() const {
     return out;
 }
 
+bool TTecDataGrid::NameTakenElsewhere(int gridRow, const QString& name) const {
+    if (name.trimmed().isEmpty()) return false;
+    for (int r = 1; r < std::min(FirstArrayRow, RowCount()); ++r)
+        if (r != gridRow && Row(r).Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 int TTecDataGrid::InsertRowAfter(int after) {
     after = std::clamp(after, 0, DataRows());
     rows.insert(rows.begin() + after, TTecDataRow{});

@@ -41,6 +41,9 @@ public:
     // The names of the parameter rows, top to bottom.
     QStringList Names() const;
 
+    // True when another parameter row than gridRow has this name (without regard to case);
+    // an empty name is never taken.
+    bool NameTakenElsewhere(int gridRow, const QString& name) const;
     // An empty row after grid row `after` (0: at the top); returns its grid row.
     int InsertRowAfter(int after);
     int AppendRow() { return InsertRowAfter(DataRows()); }

@@ -61,6 +61,46 @@ const SuchFieldPlan kSuchFields[] = {
     {"VAendDatum", "Variante AendDatum", nullptr, false},
 };
 
+// The history search's fields in their order.
+const SuchFieldPlan kSuchHFields[] = {
+    {"ID", nullptr, nullptr, false},          {"Projekt_ID", "Projekt", nullptr, true},
+    {"Foto_ID", nullptr, nullptr, false},     {"Datum", nullptr, nullptr, true},
+    {"Status", nullptr, nullptr, true},       {"FStatus", "B/F", nullptr, true},
+    {"Projekt", "Projekt Bez.", nullptr, true}, {"Bezeichnung", nullptr, nullptr, true},
+    {"Beschreibung", nullptr, nullptr, true}, {"Version", nullptr, nullptr, true},
+    {"SNr", "Seriennummer", nullptr, true},   {"GNr", "Gerätenummer", nullptr, true},
+    {"FDatum", "Datum fertig", nullptr, true}, {"FVersion", "Version fertig", nullptr, true},
+    {"Aufwand", nullptr, "0.00###", true},    {"Kennz", nullptr, nullptr, true},
+    {"Handbuch", nullptr, nullptr, true},     {"AendDatum", nullptr, nullptr, false},
+    {"Adr_ID", "Adresse", nullptr, false},
+};
+
+// The knowledge search's fields in their order.
+const SuchFieldPlan kSuchWFields[] = {
+    {"ID", nullptr, nullptr, false},         {"Foto_ID", nullptr, nullptr, false},
+    {"Bezeichnung", nullptr, nullptr, true}, {"Beschreibung", nullptr, nullptr, true},
+    {"Thema", nullptr, nullptr, true},       {"Kennz", nullptr, nullptr, true},
+    {"Handbuch", nullptr, nullptr, true},    {"AendDatum", nullptr, nullptr, false},
+};
+
+// The planned fields first and in their order, labelled and formatted; a column the plan
+// does not name stays hidden behind them.
+template <size_t N>
+void ApplyFieldPlan(TDataSet& q, const SuchFieldPlan (&plan)[N], bool hideOthers) {
+    q.BeginFieldChanges();
+    if (hideOthers)
+        for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
+    int pos = 0;
+    for (const SuchFieldPlan& p : plan)
+        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
+            if (hideOthers) f->SetIndex(pos++);
+            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
+            f->SetVisible(p.visible);
+        }
+    q.EndFieldChanges();
+}
+
 void SetShown(QWidget* w, bool on) {
     if (w) w->setVisible(on);
 }
@@ -145,7 +185,6 @@ void TPageSuche::Build() {
     AdaptDataGrid(grdSuche_);
     SetBauteilCellDrawing(*grdSuche_);
     grdSuche_->installEventFilter(this);
-    grdSuche_->setContextMenuPolicy(Qt::CustomContextMenu);
     panTecDataR_ = Make<TPanel>(QStringLiteral("panSuchTecDataR"), split);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
@@ -156,19 +195,19 @@ void TPageSuche::Build() {
     copy->setText(QStringLiteral("Kopiere SQL-Script"));
     pop->addAction(copy);
     QObject::connect(copy, &QAction::triggered, this, [this] { Guarded([this] { mnCopySQLClick(); }); });
-    // popSuchSQLPopup: copying needs an open search
-    QObject::connect(pop, &QMenu::aboutToShow, this, [this, copy] {
-        const TDataSet* q = dsSuch_->DataSet();
-        copy->setEnabled(q && q->Active());
-    });
-    QObject::connect(grdSuche_, &QWidget::customContextMenuRequested, this,
-                     [this, pop](const QPoint& p) { pop->popup(grdSuche_->viewport()->mapToGlobal(p)); });
-
+    QObject::connect(pop, &QMenu::aboutToShow, this, [this] { Guarded([this] { popSuchSQLPopup(); }); });
+    // the context menu of the search field (the appointments' search field takes it too)
+    edSuch_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(edSuch_, &QWidget::customContextMenuRequested, this,
+                     [this, pop](const QPoint& p) { pop->popup(edSuch_->mapToGlobal(p)); });
     QObject::connect(edSuch_, &QLineEdit::textChanged, this, [this] { Guarded([this] { edSuchChange(edSuch_); }); });
     for (QRadioButton* rb : {rbBaut_, rbHist_, rbWissen_})
         QObject::connect(rb, &QAbstractButton::toggled, this, [this, rb] { Guarded([this, rb] { edSuchChange(rb); }); });
     QObject::connect(chkLief_, &QAbstractButton::toggled, this, [this] { Guarded([this] { edSuchChange(chkLief_); }); });
     QObject::connect(spSTecData_, &QAbstractButton::clicked, this, [this] { Guarded([this] { spSTecDataClick(); }); });
+    // printing of the hit list is the window's list printing
+    QObject::connect(spSPrint_, &QAbstractButton::clicked, this,
+                     [this] { Guarded([this] { CallHandler(Owner(), QStringLiteral("spPrintClick"), spSPrint_); }); });
     QObject::connect(grdSuche_, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdSucheDblClick(); }); });
 }
 
@@ -178,8 +217,11 @@ void TPageSuche::Register() {
     };
     reg("edSuchChange", [this](QObject* s) { edSuchChange(s); });
     reg("grdSucheDblClick", [this](QObject*) { grdSucheDblClick(); });
+    // the barcode check of the label menus: the text of edSuch is the barcode
+    reg("edSuchBauteil", [this](QObject*) { edSuchBauteil(edSuch_->text(), true); });
     reg("spSTecDataClick", [this](QObject*) { spSTecDataClick(); });
     reg("mnCopySQLClick", [this](QObject*) { mnCopySQLClick(); });
+    reg("popSuchSQLPopup", [this](QObject*) { popSuchSQLPopup(); });
 }
 
 TDataSet* TPageSuche::ChosenQuery() const {
@@ -243,6 +285,12 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     const bool lief = chkLief_->isChecked();
     const qint64 number = barcodeOnly ? 0 : SuchNumber(edSuch_->text());
     TZReadOnlyQuery& q = *qSuch_;
+    // the grid follows once, when the search is done (also when it fails)
+    q.DisableControls();
+    struct Resume {
+        TDataSet& ds;
+        ~Resume() { ds.EnableControls(); }
+    } resume{q};
     q.Close();
     q.SQL().Clear();
     q.SQL().Add(QStringLiteral("SELECT "));
@@ -284,13 +332,12 @@ void TPageSuche::edSuchBauteil(const QString& text, bool barcodeOnly) {
     }
     q.EndFieldChanges();
 
-    // the sum of the stock values, the grid kept still while walking
+    // the sum of the stock values, walked with the grid kept still
     double sum = 0.0;
-    q.DisableControls();
+    TField* g = q.FindField(QStringLiteral("GPreis"));
     for (q.First(); !q.Eof(); q.Next())
-        if (TField* g = q.FindField(QStringLiteral("GPreis")); g && !g->IsNull()) sum += g->AsFloat();
+        if (g && !g->IsNull()) sum += g->AsFloat();
     q.First();
-    q.EnableControls();
     lbSuchSumme_->setText(SuchSummeText(sum));
     dsSuch_->SetDataSet(&q);
 }
@@ -302,8 +349,8 @@ void TPageSuche::edSuchHistorie(const QString& text) {
     q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
     q.ParamByName(QStringLiteral("Like2"))->SetAsString(SuchLike2(text));
     q.Open();
-    for (const char* n : {"ID", "Foto_ID", "AendDatum", "Adr_ID"})
-        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    ApplyFieldPlan(q, kSuchHFields, true);
+    MainFieldDisplay().BindFieldText(q, QStringLiteral("Handbuch"), FieldText::HandbuchDisplay);
     dsSuch_->SetDataSet(&q);
 }
 
@@ -314,20 +361,15 @@ void TPageSuche::edSuchWissen(const QString& text) {
     q.ParamByName(QStringLiteral("Like1"))->SetAsString(text);
     q.ParamByName(QStringLiteral("Like2"))->SetAsString(SuchLike2(text));
     q.Open();
-    for (const char* n : {"ID", "Foto_ID", "AendDatum"})
-        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    ApplyFieldPlan(q, kSuchWFields, true);
+    MainFieldDisplay().BindFieldText(q, QStringLiteral("Handbuch"), FieldText::HandbuchDisplay);
     dsSuch_->SetDataSet(&q);
 }
 
 void TPageSuche::qSuchAfterOpen() {
     TZReadOnlyQuery& q = *qSuch_;
+    ApplyFieldPlan(q, kSuchFields, false);
     q.BeginFieldChanges();
-    for (const SuchFieldPlan& p : kSuchFields)
-        if (TField* f = q.FindField(QLatin1String(p.name))) {
-            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
-            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
-            f->SetVisible(p.visible);
-        }
     for (const char* n : {"VEPreis", "VGPreis"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
     if (TField* f = q.FindField(QStringLiteral("Haltbar"))) f->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
@@ -369,31 +411,123 @@ void TPageSuche::FreeTecData(QObject*, int index) {
 
 // ---- the grid ----------------------------------------------------------------------------
 
+namespace {
+
+void ShowSheet(const TMainPage& page, const char* name) {
+    if (auto* s = page.FindAs<TTabSheet>(QLatin1String(name)); s && s->PageControl()) s->PageControl()->setActivePage(s);
+}
+
+void PostPending(TDataSet* ds) {
+    if (ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert)) ds->Post();
+}
+
+bool LocateId(TDataSet* ds, const QVariant& id) { return ds && ds->Active() && ds->Locate(QStringLiteral("ID"), id); }
+
+}  // namespace
+
 void TPageSuche::grdSucheDblClick() {
-    TDataSet* q = dsSuch_->DataSet();
-    if (!q || !q->Active() || q->IsEmpty() || q != qSuch_.get()) return;
-    const qint64 part = q->FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    const QVariant vid = q->FieldByName(QStringLiteral("VID"))->AsVariant();
-    CallHandler(Owner(), QStringLiteral("UnfilterBauteil"), nullptr);
+    TraceScope t(QStringLiteral("TfrmMain.grdSucheDblClick"));
+    if (rbBaut_->isChecked()) OpenPartHit();
+    else if (rbHist_->isChecked()) OpenRecordHit(*qSuchH_, "qHist", "tabExtraHistorie", false);
+    else if (rbWissen_->isChecked()) OpenRecordHit(*qSuchW_, "qWissen", "tabExtraWissen", true);
+    CallHandler(Owner(), QStringLiteral("FormNeuberechnung"), nullptr);
+}
+
+void TPageSuche::OpenPartHit() {
+    TDataSet& q = *qSuch_;
+    if (!q.Active() || q.IsEmpty()) return;
+    const QVariant part = q.FieldByName(QStringLiteral("ID"))->AsVariant();
+    TField* vidField = q.FieldByName(QStringLiteral("VID"));
+    const qint64 vid = vidField->IsNull() ? 0 : vidField->AsLargeInt();
+    TField* bestellField = q.FindField(QStringLiteral("BestellNr"));
+    const QString bestellNr = bestellField && !bestellField->IsNull() ? bestellField->AsString() : QString();
     auto* b = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBauteil")));
-    if (b && b->Active() && b->Locate(QStringLiteral("ID"), qlonglong(part))) b->RequestCentreRow();
-    auto show = [this](const char* tab) {
-        if (auto* s = FindAs<TTabSheet>(QLatin1String(tab)); s && s->PageControl()) s->PageControl()->setActivePage(s);
+    PostPending(b);
+    if (!LocateId(b, part)) {
+        // hidden by the quick filter: shown again without it
+        CallHandler(Owner(), QStringLiteral("UnfilterBauteil"), nullptr);
+        if (!LocateId(b, part)) return;
+    }
+    b->RequestCentreRow();
+    ShowSheet(*this, "tabBauteil");
+    QCoreApplication::processEvents();
+    // the sub-pages open their lists when shown
+    auto* sub = FindAs<TPageControl>(QStringLiteral("pgBauteil"));
+    auto showSub = [this, sub](const char* sheet) {
+        const bool shown = sub && sub->ActivePage() && sub->ActivePage()->objectName() == QLatin1String(sheet);
+        ShowSheet(*this, sheet);
+        // the sheet already shown gets no change event: its change handling runs here
+        if (shown) CallHandler(Owner(), QStringLiteral("pgBauteilChange"), sub);
     };
-    show("tabBauteil");
-    if (vid.isNull()) {
-        show("tabBLief");
+    auto* vari = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBVari")));
+    if (vid >= 1) {
+        showSub("tabBGehause");
+        if (vari && vari->Active() && !vari->IsEmpty()) {
+            if (!LocateId(vari, qlonglong(vid))) return;
+            // the variant decides which sub-pages exist; showing one may move the page away
+            ShowSheet(*this, "tabBGehause");
+            vari->RequestCentreRow();
+            if (auto* e = FindAs<QLineEdit>(QStringLiteral("edLagerMani"))) {
+                e->selectAll();
+                CallHandler(Owner(), QStringLiteral("tmrSetFocus"), e);
+            }
+            return;
+        }
+    }
+    // a hit without variant: the part's offer of that order number
+    if (bestellNr.isEmpty()) return;
+    showSub("tabBLief");
+    auto* offers = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBAdr")));
+    if (offers && offers->Active() && !offers->IsEmpty()) offers->Locate(QStringLiteral("BestellNr"), bestellNr);
+}
+
+void TPageSuche::OpenRecordHit(TDataSet& hits, const char* dataSet, const char* sheet, bool unfilter) {
+    if (!hits.Active() || hits.IsEmpty()) return;
+    const QVariant id = hits.FieldByName(QStringLiteral("ID"))->AsVariant();
+    auto* ds = dynamic_cast<TDataSet*>(Find(QLatin1String(dataSet)));
+    PostPending(ds);
+    if (unfilter) {
+        // neither the record filter nor the topic filter may hide the hit
+        if (ds) {
+            ds->SetFiltered(false);
+            ds->SetFilter(nullptr);
+        }
+        if (auto* topic = FindAs<QAbstractButton>(QStringLiteral("spFilterWissenThema"))) topic->setChecked(false);
+    }
+    ShowSheet(*this, "tabExtras");
+    ShowSheet(*this, sheet);
+    QCoreApplication::processEvents();
+    if (LocateId(ds, id)) {
+        ds->RequestCentreRow();
         return;
     }
-    QCoreApplication::processEvents();
-    if (auto* v = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBVari"))); v && v->Active()) v->Locate(QStringLiteral("ID"), vid);
-    show("tabBGehause");
-    if (auto* e = FindAs<QWidget>(QStringLiteral("edLagerMani"))) e->setFocus();
+    ShowSheet(*this, "tabSuche");
+}
+
+// The dataset whose statement the menu copies: the appointments' on the extras page, else
+// the one of the chosen search kind; nullptr with no kind chosen.
+TZQuery* TPageSuche::SqlMenuQuery() const {
+    auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
+    if (pg && pg->ActivePage() && pg->ActivePage()->objectName() == QLatin1String("tabExtras"))
+        return dynamic_cast<TZQuery*>(Find(QStringLiteral("qTermin")));
+    if (rbBaut_->isChecked()) return qSuch_.get();
+    if (rbHist_->isChecked()) return qSuchH_.get();
+    if (rbWissen_->isChecked()) return qSuchW_.get();
+    return nullptr;
+}
+
+void TPageSuche::popSuchSQLPopup() {
+    TZQuery* q = SqlMenuQuery();
+    if (!q) {
+        // with no kind chosen the item keeps its state, unless nothing can be copied at all
+        auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
+        if (!(pg && pg->ActivePage() && pg->ActivePage()->objectName() == QLatin1String("tabExtras"))) return;
+    }
+    if (auto* copy = FindAs<QAction>(QStringLiteral("mnCopySQL"))) copy->setEnabled(q && q->Active());
 }
 
 void TPageSuche::mnCopySQLClick() {
-    TDataSet* ds = dsSuch_->DataSet();
-    auto* q = dynamic_cast<TZQuery*>(ds);
+    TZQuery* q = SqlMenuQuery();
     if (!q) return;
     QGuiApplication::clipboard()->setText(q->SQL().Lines().join(QStringLiteral("\r\n")));
 }
@@ -401,7 +535,8 @@ void TPageSuche::mnCopySQLClick() {
 bool TPageSuche::eventFilter(QObject* o, QEvent* e) {
     if (o == grdSuche_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
             Guarded([this] { grdSucheDblClick(); });
             return true;
         }

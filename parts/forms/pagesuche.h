@@ -23,6 +23,7 @@ class TDataSource;
 class TDBGrid;
 class TField;
 class TfrmSuchTecDataInline;
+class TZQuery;
 class TZReadOnlyQuery;
 
 class TPageSuche : public TMainPage {
@@ -44,6 +45,7 @@ public:
     void grdSucheDblClick();
     void qSuchAfterOpen();
     void qSuchAfterClose();
+    void popSuchSQLPopup();
     void mnCopySQLClick();
 
     // The scan selection the next parts search applies once.
@@ -54,6 +56,9 @@ private:
     void Build();
     void Register();
     TDataSet* ChosenQuery() const;
+    void OpenPartHit();
+    void OpenRecordHit(TDataSet& hits, const char* dataSet, const char* sheet, bool unfilter);
+    TZQuery* SqlMenuQuery() const;
     bool eventFilter(QObject* o, QEvent* e) override;
 
     std::unique_ptr<TZReadOnlyQuery> qSuch_, qSuchH_, qSuchW_;

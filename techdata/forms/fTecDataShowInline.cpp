@@ -19,6 +19,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "techdata/webabfrage.h"
 #include "ui/colors.h"
@@ -202,7 +203,7 @@ TfrmTecDataShowInline::TfrmTecDataShowInline(QWidget* parent) : QWidget(parent),
     connect(mnTecDelete, &QAction::triggered, this, [this] { mnTecDeleteClick(); });
     connect(veTecData, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) { CellChanged(it); });
     connect(veTecData, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
-        HideNameEditor();
+        EndNameEdit();
         if (row >= 0 && col == 0 && EditMode() && !ReadOnly) EditName(row + 1);
     });
     connect(cboVeTecData, &QComboBox::editTextChanged, this, [this](const QString& t) { TakeComboText(t); });
@@ -530,6 +531,26 @@ void TfrmTecDataShowInline::EditName(int gridRow) {
     cboVeTecData->setFocus();
 }
 
+void TfrmTecDataShowInline::EndNameEdit() {
+    const int r = comboRow_;
+    if (r >= 1 && r < Grid.RowCount() && !Grid.IsArrayRow(r) &&
+        Grid.NameTakenElsewhere(r, Grid.Row(r).Name)) {
+        // a name stands once in a record: the row keeps the name it had
+        const QString taken = Grid.Row(r).Name;
+        Grid.Row(r).Name = comboStartName_;
+        {
+            const QSignalBlocker block(veTecData);
+            if (QTableWidgetItem* it = veTecData->item(r - 1, 0)) it->setText(comboStartName_);
+        }
+        HideNameEditor();
+        Dialogs::instance().message(QStringLiteral("Technische Daten"),
+                                    QString::fromUtf8("Der Name \"%1\" steht schon in einer anderen Zeile.").arg(taken),
+                                    DialogKind::Warning);
+        return;
+    }
+    HideNameEditor();
+}
+
 void TfrmTecDataShowInline::HideNameEditor() {
     comboRow_ = 0;
     if (cboVeTecData->isVisible()) cboVeTecData->hide();
@@ -571,7 +592,7 @@ bool TfrmTecDataShowInline::KeyInGrid(QKeyEvent* key) {
     const int row = veTecData->currentRow() + 1;
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && row >= 1) {
         const int col = comboRow_ > 0 ? 0 : std::max(0, veTecData->currentColumn());
-        HideNameEditor();
+        EndNameEdit();
         const TTecDataCell to = TecDataReturnMove(col, row, Grid.RowCount(), EditMode());
         if (to.append) {
             Grid.AppendRow();
@@ -626,6 +647,7 @@ void TfrmTecDataShowInline::veTecDataExit() {
     if (ReadOnly || !modified_ || !TecField || !TecDataSet || !TecDataSet->Active()) return;
     const qint64 id = IDField && !TecDataSet->IsEmpty() ? IDField->AsLargeInt() : 0;
     if (id != GridTag) return;
+    EndNameEdit();
     veTecData->clearSelection();
     EndCellEdit();
     const QString old = TecField->AsString();

@@ -106,6 +106,7 @@ private:
     void EndCellEdit();
     bool EditorOpen() const;
     void HideNameEditor();
+    void EndNameEdit();  // HideNameEditor after refusing a name another row has
     void TakeComboText(const QString& text);
     void CellChanged(QTableWidgetItem* item);
     void chkTecEditChange();

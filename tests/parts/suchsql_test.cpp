@@ -73,6 +73,73 @@ TEST(SearchPageSql, ColumnsWithAndWithoutSupplier) {
         EXPECT_TRUE(SuchPriceColumns(type).join(QString()).contains(QStringLiteral("COALESCE(a.VPEMenge,1)"))) << type;
 }
 
+TEST(SearchPageSql, PriceColumnsPerDatabaseType) {
+    // an offer without packing quantity counts one per pack, on every database that divides
+    const QString sqlite = QStringLiteral("(CASE WHEN a.EPreis IS NULL THEN v.EPreis ELSE a.EPreis / MAX(1,COALESCE(a.VPEMenge,1)) END)");
+    const QString my = QStringLiteral("IF(a.EPreis IS NULL, v.EPreis, a.EPreis / if(COALESCE(a.VPEMenge,1)<1,1,COALESCE(a.VPEMenge,1)))");
+    const QString pg = QStringLiteral("\"IF\"(a.EPreis IS NULL, v.EPreis, a.EPreis / \"IF\"(COALESCE(a.VPEMenge,1)<1,1,COALESCE(a.VPEMenge,1)))");
+    const QString ms = QStringLiteral("(CASE WHEN a.EPreis IS NULL THEN v.EPreis ELSE a.EPreis / (CASE WHEN COALESCE(a.VPEMenge,1) < 1 "
+                                      "THEN 1 ELSE COALESCE(a.VPEMenge,1) END) END)");
+    const struct {
+        int type;
+        QStringList lines;
+    } cases[] = {
+        {0, {sqlite + " AS EPreis,", "(" + sqlite + " * l.Menge) AS GPreis"}},
+        {1, {my + " AS EPreis, (" + my + " * l.Menge) AS GPreis"}},
+        {3, {pg + " AS EPreis, (" + pg + " * l.Menge) AS GPreis"}},
+        {4, {ms + " AS EPreis,", "(" + ms + " * l.Menge) AS GPreis"}},
+        {6, {ms + " AS EPreis,", "(" + ms + " * l.Menge) AS GPreis"}},
+        {2, {"a.EPreis, (a.EPreis * l.Menge) AS GPreis,", "v.EPreis AS VEPreis, (v.EPreis * l.Menge) AS VGPreis"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SuchPriceColumns(c.type), c.lines) << c.type;
+}
+
+TEST(SearchPageSql, WholeStatementWithSupplier) {
+    QStringList sql = {QStringLiteral("SELECT ")};
+    sql << SuchBauteilColumns(0, true) << SuchBauteilWhere(0, true, false, 42) << QStringLiteral("ORDER BY Bezeichnung");
+    const QString price = QStringLiteral("(CASE WHEN a.EPreis IS NULL THEN v.EPreis ELSE a.EPreis / MAX(1,COALESCE(a.VPEMenge,1)) END)");
+    const QStringList golden = {
+        "SELECT ",
+        "b.ID, v.ID AS VID, b.tree_typ_ID, b.Bezeichnung AS Bezeichnung,",
+        "b.Beschreibung AS BBeschr, b.Info as BInfo,",
+        "v.Bezeichnung AS VBez, v.Bemerkung AS VBemerk, v.Info as VInfo,",
+        "g.Bezeichnung AS CBez, v.SMD, v.SMD_Text, v.Pinout,",
+        "k.Bezeichnung AS KBez, l.LagerNr, l.Menge, v.Einheit, l.Haltbar, v.ArtikelNr, v.ArtikelNr2,",
+        "v.Barcode, l.Barcode AS LBarcode, v.EAN,",
+        "adr.Bezeichnung AS AdrBez, a.BestellNr,",
+        price + " AS EPreis,",
+        "(" + price + " * l.Menge) AS GPreis",
+        ",a.EPMenge, a.VPEMenge",
+        ", b.AendDatum AS BAendDatum, v.AendDatum AS VAendDatum",
+        "FROM bauteilvariante v",
+        "LEFT JOIN bauteil b ON (b.ID = v.Bauteil_ID)",
+        "LEFT JOIN bauteilkiste l ON (v.ID = l.BauteilVariante_ID)",
+        "LEFT JOIN bauteiladr a ON ((b.ID = a.Bauteil_ID) AND (a.BauteilVariante_ID=v.ID OR a.BauteilVariante_ID IS NULL OR "
+        "a.BauteilVariante_ID=0))",
+        "LEFT JOIN gehause g ON (g.ID = v.Gehause_ID)",
+        "LEFT JOIN kiste k ON (k.ID = l.Kiste_ID)",
+        "LEFT JOIN adr ON (adr.ID = a.Adr_ID)",
+        "WHERE (b.Bezeichnung LIKE :Like1",
+        "OR b.Beschreibung LIKE :Like1",
+        "OR b.Info LIKE :Like1",
+        "OR v.Bezeichnung LIKE :Like1",
+        "OR v.Bemerkung LIKE :Like1",
+        "OR v.Info LIKE :Like1",
+        "OR v.SMD_Text LIKE :Like1",
+        "OR l.LagerNr LIKE :Like1",
+        "OR v.ArtikelNr LIKE :Like1",
+        "OR v.ArtikelNr2 LIKE :Like1",
+        "OR v.Barcode LIKE :Like1",
+        "OR v.EAN LIKE :Like1",
+        "OR l.Barcode LIKE :Like1",
+        "OR a.BestellNr LIKE :Like1",
+        "OR v.ID = 42",
+        ")",
+        "ORDER BY Bezeichnung",
+    };
+    EXPECT_EQ(sql, golden);
+}
+
 TEST(SearchPageSql, ScanSelectionTakesTheFirstAndResetsAll) {
     struct Case {
         TSuchScan scan;

@@ -159,6 +159,13 @@ TEST(TecDataFrameRows, NameEditorOffersTheNamesNotUsedElsewhere) {
     // row 2 keeps its own name; row 1's name is taken, whatever its case
     EXPECT_EQ(TecDataComboNames(registry, g, 2), (QStringList{"", "Bauform", "Strom [A]", "Temp"}));
     EXPECT_EQ(TecDataComboNames(registry, g, 1), (QStringList{"", "Bauform", "spannung [v]", "Temp"}));
+    // a typed name: taken when another parameter row has it, whatever its case; never empty
+    // names, never the row's own, never the distributor block's
+    ASSERT_EQ(g.Load(R"({ "Spannung [V]" : "5", "Strom [A]" : "1", "$D$" : [{ "Name" : "Temp", "Value" : "y" }] })", false), "");
+    EXPECT_TRUE(g.NameTakenElsewhere(2, "spannung [V]"));
+    EXPECT_FALSE(g.NameTakenElsewhere(1, "spannung [V]"));
+    EXPECT_FALSE(g.NameTakenElsewhere(1, "Temp"));
+    EXPECT_FALSE(g.NameTakenElsewhere(1, "  "));
 }
 
 TEST(TecDataFrameRows, TemplateMenuAndSupplierRowLookups) {

@@ -160,6 +160,14 @@ TEST_F(BarcodeMenuWindow, CheckHandsTheBarcodeToThePartSearchWithoutChangeEvents
     EXPECT_TRUE(baut->isChecked());
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(frm_->pgMain->ActivePage(), control<TTabSheet>("tabSuche"));
+    // the variants of that barcode only, by the barcode alone
+    TDataSet* such = dataset("qSuch");
+    ASSERT_TRUE(such && such->Active());
+    QStringList found;
+    for (such->First(); !such->Eof(); such->Next()) found << such->FieldByName(QStringLiteral("VID"))->AsString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("20"), QStringLiteral("21")}));
+    EXPECT_TRUE(dynamic_cast<TZQuery*>(such)->SQL().Lines().contains(QStringLiteral("WHERE v.Barcode LIKE :Like1")));
     // the handlers are attached again afterwards
     ed->setText(QStringLiteral("x"));
     EXPECT_EQ(changes, 1);

@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include "techdata/forms/fSuchTecDataInline.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
+#include "testutil.h"
+#include "ui/deferredtimer.h"
 #include "ui/components.h"
 
 using namespace vorak;
@@ -87,6 +91,7 @@ protected:
 };
 
 TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
+    frm_->SetStatusText(QStringLiteral("Fehler"), 255);  // a coloured message before
     type("edSuch", QStringLiteral("bc5"));
     EXPECT_FALSE(such()->Active());  // only queued
     runTimer();
@@ -95,7 +100,14 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(control<QWidget>("spSPrint")->isEnabled());
-    EXPECT_TRUE(frm_->stBar->PanelText(1).endsWith(QStringLiteral(" s")));
+    QObject* printed = nullptr;
+    RegisterHandler(frm_, QStringLiteral("spPrintClick"), [&printed](QObject* s) { printed = s; });
+    click("spSPrint");
+    EXPECT_EQ(printed, control<QObject>("spSPrint"));  // the window's list printing
+    // the elapsed time in seconds and milliseconds, the panel's colour reset
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{3} s$")).match(frm_->stBar->PanelText(1)).hasMatch())
+        << frm_->stBar->PanelText(1).toStdString();
+    EXPECT_EQ(Tag(frm_->stBar), 0);
     EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
     EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
 
@@ -115,6 +127,35 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     runTimer();
     EXPECT_FALSE(such()->Active());
     EXPECT_FALSE(control<QWidget>("spSPrint")->isEnabled());
+}
+
+TEST_F(SearchPage, FiveKeystrokesRunOneSearch800MsAfterTheLast) {
+    test::FakeClock clock;
+    int searches = 0;
+    const int listener = DB().AddStatementListener([&searches](const QString& sql, StatementKind k) {
+        if (k == StatementKind::Statement && sql.contains(QLatin1String("FROM bauteilvariante v"))) ++searches;
+    });
+    auto* ed = control<QLineEdit>("edSuch");
+    ed->setFocus();
+    for (QChar c : QStringLiteral("bc547")) {
+        QTest::keyClick(ed, c.toLatin1());
+        clock.advanceMs(300);
+    }
+    TDeferredTimer* timer = TMainHandlers::Of(frm_)->SearchTimer().Timer();
+    ASSERT_NE(timer, nullptr);
+    clock.advanceMs(499);  // 799 ms after the last keystroke
+    EXPECT_FALSE(timer->poll());
+    EXPECT_EQ(searches, 0);
+    clock.advanceMs(1);
+    EXPECT_TRUE(timer->poll());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+    // another kind chosen: the one being unchecked runs nothing, the checked one searches once
+    control<QRadioButton>("rbSuchWissen")->setChecked(true);
+    control<QRadioButton>("rbSuchBaut")->setChecked(true);
+    EXPECT_EQ(searches, 2);
+    DB().RemoveStatementListener(listener);
 }
 
 TEST_F(SearchPage, ANumberAlsoFindsTheVariantOfThatID) {
@@ -203,6 +244,14 @@ TEST_F(SearchPage, CriteriaRowsAddColumnsAndConditions) {
     ASSERT_NE(hfe, nullptr);
     EXPECT_TRUE(hfe->Visible());
     EXPECT_EQ(hfe->AsString(), QStringLiteral("800"));
+    // the row's column heads the select list, its condition follows the text conditions
+    const QStringList lines = dynamic_cast<TZQuery*>(such())->SQL().Lines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" AS TD_hFE, "))) << lines.at(1).toStdString();
+    const qsizetype close = lines.indexOf(QStringLiteral(")"));
+    ASSERT_GT(close, 0);
+    EXPECT_TRUE(lines.at(close + 1).startsWith(QStringLiteral(" AND ("))) << lines.at(close + 1).toStdString();
+    EXPECT_TRUE(lines.at(close + 1).contains(QStringLiteral(">= :TCV0"))) << lines.at(close + 1).toStdString();
 
     // a second row on the same parameter: its own alias without a column, both conditions apply
     click("spSTecData");
@@ -256,6 +305,148 @@ TEST_F(SearchPage, AScanSelectionNarrowsOneSearchOnly) {
     type("edSuch", QStringLiteral("bc5"));
     runTimer();
     EXPECT_FALSE(q->SQL().Text().contains(QStringLiteral("AND (")));
+}
+
+TEST_F(SearchPage, APartHiddenByTheQuickFilterIsShownWithoutIt) {
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBBauteil");
+    click("spFilterBauteil");
+    type("edSchnellsuche", QStringLiteral("BC"));
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    ASSERT_FALSE(dataset("qBauteil")->Locate(QStringLiteral("ID"), 2));  // NE555 filtered out
+    showTab("pgMain", "tabSuche");
+    type("edSuch", QStringLiteral("ne5"));
+    runTimer();
+    frm_->PageSuche->grdSucheDblClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control<QAbstractButton>("spFilterBauteil")->isChecked());
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 2);
+    EXPECT_EQ(dataset("qBVari")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 20);
+    EXPECT_EQ(control<QLineEdit>("edLagerMani")->selectedText(), control<QLineEdit>("edLagerMani")->text());
+}
+
+TEST_F(SearchPage, AnOfferHitWithoutVariantOpensTheOfferList) {
+    // a variant numbered 0 counts as none: the hit opens the part's offer of that number
+    exec({"INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (3, 'LM317', 1)",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (0, 3, 'LM317T')",
+          "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis) VALUES (3, 0, 1, 'LM-1', 1)",
+          "INSERT INTO bauteiladr (Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPreis) VALUES (3, 0, 1, 'LM-2', 2)"});
+    dataset("qBauteil")->Refresh();
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    type("edSuch", QStringLiteral("LM-2"));
+    runTimer();
+    ASSERT_EQ(rows(such(), "BestellNr"), QStringList{QStringLiteral("LM-2")});
+    frm_->PageSuche->grdSucheDblClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
+    EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 3);
+    EXPECT_EQ(control<TPageControl>("pgBauteil")->ActivePage()->objectName(), QStringLiteral("tabBLief"));
+    EXPECT_EQ(dataset("qBAdr")->FieldByName(QStringLiteral("BestellNr"))->AsString(), QStringLiteral("LM-2"));
+}
+
+TEST_F(SearchPage, HistoryAndKnowledgeHitsOpenTheirPageOrStayOnTheSearch) {
+    exec({"INSERT INTO historie (ID, Bezeichnung, SNr, Aufwand) VALUES (7, 'Service Tester', 'S-1', 1.5)",
+          "INSERT INTO wissen (ID, Bezeichnung) VALUES (8, 'BC547 Pinbelegung')"});
+    auto* pg = control<TPageControl>("pgMain");
+    struct Case {
+        const char* radio;
+        const char* text;
+        const char* dataSet;
+        const char* sheet;
+    } const cases[] = {
+        {"rbSuchHist", "Serv", "qHist", "tabExtraHistorie"},
+        {"rbSuchWissen", "BC547", "qWissen", "tabExtraWissen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        auto* target = dynamic_cast<TZQuery*>(dataset(c.dataSet));
+        ASSERT_NE(target, nullptr);
+        target->Close();
+        target->SQL().Clear();
+        showTab("pgMain", "tabSuche");
+        control<QRadioButton>(c.radio)->setChecked(true);
+        QCoreApplication::processEvents();
+        type("edSuch", QString::fromLatin1(c.text));
+        runTimer();
+        // the list of the extras page is not there: the search page again
+        frm_->PageSuche->grdSucheDblClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabSuche"));
+        // open, filtered away from the hit: the filter goes, the hit is current
+        target->SQL().SetText(QStringLiteral("SELECT * FROM ") + (QLatin1String(c.dataSet) == QLatin1String("qHist") ? "historie" : "wissen"));
+        target->Open();
+        if (QLatin1String(c.dataSet) == QLatin1String("qWissen")) {
+            target->SetFilter(TFilterExpr::Compare(QStringLiteral("ID"), TFilterExpr::Op::Eq, 0));
+            target->SetFiltered(true);
+        }
+        frm_->PageSuche->grdSucheDblClick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabExtras"));
+        EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QLatin1String(c.sheet));
+        EXPECT_FALSE(target->Filtered());
+        EXPECT_EQ(target->FieldByName(QStringLiteral("ID"))->AsLargeInt(),
+                  QLatin1String(c.dataSet) == QLatin1String("qHist") ? 7 : 8);
+    }
+}
+
+TEST_F(SearchPage, HistoryHitsShowTheirFieldsUnderTheirLabels) {
+    exec("INSERT INTO historie (ID, Bezeichnung, SNr, GNr, Aufwand) VALUES (7, 'Service Tester', 'S-1', 'G-1', 1.5)");
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Serv"));
+    runTimer();
+    TDataSet* h = dataset("qSuchH");
+    ASSERT_TRUE(h->Active());
+    EXPECT_EQ(h->Fields(0)->FieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(h->Fields(1)->FieldName(), QStringLiteral("Projekt_ID"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("SNr"))->DisplayLabel(), QStringLiteral("Seriennummer"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("GNr"))->DisplayLabel(), QString::fromUtf8("Gerätenummer"));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Aufwand"))->DisplayFormat(), QStringLiteral("0.00###"));
+    EXPECT_FALSE(h->FieldByName(QStringLiteral("Adr_ID"))->Visible());
+    EXPECT_FALSE(h->FieldByName(QStringLiteral("IDGUID"))->Visible());  // not among the search's fields
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("Bezeichnung"))->Visible());
+}
+
+TEST_F(SearchPage, CopySqlTakesTheChosenKindOrTheAppointmentsOnTheExtrasPage) {
+    auto* copy = control<QAction>("mnCopySQL");
+    auto* pop = control<QMenu>("popSuchSQL");
+    control<QRadioButton>("rbSuchWissen")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("x"));
+    runTimer();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("SELECT * FROM wissen\r\nWHERE Bezeichnung LIKE :Like1")));
+
+    auto* termin = dynamic_cast<TZQuery*>(dataset("qTermin"));
+    ASSERT_NE(termin, nullptr);
+    termin->Close();
+    termin->SQL().SetText(QStringLiteral("SELECT ID, Bezeichnung, Termin1 FROM bestellen"));
+    showTab("pgMain", "tabExtras");
+    emit pop->aboutToShow();
+    EXPECT_FALSE(copy->isEnabled());  // the appointments are closed
+    termin->Open();
+    emit pop->aboutToShow();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("SELECT ID, Bezeichnung, Termin1 FROM bestellen"));
+}
+
+TEST_F(SearchPage, AScannedVariantIDListsThatVariantOnceAtOnce) {
+    // a 2D code with only the variant's ID: the text becomes "*", the search runs without the timer
+    frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1D" "I20\x1E\x04"));
+    TMainHandlers* h = TMainHandlers::Of(frm_);
+    h->SearchTimer().StartSuchTimer(4);
+    h->SearchTimer().tmrSucheOnTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<QLineEdit>("edSuch")->text(), QStringLiteral("*"));
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "VID"), QStringList{QStringLiteral("20")});
+    EXPECT_FALSE(frm_->PageSuche->Scan.Pending());
+    // the restriction is used up: the same text again shows nothing
+    frm_->PageSuche->edSuchChange(nullptr);
+    EXPECT_FALSE(such()->Active());
 }
 
 TEST_P(SearchPageEngines, PartsWithOffersAndHistoryWithoutRegardToCase) {

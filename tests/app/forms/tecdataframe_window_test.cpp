@@ -239,6 +239,30 @@ TEST_F(TecDataFrameWindow, NameEditorLeavesOutTheNamesInUse) {
     EXPECT_EQ(frame->cboVeTecData->toolTip(), "Strom [A]");
 }
 
+TEST_F(TecDataFrameWindow, ANameAnotherRowHasIsRefusedAndTheRowKeepsItsName) {
+    start();
+    seed(R"({ "Bauform" : "TO-92", "Strom [A]" : "0,1" })");
+    tick();
+    frame->veTecData->setCurrentCell(1, 0);
+    ASSERT_TRUE(frame->cboVeTecData->isVisible());
+    frame->cboVeTecData->setEditText("bauform");  // typed: the same name in another case
+    frame->veTecData->setCurrentCell(0, 1);        // leaving the cell ends the name's edit
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages.first().contains("bauform"));
+    EXPECT_EQ(shown(), (QStringList{"Bauform", "Strom [A]"}));
+    // a new name is taken as typed
+    frame->veTecData->setCurrentCell(1, 0);
+    frame->cboVeTecData->setEditText("Strom max [A]");
+    frame->veTecData->setCurrentCell(0, 1);
+    EXPECT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(shown(), (QStringList{"Bauform", "Strom max [A]"}));
+    save();
+    const QString text = stored().toString();
+    EXPECT_TRUE(text.contains(R"("Bauform" : "TO-92")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("Strom max [A]")")) << text.toStdString();
+    EXPECT_FALSE(text.contains(R"("bauform")")) << text.toStdString();
+}
+
 TEST_F(TecDataFrameWindow, WebQueryNeedsADigiKeyRowAndHandsItOver) {
     start();
     seed(R"({ "a" : "1" })");

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QLayout>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
@@ -98,6 +100,30 @@ TEST(TecDataSearchRowWindow, EveryChangeFiresAndTheRemoveButtonNamesTheRow) {
     EXPECT_GE(changes, 5);
     QTest::mouseClick(row->spDel, Qt::LeftButton);
     EXPECT_EQ(deleted, 4);
+}
+
+TEST(TecDataSearchRowWindow, RemovingTheMiddleRowRenumbersAndClosesTheGap) {
+    QWidget page;
+    page.resize(800, 400);
+    std::vector<TfrmSuchTecDataInline*> rows;
+    for (int i = 0; i < 3; ++i) rows.push_back(TfrmSuchTecDataInline::AddRow(&page, i, nullptr, nullptr));
+    page.show();
+    const int h = rows[0]->RowPanel->height();
+    EXPECT_EQ(page.minimumHeight(), 3 * h);
+    QPointer<QWidget> middle = rows[1]->RowPanel;
+    TfrmSuchTecDataInline* last = rows[2];
+    ASSERT_TRUE(TfrmSuchTecDataInline::RemoveRow(rows, 1, &page));
+    EXPECT_FALSE(TfrmSuchTecDataInline::RemoveRow(rows, 2, &page));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], last);
+    EXPECT_EQ(rows[0]->RowIndex, 0);
+    EXPECT_EQ(rows[1]->RowIndex, 1);
+    EXPECT_EQ(page.minimumHeight(), 2 * h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the panel goes after the click
+    EXPECT_TRUE(middle.isNull());
+    page.layout()->activate();
+    EXPECT_EQ(rows[0]->RowPanel->y(), 0);
+    EXPECT_EQ(rows[1]->RowPanel->y(), h);
 }
 
 TEST(TecDataSearchRowWindow, LowerBoundTakesOnlyNumberKeysInNumberMode) {
