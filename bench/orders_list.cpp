@@ -283,6 +283,15 @@ void BM_OrderCursorStep(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderCursorStep)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The reorder window's list read alone (statement, marks, usual order quantities).
+void BM_ReorderListLoad(benchmark::State& state) {
+    W();
+    TBestellMinList list;
+    for (auto _ : state) list.Load(DB());
+    state.counters["rows"] = double(list.Rows().size());
+}
+BENCHMARK(BM_ReorderListLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ReorderWindowOpen(benchmark::State& state) {
     Window& w = W();
     Percentile p;
