@@ -46,11 +46,15 @@ struct PartsDbSizes {
     int positions = 100000;
     int orderLines = 100000;
     bool fullIndexPass = true;  // false: the schema exactly as a new database gets it
+    // The order list's shape: order numbers "yyyy/mm/EKn" in three levels (about 6 per 10
+    // lines distinct), every third line archived, each project with a version row.
+    bool orderTree = false;
 
     QString FileName() const {
         return QStringLiteral("parts_p%1_v%2_k%3_b%4_o%5_m%6_pp%7_ol%8%9.sq3")
             .arg(parts).arg(variants).arg(stockRows).arg(boxes).arg(offers).arg(movements).arg(positions)
-            .arg(orderLines).arg(fullIndexPass ? QStringLiteral("_idx") : QStringLiteral("_new"));
+            .arg(orderLines).arg(fullIndexPass ? QStringLiteral("_idx") : QStringLiteral("_new"))
+            .replace(QStringLiteral(".sq3"), orderTree ? QStringLiteral("_tree.sq3") : QStringLiteral(".sq3"));
     }
 };
 
@@ -115,11 +119,24 @@ inline void FillPartsDb(TZConnection& c, const PartsDbSizes& s) {
                                       " 'Projekt ' || x, x % 5, 0 FROM c"));
     const QString part = VariantPartExpr(s, QStringLiteral("((x - 1) % %1 + 1)").arg(s.variants));
     const QString variant = QStringLiteral("((x - 1) % %1 + 1)").arg(s.variants);
-    run(Series(s.orderLines) +
-        QStringLiteral("INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status,"
-                       " Archiv, SDatum) SELECT x, %1, %2, 'Bestellung ' || x, 'EK' || x, x % 20 + 1, x % 6, 0,"
-                       " '2025-05-01' FROM c")
-            .arg(part, variant));
+    if (s.orderTree) {
+        // 1,000 version rows, one per project (their open quantity counts in ProjSum)
+        run(Series(1000) + QStringLiteral("INSERT INTO projekt (ID, ID_ID_Version, Typ, Bezeichnung, MengeOffen, Status)"
+                                          " SELECT 1000 + x, x, x % 3, 'Projekt ' || x || ' V1', 1, 0 FROM c"));
+        run(Series(s.orderLines) +
+            QStringLiteral("INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status,"
+                           " Archiv, SDatum, UseLief12, Lief1_Adr_ID, Lief1_GPreis, Lief2_GPreis) SELECT x, %1, %2,"
+                           " 'Bestellung ' || x, (2020 + (x * 3 / 5) % 5) || '/' || substr('0' || ((x * 3 / 5) % 12 + 1), -2) ||"
+                           " '/EK' || (x * 3 / 5), x % 20 + 1, x % 7, CASE WHEN x % 3 = 0 THEN 1 ELSE 0 END,"
+                           " date('2025-01-01', '+' || (x % 300) || ' days'), x % 3, x % 50 + 1, x % 40, 0 FROM c")
+                .arg(part, variant));
+    } else {
+        run(Series(s.orderLines) +
+            QStringLiteral("INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status,"
+                           " Archiv, SDatum) SELECT x, %1, %2, 'Bestellung ' || x, 'EK' || x, x % 20 + 1, x % 6, 0,"
+                           " '2025-05-01' FROM c")
+                .arg(part, variant));
+    }
     run(Series(s.positions) +
         QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt,"
                        " Status) SELECT x, x % 1000 + 1, %1, %2, 'Pos ' || x, x % 4 + 1, 1, x % 7 FROM c")

@@ -1,5 +1,6 @@
 #include "orders/bestellmin.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -90,14 +91,22 @@ void TBestellMinList::Load(TZConnection& conn) {
         r.marked = r.key.status < 0 && r.menge < r.mengeMin;
         rows_.push_back(r);
     }
+    // the variants' usual order quantities, read as text, a few hundred variants per statement
     std::unique_ptr<TZReadOnlyQuery> v(CreateROQuery(&conn));
-    for (TBestellMinRow& r : rows_) {
+    constexpr size_t chunk = 500;
+    for (size_t at = 0; at < rows_.size(); at += chunk) {
+        const size_t end = std::min(rows_.size(), at + chunk);
+        QStringList ids;
+        for (size_t i = at; i < end; ++i) ids << QString::number(rows_[i].key.variant);
         v->Close();
-        v->SQL().SetText(QStringLiteral("SELECT ID, MengeBestellen FROM bauteilvariante\n WHERE ID=") + QString::number(r.key.variant));
+        v->SQL().SetText(QStringLiteral("SELECT ID, MengeBestellen FROM bauteilvariante\n WHERE ID IN (") +
+                         ids.join(QLatin1Char(',')) + QLatin1Char(')'));
         v->Open();
-        if (v->IsEmpty()) continue;
-        const double m = StrToFloatDefAny(v->Fields(1)->AsVariant().toString(), 0.0);
-        if (m > 0.0) r.orderQty = m;
+        QHash<qint64, double> qty;
+        for (v->First(); !v->Eof(); v->Next())
+            qty.insert(v->Fields(0)->AsLargeInt(), StrToFloatDefAny(v->Fields(1)->AsVariant().toString(), 0.0));
+        for (size_t i = at; i < end; ++i)
+            if (const double m = qty.value(rows_[i].key.variant, 0.0); m > 0.0) rows_[i].orderQty = m;
     }
 }
 

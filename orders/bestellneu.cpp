@@ -33,4 +33,17 @@ double BestellOfferMenge(int epMenge, double vpeMenge) {
     return double(std::max(epMenge, 1)) * (vpeMenge > 0.0 ? vpeMenge : 1.0);
 }
 
+QStringList BestellPickOfferSql(qint64 part, qint64 variant, bool byMenge) {
+    QStringList l{variant > 0 ? QStringLiteral("SELECT ID, Adr_ID, BestellNr, EPreis, EPMenge FROM bauteiladr WHERE BauteilVariante_ID = ") +
+                                    QString::number(variant)
+                              : QStringLiteral("SELECT ID, Adr_ID, BestellNr, EPreis, EPMenge FROM bauteiladr WHERE Bauteil_ID = ") +
+                                    QString::number(part)};
+    if (byMenge)
+        l << QStringLiteral(" AND (EPMenge <= :EPMenge ") << QStringLiteral("      OR EPMenge IS NULL)")
+          << QStringLiteral(" ORDER BY EPMenge DESC, EPreis ASC");
+    else
+        l << QStringLiteral(" ORDER BY EPMenge, EPreis");
+    return l;
+}
+
 }  // namespace vorak

@@ -20,4 +20,9 @@ QStringList BestellOpenLineSql(qint64 part, qint64 variant, qint64 projekt, bool
 // 0 when EPM <= 1 and VPE is 1 or not above 0 (the variant's usual quantity applies).
 double BestellOfferMenge(int epMenge, double vpeMenge);
 
+// The supplier offers of a part picked for a line: by variant (or by part when variant is
+// 0). With a quantity above 0 only tiers up to it (":EPMenge", the quantity as integer),
+// the largest first; else every tier, the smallest first.
+QStringList BestellPickOfferSql(qint64 part, qint64 variant, bool byMenge);
+
 }  // namespace vorak

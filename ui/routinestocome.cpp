@@ -15,8 +15,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"cboCaseChange", "parts page foreign-key combos, S28b (issue 34)"},
         {"cboAdrLGChange", "parts page foreign-key combos, S28b (issue 34)"},
         // the grid context menu's items of other parts
-        {"btnBestellBauteil4Click", "order creation, S27 (issue 32)"},
-        {"btnBestellBauteil5Click", "order creation, S27 (issue 32)"},
         {"mnAdrAnsBautClick", "address page (not filed yet)"},
         {"mnAdrAnsBestClick", "address page (not filed yet)"},
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
@@ -30,8 +28,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
-        // orders page (S25, issue 30)
-        {"spFilterAdrClick", "order list filter, S25 (issue 30)"},
+        // the address list's filter (address page)
+        {"spFilterAdrClick", "address list filter (not filed yet)"},
         // projects and devices (S29, issue 35)
         {"qProjektEnable", "project records, S29 (issue 35)"},
         {"qPGeraetEnable", "device records, S29 (issue 35)"},

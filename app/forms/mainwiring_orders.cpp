@@ -58,6 +58,36 @@ void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
         const qint64 variant = sender->property("VariID").toLongLong();
         TPageBestell::RunGuarded([&orders, part, variant] { orders.DoBestellen(part, variant, 0, 0, 0, QString(), 0.0); });
     });
+    // the position lists of projects and devices and their cost estimates
+    struct PosButton {
+        const char* name;
+        const char* list;
+        const char* record;      // the open quantity of the project or device multiplies; nullptr: none
+        const char* posField;    // the position's ID in the list
+        bool costEstimate;       // nothing to order when all IDs are 0 and the quantity is 0
+    };
+    static const PosButton pos[] = {{"btnBestellBauteil4", "qPPos", "qProjekt", "ID", false},
+                                    {"btnBestellBauteil5", "qPKostPos", nullptr, "ProjektPos_ID", true},
+                                    {"btnBestellBauteil6", "qPGPos", "qPGeraet", "ID", false},
+                                    {"btnBestellBauteil7", "qPGKostPos", nullptr, "ProjektPos_ID", true}};
+    for (const PosButton& b : pos)
+        button(b.name, [&frm, &orders, b] {
+            auto* list = dynamic_cast<TDataSet*>(FindComponent(&frm, QLatin1String(b.list)));
+            if (!list || !list->Active()) return;
+            PostIfEditing(*list);
+            if (list->IsEmpty()) return;
+            TField* m = list->FindField(QStringLiteral("Menge"));
+            double menge = m && !m->IsNull() ? m->AsFloat() : 0.0;
+            if (b.record) {
+                auto* record = dynamic_cast<TDataSet*>(FindComponent(&frm, QLatin1String(b.record)));
+                TField* open = record && record->Active() && !record->IsEmpty() ? record->FindField(QStringLiteral("MengeOffen")) : nullptr;
+                menge *= open && !open->IsNull() ? open->AsInteger() : 0;
+            }
+            const qint64 part = IdOf(*list, "Bauteil_ID"), variant = IdOf(*list, "BauteilVariante_ID"),
+                         projekt = IdOf(*list, "Projekt_ID"), position = IdOf(*list, b.posField);
+            if (b.costEstimate && part == 0 && variant == 0 && projekt == 0 && position == 0 && menge == 0.0) return;
+            orders.DoBestellen(part, variant, 0, projekt, position, QString(), menge);
+        });
     button("btnBestellBauteil8", [&orders, &parts] {
         TDataSet& kiste = parts.qBKisteQ;
         if (kiste.State() == TDataSetState::Edit || kiste.State() == TDataSetState::Insert) parts.BKiste.qBKisteBeforePost(nullptr);

@@ -29,6 +29,25 @@ const Column kColumns[] = {{"PosBestell", "Bestellen"}, {"MengeBestellen", "Best
 
 QString Num(double v) { return FormatFloat(QStringLiteral("0.####"), v); }
 
+// The project demand of a row, read when the cell is first shown (the list may be long).
+class ProjSumItem : public QTableWidgetItem {
+public:
+    ProjSumItem(TBestellMinList& list, TZConnection& conn, size_t row) : list_(list), conn_(conn), row_(row) {}
+    QVariant data(int role) const override {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && row_ < list_.Rows().size()) {
+            TBestellMinRow& r = list_.Rows()[row_];
+            list_.ReadProjSum(conn_, r);
+            return BestellMinProjSumText(r);
+        }
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    TBestellMinList& list_;
+    TZConnection& conn_;
+    size_t row_;
+};
+
 }  // namespace
 
 TfrmBestellMin* TfrmBestellMin::Instance() { return g_instance; }
@@ -110,12 +129,11 @@ void TfrmBestellMin::Fill() {
     grd_->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         TBestellMinRow& r = rows[size_t(i)];
-        list_.ReadProjSum(conn_, r);
         const QString texts[] = {QString(), Num(r.orderQty), r.bezeichnung, r.vbez, r.gehause, Num(r.menge), Num(r.mengeMin),
-                                 Num(r.mengeBest), BestellMinStatusText(r.key.status), r.kiste, r.lagerNr,
-                                 BestellMinProjSumText(r)};
+                                 Num(r.mengeBest), BestellMinStatusText(r.key.status), r.kiste, r.lagerNr, QString()};
         for (int c = 0; c < int(std::size(kColumns)); ++c) {
-            auto* it = new QTableWidgetItem(texts[c]);
+            const bool projSum = QLatin1String(kColumns[c].field) == QLatin1String("ProjSum");
+            QTableWidgetItem* it = projSum ? new ProjSumItem(list_, conn_, size_t(i)) : new QTableWidgetItem(texts[c]);
             Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (c == 0) {
                 f |= Qt::ItemIsUserCheckable;

@@ -108,6 +108,8 @@ public:
     // "Erneut bestellen" of the copy button's right click: an open copy of a done line.
     void mnCpBestellClick();
     void popBestellCopyPopup();
+    // The part picker of the line: part and variant, then name, price and offers from them.
+    void spBestellBauteilClick(QObject* sender);
     std::function<int(TfrmBestellMin&)> RunBestellMin;
     // Runs a handler of another page that acts on this one (errors logged and shown).
     static void RunGuarded(const std::function<void()>& fn) { Guarded(fn); }
@@ -224,6 +226,7 @@ private:
     void EditLine();
     void AttachDataChange(bool on);
     bool ShowPiecesOf(int supplier);
+    void SetBestChartEnable();
 
     bool inPreisstaffel_ = false;
     GridEditors* editors_ = nullptr;

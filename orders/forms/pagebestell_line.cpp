@@ -163,7 +163,8 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
     };
 
     if (auto* form = qobject_cast<QFormLayout*>(pan->layout())) {
-        form->addRow(QStringLiteral("Bauteil"), combo(pan, "cboBestellBauteil"));
+        form->addRow(QStringLiteral("Bauteil"),
+                     row({combo(pan, "cboBestellBauteil"), speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil")}));
         form->addRow(QStringLiteral("Variante"), combo(pan, "cboBestellCase"));
         form->addRow(QStringLiteral("Projekt"), combo(pan, "cboBestellProjekt"));
         form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge"),
@@ -249,6 +250,14 @@ void TPageBestell::BindLineControls() {
     click("spBestellLief1SetStaffel", [this](QObject*) { spBestellLiefSetStaffelClick(1); });
     click("spBestellLief2SetStaffel", [this](QObject*) { spBestellLiefSetStaffelClick(2); });
     click("spBestellDet", [this](QObject* s) { spBestellDetClick(s); });
+    click("spBestellBauteil", [this](QObject* s) { spBestellBauteilClick(s); });
+    // spBestellBauteilMouseUp: the right button without a modifier key picks as well
+    if (auto* b = FindAs<QWidget>(QStringLiteral("spBestellBauteil"))) {
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(b, &QWidget::customContextMenuRequested, this, [this, b] {
+            if (QApplication::keyboardModifiers() == Qt::NoModifier) Guarded([&] { spBestellBauteilClick(b); });
+        });
+    }
 
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), QLatin1String(n), [fn](QObject* s) { Guarded([&] { fn(s); }); });
@@ -443,11 +452,17 @@ void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     ShowPiecesOf(2);
     // 16.
     SetBestellMengeColor();
-    // 17. the price chart of the line's variant
-    // (the variant test is the one that enables spGotoBauteilLG, which this page does not show)
-    const bool chart = BestellAngebote.size() > 1 && BestellAngebote[1].Art == 1 && I(Value("BauteilVariante_ID")) > 0 &&
-                       BestellAngebote[1].BauteilVariante_ID == I(Value("BauteilVariante_ID"));
-    enable("spBestChart", chart);
+    // 17.
+    SetBestChartEnable();
+}
+
+void TPageBestell::SetBestChartEnable() {
+    // the price chart of the line's variant, when the first offer was read for it (the
+    // variant test is the one that enables spGotoBauteilLG, which this page does not show)
+    const qint64 variant = I(Value("BauteilVariante_ID"));
+    const bool chart = BestellAngebote.size() > 1 && BestellAngebote[1].Art == 1 && variant > 0 &&
+                       BestellAngebote[1].BauteilVariante_ID == variant;
+    if (auto* b = FindAs<QWidget>(QStringLiteral("spBestChart"))) b->setEnabled(chart);
 }
 
 bool TPageBestell::ShowPiecesOf(int s) {
@@ -584,6 +599,8 @@ void TPageBestell::FillcboBestellLief() {
         }
         ComboHint(c);
     }
+    // the chart follows the offers, also on a line that is not saved yet
+    SetBestChartEnable();
 }
 
 void TPageBestell::FillcboCase(qint64 bauteilId, qint64 selectId, QComboBox* combo) {

@@ -23,6 +23,7 @@
 #include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/focustimer.h"
+#include "ui/auswahl.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
@@ -140,6 +141,84 @@ void TPageBestell::mnCpBestellClick() {
     }
     CalcPreisstaffel(false);
     if (auto* m = FindAs<QWidget>(QStringLiteral("dbedBestellMenge"))) tmrSetFocus(m);
+}
+
+void TPageBestell::spBestellBauteilClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.spBestellBauteilClick"));
+    TZQuery& q = *qBestell_;
+    if (!q.Active() || ReadOnlyMode()) return;
+    auto id = [this](const char* f) {
+        const QVariant v = Value(f);
+        return v.isNull() ? qint64(0) : v.toLongLong();
+    };
+    TAuswahlParams p;
+    p.Mode = 1;
+    p.BauteilID = int(id("Bauteil_ID"));
+    p.VarianteID = int(id("BauteilVariante_ID"));
+    auto* button = qobject_cast<QWidget*>(sender ? sender : Find(QStringLiteral("spBestellBauteil")));
+    p.caption = button && !button->toolTip().isEmpty() ? button->toolTip() : QStringLiteral("Auswahl Bauteil");
+    if (button) p.topLeft = button->mapToGlobal(QPoint(0, button->height()));
+    p.SuchText = AuswahlSuchText();
+    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    if (!r) return;
+    AuswahlSuchText() = r->SuchText;
+    if (r->BauteilID == p.BauteilID && r->VarianteID == p.VarianteID) return;
+    EditLine();
+    auto* part = FindAs<QComboBox>(QStringLiteral("cboBestellBauteil"));
+    if (part && part->findData(qlonglong(r->BauteilID)) > 0) {
+        SelectComboByObject("cboBestellBauteil", r->BauteilID);
+        cboBestellBauteilChange(part);
+    } else if (r->BauteilID > 0) {
+        // a part the combo does not list: the line takes it as it is
+        WriteField(q, "Bauteil_ID", qlonglong(r->BauteilID));
+        WriteField(q, "BauteilVariante_ID", QVariant());
+    }
+    const qint64 variant = r->VarianteID > 0 ? r->VarianteID : 0;
+    const QVariant variantValue = variant > 0 ? QVariant(qlonglong(variant)) : QVariant();
+    WriteField(q, "BauteilVariante_ID", variantValue);
+    if (auto* cases = FindAs<QComboBox>(QStringLiteral("cboBestellCase"))) {
+        SelectComboByObject("cboBestellCase", variant);
+        cboBestellCaseChange(cases);
+    }
+    WriteField(q, "BauteilVariante_ID", variantValue);
+
+    // the line's name and price from the variant
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    std::unique_ptr<TZReadOnlyQuery> v(CreateROQuery(&conn));
+    v->SQL().SetText(QStringLiteral("SELECT Bezeichnung, Gehause_ID, EPreis FROM bauteilvariante WHERE ID=") + QString::number(variant));
+    v->Open();
+    double ePreis = 0.0;
+    if (!v->IsEmpty()) {
+        TField* name = v->FieldByName(QStringLiteral("Bezeichnung"));
+        if (!name->IsNull()) {
+            const QString partText = part ? part->currentText() : QString();
+            const QString variantName = name->AsString();
+            WriteField(q, "Bezeichnung", variantName.contains(partText) ? variantName : partText + QLatin1Char(' ') + variantName);
+        }
+        ePreis = StrToFloatDefAny(v->FieldByName(QStringLiteral("EPreis"))->AsVariant().toString(), 0.0);
+        const qint64 package = v->FieldByName(QStringLiteral("Gehause_ID"))->AsLargeInt();
+        if (package > 0) {
+            std::unique_ptr<TZReadOnlyQuery> g(CreateROQuery(&conn));
+            g->SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM gehause WHERE ID=") + QString::number(package));
+            g->Open();
+            const QString packageName = g->IsEmpty() ? QString() : g->Fields(0)->AsString();
+            if (!packageName.isEmpty()) WriteField(q, "Bezeichnung", Value("Bezeichnung").toString() + QLatin1Char(' ') + packageName);
+        }
+    }
+    // the supplier offers up to the line's quantity
+    const double menge = Value("Menge").toDouble();
+    std::unique_ptr<TZReadOnlyQuery> o(CreateROQuery(&conn));
+    o->SQL().SetText(BestellPickOfferSql(id("Bauteil_ID"), variant, menge > 0.0).join(QLatin1Char('\n')));
+    if (menge > 0.0) o->ParamByName(QStringLiteral("EPMenge"))->SetAsInteger(int(menge));
+    o->Open();
+    if (o->IsEmpty()) {
+        WriteField(q, "Lief1_EPreis", ePreis);
+    } else {
+        FillcboBestellLief();
+        CalcPreisstaffel(false);
+    }
+    const bool named = !Value("Bezeichnung").toString().isEmpty();
+    if (auto* w = FindAs<QWidget>(named ? QStringLiteral("dbedBestellMenge") : QStringLiteral("dbedBestellBez"))) tmrSetFocus(w);
 }
 
 void TPageBestell::ShowNewLine() {

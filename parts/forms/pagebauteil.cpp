@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +36,15 @@
 namespace vorak {
 
 namespace {
+
+// An order button of a list: its row onto the order proposal list (the orders page wires it).
+void AddOrderButton(QObject* owner, const char* name, QWidget* parent, QBoxLayout* bar) {
+    auto* b = MakeComponent<QPushButton>(owner, QLatin1String(name), parent);
+    b->setText(QStringLiteral("Bestellen"));
+    b->setToolTip(QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+    b->setEnabled(false);
+    bar->addWidget(b);
+}
 
 const std::pair<const char*, const char*> kSubCaptions[] = {
     {"tabBBauteil", "Bauteil"},           {"tabBGehause", "Gehäuse/Variante"}, {"tabBKiste", "Kiste/Lager"},
@@ -122,6 +132,7 @@ void TPageBauteil::CreateComponents() {
     typ->setToolTip(QStringLiteral("Auswahl Typ"));
     typ->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(typ);
+    AddOrderButton(Owner(), "btnBestellBauteil1", list, bar);
     // the part's type path; its keys and double click are the types page's
     auto* typEdit = Make<TDBEdit>(QStringLiteral("dbedTyp"), list);
     typEdit->SetDataSource(&L.dsBauteil);
@@ -358,6 +369,7 @@ void TPageBauteil::BuildVariants() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    AddOrderButton(Owner(), "btnBestellBauteil2", sheet, bar);
     // the package filter of the list; its right click offers the packages of the part's variants
     auto* vgeh = Make<TSpeedButton>(QStringLiteral("spFilterVGeh"), sheet);
     vgeh->setText(QStringLiteral("Y"));
@@ -476,6 +488,7 @@ void TPageBauteil::BuildLists() {
     // panBKistePM with edKisteMani, btnKisteManiM and btnKisteManiP; a right click on "+"
     // offers the other rows as sources of a transfer (popKisteMani)
     kb->addWidget(ManiPanel(QStringLiteral("Kiste"), kiste));
+    AddOrderButton(Owner(), "btnBestellBauteil8", kiste, kb);
     Make<QMenu>(QStringLiteral("popKisteMani"), kiste);
     TDBGrid* stock = Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste);
     SetStockCellDrawing(*stock, [&L] { return std::optional<qint64>(L.VariID()); });
@@ -496,6 +509,7 @@ void TPageBauteil::BuildLists() {
     chart->setText(QStringLiteral("Chart"));
     chart->setToolTip(QStringLiteral("Preis Chart"));
     lb->addWidget(chart);
+    AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
     Column(lief)->addWidget(Grid(QStringLiteral("grdBAdr"), lief, &L.dsBAdr), 1);
 
     // orders, projects and movements of the part with their variant choice

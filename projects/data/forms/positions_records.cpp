@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "database/connection.h"
@@ -142,6 +143,17 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
         if (!handler) continue;
         QObject::connect(btn, &QAbstractButton::clicked, this,
                          [this, btn, handler] { Guarded([&] { CallHandler(owner_, QLatin1String(handler), btn); }); });
+    }
+    // the order button: the position onto the order proposal list (run by name, the orders page's)
+    if (!Find(n.orderProposal)) {
+        auto* order = MakeComponent<QPushButton>(owner_, QLatin1String(n.orderProposal), top);
+        order->setText(QStringLiteral("Bestellen"));
+        order->setToolTip(QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+        order->setEnabled(false);
+        bar->addWidget(order);
+        const QString handler = QLatin1String(n.orderProposal) + QStringLiteral("Click");
+        QObject::connect(order, &QAbstractButton::clicked, this,
+                         [this, order, handler] { Guarded([&] { CallHandler(owner_, handler, order); }); });
     }
 }
 
@@ -499,6 +511,7 @@ void TProjektPositions::DataChange(QObject* sender) {
     SetEnabled(n.gotoPart, d.gotoPart);
     SetEnabled(n.gotoVariant, d.gotoVariant);
     SetEnabled(n.partChoice, d.partChoice);
+    SetEnabled(n.orderProposal, d.partChoice);  // the order button follows the part choice
     if (kind_ == RecordKind::Device) SetEnabled(n.statusChoice, d.partChoice);
     SetEnabled(n.priceMenu, d.partChoice);
     SetEnabled(n.manualOpen, d.manualOpen);

@@ -6,8 +6,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
+#include <deque>
 #include <gtest/gtest.h>
+#include <tuple>
 
+#include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/projekt_fixture.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
 #include "foundation/numberformat.h"
@@ -53,6 +58,7 @@ TEST_F(DoBestellenWindow, VariantButtonAddsAnUnsavedLineAndAsksForAnOpenOne) {
     auto* order = control<QAbstractButton>("btnBestellBauteil2");
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->toolTip(), QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+    EXPECT_TRUE(order->isVisible());
     order->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
@@ -88,6 +94,30 @@ TEST_F(DoBestellenWindow, VariantButtonAddsAnUnsavedLineAndAsksForAnOpenOne) {
     }
     list().Cancel();
     EXPECT_DOUBLE_EQ(lines(), 1);
+}
+
+TEST_F(DoBestellenWindow, EveryOrderButtonOfThePartsPageIsShownOnItsSheet) {
+    start();
+    exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (30, 'Muster', 1, 0)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) "
+          "VALUES (50, 1, 5, 30, 'M-547', 1, 0.40, 1)"});
+    seed();
+    ASSERT_TRUE(dataset("qBauteil")->Locate("ID", 1));
+    QCoreApplication::processEvents();
+    const struct {
+        const char* button;
+        const char* sheet;
+    } buttons[] = {{"btnBestellBauteil1", "tabBBauteil"}, {"btnBestellBauteil2", "tabBGehause"},
+                   {"btnBestellBauteil3", "tabBLief"}, {"btnBestellBauteil8", "tabBKiste"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        showTab("pgBauteil", b.sheet);
+        auto* button = control<QAbstractButton>(b.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+    }
 }
 
 TEST_F(DoBestellenWindow, NamesAndVariantsOfNewLines) {
@@ -155,6 +185,165 @@ TEST_F(DoBestellenWindow, OrderAgainCopiesADoneLineAsAnOpenOne) {
     for (const char* n : {"Menge", "Auftrag", "Termin1", "Lief_MengeVPESum", "Lager_MengeVPESum"})
         EXPECT_TRUE(field(n).isNull()) << n;
     list().Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// The part picker answering as the user picks: the queued part and variant with the
+// search text typed (empty queue: cancelled); keeps what it was asked.
+class PartPicker : public AuswahlPicker {
+public:
+    PartPicker() { AuswahlPicker::setInstance(this); }
+    ~PartPicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked << p;
+        if (picks.empty()) return std::nullopt;
+        TAuswahlParams r = p;
+        std::tie(r.BauteilID, r.VarianteID, r.SuchText) = picks.front();
+        picks.pop_front();
+        return r;
+    }
+    std::deque<std::tuple<int, int, QString>> picks;
+    QList<TAuswahlParams> asked;
+};
+
+TEST_F(DoBestellenWindow, PartPickerGivesTheLineItsVariantNamePriceAndOffers) {
+    start();
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    seed();
+    exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (3, 'TO-92')",
+          "UPDATE bauteilvariante SET Gehause_ID=3, EPreis=0.25 WHERE ID=5",
+          "INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (30, 'Muster', 1, 0)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) "
+          "VALUES (50, 2, 6, 30, 'M-337', 1, 0.40, 1)"});
+    PartPicker picker;
+    showTab("pgMain", "tabBestell");
+    click("spONew");
+    ASSERT_EQ(list().State(), TDataSetState::Insert);
+    auto* button = control<QAbstractButton>("spBestellBauteil");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(frm_));
+    ASSERT_TRUE(button->isEnabled());
+
+    // cancelled: the line stays as it is
+    click("spBestellBauteil");
+    ASSERT_EQ(picker.asked.size(), 1);
+    EXPECT_EQ(picker.asked[0].Mode, 1);
+    EXPECT_EQ(picker.asked[0].caption, "Auswahl Bauteil");
+    EXPECT_TRUE(field("Bauteil_ID").isNull());
+
+    // a variant without offers: its name with the package, its price for supplier 1
+    picker.picks = {{1, 5, QStringLiteral("547")}};
+    click("spBestellBauteil");
+    EXPECT_EQ(field("Bauteil_ID").toLongLong(), 1);
+    EXPECT_EQ(field("BauteilVariante_ID").toLongLong(), 5);
+    EXPECT_EQ(field("Bezeichnung").toString(), "BC547B TO-92");
+    EXPECT_DOUBLE_EQ(field("Lief1_EPreis").toDouble(), 0.25);
+
+    // another part whose variant has an offer up to the quantity: supplier 1 takes it
+    type("dbedBestellMenge", "10");
+    picker.picks = {{2, 6, QStringLiteral("337")}};
+    // the right button picks as well
+    emit button->customContextMenuRequested(QPoint(1, 1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(picker.asked.size(), 3);
+    EXPECT_EQ(picker.asked[2].BauteilID, 1);
+    EXPECT_EQ(picker.asked[2].VarianteID, 5);
+    EXPECT_EQ(picker.asked[2].SuchText, "547") << "the search text of the last pick";
+    EXPECT_EQ(field("BauteilVariante_ID").toLongLong(), 6);
+    EXPECT_EQ(field("Bezeichnung").toString(), "BC337 TO92");
+    EXPECT_EQ(field("Lief1_Adr_ID").toLongLong(), 30);
+    EXPECT_EQ(field("Lief1_BestellNr").toString(), "M-337");
+    click("spOSave");
+    EXPECT_EQ(column("SELECT Bezeichnung || '|' || Bauteil_ID || '|' || BauteilVariante_ID || '|' || Lief1_Adr_ID FROM bestellen"),
+              (QList<QVariant>{"BC337 TO92|2|6|30"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The order buttons of the project positions and cost estimates.
+class OrderPositionsWindow : public DoBestellenWindow {
+protected:
+    void openPositions() {
+        start();
+        test::ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        test::PositionFixture::seed([this](const QString& sql) { exec(sql); });
+        exec({"UPDATE projekt SET MengeOffen=3 WHERE ID=102"});
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        QCoreApplication::processEvents();
+        auto* tv = control<QTreeView>("tvProjekt");
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("Netzteil Platine"), 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty());
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        QCoreApplication::processEvents();
+        showTab("pgProjekt", "tabPPos");
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(OrderPositionsWindow, PositionButtonOrdersTheOpenQuantityOfTheProject) {
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    openPositions();
+    TDataSet* pos = dataset("qPPos");
+    ASSERT_TRUE(pos && pos->Active());
+    auto* order = control<QAbstractButton>("btnBestellBauteil4");
+    ASSERT_NE(order, nullptr);
+    EXPECT_TRUE(order->isVisibleTo(frm_));
+    EXPECT_EQ(order->toolTip(), QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+    const struct {
+        const char* position;
+        const char* line;  // Bezeichnung|Menge|Projekt_ID|Bauteil_ID|BauteilVariante_ID
+    } cases[] = {
+        {"T2", "Transistor BC547C|3.0|102|411|212"},  // 1 per board, 3 boards open
+        {"T5", "T5|21.0|102||"},                      // a position without part: by its name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        showTab("pgMain", "tabProjekt");
+        ASSERT_TRUE(pos->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(c.position)));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(order->isEnabled());
+        click("btnBestellBauteil4");
+        ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
+        ASSERT_EQ(list().State(), TDataSetState::Insert);
+        click("spOSave");
+        EXPECT_EQ(value("SELECT Bezeichnung || '|' || Menge || '|' || Projekt_ID || '|' || COALESCE(Bauteil_ID, '') || '|' || "
+                        "COALESCE(BauteilVariante_ID, '') FROM bestellen ORDER BY ID DESC LIMIT 1")
+                      .toString(),
+                  QString::fromUtf8(c.line));
+    }
+}
+
+TEST_F(OrderPositionsWindow, CostEstimateButtonOrdersItsQuantityUnlessTheLineIsBlank) {
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    start();
+    seed();
+    exec({"INSERT INTO kosten (ID, Projekt_ID, Bezeichnung) VALUES (1, 7, 'Angebot')",
+          "INSERT INTO kostenpos (ID, Kosten_ID, Bezeichnung, Projekt_ID, ProjektPos_ID, Bauteil_ID, BauteilVariante_ID, Menge) "
+          "VALUES (1, 1, 'T1', 7, 70, 1, 5, 4), (2, 1, 'Montage', 0, 0, 0, 0, 0)"});
+    auto* cost = dynamic_cast<TZQuery*>(dataset("qPKostPos"));
+    ASSERT_NE(cost, nullptr);
+    cost->SQL().SetText(QStringLiteral("SELECT * FROM kostenpos ORDER BY ID"));
+    cost->Open();
+    // the grid menus press the button by name
+    CallHandler(frm_, QStringLiteral("btnBestellBauteil5Click"), nullptr);
+    ASSERT_EQ(list().State(), TDataSetState::Insert);
+    EXPECT_EQ(field("Bezeichnung").toString(), "BC547B");
+    EXPECT_DOUBLE_EQ(field("Menge").toDouble(), 4);
+    EXPECT_EQ(field("Projekt_ID").toLongLong(), 7);
+    list().Cancel();
+    ASSERT_TRUE(cost->Locate(QStringLiteral("ID"), 2));
+    CallHandler(frm_, QStringLiteral("btnBestellBauteil5Click"), nullptr);
+    EXPECT_NE(list().State(), TDataSetState::Insert) << "nothing to order on a blank line";
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST_F(PriceChartWindow, OrdersPageChartAndPartSearch) {
     }
     const QString order = dataset("qBestell")->FieldByName(QStringLiteral("Lief1_BestellNr"))->AsString();
     ASSERT_EQ(order, QString::fromUtf8("M 547µ"));
+    EXPECT_TRUE(control<QAbstractButton>("spBestChart")->isEnabled()) << "the chart of a line not saved yet";
 
     click("spOSave");
     ASSERT_EQ(dataset("qBestell")->State(), TDataSetState::Browse);
