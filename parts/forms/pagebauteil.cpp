@@ -204,6 +204,10 @@ void TPageBauteil::RegisterRoutines() {
         L.BBewegVariID = L.VariID();
         L.DoOpenBBewegung();
     });
+    reg("cboBBestellCaseChange", [&L](QObject*) { L.cboBBestellCaseChange(); });
+    reg("cboBBewegCaseChange", [&L](QObject*) { L.cboBBewegCaseChange(); });
+    reg("cboBProjektCaseChange", [&L](QObject*) { L.cboBProjektCaseChange(); });
+    reg("chkBProjektAktChange", [&L](QObject*) { L.chkBProjektAktChange(); });
     reg("qBKisteBeforePost", [&L](QObject*) {
         if (Editing(L.qBKisteQ)) L.BKiste.qBKisteBeforePost(nullptr);
     });
@@ -510,20 +514,22 @@ void TPageBauteil::BuildLists() {
             auto* akt = Make<QCheckBox>(QStringLiteral("chkBProjektAkt"), s);
             akt->setText(QStringLiteral("Nur aktuelle Projekte"));
             b->addWidget(akt);
-            QObject::connect(akt, &QCheckBox::toggled, this, [this] { Guarded([this] { logic_->DoOpenBProjekt(); }); });
+            QObject::connect(akt, &QCheckBox::toggled, this,
+                             [this, akt] { CallHandler(Owner(), QStringLiteral("chkBProjektAktChange"), akt); });
         }
         b->addStretch(1);
         auto* g = Grid(QLatin1String(p.grid), s, p.ds);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         Column(s)->addWidget(g, 1);
     }
-    auto comboChange = [this](const char* combo, void (TPartsPage::*open)()) {
+    // a variant chosen on a sub-page reopens its list when that is open
+    const std::pair<const char*, const char*> variantCombos[] = {
+        {"cboBBestellCase", "cboBBestellCaseChange"}, {"cboBProjektCase", "cboBProjektCaseChange"},
+        {"cboBBewegCase", "cboBBewegCaseChange"}};
+    for (const auto& [combo, handler] : variantCombos)
         if (auto* c = FindAs<QComboBox>(QLatin1String(combo)))
-            QObject::connect(c, &QComboBox::currentIndexChanged, this, [this, open] { Guarded([this, open] { (logic_.get()->*open)(); }); });
-    };
-    comboChange("cboBBestellCase", &TPartsPage::DoOpenBBestell);
-    comboChange("cboBProjektCase", &TPartsPage::DoOpenBProjekt);
-    comboChange("cboBBewegCase", &TPartsPage::DoOpenBBewegung);
+            QObject::connect(c, &QComboBox::currentIndexChanged, this,
+                             [this, c, h = QLatin1String(handler)] { CallHandler(Owner(), h, c); });
 }
 
 // The stock rows' own buttons (the generic New, Save, Abort and Delete on panTopBKiste) and
