@@ -350,12 +350,13 @@ void TPartsPage::DoOpenBProjekt() {
 }
 
 namespace {
-// The combo selects the item whose object is id (none when no item has it).
+// The combo selects the item whose object is id, the empty item (object 0) for none; no item
+// when none has it.
 void SelectObject(PartsPageControls& ui, const char* combo, qint64 id) {
     const TLagerCaseList items = ui.Items(QLatin1String(combo));
     int at = -1;
-    for (int i = 0; id != 0 && i < items.size(); ++i)
-        if (items[i].second == id) at = i;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].second == id && at < 0) at = i;
     ui.SetItemIndex(QLatin1String(combo), at);
 }
 

@@ -187,6 +187,7 @@ public:
     void cboLagerNrCloseUp();
     void cboBLagerLibChange();
     void cboBLagerLibDropDown();
+    void cboBauteilLibChange();
     void qBVariLibrarySetText(TField& field, const QString& text);
     // the foreign-key combos of the variant and of the supplier offer
     void cboAdrChange(QObject* sender);
@@ -225,6 +226,28 @@ void TStoragePanel::build() {
         lib->installEventFilter(new TDropDownHook(this, [this, lib] {
             Guarded([&] { CallHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), lib); });
         }));
+    }
+    // the part's library
+    if (auto* c = find<QComboBox>("cboBauteilLib")) {
+        c->setEditable(true);
+        c->setMinimumWidth(160);
+        connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
+        if (auto* sheet = find<QWidget>("tabBBauteil"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
+            row->addWidget(c);
+            row->addStretch(1);
+            qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
+        }
+        auto prev = L.dsBauteil.OnDataChange;
+        L.dsBauteil.OnDataChange = [this, c, prev](TDataSource& src, TField* f) {
+            if (prev) prev(src, f);
+            const QSignalBlocker block(c);
+            const QString library = TextOf(L.qBauteil, "Library");
+            c->setCurrentIndex(c->findText(library));
+            c->setEditText(library);
+        };
     }
     // the variant's package and manufacturer, the offer's supplier
     const std::pair<const char*, const char*> keyCombos[] = {
@@ -318,7 +341,10 @@ void TStoragePanel::build() {
     auto* qbkiste = new TArrowKeyGuard(this, [this] { return &L.qBKisteQ; });
     for (const char* n : {"cboKiste", "cboLagerNr", "cboBKisteBWare"}) Guard(find<QObject>(n), qbkiste);
     auto* qbvari = new TArrowKeyGuard(this, [this] { return &L.qBVari; });
-    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef"}) Guard(find<QObject>(n), qbvari);
+    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef", "cboCase", "cboAdrLG"}) Guard(find<QObject>(n), qbvari);
+    Guard(find<QObject>("cboAdr"), new TArrowKeyGuard(this, [this] { return L.qBAdr(); }));
+    Guard(find<QObject>("cboBauteilLib"), new TArrowKeyGuard(this, [this] { return &L.qBauteil; }));
+    Guard(find<QObject>("cboKisteLagerort"), new TArrowKeyGuard(this, [this] { return dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qKiste"))); }));
 
     auto prevKiste = L.dsBKiste.OnDataChange;
     L.dsBKiste.OnDataChange = [this, prevKiste](TDataSource& s, TField* f) {
@@ -457,6 +483,16 @@ void TStoragePanel::cboBLagerLibChange() {
     if (text == TextOf(L.qBVari, "Library")) return;
     if (!Editing(L.qBVari)) L.qBVari.Edit();
     L.qBVari.FieldByName(QStringLiteral("Library"))->SetText(text);
+}
+
+// The part's library as typed or chosen.
+void TStoragePanel::cboBauteilLibChange() {
+    auto* c = find<QComboBox>("cboBauteilLib");
+    TDataSet& b = L.qBauteil;
+    if (!c || frm_->ReadOnlyMode() || !b.Active() || b.ReadOnly() || (b.IsEmpty() && !Editing(b))) return;
+    const QString text = c->currentText();
+    if (text == TextOf(b, "Library")) return;
+    WriteField(b, QStringLiteral("Library"), text.isEmpty() ? QVariant() : QVariant(text));
 }
 
 // TfrmMain.cboBLagerLibDropDown: a variant without library is offered its type's library.

@@ -31,6 +31,7 @@ protected:
             "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) VALUES (50, 1, 10, 2, '123-456')",
         });
         wiring_->OpenDataset(QStringLiteral("qGehause"));
+        if (TDataSet* types = dataset("qTyp"); types && types->Active()) types->Refresh();
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         frm_->show();
         showTab("pgBauteil", "tabBGehause");
@@ -65,7 +66,7 @@ TEST_F(PartStatesWindow, PackageBringsItsSmdFlagAndWeight) {
     ASSERT_TRUE(vari && vari->Active());
     auto* cbo = control<QComboBox>("cboCase");
     ASSERT_TRUE(cbo && cbo->isVisibleTo(frm_));
-    EXPECT_EQ(cbo->currentIndex(), -1);  // no package yet
+    EXPECT_EQ(cbo->currentText(), QString());  // no package yet
 
     choose("cboCase", 7);
     EXPECT_EQ(vari->State(), TDataSetState::Edit);
@@ -147,6 +148,89 @@ TEST_F(PartStatesWindow, SubPageVariantChoiceReopensOnlyAnOpenList) {
     EXPECT_GE(reopened, 1);
     EXPECT_TRUE(projects->Active());
     DB().RemoveStatementListener(id);
+}
+
+// The arrow keys on the page's combos scroll their items only while the dataset behind the
+// combo is edited, or with Shift held.
+TEST_F(PartStatesWindow, ArrowKeysChangeACombosChoiceOnlyWhileEditing) {
+    start();
+    seed();
+    exec("UPDATE bauteil SET Library='Device' WHERE ID=1");
+    exec("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Library) VALUES (2, 1, 'BC557', 'Transistor')");
+    exec("INSERT INTO kiste (ID, Bezeichnung, Lagerort) VALUES (4, 'Box 4', 'Regal A')");
+    exec("INSERT INTO kiste (ID, Bezeichnung, Lagerort) VALUES (5, 'Box 5', 'Regal B')");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
+    struct Case {
+        const char* combo;
+        const char* dataset;
+        const char* pages;
+        const char* sheet;
+    } const cases[] = {{"cboCase", "qBVari", "pgBauteil", "tabBGehause"},
+                       {"cboAdrLG", "qBVari", "pgBauteil", "tabBGehause"},
+                       {"cboAdr", "qBAdr", "pgBauteil", "tabBLief"},
+                       {"cboBauteilLib", "qBauteil", "pgBauteil", "tabBBauteil"},
+                       {"cboKisteLagerort", "qKiste", "pgMain", "tabKiste"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combo);
+        if (QLatin1String(c.pages) == QLatin1String("pgBauteil")) showTab("pgMain", "tabBauteil");
+        showTab(c.pages, c.sheet);
+        TDataSet* ds = dataset(c.dataset);
+        if (ds && QLatin1String(c.dataset) == QLatin1String("qKiste")) ds->Close();  // its places are read as it opens
+        if (ds && !ds->Active()) wiring_->OpenDataset(QLatin1String(c.dataset));
+        ASSERT_TRUE(ds && ds->Active() && !ds->IsEmpty());
+        auto* combo = control<QComboBox>(c.combo);
+        ASSERT_TRUE(combo);
+        QTest::mouseClick(combo, Qt::LeftButton);  // the address lists fill as they drop down
+        combo->hidePopup();
+        ASSERT_GE(combo->count(), 2);
+        {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(0);
+        }
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(combo->currentIndex(), 0);
+        EXPECT_EQ(ds->State(), TDataSetState::Browse);
+        QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        if (ds->State() == TDataSetState::Browse) ds->Edit();
+        {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(1);
+        }
+        QTest::keyClick(combo, Qt::Key_Up);
+        EXPECT_EQ(combo->currentIndex(), 0);
+        ds->Cancel();
+    }
+}
+
+// The part's library is typed or chosen in cboBauteilLib and follows the current part.
+TEST_F(PartStatesWindow, PartLibraryFollowsThePart) {
+    start();
+    seed();
+    exec("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Library) VALUES (2, 1, 'BC557', 'Transistor')");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
+    showTab("pgBauteil", "tabBBauteil");
+    TDataSet* parts = dataset("qBauteil");
+    auto* lib = control<QComboBox>("cboBauteilLib");
+    ASSERT_TRUE(parts && lib && lib->isVisibleTo(frm_));
+    ASSERT_TRUE(parts->Locate(QStringLiteral("ID"), 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lib->currentText(), QStringLiteral("Transistor"));
+    ASSERT_TRUE(parts->Locate(QStringLiteral("ID"), 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lib->currentText(), QString());
+    const int at = lib->findText(QStringLiteral("Transistor"));
+    ASSERT_GE(at, 0);
+    lib->setCurrentIndex(at);
+    emit lib->textActivated(lib->itemText(at));
+    EXPECT_EQ(parts->State(), TDataSetState::Edit);
+    EXPECT_EQ(parts->FieldByName(QStringLiteral("Library"))->AsString(), QStringLiteral("Transistor"));
+    click("spBSave");
+    EXPECT_EQ(parts->State(), TDataSetState::Browse) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Library FROM bauteil WHERE ID=1")).toString(), QStringLiteral("Transistor"));
 }
 
 }  // namespace
