@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +43,22 @@ const std::pair<const char*, const char*> kSubCaptions[] = {
     {"tabBBeweg", "Lagerbewegung"}};
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+// Swallows the arrow keys without Shift, Ctrl or Alt while the combo's dataset browses.
+class TComboArrowGuard : public QObject {
+public:
+    TComboArrowGuard(QObject* parent, const TDataSet* ds) : QObject(parent), ds_(ds) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (ComboArrowSwallowed(*ds_, k->key(), k->modifiers())) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const TDataSet* ds_;
+};
 
 }  // namespace
 
@@ -594,6 +611,11 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
             if (c->itemData(i).toLongLong() == id.toLongLong()) index = i;
         const QSignalBlocker block(c);
         c->setCurrentIndex(index);
+        // cboGrdKisteKeyDown: the arrow keys choose a box only while the row is edited
+        if (!c->property("arrowGuard").toBool()) {
+            c->installEventFilter(new TComboArrowGuard(c, &L.qBKisteQ));
+            c->setProperty("arrowGuard", true);
+        }
         editor = c;
     };
     stock->setItemDelegate(delegate);

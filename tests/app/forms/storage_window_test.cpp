@@ -16,6 +16,8 @@
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagekiste.h"
 #include "testutil.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridmodel.h"
 
 using namespace vorak;
 
@@ -384,6 +386,32 @@ TEST_F(StoragePageWindow, NewLibraryKeepsOnlyASymbolItHas) {
         const QVariant ref = value("SELECT LibraryRef FROM bauteilvariante WHERE ID=10");
         EXPECT_EQ(ref.isNull() ? QString() : ref.toString(), QLatin1String(c.symbol));
     }
+}
+
+// The box combo in the grid's box column: the arrow keys choose a box only while the row is
+// edited or with Shift held.
+TEST_F(StoragePageWindow, ArrowKeysOnTheGridsBoxComboOnlyWhileEditing) {
+    start();
+    seed();
+    showTab("pgBauteil", "tabBKiste");
+    toRow(100);
+    auto* grid = control<TDBGrid>("grdBKiste");
+    ASSERT_TRUE(grid);
+    const int column = grid->Model().ColumnOf(bkiste()->FieldByName(QStringLiteral("Kiste_ID")));
+    const QModelIndex cell = grid->model()->index(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, column);
+    ASSERT_TRUE(cell.isValid());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* combo = grid->findChild<QComboBox*>(QStringLiteral("GridCombo"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(bkiste()->State(), TDataSetState::Browse);
+    const int own = combo->currentIndex();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), own);
+    EXPECT_EQ(bkiste()->State(), TDataSetState::Browse);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_NE(combo->currentIndex(), own);
+    bkiste()->Cancel();
 }
 
 }  // namespace
