@@ -4,11 +4,15 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "database/connection.h"
 #include "mainwindow_fixture.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
 
 using namespace vorak;
 
@@ -231,6 +235,68 @@ TEST_F(PartStatesWindow, PartLibraryFollowsThePart) {
     click("spBSave");
     EXPECT_EQ(parts->State(), TDataSetState::Browse) << dialogs_.messages.join('\n').toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT Library FROM bauteil WHERE ID=1")).toString(), QStringLiteral("Transistor"));
+}
+
+// Enter toggles the name filter of the parts list and runs it; Shift+Enter shows the
+// variants without touching the filter; "*" puts an up filter down and is typed.
+TEST_F(PartStatesWindow, QuickSearchKeysToggleTheNameFilter) {
+    start();
+    seed();
+    exec("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (2, 1, 'LM317')");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBBauteil");
+    auto* quick = control<QLineEdit>("edSchnellsuche");
+    auto* filter = control<QAbstractButton>("spFilterBauteil");
+    TDataSet* parts = dataset("qBauteil");
+    ASSERT_TRUE(quick && filter && parts);
+    type("edSchnellsuche", QStringLiteral("bc"));
+    ASSERT_FALSE(filter->isChecked());
+    EXPECT_EQ(parts->RecordCount(), 2);
+    EXPECT_EQ(parts->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);  // located, nothing filtered
+
+    QTest::keyClick(quick, Qt::Key_Return);
+    EXPECT_TRUE(filter->isChecked());
+    EXPECT_EQ(parts->RecordCount(), 1);
+    QTest::keyClick(quick, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(filter->isChecked());
+    auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgBauteil"));
+    ASSERT_TRUE(pg && pg->ActivePage());
+    EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabBGehause"));
+    showTab("pgBauteil", "tabBBauteil");
+    QTest::keyClick(quick, Qt::Key_Return);
+    EXPECT_FALSE(filter->isChecked());
+    EXPECT_EQ(parts->RecordCount(), 2);
+
+    quick->clear();
+    QTest::keyClicks(quick, QStringLiteral("*"));
+    EXPECT_TRUE(filter->isChecked());
+    EXPECT_EQ(quick->text(), QStringLiteral("*"));
+}
+
+// The package menu of the variant list offers the part's packages by name; an item finds the
+// package's variant also behind the package filter and filters the list to that package.
+TEST_F(PartStatesWindow, PackageMenuGoesToAVariantOfThePackage) {
+    start();
+    seed();
+    exec("UPDATE bauteilvariante SET Gehause_ID=8 WHERE ID=10");
+    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status, Gehause_ID) VALUES (11, 1, 'BC547C', 0, 0, 7)");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBGehause");
+    TDataSet* vari = dataset("qBVari");
+    ASSERT_TRUE(vari && vari->Locate(QStringLiteral("ID"), 10));
+    click("spFilterVGeh");  // only TO-92
+    ASSERT_EQ(vari->RecordCount(), 1);
+    auto* pop = control<QMenu>("popBVari");
+    ASSERT_TRUE(pop);
+    emit pop->aboutToShow();
+    QStringList names;
+    for (QAction* a : pop->actions()) names << a->text();
+    EXPECT_EQ(names, (QStringList{"SOT-23", "TO-92"}));
+    pop->actions().at(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control<QAbstractButton>("spFilterVGeh")->isChecked());
+    EXPECT_EQ(vari->RecordCount(), 1);
+    EXPECT_EQ(vari->FieldByName(QStringLiteral("ID"))->AsInteger(), 11);
 }
 
 }  // namespace
