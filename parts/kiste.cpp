@@ -36,6 +36,11 @@ QStringList KisteBSQL(qint64 boxId) {
             QStringLiteral("ORDER BY LagerNr, Bezeichnung, LBez")};
 }
 
+bool KisteOutBoxEnabled(const KisteOutBoxInput& in) {
+    return in.contentRows && in.sideRows && in.sideBoxId != in.shownBoxId && in.contentVariantId > 0 &&
+           in.sideVariantId == in.contentVariantId;
+}
+
 qint64 KisteDuplicateID(TZConnection& conn, const QString& name) {
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
     q->SQL().SetText(QStringLiteral("SELECT ID FROM kiste WHERE Bezeichnung = :Bezeichnung"));

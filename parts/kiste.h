@@ -21,6 +21,14 @@ class TZConnection;
 // The SQL lines of qKisteB for a box: its stock rows (without deleted-marked ones) joined
 // with variant, part and package, by compartment.
 QStringList KisteBSQL(qint64 boxId);
+// spKOutBox (take the content row out into the side grid's row): both lists open with a row,
+// the side grid's row in another box than the one shown and of the content row's variant.
+struct KisteOutBoxInput {
+    bool contentRows = false, sideRows = false;
+    qint64 shownBoxId = 0, sideBoxId = 0;
+    qint64 contentVariantId = 0, sideVariantId = 0;
+};
+bool KisteOutBoxEnabled(const KisteOutBoxInput& in);
 
 // The first box named name (bound parameter), 0 when there is none.
 qint64 KisteDuplicateID(TZConnection& conn, const QString& name);

@@ -56,8 +56,8 @@ TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant
 
 QString VariantStatusText(const QVariant& status) { return StatusButtonText(VariantStatusButtons(), status); }
 
-void BindVariantStatusText(TDataSet& ds) {
-    if (TField* f = ds.FindField(QStringLiteral("Status")))
+void BindVariantStatusText(TDataSet& ds, const QString& field) {
+    if (TField* f = ds.FindField(field))
         f->OnGetText = [](TField& fld, QString& text, bool) { text = VariantStatusText(fld.AsVariant()); };
 }
 
@@ -86,6 +86,18 @@ void StatusButtonClick(TDataSet& ds, int value, const std::function<void()>& red
     EditIfBrowsing(ds);
     if (toDB) toDB();
     WriteLocked(status, value);
+}
+
+bool ForeignKeyChange(TDataSet& ds, const QString& field, qint64 v) {
+    const bool editing = ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
+    if (!ds.Active() || ds.ReadOnly() || (ds.IsEmpty() && !editing)) return false;
+    if (v < 0) v = 0;
+    TField* f = ds.FieldByName(field);
+    const qint64 now = f->IsNull() ? 0 : f->AsLargeInt();
+    if (v == now) return false;
+    EditIfBrowsing(ds);
+    WriteLocked(f, v == 0 ? QVariant() : QVariant(v));
+    return true;
 }
 
 void PartsPageControls::CommonBeforeClose(TDataSet& ds) {
@@ -337,6 +349,73 @@ void TPartsPage::DoOpenBProjekt() {
                                   ui_->Checked(QStringLiteral("chkBProjektAkt"))));
 }
 
+namespace {
+// The combo selects the item whose object is id, the empty item (object 0) for none; no item
+// when none has it.
+void SelectObject(PartsPageControls& ui, const char* combo, qint64 id) {
+    const TLagerCaseList items = ui.Items(QLatin1String(combo));
+    int at = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].second == id && at < 0) at = i;
+    ui.SetItemIndex(QLatin1String(combo), at);
+}
+
+qint64 ChosenObject(const PartsPageControls& ui, const char* combo) {
+    const int i = ui.ItemIndex(QLatin1String(combo));
+    const TLagerCaseList items = ui.Items(QLatin1String(combo));
+    return i >= 0 && i < items.size() ? items[i].second : 0;
+}
+}  // namespace
+
+void TPartsPage::cboAdrChange(qint64 adrId) {
+    TraceScope t(QStringLiteral("TfrmMain.cboAdrChange"));
+    ForeignKeyChange(qBAdrQ, QStringLiteral("Adr_ID"), adrId);
+}
+
+void TPartsPage::cboAdrLGChange(qint64 adrId, const QString& text) {
+    TraceScope t(QStringLiteral("TfrmMain.cboAdrLGChange"));
+    if (!ForeignKeyChange(qBVari, QStringLiteral("Adr_ID"), adrId)) return;
+    if (TField* shown = qBVari.FindField(QStringLiteral("Adr"))) WriteLocked(shown, text);
+}
+
+void TPartsPage::cboCaseChange(qint64 gehauseId, const QString& text) {
+    TraceScope t(QStringLiteral("TfrmMain.cboCaseChange"));
+    if (!ForeignKeyChange(qBVari, QStringLiteral("Gehause_ID"), gehauseId)) return;
+    if (gehauseId > 0) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn_));
+        q->SQL().SetText(QStringLiteral("SELECT ID, SMD, Gewicht FROM gehause WHERE ID = ") + QString::number(gehauseId));
+        q->Open();
+        if (!q->IsEmpty()) {
+            WriteLocked(qBVari.FieldByName(QStringLiteral("SMD")), q->FieldByName(QStringLiteral("SMD"))->AsVariant());
+            if (const TField* g = q->FieldByName(QStringLiteral("Gewicht")); !g->IsNull())
+                WriteLocked(qBVari.FieldByName(QStringLiteral("Gewicht")), g->AsVariant());
+        }
+    }
+    if (TField* shown = qBVari.FindField(QStringLiteral("Gehause"))) WriteLocked(shown, text);
+}
+
+void TPartsPage::cboBBestellCaseChange() {
+    if (!qBBestell.Active()) return;
+    BBestellVariID = ChosenObject(*ui_, "cboBBestellCase");
+    DoOpenBBestell();
+}
+
+void TPartsPage::cboBBewegCaseChange() {
+    if (!qBBew.Active()) return;
+    BBewegVariID = ChosenObject(*ui_, "cboBBewegCase");
+    DoOpenBBewegung();
+}
+
+void TPartsPage::cboBProjektCaseChange() {
+    if (!qBProjekt.Active()) return;
+    BProjektVariID = ChosenObject(*ui_, "cboBProjektCase");
+    DoOpenBProjekt();
+}
+
+void TPartsPage::chkBProjektAktChange() {
+    if (qBProjekt.Active()) DoOpenBProjekt();
+}
+
 void TPartsPage::pgBauteilChange() {
     const QString tab = ui_->ShownSubTab();
     if (tab == QLatin1String("tabBBauteil") || PartID() < 1) return;
@@ -540,6 +619,8 @@ void TPartsPage::dsBVariDataChange(TField* field) {
     ui_->SetEnabled(QStringLiteral("spBVerwandt"), id >= 1 && !ui_->ReadOnlyMode());
     const qint64 geh = FieldId(v, "Gehause_ID");
     const qint64 adr = FieldId(v, "Adr_ID");
+    SelectObject(*ui_, "cboCase", geh);
+    SelectObject(*ui_, "cboAdrLG", adr);
     ui_->SetEnabled(QStringLiteral("spGotoCase"), geh > 0);
     ui_->SetEnabled(QStringLiteral("spGotoAdrLG"), adr > 0);
     ui_->SetEnabled(QStringLiteral("spHandbuch1Exec"), !FieldText(v, "Handbuch").isEmpty());
@@ -606,6 +687,7 @@ void TPartsPage::dsBAdrDataChange(TField*) {
     const qint64 vid = FieldId(a, "BauteilVariante_ID");
     const qint64 adr = FieldId(a, "Adr_ID");
     ui_->SetText(QStringLiteral("edLagerCase"), LagerCaseTextOf(*conn_, slLagerCase, vid, false));
+    SelectObject(*ui_, "cboAdr", adr);
     SetBtnWebshop();
     ui_->SetEnabled(QStringLiteral("spBLiefOctopart"), !FieldText(a, "BestellNr").isEmpty());
     ui_->SetEnabled(QStringLiteral("spGotoAdr"), adr > 0);

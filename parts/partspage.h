@@ -42,8 +42,13 @@ QString StatusButtonText(const QList<PartsStatusButton>& buttons, const QVariant
 TColor StatusButtonColor(const QList<PartsStatusButton>& buttons, const QVariant& status);
 // qBVariStatusGetText: the variant status as the hint of spBLagerS0..7.
 QString VariantStatusText(const QVariant& status);
-// Makes VariantStatusText the display text of the field Status of an open list of variants.
-void BindVariantStatusText(TDataSet& ds);
+// Makes VariantStatusText the display text of a variant's status field (Status, or the name
+// the list gives it, such as LStatus or VStatus) of an open list.
+void BindVariantStatusText(TDataSet& ds, const QString& field = QStringLiteral("Status"));
+// The foreign-key combos (cboAdrChange, cboAdrLGChange, cboCaseChange): v, the object of the
+// chosen item (a negative one counts as 0), into field of ds's current row when it differs;
+// 0 stores NULL. The row goes into edit state for it. True when the field was written.
+bool ForeignKeyChange(TDataSet& ds, const QString& field, qint64 v);
 // qBAdrArtikelNrGetText: an offer of the current variant shows the variant's article number
 // as it stands (also while it is edited); other offers the one read with them.
 QString BAdrArtikelNrText(const QVariant& offerVariantId, qint64 currentVariantId, const QString& currentArtikelNr,
@@ -103,6 +108,19 @@ public:
     void qLagerBestellSetVID(qint64 variantId);
     void qLagerKKIsteSetVID(qint64 variantId, bool useVerwandt);
     void RefreshQLager(qint64 variantId);
+
+    // The combos writing the foreign keys of the current offer and variant: the chosen
+    // supplier (cboAdr), manufacturer (cboAdrLG, its name shown as text) and package (cboCase;
+    // its SMD flag and weight copied with it).
+    void cboAdrChange(qint64 adrId);
+    void cboAdrLGChange(qint64 adrId, const QString& text);
+    void cboCaseChange(qint64 gehauseId, const QString& text);
+    // The variant choice of the orders, movements and projects sub-pages (and the current
+    // projects box): the chosen variant reopens an open list; a closed one stays closed.
+    void cboBBestellCaseChange();
+    void cboBBewegCaseChange();
+    void cboBProjektCaseChange();
+    void chkBProjektAktChange();
 
     // Openers of the sub-page lists.
     void DoOpenBBestell();

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "foundation/clock.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/bildstrip.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagekiste.h"
 #include "parts/libraries.h"
@@ -30,6 +32,7 @@
 #include "parts/storagepanel.h"
 #include "ui/colors.h"
 #include "ui/components.h"
+#include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/uitexts.h"
@@ -77,6 +80,27 @@ private:
     std::function<TDataSet*()> dataset_;
 };
 
+// Runs a routine before the combo's list opens: a click on the combo, F4 or Alt+Up/Down.
+class TDropDownHook : public QObject {
+public:
+    TDropDownHook(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        bool opens = false;
+        if (e->type() == QEvent::MouseButtonPress)
+            opens = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+        else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            opens = k->key() == Qt::Key_F4 ||
+                    ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && (k->modifiers() & Qt::AltModifier));
+        }
+        if (opens && fn_) fn_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 void Guard(QObject* combo, TArrowKeyGuard* guard) {
     if (!combo) return;
     combo->installEventFilter(guard);
@@ -95,13 +119,15 @@ QStringList DistinctValues(const QStringList& sql) {
     return out;
 }
 
+// The window's picture strip shown in a panel (nullptr when the panel has none).
+TBildList* HostedStrip(const QObject* host) {
+    void* p = host ? host->property("BildList").value<void*>() : nullptr;
+    return p ? static_cast<TBildList*>(static_cast<TBildStrip*>(p)) : nullptr;
+}
+
 // Handler errors are logged; none crosses the event loop, a silent abort stays silent.
 void Guarded(const std::function<void()>& fn) {
     RunGuarded(fn, [](const std::exception& e) { WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError); });
-}
-
-bool Editing(const TDataSet& ds) {
-    return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
 }
 
 qint64 IdOf(const TDataSet& ds, const char* field) {
@@ -137,6 +163,8 @@ public:
         : QObject(frm), frm_(frm), L(page), libs_(std::move(libs)) {}
     // Fillcbo("kiste", ...) of the boxes page: the box choices with their IDs
     std::function<void(QComboBox*)> fillKiste;
+    // Fillcbo("adr", ...): the address choices with their IDs
+    std::function<void(QComboBox*)> fillAdr;
 
     template <class T>
     T* find(const char* name) const {
@@ -155,12 +183,25 @@ public:
     void cboKisteChange(QComboBox* sender);
     void cboLagerNrCloseUp();
     void cboBLagerLibChange();
+    void cboBLagerLibDropDown();
+    void cboBauteilLibChange();
+    void qBVariLibrarySetText(TField& field, const QString& text);
+    // the foreign-key combos of the variant and of the supplier offer
+    void cboAdrChange(QObject* sender);
+    void cboAdrLGChange(QObject* sender);
+    void cboCaseChange(QObject* sender);
+    void FillAddressCombos();
+    void RefillAddressCombo(QComboBox* c);
 
 private:
+    // The combo of the page takes over the choice of a copy (an in-grid editor) and gives
+    // the chosen item's object.
+    qint64 TakeOverChoice(const char* name, QObject* sender, QString* text);
     TfrmMain* frm_;
     TPartsPage& L;
     std::function<TLibs*()> libs_;
     qint64 lagerNrBox_ = 0;  // the box whose storage numbers cboLagerNr holds
+    qint64 stripRow_ = -1;   // the stock row whose pictures the strip shows
     bool inChange_ = false;
 };
 
@@ -179,9 +220,56 @@ void TStoragePanel::build() {
         lib->setMinimumWidth(160);
         connect(lib, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
         connect(lib->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
+        lib->installEventFilter(new TDropDownHook(this, [this, lib] {
+            Guarded([&] { CallHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), lib); });
+        }));
+    }
+    // the part's library
+    if (auto* c = find<QComboBox>("cboBauteilLib")) {
+        c->setEditable(true);
+        c->setMinimumWidth(160);
+        connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
+        if (auto* sheet = find<QWidget>("tabBBauteil"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
+            row->addWidget(c);
+            row->addStretch(1);
+            qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
+        }
+        auto prev = L.dsBauteil.OnDataChange;
+        L.dsBauteil.OnDataChange = [this, c, prev](TDataSource& src, TField* f) {
+            if (prev) prev(src, f);
+            const QSignalBlocker block(c);
+            const QString library = TextOf(L.qBauteil, "Library");
+            c->setCurrentIndex(c->findText(library));
+            c->setEditText(library);
+        };
+    }
+    // the variant's package and manufacturer, the offer's supplier
+    const std::pair<const char*, const char*> keyCombos[] = {
+        {"cboCase", "cboCaseChange"}, {"cboAdrLG", "cboAdrLGChange"}, {"cboAdr", "cboAdrChange"}};
+    for (const auto& [name, handler] : keyCombos)
+        if (auto* c = find<QComboBox>(name)) {
+            c->setMinimumWidth(140);
+            connect(c, &QComboBox::activated, this,
+                    [this, c, h = QLatin1String(handler)] { Guarded([&] { CallHandler(frm_, h, c); }); });
+            if (QLatin1String(name) != QLatin1String("cboCase"))
+                c->installEventFilter(new TDropDownHook(this, [this, c] { Guarded([&] { RefillAddressCombo(c); }); }));
+        }
+    if (auto* sheet = find<QWidget>("tabBLief"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Lieferant:"), sheet));
+        if (auto* c = find<QComboBox>("cboAdr")) row->addWidget(c);
+        row->addStretch(1);
+        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
     }
     if (auto* sheet = find<QWidget>("tabBGehause"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
         auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8("Gehäuse:"), sheet));
+        if (auto* c = find<QComboBox>("cboCase")) row->addWidget(c);
+        row->addWidget(new QLabel(QStringLiteral("Hersteller:"), sheet));
+        if (auto* c = find<QComboBox>("cboAdrLG")) row->addWidget(c);
         row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
         if (lib) row->addWidget(lib);
         row->addWidget(new QLabel(QStringLiteral("Symbol:"), sheet));
@@ -250,7 +338,10 @@ void TStoragePanel::build() {
     auto* qbkiste = new TArrowKeyGuard(this, [this] { return &L.qBKisteQ; });
     for (const char* n : {"cboKiste", "cboLagerNr", "cboBKisteBWare"}) Guard(find<QObject>(n), qbkiste);
     auto* qbvari = new TArrowKeyGuard(this, [this] { return &L.qBVari; });
-    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef"}) Guard(find<QObject>(n), qbvari);
+    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef", "cboCase", "cboAdrLG"}) Guard(find<QObject>(n), qbvari);
+    Guard(find<QObject>("cboAdr"), new TArrowKeyGuard(this, [this] { return L.qBAdr(); }));
+    Guard(find<QObject>("cboBauteilLib"), new TArrowKeyGuard(this, [this] { return &L.qBauteil; }));
+    Guard(find<QObject>("cboKisteLagerort"), new TArrowKeyGuard(this, [this] { return dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qKiste"))); }));
 
     auto prevKiste = L.dsBKiste.OnDataChange;
     L.dsBKiste.OnDataChange = [this, prevKiste](TDataSource& s, TField* f) {
@@ -263,10 +354,23 @@ void TStoragePanel::build() {
             if (prev) prev(ds);
             Guarded([this] { dsBVTypDataChange(); });
         };
+    // the address choices are there before the records select in them
+    // a new library keeps the symbol only when that library has it
+    L.qBVari.AfterOpen = [this, prev = L.qBVari.AfterOpen](TDataSet& ds) {
+        if (prev) prev(ds);
+        if (TField* f = ds.FindField(QStringLiteral("Library")))
+            f->OnSetText = [this](TField& field, const QString& text) { qBVariLibrarySetText(field, text); };
+    };
     auto prevVari = L.dsBVari.OnDataChange;
     L.dsBVari.OnDataChange = [this, prevVari](TDataSource& s, TField* f) {
+        FillAddressCombos();
         if (prevVari) prevVari(s, f);
         dsBVariDataChange();
+    };
+    auto prevAdr = L.dsBAdr.OnDataChange;
+    L.dsBAdr.OnDataChange = [this, prevAdr](TDataSource& s, TField* f) {
+        FillAddressCombos();
+        if (prevAdr) prevAdr(s, f);
     };
 }
 
@@ -374,7 +478,98 @@ void TStoragePanel::cboBLagerLibChange() {
     if (!lib || !L.qBVari.Active() || L.qBVari.ReadOnly() || (L.qBVari.IsEmpty() && !Editing(L.qBVari))) return;
     const QString text = lib->currentText();
     if (text == TextOf(L.qBVari, "Library")) return;
-    WriteField(L.qBVari, QStringLiteral("Library"), text.isEmpty() ? QVariant() : QVariant(text));
+    if (!Editing(L.qBVari)) L.qBVari.Edit();
+    L.qBVari.FieldByName(QStringLiteral("Library"))->SetText(text);
+}
+
+// The part's library as typed or chosen.
+void TStoragePanel::cboBauteilLibChange() {
+    auto* c = find<QComboBox>("cboBauteilLib");
+    TDataSet& b = L.qBauteil;
+    if (!c || frm_->ReadOnlyMode() || !b.Active() || b.ReadOnly() || (b.IsEmpty() && !Editing(b))) return;
+    const QString text = c->currentText();
+    if (text == TextOf(b, "Library")) return;
+    WriteField(b, QStringLiteral("Library"), text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+// TfrmMain.cboBLagerLibDropDown: a variant without library is offered its type's library.
+void TStoragePanel::cboBLagerLibDropDown() {
+    auto* lib = find<QComboBox>("cboBLagerLib");
+    TDataSet& v = L.qBVari;
+    if (!lib || frm_->ReadOnlyMode() || !v.Active() || v.ReadOnly() || (v.IsEmpty() && !Editing(v))) return;
+    const QString hint = lib->toolTip();
+    if (!TextOf(v, "Library").isEmpty() || hint.isEmpty()) return;
+    const int at = lib->findText(hint);
+    if (at < 0) return;
+    {
+        const QSignalBlocker block(lib);
+        lib->setCurrentIndex(at);
+    }
+    cboBLagerLibChange();
+}
+
+// TfrmMain.qBVariLibrarySetText: the variant's library; with the symbol index a symbol the
+// new library does not have is cleared.
+void TStoragePanel::qBVariLibrarySetText(TField& field, const QString& text) {
+    WriteLocked(&field, text.isEmpty() ? QVariant() : QVariant(text));
+    TField* ref = field.DataSet() ? field.DataSet()->FindField(QStringLiteral("LibraryRef")) : nullptr;
+    if (!libs_() || !ref || ref->AsString().isEmpty()) return;
+    // the library combo names the library whose symbols are read
+    if (auto* lib = find<QComboBox>("cboBLagerLib"); lib && lib->currentText() != text) {
+        const QSignalBlocker block(lib);
+        lib->setCurrentIndex(lib->findText(text));
+    }
+    cboBLagerLibRefDropDown();
+    auto* symbols = find<QComboBox>("cboBLagerLibRef");
+    if (symbols && symbols->findText(ref->AsString()) < 0) WriteLocked(ref, QVariant());
+}
+
+// The address page refills the address choices when its list opens; until then they are
+// filled here once.
+void TStoragePanel::FillAddressCombos() {
+    for (const char* n : {"cboAdrLG", "cboAdr"})
+        if (auto* c = find<QComboBox>(n); c && c->count() == 0) RefillAddressCombo(c);
+}
+
+// The list shows the addresses as they are now, the chosen one kept.
+void TStoragePanel::RefillAddressCombo(QComboBox* c) {
+    if (!fillAdr || !DB().Connected()) return;
+    const QVariant shown = c->currentData();
+    fillAdr(c);
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(shown.isValid() ? c->findData(shown) : -1);
+}
+
+qint64 TStoragePanel::TakeOverChoice(const char* name, QObject* sender, QString* text) {
+    auto* own = find<QComboBox>(name);
+    auto* from = qobject_cast<QComboBox*>(sender);
+    if (!from) from = own;
+    if (!from) return 0;
+    if (own && own != from) {
+        const QSignalBlocker block(own);
+        own->setCurrentIndex(from->currentIndex());
+    }
+    if (text) *text = from->currentText();
+    const int i = from->currentIndex();
+    const qint64 v = i >= 0 ? from->itemData(i).toLongLong() : 0;
+    return v < 0 ? 0 : v;
+}
+
+// TfrmMain.cboAdrChange: the offer's supplier.
+void TStoragePanel::cboAdrChange(QObject* sender) { L.cboAdrChange(TakeOverChoice("cboAdr", sender, nullptr)); }
+
+// TfrmMain.cboAdrLGChange: the variant's manufacturer.
+void TStoragePanel::cboAdrLGChange(QObject* sender) {
+    QString text;
+    const qint64 v = TakeOverChoice("cboAdrLG", sender, &text);
+    L.cboAdrLGChange(v, text);
+}
+
+// TfrmMain.cboCaseChange: the variant's package with its SMD flag and weight.
+void TStoragePanel::cboCaseChange(QObject* sender) {
+    QString text;
+    const qint64 v = TakeOverChoice("cboCase", sender, &text);
+    L.cboCaseChange(v, text);
 }
 
 // TfrmMain.dsBKisteDataChange: the panel follows the current stock row.
@@ -481,6 +676,24 @@ void TStoragePanel::dsBKisteDataChange() {
         const qint64 grade = IdOf(ds, "BWare");
         c->setCurrentIndex(grade >= 0 && grade < c->count() ? int(grade) : 0);
     }
+    // 13. the row's pictures with those of its box, its place marked
+    if (TBildList* strip = HostedStrip(find<QObject>("panBKisteBild"))) {
+        const bool shown = row.open && (!row.empty || row.editing);
+        if (!shown) {
+            strip->Clear();
+            strip->SetPosBauteil(-1, 0, 0, 0);
+        } else {
+            if (row.id != stripRow_ || row.id == 0)
+                strip->SetFotoID(false, IdOf(ds, "Foto_ID"), 0, 0, TBildList::GetBKisteFotoID(DB(), row.id), 0, 0);
+            const TField* x = ds.FindField(QStringLiteral("LagerPosX"));
+            const TField* y = ds.FindField(QStringLiteral("LagerPosY"));
+            if (x && y && !x->IsNull() && !y->IsNull())
+                strip->SetPosBauteil(0, std::max(0, x->AsInteger() - 1), std::max(0, y->AsInteger() - 1), 0);
+            else
+                strip->SetPosBauteil(-1, 0, 0, 0);
+        }
+        stripRow_ = shown ? row.id : -1;
+    }
 }
 
 // TfrmMain.cboKisteChange: the chosen box into the current stock row; the empty item stores NULL.
@@ -534,7 +747,14 @@ void TMainWiring::WireStorage() {
     auto* panel = new TStoragePanel(frm_, frm_->PageBauteil->Logic(), [this] { return symbolLibs_.get(); });
     if (frm_->PageKiste && frm_->PageKiste->Fillcbo)
         panel->fillKiste = [fill = frm_->PageKiste->Fillcbo](QComboBox* c) { fill(QStringLiteral("kiste"), c, QString()); };
+    panel->fillAdr = [frm = frm_](QComboBox* c) {
+        if (frm->PageKiste && frm->PageKiste->Fillcbo) frm->PageKiste->Fillcbo(QStringLiteral("adr"), c, QString());
+    };
     panel->build();
+    RegisterHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), [panel](QObject*) { panel->cboBLagerLibDropDown(); });
+    RegisterHandler(frm_, QStringLiteral("cboAdrChange"), [panel](QObject* s) { panel->cboAdrChange(s); });
+    RegisterHandler(frm_, QStringLiteral("cboAdrLGChange"), [panel](QObject* s) { panel->cboAdrLGChange(s); });
+    RegisterHandler(frm_, QStringLiteral("cboCaseChange"), [panel](QObject* s) { panel->cboCaseChange(s); });
     RegisterHandler(frm_, QStringLiteral("FillcboBLagerLib"), [panel](QObject*) { panel->FillcboBLagerLib(); });
     RegisterHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), [panel](QObject*) { panel->cboBLagerLibRefDropDown(); });
     RegisterHandler(frm_, QStringLiteral("dsBKisteDataChange"), [panel](QObject*) { panel->dsBKisteDataChange(); });

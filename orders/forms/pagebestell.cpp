@@ -28,6 +28,7 @@
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
 #include "parts/listfillers.h"
+#include "parts/partspage.h"
 #include "ui/colors.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
@@ -872,6 +873,8 @@ void TPageBestell::qBestellAfterOpen() {
                 if (s.value == field.AsInteger())
                     if (auto* b = FindAs<QWidget>(QLatin1String(s.name)); b && !b->toolTip().isEmpty()) text = b->toolTip();
         };
+    // the variant's status as the hint of its button
+    BindVariantStatusText(q, QStringLiteral("LStatus"));
     if (TField* f = q.FindField(QStringLiteral("UseLief12")))
         f->OnGetText = [this](TField& field, QString& text, bool) {
             auto* c1 = FindAs<QCheckBox>(QStringLiteral("chkBestellLief1"));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +53,22 @@ const std::pair<const char*, const char*> kSubCaptions[] = {
     {"tabBBeweg", "Lagerbewegung"}};
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+// Swallows the arrow keys without Shift, Ctrl or Alt while the combo's dataset browses.
+class TComboArrowGuard : public QObject {
+public:
+    TComboArrowGuard(QObject* parent, const TDataSet* ds) : QObject(parent), ds_(ds) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (ComboArrowSwallowed(*ds_, k->key(), k->modifiers())) return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const TDataSet* ds_;
+};
 
 }  // namespace
 
@@ -151,6 +168,7 @@ void TPageBauteil::CreateComponents() {
     bar->addWidget(quick, 1);
     QObject::connect(filter, &QAbstractButton::clicked, this, [this, filter] { Guarded([&] { spFilterBauteilClick(filter); }); });
     QObject::connect(quick, &QLineEdit::textChanged, this, [this, quick] { Guarded([&] { edSchnellsucheChange(quick); }); });
+    quick->installEventFilter(this);
     // the type tree (a copy of the types page's, headed by "*") filters the list
     auto* split = new QSplitter(Qt::Horizontal, list);
     auto* types = Make<QTreeWidget>(QStringLiteral("tvBTyp"), split);
@@ -197,6 +215,8 @@ void TPageBauteil::RegisterRoutines() {
     reg("edSchnellsucheChange", [this](QObject* sender) { edSchnellsucheChange(sender); });
     reg("spFilterVGehClick", [this](QObject*) { spFilterVGehClick(); });
     reg("spFilterVGehMouseUp", [this](QObject*) { spFilterVGehMouseUp(Qt::RightButton); });
+    reg("popBVariPopup", [this](QObject*) { popBVariPopup(); });
+    reg("mnpopBVariClick", [this](QObject* sender) { mnpopBVariClick(sender); });
     reg("qBauteilAfterScroll", [&L](QObject*) { L.Data.qBauteilAfterScroll(nullptr); });
     reg("dsBauteilDataChange", [&L](QObject*) { L.dsBauteilDataChange(nullptr); });
     reg("dsBVariDataChange", [&L](QObject*) { L.dsBVariDataChange(nullptr); });
@@ -218,6 +238,10 @@ void TPageBauteil::RegisterRoutines() {
         L.BBewegVariID = L.VariID();
         L.DoOpenBBewegung();
     });
+    reg("cboBBestellCaseChange", [&L](QObject*) { L.cboBBestellCaseChange(); });
+    reg("cboBBewegCaseChange", [&L](QObject*) { L.cboBBewegCaseChange(); });
+    reg("cboBProjektCaseChange", [&L](QObject*) { L.cboBProjektCaseChange(); });
+    reg("chkBProjektAktChange", [&L](QObject*) { L.chkBProjektAktChange(); });
     reg("qBKisteBeforePost", [&L](QObject*) {
         if (Editing(L.qBKisteQ)) L.BKiste.qBKisteBeforePost(nullptr);
     });
@@ -321,6 +345,80 @@ void TPageBauteil::spFilterVGehMouseUp(Qt::MouseButton button) {
     pop->popup(b->mapToGlobal(QPoint(0, b->height())));
 }
 
+void TPageBauteil::popBVariPopup() {
+    TraceScope t(QStringLiteral("TfrmMain.popBVariPopup"));
+    auto* pop = FindAs<QMenu>(QStringLiteral("popBVari"));
+    if (!pop) return;
+    pop->clear();
+    const qint64 part = logic_->Data.PartID();
+    if (part < 1) return;
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&logic_->Conn()));
+    q->SQL().SetText(QStringList{QStringLiteral("SELECT g.ID, g.Bezeichnung FROM gehause g"),
+                                 QStringLiteral("WHERE g.ID IN (SELECT v.Gehause_ID FROM bauteilvariante v WHERE v.Bauteil_ID=") +
+                                     QString::number(part) + QStringLiteral(")"),
+                                 QStringLiteral("ORDER BY Bezeichnung")}
+                         .join(QLatin1Char('\n')));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        QAction* a = pop->addAction(q->FieldByName(QStringLiteral("Bezeichnung"))->AsString());
+        SetTag(a, int(q->FieldByName(QStringLiteral("ID"))->AsLargeInt()));
+        QObject::connect(a, &QAction::triggered, this, [this, a] { CallHandler(Owner(), QStringLiteral("mnpopBVariClick"), a); });
+    }
+}
+
+void TPageBauteil::mnpopBVariClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.mnpopBVariClick"));
+    const int tag = sender ? Tag(sender) : 0;
+    TZQuery& v = logic_->qBVari;
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterVGeh"));
+    if (tag <= 0 || !v.Active() || !filter) return;
+    bool found = v.Locate(QStringLiteral("Gehause_ID"), tag);
+    if (!found) {
+        // the package filter hides it: the whole list first
+        filter->setChecked(false);
+        spFilterVGehClick();
+        found = v.Locate(QStringLiteral("Gehause_ID"), tag);
+    }
+    filter->setChecked(found);
+    spFilterVGehClick();
+}
+
+bool TPageBauteil::edSchnellsucheKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterBauteil"));
+    if (mods == Qt::NoModifier && filter) {
+        filter->setChecked(!filter->isChecked());
+        spFilterBauteilClick(filter);
+        return true;
+    }
+    if (mods == Qt::ShiftModifier) {
+        ShowSubPage(QStringLiteral("tabBGehause"));
+        return true;
+    }
+    return false;
+}
+
+void TPageBauteil::edSchnellsucheKeyPress(const QString& text) {
+    auto* filter = FindAs<QAbstractButton>(QStringLiteral("spFilterBauteil"));
+    if (text != QLatin1String("*") || !filter || filter->isChecked()) return;
+    filter->setChecked(true);
+    spFilterBauteilClick(filter);
+}
+
+bool TPageBauteil::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edSchnellsuche"))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool used = false;
+        Guarded([&] {
+            used = edSchnellsucheKeyDown(k->key(), k->modifiers());
+            if (!used) edSchnellsucheKeyPress(k->text());
+        });
+        if (used) return true;
+    }
+    return TMainPage::eventFilter(o, e);
+}
+
 void TPageBauteil::LagerMani(int sign) {
     auto* edit = FindAs<QLineEdit>(QStringLiteral("edLagerMani"));
     logic_->LagerMani(sign, edit ? edit->text() : QString());
@@ -379,6 +477,8 @@ void TPageBauteil::BuildVariants() {
     vgeh->setContextMenuPolicy(Qt::CustomContextMenu);
     bar->addWidget(vgeh);
     if (!Find(QStringLiteral("popBVari"))) Make<TPopupMenu>(QStringLiteral("popBVari"), sheet);
+    if (auto* pop = FindAs<QMenu>(QStringLiteral("popBVari")))
+        QObject::connect(pop, &QMenu::aboutToShow, this, [this] { CallHandler(Owner(), QStringLiteral("popBVariPopup"), nullptr); });
     QObject::connect(vgeh, &QAbstractButton::clicked, this, [this] { Guarded([this] { spFilterVGehClick(); }); });
     QObject::connect(vgeh, &QWidget::customContextMenuRequested, this,
                      [this] { Guarded([this] { spFilterVGehMouseUp(Qt::RightButton); }); });
@@ -530,20 +630,22 @@ void TPageBauteil::BuildLists() {
             auto* akt = Make<QCheckBox>(QStringLiteral("chkBProjektAkt"), s);
             akt->setText(QStringLiteral("Nur aktuelle Projekte"));
             b->addWidget(akt);
-            QObject::connect(akt, &QCheckBox::toggled, this, [this] { Guarded([this] { logic_->DoOpenBProjekt(); }); });
+            QObject::connect(akt, &QCheckBox::toggled, this,
+                             [this, akt] { CallHandler(Owner(), QStringLiteral("chkBProjektAktChange"), akt); });
         }
         b->addStretch(1);
         auto* g = Grid(QLatin1String(p.grid), s, p.ds);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         Column(s)->addWidget(g, 1);
     }
-    auto comboChange = [this](const char* combo, void (TPartsPage::*open)()) {
+    // a variant chosen on a sub-page reopens its list when that is open
+    const std::pair<const char*, const char*> variantCombos[] = {
+        {"cboBBestellCase", "cboBBestellCaseChange"}, {"cboBProjektCase", "cboBProjektCaseChange"},
+        {"cboBBewegCase", "cboBBewegCaseChange"}};
+    for (const auto& [combo, handler] : variantCombos)
         if (auto* c = FindAs<QComboBox>(QLatin1String(combo)))
-            QObject::connect(c, &QComboBox::currentIndexChanged, this, [this, open] { Guarded([this, open] { (logic_.get()->*open)(); }); });
-    };
-    comboChange("cboBBestellCase", &TPartsPage::DoOpenBBestell);
-    comboChange("cboBProjektCase", &TPartsPage::DoOpenBProjekt);
-    comboChange("cboBBewegCase", &TPartsPage::DoOpenBBewegung);
+            QObject::connect(c, &QComboBox::currentIndexChanged, this,
+                             [this, c, h = QLatin1String(handler)] { CallHandler(Owner(), h, c); });
 }
 
 // The stock rows' own buttons (the generic New, Save, Abort and Delete on panTopBKiste) and
@@ -620,6 +722,11 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
             if (c->itemData(i).toLongLong() == id.toLongLong()) index = i;
         const QSignalBlocker block(c);
         c->setCurrentIndex(index);
+        // cboGrdKisteKeyDown: the arrow keys choose a box only while the row is edited
+        if (!c->property("arrowGuard").toBool()) {
+            c->installEventFilter(new TComboArrowGuard(c, &L.qBKisteQ));
+            c->setProperty("arrowGuard", true);
+        }
         editor = c;
     };
     stock->setItemDelegate(delegate);

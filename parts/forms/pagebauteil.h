@@ -46,6 +46,15 @@ public:
     void spFilterVGehClick();
     // A right click on spFilterVGeh opens popBVari (Tag 1) below the button.
     void spFilterVGehMouseUp(Qt::MouseButton button);
+    // popBVari lists the packages of the part's variants by name (Tag of an item: the
+    // package ID); an item makes the package's first variant current, releasing the package
+    // filter when it hides it, and filters the list to that package.
+    void popBVariPopup();
+    void mnpopBVariClick(QObject* sender);
+    // The keys of edSchnellsuche: Enter toggles and runs the name filter, Shift+Enter shows
+    // the variants; "*" puts an up filter down (and is typed). True: the key is used up.
+    bool edSchnellsucheKeyDown(int key, Qt::KeyboardModifiers shift);
+    void edSchnellsucheKeyPress(const QString& text);
 
     // PartsPageControls
     QString ShownMainTab() const override;
@@ -78,6 +87,9 @@ public:
 
     // OnClick of the eight variant status buttons spBLagerS0..7.
     void spBLagerS0Click(QObject* sender);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     TDBGrid* Grid(const QString& name, QWidget* parent, TDataSource* ds);

@@ -17,6 +17,7 @@
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/bildstrip.h"
 #include "parts/bewegung.h"
 #include "parts/bkiste.h"
 #include "parts/forms/fKisteTausch.h"
@@ -36,6 +37,14 @@
 #include "ui/mainhost.h"
 
 namespace vorak {
+
+namespace {
+// The window's picture strip shown in a panel (nullptr when the panel has none).
+TBildList* HostedStrip(const QObject* host) {
+    void* p = host ? host->property("BildList").value<void*>() : nullptr;
+    return p ? static_cast<TBildList*>(static_cast<TBildStrip*>(p)) : nullptr;
+}
+}  // namespace
 
 namespace {
 
@@ -133,7 +142,7 @@ void TPageKiste::CreateComponents() {
     for (QObject* o : std::initializer_list<QObject*>{qKiste_.get(), qKisteB_.get(), dsKiste_.get(), dsKisteB_.get()})
         RegisterComponent(Owner(), o);
     dsKiste_->OnDataChange = [this](TDataSource&, TField* f) { Guarded([this, f] { dsKisteDataChange(f); }); };
-    dsKisteB_->OnDataChange = [this](TDataSource&, TField*) { Guarded([this] { qKisteBVIDChange(); }); };
+    dsKisteB_->OnDataChange = [this](TDataSource&, TField*) { Guarded([this] { dsKisteBDataChange(); }); };
 
     QWidget* page = Tab();
     // the top panel holds the page buttons: the generic handlers find qKiste through it
@@ -261,6 +270,11 @@ void TPageKiste::CreateComponents() {
         parts->qLagerKKiste.Query.AfterOpen = [side](TDataSet&) {
             side->SetDataSource(side->DataSource());
             side->ApplyColumnWidths();
+        };
+        parts->qLagerKKiste.Source.OnDataChange = [this, prev = parts->qLagerKKiste.Source.OnDataChange](TDataSource& s,
+                                                                                                     TField* f) {
+            if (prev) prev(s, f);
+            Guarded([this] { dsLagerKKisteDataChange(); });
         };
     }
     split->addWidget(upper);
@@ -657,6 +671,29 @@ void TPageKiste::qKisteBVIDChange() {
     edKKorrChange();
 }
 
+void TPageKiste::dsKisteBDataChange() {
+    TZReadOnlyQuery& b = *qKisteB_;
+    const bool rows = b.Active() && !b.IsEmpty();
+    if (auto* e = FindAs<QLineEdit>(QStringLiteral("edKKorr"))) {
+        const QSignalBlocker block(e);
+        e->setText(rows ? b.FieldByName(QStringLiteral("Menge"))->DisplayText() : QString());
+    }
+    qKisteBVIDChange();
+    edKKorrChange();
+    // the row's place on the box's pictures
+    TBildList* strip = HostedStrip(Find(QStringLiteral("panKisteBild")));
+    if (!strip) return;
+    const auto mark = rows ? PositionMark(b.FieldByName(QStringLiteral("LagerPosX"))->AsVariant(),
+                                          b.FieldByName(QStringLiteral("LagerPosY"))->AsVariant())
+                           : std::nullopt;
+    if (mark)
+        strip->SetPosBauteil(0, mark->x, mark->y, 0);
+    else
+        strip->SetPosBauteil(-1, 0, 0, 0);
+}
+
+void TPageKiste::dsLagerKKisteDataChange() { edKKorrChange(); }
+
 void TPageKiste::edKKorrChange() {
     auto* e = FindAs<QLineEdit>(QStringLiteral("edKKorr"));
     TZReadOnlyQuery& b = *qKisteB_;
@@ -665,7 +702,21 @@ void TPageKiste::edKKorrChange() {
     const bool rw = !(TMainHost::instance() && TMainHost::instance()->ReadOnlyMode());
     SetEnabled("spKKorr", rw && rows && e && !e->text().isEmpty() && edKKorrEnabled(e->text(), shown));
     SetEnabled("spKDel", rw && rows);
-    SetEnabled("spKOutBox", rw && rows);
+    KisteOutBoxInput out;
+    out.contentRows = rows;
+    out.shownBoxId = BoxID();
+    out.contentVariantId = ContentValue("BauteilVariante_ID");
+    if (TPartsPage* p = Parts(); p && !p->qLagerKKiste.Empty()) {
+        const TDataSet& side = p->qLagerKKiste.Query;
+        out.sideRows = true;
+        auto id = [&side](const char* n) {
+            const TField* f = side.FindField(QLatin1String(n));
+            return f && !f->IsNull() ? f->AsLargeInt() : 0;
+        };
+        out.sideBoxId = id("Kiste_ID");
+        out.sideVariantId = id("BauteilVariante_ID");
+    }
+    SetEnabled("spKOutBox", rw && KisteOutBoxEnabled(out));
 }
 
 void TPageKiste::AfterContentAction() {

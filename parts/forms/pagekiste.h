@@ -43,6 +43,11 @@ public:
     void qKisteBAfterOpen();
     void qKisteBAfterClose();
     void qKisteBVIDChange();
+    // The content row changed: its quantity into edKKorr, the buttons, the side grid and the
+    // box picture's mark.
+    void dsKisteBDataChange();
+    // The side grid's row changed: the take-out button.
+    void dsLagerKKisteDataChange();
     // Control handlers.
     void spKClick(QObject* sender);
     void spKDelClick();

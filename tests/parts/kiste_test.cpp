@@ -36,6 +36,24 @@ TEST(KisteTexts, BuildFachText1) {
     }
 }
 
+// Taking a content row out of the box shown: only into a place of the same variant in
+// another box, with both lists open and holding rows.
+TEST(KisteTexts, OutBoxRule) {
+    struct Case {
+        const char* what;
+        KisteOutBoxInput in;
+        bool enabled;
+    } const cases[] = {
+        {"same variant, other box", {true, true, 1, 2, 10, 10}, true},
+        {"same box", {true, true, 1, 1, 10, 10}, false},
+        {"other variant", {true, true, 1, 2, 10, 11}, false},
+        {"side row without box", {true, true, 1, 0, 10, 10}, true},
+        {"side grid closed or empty", {true, false, 1, 2, 10, 10}, false},
+        {"content list empty", {false, true, 1, 2, 0, 10}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KisteOutBoxEnabled(c.in), c.enabled) << c.what;
+}
+
 TEST(KisteTexts, ParseCountedAmount) {
     struct Case {
         const char* text;

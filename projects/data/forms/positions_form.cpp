@@ -14,6 +14,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
+#include "parts/partspage.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
@@ -304,6 +305,8 @@ void TProjektPositions::AfterOpen() {
     if (TField* f = q.FindField(QStringLiteral("LMenge"))) f->SetDisplayLabel(QStringLiteral("Lager Menge"));
     if (TField* f = q.FindField(QStringLiteral("Status")))
         f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+    // the variant's status as the hint of its button
+    BindVariantStatusText(q, QStringLiteral("VStatus"));
     for (const char* n : {"ID", "GPreis", "LMenge"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
     for (const char* n : {"EPreis", "GPreis"})

@@ -318,15 +318,23 @@ TEST_F(BoxesWindow, MoveOutIsRefusedOrRolledBackAsAWhole) {
     seed();
     const QStringList before = stock();
     select(1, 101);
+    // a place in the box shown is no target: the button is off
+    auto* out = control<QWidget>("spKOutBox");
+    ASSERT_TRUE(out);
     target(101);
+    EXPECT_FALSE(out->isEnabled());
+    target(100);
+    EXPECT_FALSE(out->isEnabled());
+    click("spKOutBox");
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    EXPECT_EQ(stock(), before);
+    // the target went away after it was chosen
+    target(102);
+    EXPECT_TRUE(out->isEnabled());
+    exec("DELETE FROM bauteilkiste WHERE ID=102");
     click("spKOutBox");
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Umbuchung nicht möglich: kein anderer Lagerplatz gewählt."));
-    // the target went away after it was chosen
-    target(102);
-    exec("DELETE FROM bauteilkiste WHERE ID=102");
-    click("spKOutBox");
-    EXPECT_EQ(dialogs_.messages.size(), 2);
     EXPECT_EQ(stock(), before.mid(0, 2));
     EXPECT_TRUE(journal().isEmpty());
     // the journal refuses its row: both rows stay as they were
@@ -338,10 +346,29 @@ TEST_F(BoxesWindow, MoveOutIsRefusedOrRolledBackAsAWhole) {
     dataset("qLagerKKiste")->Refresh();
     target(103);
     click("spKOutBox");
-    EXPECT_EQ(dialogs_.messages.size(), 3);
+    EXPECT_EQ(dialogs_.messages.size(), 2);
     EXPECT_TRUE(dialogs_.messages.last().contains(QStringLiteral("kein Journal"))) << dialogs_.messages.last().toStdString();
     EXPECT_EQ(stock(), (QStringList{"100|10|0|6", "101|4|0|0", "103|10|0|0"}));
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// The content row's quantity stands in the correction field; a typed other value enables the
+// correction, moving to another row shows that row's quantity again.
+TEST_F(BoxesWindow, ContentRowShowsItsQuantity) {
+    start();
+    seed();
+    auto* amount = control<QLineEdit>("edKKorr");
+    auto* korr = control<QWidget>("spKKorr");
+    ASSERT_TRUE(amount && korr);
+    select(1, 100);
+    EXPECT_EQ(amount->text(), QStringLiteral("10"));
+    EXPECT_FALSE(korr->isEnabled());
+    type("edKKorr", QStringLiteral("8"));
+    EXPECT_TRUE(korr->isEnabled());
+    select(1, 101);
+    EXPECT_EQ(amount->text(), QStringLiteral("4"));
+    EXPECT_FALSE(korr->isEnabled());
+    EXPECT_EQ(stock(), (QStringList{"100|10|0|6", "101|4|0|0", "102|10|0|0"}));
 }
 
 TEST_F(BoxesWindow, DeletedBoxLeavesItsRowsWithoutABox) {

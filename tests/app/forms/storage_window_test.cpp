@@ -21,6 +21,8 @@
 #include "parts/forms/pagekiste.h"
 #include "testutil.h"
 #include "ui/components.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridmodel.h"
 
 using namespace vorak;
 
@@ -368,6 +370,87 @@ TEST_F(StoragePageWindow, LibraryHintIsTheTypesLibrary) {
     auto* lib = control<QComboBox>("cboBLagerLib");
     ASSERT_TRUE(lib);
     EXPECT_EQ(lib->toolTip(), "Device_R");
+}
+
+// A variant without library is offered its type's library when the list drops down.
+TEST_F(StoragePageWindow, LibraryDropDownOffersTheTypesLibrary) {
+    start();
+    seed();
+    exec("UPDATE tree_typ SET VLibrary='Device' WHERE ID=1");
+    exec("UPDATE bauteilvariante SET Library=NULL WHERE ID=10");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBGehause");
+    auto* lib = control<QComboBox>("cboBLagerLib");
+    ASSERT_TRUE(lib);
+    ASSERT_EQ(lib->toolTip(), "Device");
+    TDataSet* vari = dataset("qBVari");
+    ASSERT_TRUE(vari->Locate(QStringLiteral("ID"), 10));
+    QTest::mouseClick(lib, Qt::LeftButton);
+    lib->hidePopup();
+    EXPECT_EQ(vari->State(), TDataSetState::Edit);
+    EXPECT_EQ(lib->currentText(), "Device");
+    click("spBSave1");
+    EXPECT_EQ(value("SELECT Library FROM bauteilvariante WHERE ID=10").toString(), "Device");
+    // a library set: the drop-down changes nothing
+    QTest::mouseClick(lib, Qt::LeftButton);
+    lib->hidePopup();
+    EXPECT_EQ(vari->State(), TDataSetState::Browse);
+}
+
+// With the symbol index, a library that lacks the variant's symbol clears it; one that has
+// it keeps it.
+TEST_F(StoragePageWindow, NewLibraryKeepsOnlyASymbolItHas) {
+    symbols();
+    WriteText(dir_.file("lib/a/Power.kicad_sym"), "(symbol \"GND\"\n)\n(symbol \"R\"\n)\n");
+    WriteText(dir_.file("lib/a/Transistor.kicad_sym"), "(symbol \"Q_NPN\"\n)\n");
+    start();
+    seed();
+    exec("UPDATE bauteilvariante SET LibraryRef='R' WHERE ID=10");
+    dataset("qBVari")->Refresh();
+    QCoreApplication::processEvents();
+    auto* lib = control<QComboBox>("cboBLagerLib");
+    ASSERT_TRUE(lib);
+    ASSERT_EQ(Items(lib), QStringList({"", "Device", "Power", "Transistor"}));
+    struct Case {
+        const char* library;
+        const char* symbol;  // stored after the choice ("" NULL)
+    } const cases[] = {{"Power", "R"}, {"Transistor", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        const int at = lib->findText(QLatin1String(c.library));
+        lib->setCurrentIndex(at);
+        emit lib->textActivated(lib->itemText(at));
+        click("spBSave1");
+        EXPECT_EQ(value("SELECT Library FROM bauteilvariante WHERE ID=10").toString(), c.library);
+        const QVariant ref = value("SELECT LibraryRef FROM bauteilvariante WHERE ID=10");
+        EXPECT_EQ(ref.isNull() ? QString() : ref.toString(), QLatin1String(c.symbol));
+    }
+}
+
+// The box combo in the grid's box column: the arrow keys choose a box only while the row is
+// edited or with Shift held.
+TEST_F(StoragePageWindow, ArrowKeysOnTheGridsBoxComboOnlyWhileEditing) {
+    start();
+    seed();
+    showTab("pgBauteil", "tabBKiste");
+    toRow(100);
+    auto* grid = control<TDBGrid>("grdBKiste");
+    ASSERT_TRUE(grid);
+    const int column = grid->Model().ColumnOf(bkiste()->FieldByName(QStringLiteral("Kiste_ID")));
+    const QModelIndex cell = grid->model()->index(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, column);
+    ASSERT_TRUE(cell.isValid());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* combo = grid->findChild<QComboBox*>(QStringLiteral("GridCombo"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(bkiste()->State(), TDataSetState::Browse);
+    const int own = combo->currentIndex();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), own);
+    EXPECT_EQ(bkiste()->State(), TDataSetState::Browse);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_NE(combo->currentIndex(), own);
+    bkiste()->Cancel();
 }
 
 }  // namespace
