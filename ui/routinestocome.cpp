@@ -30,16 +30,16 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // search page (S24, issue 29)
         // the address list's filter (address page)
         {"spFilterAdrClick", "address list filter (not filed yet)"},
-        // projects and devices (S29, issue 35)
-        {"qProjektEnable", "project records, S29 (issue 35)"},
-        {"qPGeraetEnable", "device records, S29 (issue 35)"},
-        {"dsProjektDataChange", "project records, S29 (issue 35)"},
-        {"DoOpenHist1", "project service history, S29 (issue 35)"},
-        {"DoOpenKosten", "project costs, S29 (issue 35)"},
-        {"ClearKostNameCache", "project costs, S29 (issue 35)"},
-        {"DoOpenPEinzel", "single devices, S29 (issue 35)"},
-        {"dsPEinzelDataChange", "single devices, S29 (issue 35)"},
-        {"dsPDokuDataChange", "project documents, S29 (issue 35)"},
+        // projects and devices: the page state on a record change and the lists of other tabs
+        {"qProjektEnable", "project page state and record change (not filed yet)"},
+        {"qPGeraetEnable", "project page state and record change (not filed yet)"},
+        {"dsProjektDataChange", "project page state and record change (not filed yet)"},
+        {"DoOpenHist1", "project service history (not filed yet)"},
+        {"DoOpenKosten", "cost estimates (not filed yet)"},
+        {"ClearKostNameCache", "cost estimates (not filed yet)"},
+        {"DoOpenPEinzel", "single devices (not filed yet)"},
+        {"dsPEinzelDataChange", "single devices (not filed yet)"},
+        {"dsPDokuDataChange", "project documents (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
         {"DoOpenPDoku", "project documents (not filed yet)"},
         {"DoOpenPGDoku", "device documents (not filed yet)"},
@@ -67,13 +67,13 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
-        {"spProjektDetClick", "project detail toggle, S29 (issue 35)"},
-        {"spPGeraetDetClick", "device detail toggle, S29 (issue 35)"},
-        {"spPEinzelDetClick", "single device detail toggle, S29 (issue 35)"},
-        {"spPPosDetClick", "position detail toggle, S31 (issue 37)"},
-        {"spPGPosDetClick", "position detail toggle, S31 (issue 37)"},
-        {"mnPPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
-        {"mnPGPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
+        {"spProjektDetClick", "project grids and buttons (not filed yet)"},
+        {"spPGeraetDetClick", "project page frame (not filed yet)"},
+        {"spPEinzelDetClick", "project page frame (not filed yet)"},
+        {"spPPosDetClick", "project page frame (not filed yet)"},
+        {"spPGPosDetClick", "project page frame (not filed yet)"},
+        {"mnPPKisteBauteilClick", "further position actions (not filed yet)"},
+        {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         {"mnPPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
         {"mnGPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},

@@ -132,7 +132,8 @@ const char* const kSingles[] = {
     "chkDebErwIns", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
     "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt", "lbTermParam", "lstTermSend", "rbTermAnsi",
     "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms", "edExKurs", "edExVal",
-    "mnBBarcodeWebcam", "popTel", "spTel1"};
+    "mnBBarcodeWebcam", "popTel", "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
+    "spPLED", "spPGLED"};
 
 const char* const kDatasets[] = {
     "qBauteil", "qBVari", "qBKiste", "qBAdr", "qBBew", "qProjekt", "qPPos", "qPGeraet", "qPEinzel",

@@ -7,8 +7,11 @@
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/production_form.h"
+#include "projects/data/forms/projektrecords_form.h"
 #include "projects/pages/forms/pageprojekt.h"
+#include "projects/data/positionlist.h"
 #include "ui/components.h"
+#include "ui/forms/dbgrid.h"
 
 namespace vorak {
 
@@ -17,6 +20,16 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     if (!page) return;
     TProjektPositions* pPos = page->Positions(RecordKind::Project);
     TProjektPositions* pgPos = page->Positions(RecordKind::Device);
+    // the window's picture strips by name, made after the pages
+    auto strips = [&frm](const QString& name) -> TBildList* {
+        for (const auto& s : frm.PictureStrips)
+            if (s->Name == name) return s.get();
+        return nullptr;
+    };
+    for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
+        if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
+    for (TProjektPositions* p : {pPos, pgPos})
+        if (p) p->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})
         if (p)
             p->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
@@ -32,6 +45,16 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
         production->StockOf = [logic] { return &logic->Stock; };
         production->RefreshQLager = [logic](qint64 variant) { logic->RefreshQLager(variant); };
     }
+    // the parts page's positions of a part: their status in the texts and colours of the positions tab
+    TZQuery& bProjekt = logic->qBProjekt;
+    bProjekt.AfterOpen = [previous = bProjekt.AfterOpen](TDataSet& ds) {
+        if (previous) previous(ds);
+        if (TField* f = ds.FindField(QStringLiteral("Status")))
+            f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+    };
+    if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdBProjekt"))) grid->OnPageColor = PositionGridCellColor;
+    if (pPos) pPos->StockList = [logic]() -> TDataSet* { return &logic->qLagerPPos.Query; };
+    if (pgPos) pgPos->StockList = [logic]() -> TDataSet* { return &logic->qLagerPGPos.Query; };
     if (pPos)
         pPos->ShowStock = [logic](qint64 variant, bool verwandt) -> TDataSet* {
             logic->qLagerPPos.SetVID(variant, verwandt);

@@ -1,4 +1,6 @@
 #include "projects/data/posrecords.h"
+#include "projects/data/RecordKind.h"
+#include "projects/data/versions.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -209,6 +211,11 @@ unsigned PositionStatusGridColor(const QVariant& status) {
 unsigned PositionStatusVersionColor(const QVariant& status) {
     const PositionStatusInfo* s = PositionStatusOf(int(IntOf(status)));
     return s ? s->versionColor : kClBtnFace;
+}
+
+unsigned PositionVersionCellColor(const VersionTextCache& cache, const QVariant& versionId) {
+    const int i = versionId.isValid() && !versionId.isNull() ? cache.indexOf(versionId.toLongLong()) : -1;
+    return i >= 0 && i < cache.statuses.size() ? VersionStatusColor(cache.statuses.at(i)) : kClBtnFace;
 }
 
 int PositionStatusButton(const QVariant& status) {

@@ -75,6 +75,10 @@ const PositionStatusInfo* PositionStatusOf(int status);  // nullptr for values o
 // the table gives none.
 unsigned PositionStatusGridColor(const QVariant& status);
 unsigned PositionStatusVersionColor(const QVariant& status);
+struct VersionTextCache;
+// The version cell (ProjektVersion_ID) of a grid of rows across versions: the colour of the
+// status the version cache holds for it; kClBtnFace when the version is not cached.
+unsigned PositionVersionCellColor(const VersionTextCache& cache, const QVariant& versionId);
 // The status button pressed for status (NULL as 0): its index 0..5, or -1 (buttons stay).
 int PositionStatusButton(const QVariant& status);
 // TColor → QColor; kClBtnFace becomes the palette's button colour.

@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "parts/sidegrid.h"
 #include "projects/data/RecordKind.h"
 #include "projects/data/positionlist.h"
 #include "projects/data/posrecords.h"
 #include "projects/data/uPPos.h"
+#include "ui/colors.h"
 
 class QAction;
 class QComboBox;
@@ -24,8 +26,10 @@ class QLabel;
 
 namespace vorak {
 
+class TBildList;
 class TDataSource;
 class TDBGrid;
+class TField;
 class TPopupMenu;
 class TZQuery;
 class TZReadOnlyQuery;
@@ -66,6 +70,10 @@ struct PositionKindInfo {
 };
 const PositionKindInfo& positionKindInfo(RecordKind kind);
 
+// The cell colours of a grid of positions (grdPPos, grdPGPos, the parts page's grdBProjekt):
+// the position's status and the variant's status, nullopt for other cells.
+std::optional<TColor> PositionGridCellColor(TDBGrid& grid, TField* field, int row);
+
 class TProjektPositions : public QObject {
 public:
     TProjektPositions(QWidget* owner, RecordKind kind, ProjectSharedState& shared);
@@ -105,6 +113,10 @@ public:
     // Shows the stock rows of a variant in the tab's stock list (qLagerPPos / qLagerPGPos)
     // and gives that list (nullptr when there is none); variant < 1 closes it.
     std::function<TDataSet*(qint64 variant, bool useVerwandt)> ShowStock;
+    // The tab's stock list as it is now (nullptr when there is none).
+    std::function<TDataSet*()> StockList;
+    // The window's picture strip of that name, nullptr when none.
+    std::function<TBildList*(const QString& name)> PictureStrip;
     // The dataset's record handlers and the detail panel's data change (dsPPosDataChange).
     void DataChange(QObject* sender);
     void PostRecord();    // BeforePost
@@ -145,6 +157,8 @@ private:
     void AddVariantNames();
     void CreateGridEditors();
     bool ButtonDown(const char* name) const;
+    TBildList* Strip(const char* name) const;
+    void ShowPartAndVariant(QObject* sender);
 
     QWidget* owner_;
     RecordKind kind_;
@@ -159,6 +173,7 @@ private:
     bool inserted_ = false;   // PPosInserted
     int lastStatus_ = 0;      // PPosLastStatus
     qint64 lastId_ = 0;       // PPosLastID
+    qint64 partShown_ = 0;    // PPosBauteilID: the part cboPPosCase was filled for, -1 refill
     qint64 shownVariant_ = -1, shownVerwandt_ = -1, shownRow_ = -1;  // the stock list's master
 };
 

@@ -17,6 +17,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
+#include "orders/angebote.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
@@ -26,6 +27,7 @@
 #include "ui/forms/grideditors.h"
 #include "ui/forms/mainpage.h"
 #include "ui/forms/dbcontrols.h"
+#include "techdata/tecdataframe.h"
 
 namespace vorak {
 
@@ -37,6 +39,7 @@ struct RecordNames {
     const char *gotoPart, *gotoVariant, *manualOpen, *newPart, *priceMenu;
     const char *versionsOf, *versionPositions, *history, *costPositions, *pictures, *placement;
     const char *booking;
+    const char *boxPictures, *tecData;
 };
 
 const RecordNames& namesOf(RecordKind kind) {
@@ -44,12 +47,12 @@ const RecordNames& namesOf(RecordKind kind) {
         "spPNew1", "spPCopy1", "spPSave1", "spPAbort1", "spPDelete1", "spPPrint1", "spPPExp", "spPPBauteil",
         "spPPStatus", "btnBestellBauteil4", "spHandbuch8", "spPLED", "spGotoBauteil1", "spGotoBauteilLG1",
         "spHandbuch8Exec", "spBauteilNeu1", "mnPPEPreis", "qPPosVB", "qPVersB", "qHist1", "qPKostPos",
-        "BildProjektPos", "BildProjekt", "spProjektBuch"};
+        "BildProjektPos", "BildProjekt", "spProjektBuch", "BildPPosKiste", "tcsiPPos"};
     static const RecordNames device{
         "spPGNew1", "spPGCopy1", "spPGSave1", "spPGAbort1", "spPGDelete1", "spPGPrint1", "spPGPExp",
         "spPGPBauteil", "spPGPStatus", "btnBestellBauteil6", "spHandbuch16", "spPGLED", "spGotoBauteil7",
         "spGotoBauteilLG7", "spHandbuch16Exec", nullptr, "mnPGPEPreis", "qPGPosVB", "qPGVersB", "qHist2",
-        "qPGKostPos", "BildPGeraetPos", "BildPGeraet", "spPGeraetBuch"};
+        "qPGKostPos", "BildPGeraetPos", "BildPGeraet", "spPGeraetBuch", "BildPGPosKiste", "tcsiGPos"};
     return kind == RecordKind::Project ? project : device;
 }
 
@@ -96,6 +99,22 @@ private:
 };
 
 }  // namespace
+
+std::optional<TColor> PositionGridCellColor(TDBGrid& g, TField* field, int row) {
+    // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
+    TDataSet* ds = g.DataSet();
+    if (!ds || !field) return std::nullopt;
+    if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+        return TColor(PositionStatusGridColor(ds->RowValue(row, field)));
+    if (field->FieldName().compare(QLatin1String("VStatus"), Qt::CaseInsensitive) == 0) {
+        const QVariant v = ds->RowValue(row, field);
+        if (v.isValid() && !v.isNull())
+            for (const PartsStatusButton& b : VariantStatusButtons())
+                if (b.value == v.toLongLong()) return b.color;
+        return TColor(kClBtnFace);
+    }
+    return std::nullopt;
+}
 
 void TProjektPositions::SetEnabled(const char* name, bool on) {
     QObject* o = Find(name);
@@ -213,8 +232,10 @@ void TProjektPositions::CreateGridEditors() {
         };
         if (is("Bauteil_ID") || is("Bauteil") || is("BauteilVariante_ID") || is("bauteilvariante")) {
             // a copy of the panel's combo: a choice in the grid is the same choice there
-            auto* source = FindAs<QComboBox>(is("Bauteil_ID") || is("Bauteil") ? k.partCombo : k.caseCombo);
-            if (!source) return;
+            const char* name = is("Bauteil_ID") || is("Bauteil") ? k.partCombo : k.caseCombo;
+            auto* source = FindAs<QComboBox>(name);
+            // the copy acts through the panel combo's change handler: none, no copy
+            if (!source || !HasHandler(owner_, QLatin1String(name) + QStringLiteral("Change"))) return;
             QComboBox* c = editors_->GetGridCombo();
             CopyObject(source, c, editors_->FocusedCellRect);
             editor = c;
@@ -259,22 +280,7 @@ void TProjektPositions::WireRecordEvents() {
         SetTag(vb_.get(), 0);
         RegisterComponent(owner_, vb_.get());
     }
-    // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
-    if (grid_)
-        grid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-            TDataSet* ds = g.DataSet();
-            if (!ds || !field) return std::nullopt;
-            if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
-                return TColor(PositionStatusGridColor(ds->RowValue(row, field)));
-            if (field->FieldName().compare(QLatin1String("VStatus"), Qt::CaseInsensitive) == 0) {
-                const QVariant v = ds->RowValue(row, field);
-                if (v.isValid() && !v.isNull())
-                    for (const PartsStatusButton& b : VariantStatusButtons())
-                        if (b.value == v.toLongLong()) return b.color;
-                return TColor(kClBtnFace);
-            }
-            return std::nullopt;
-        };
+    if (grid_) grid_->OnPageColor = PositionGridCellColor;
     if (!FotoCopy) FotoCopy = [&q](qint64 id, bool withSet) { return vorak::FotoCopy(*q.Connection(), id, withSet); };
     // the delete writes in its own transaction; a post runs its copy in the post's
     q.SetHandlerWritesRecord(true);
@@ -532,8 +538,33 @@ void TProjektPositions::DataChange(QObject* sender) {
             w->setEnabled(d.newPartEnabled);
         }
     }
-    if (auto* strip = dynamic_cast<TBildList*>(Find(n.placement)))
-        strip->SetPosBauteil(d.markSide, d.markX, d.markY, d.markZ);
+    // the booking buttons follow the record: not empty, not new, units still to build
+    {
+        const TDataSet* rec = Record();
+        const bool booking = rec && rec->Active() && !rec->IsEmpty() && rec->State() != TDataSetState::Insert &&
+                             IntValue(*rec, "MengeOffen") >= 1;
+        SetEnabled(n.booking, booking);
+        if (kind_ == RecordKind::Project)
+            for (const char* b : {"spProjMengeTest", "spProjMengePruefe"}) SetEnabled(b, booking);
+    }
+    // the storage LED, by the stock list as it is before it follows the row
+    if (auto* led = FindAs<QWidget>(n.led); led && !led->isHidden()) {
+        const TDataSet* stock = StockList ? StockList() : nullptr;
+        led->setEnabled(!in.listEmpty && in.varianteId.isValid() && !in.varianteId.isNull() && stock && stock->Active() && !stock->IsEmpty() &&
+                        IntValue(q, "Art") != 1);
+    }
+    ShowPartAndVariant(sender);
+    // the position's pictures, then the variant's, the package's and the part's
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    if (TBildList* strip = Strip(n.pictures)) {
+        const qint64 partId = IntValue(q, "Bauteil_ID");
+        const qint64 variantId = IntValue(q, "BauteilVariante_ID");
+        qint64 partPicture = TBildList::GetBauteilFotoID(conn, partId);
+        if (partPicture == 0) partPicture = TBildList::GetBauteilTypFotoID(conn, partId);
+        strip->SetFotoID(false, IntValue(q, "Foto_ID"), 0, 0, TBildList::GetBVarianteFotoID(conn, variantId),
+                         TBildList::GetGehauseFotoID(conn, variantId), partPicture);
+    }
+    if (TBildList* strip = Strip(n.placement)) strip->SetPosBauteil(d.markSide, d.markX, d.markY, d.markZ);
 
     const qint64 id = IntValue(q, "ID");
     if (id != lastId_) {
@@ -547,6 +578,8 @@ void TProjektPositions::DataChange(QObject* sender) {
         vb->Open();
         SetTag(vb, int(id));
     }
+    if (auto* frame = dynamic_cast<TTecDataShowFrame*>(FindComponent(owner_, TecDataFrameName(QLatin1String(n.tecData)))))
+        frame->SetTecDataI(int(IntValue(q, "BauteilVariante_ID")));
     // the stock rows follow the row, its variant and its Verwandt, not every typed key
     const qint64 variant = IntValue(q, "BauteilVariante_ID");
     const qint64 verwandt = IntValue(q, "Verwandt");
@@ -562,13 +595,64 @@ void TProjektPositions::DataChange(QObject* sender) {
             stock->Locate(QStringLiteral("Kiste_ID"), qlonglong(box)))
             stock->RequestCentreRow();
     }
+    // the part combo shows the row's part, its change handler quiet
     const qint64 part = IntValue(q, "Bauteil_ID");
-    if (part > 0 && sender)
+    if (part > 0)
         if (auto* combo = FindAs<QComboBox>(k.partCombo); combo && combo->currentData().toLongLong() != part) {
             const QSignalBlocker block(combo);
             const int i = combo->findData(qlonglong(part));
             if (i >= 0) combo->setCurrentIndex(i);
         }
+}
+
+TBildList* TProjektPositions::Strip(const char* name) const {
+    if (PictureStrip)
+        if (TBildList* s = PictureStrip(QLatin1String(name))) return s;
+    return dynamic_cast<TBildList*>(Find(name));
+}
+
+void TProjektPositions::ShowPartAndVariant(QObject* sender) {
+    const PositionKindInfo& k = positionKindInfo(kind_);
+    TZQuery& q = *q_;
+    // the page switch asks for a full refresh: the variant list is filled again
+    const QByteArray forced = QByteArray(kind_ == RecordKind::Project ? "dsPPosDataChange" : "dsPGPosDataChange") + "LastID";
+    if (owner_->property(forced.constData()).toLongLong() == -1) partShown_ = -1;
+    owner_->setProperty(forced.constData(), qlonglong(IntValue(q, "ID")));
+    auto* partCombo = FindAs<QComboBox>(k.partCombo);
+    auto* caseCombo = FindAs<QComboBox>(k.caseCombo);
+    const qint64 part = IntValue(q, "Bauteil_ID");
+    const qint64 variant = IntValue(q, "BauteilVariante_ID");
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    auto fill = [&] {
+        const TCaseItems items = FillCaseItems(conn, part);
+        const QSignalBlocker block(caseCombo);
+        caseCombo->clear();
+        for (int i = 0; i < items.texts.size(); ++i) caseCombo->addItem(items.texts[i], qlonglong(items.objects[i]));
+        caseCombo->setCurrentIndex(caseCombo->findData(qlonglong(variant)));
+    };
+    if (part != partShown_) {
+        partShown_ = part;
+        const int partItem = partCombo ? partCombo->findData(qlonglong(part)) : -1;
+        if (caseCombo && partItem > 0) {
+            caseCombo->setEnabled(!VersionView() && !MainState().ReadOnlyMode && part >= 1);
+            fill();
+        } else if (caseCombo) {
+            const QSignalBlocker block(caseCombo);
+            caseCombo->setEnabled(false);
+            caseCombo->clear();
+        }
+        if (sender && partCombo) {
+            const QSignalBlocker block(partCombo);
+            partCombo->setCurrentIndex(partItem);
+        }
+    }
+    if (caseCombo && caseCombo->count() > 0) {
+        {
+            const QSignalBlocker block(caseCombo);
+            caseCombo->setCurrentIndex(caseCombo->findData(qlonglong(variant)));
+        }
+        if (caseCombo->currentIndex() < 1 && variant > 0) fill();
+    }
 }
 
 }  // namespace vorak

@@ -21,6 +21,7 @@
 #include "database/updatestatements.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "media/bildlist.h"
 #include "techdata/tecdataframe.h"
 #include "projects/data/projektrecords.h"
 #include "ui/components.h"
@@ -371,6 +372,29 @@ void TProjektRecords::RefillCombos(const QStringList& combos) {
         }
 }
 
+void TProjektRecords::SelectComboItems(const QStringList& combos) {
+    // combo, the list whose current Projekt_ID it shows, whether its hint follows the item
+    struct Follow {
+        const char *combo, *list;
+        bool hint;
+    };
+    static const Follow kFollow[] = {
+        {"cboProjekt", "qHist", false}, {"cboBestellProjekt", "qBestell", true}, {"cboPEProjekt", "qPEinzel", true}};
+    for (const Follow& f : kFollow) {
+        if (!combos.contains(QLatin1String(f.combo))) continue;
+        auto* cbo = FindAs<QComboBox>(f.combo);
+        if (!cbo) continue;
+        auto* list = dynamic_cast<TDataSet*>(Find(f.list));
+        const TField* id = list && list->Active() && !list->IsEmpty() ? list->FindField(QStringLiteral("Projekt_ID")) : nullptr;
+        const QSignalBlocker block(cbo);
+        cbo->setCurrentIndex(id && !id->IsNull() ? cbo->findData(qlonglong(id->AsLargeInt())) : -1);
+        if (f.hint) {
+            cbo->setToolTip(cbo->currentText());
+            SetShowHint(cbo, cbo->currentIndex() > 0);
+        }
+    }
+}
+
 void TProjektRecords::SetDeleteEnable() {
     TZQuery& q = *q_;
     bool on = q.Active() && !q.IsEmpty() && !ReadOnlyMode();
@@ -454,6 +478,8 @@ void TProjektRecords::AfterOpen() {
             TField* f = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("Projekt_ID")) : nullptr;
             if (!d || !d->Active() || (f && f->AsLargeInt() != base)) CallHandler(owner_, QLatin1String(routine), &q);
         }
+    // the service history's project choice follows its current entry
+    SelectComboItems({QStringLiteral("cboProjekt")});
     SetTabVisibility();
     TreeRefresh();
 }
@@ -488,6 +514,9 @@ void TProjektRecords::NewRecord() {
     WriteLocked(q.FieldByName(QStringLiteral("BKisteStatus")), 0);
     if (auto* pg = FindAs<TPageControl>(k.subTabs))
         if (auto* sheet = FindAs<TTabSheet>(k.overviewTab)) pg->setActivePage(sheet);
+    // a new record has no pictures yet
+    if (TBildList* strip = PictureStrip ? PictureStrip(QLatin1String(k.pictureStrip)) : nullptr)
+        strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);
     auto* quick = FindAs<QWidget>(k.quickEdit);
     if (quick && quick->hasFocus())
         if (auto* name = FindAs<QWidget>(k.nameEdit)) tmrSetFocus(name);
@@ -549,6 +578,7 @@ void TProjektRecords::AfterPost() {
     const qint64 base = BaseId();
     SetTabVisibility();
     RefillCombos(k.combosAfterPost);
+    SelectComboItems(k.combosAfterPost);
     QStandardItem* node = NodeOf(base);
     const qint64 parent = node && node->parent() ? node->parent()->data(kIdRole).toLongLong() : 0;
     TField* idId = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("ID_ID")) : nullptr;

@@ -18,6 +18,7 @@ class QStandardItemModel;
 
 namespace vorak {
 
+class TBildList;
 class TDataSource;
 class TDBGrid;
 class TField;
@@ -64,6 +65,8 @@ public:
 
     // Services of the main window, set when it is built.
     std::function<void(const QString& table, QComboBox* combo, const QString& where)> Fillcbo;
+    // The window's picture strip of that name (BildProjekt, BildPGeraet), nullptr when none.
+    std::function<TBildList*(const QString& name)> PictureStrip;
 
     // GetProjektID / GetPGeraetID
     qint64 BaseId() const;
@@ -106,6 +109,8 @@ private:
     void Enable(const char* name, bool on);
     void SetTabVisibility();
     void RefillCombos(const QStringList& combos);
+    // Selects in each of combos the item of the project the list beside it shows now.
+    void SelectComboItems(const QStringList& combos);
     void BindFieldProperties();
     QStandardItem* NodeOf(qint64 id) const;
     QList<qint64> AncestorsOf(QStandardItem* item) const;

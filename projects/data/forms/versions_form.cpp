@@ -226,10 +226,12 @@ void TProjektVersions::BuildTab() {
     changedGrid->SetDrawMode(TGridDrawMode::Generic);
     changedGrid->Model().SetReadOnly(true);
     // the positions of a version in the colours of the version grids
-    changedGrid->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+    changedGrid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
         TDataSet* ds = g.DataSet();
-        if (!ds || !field || field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0)
-            return std::nullopt;
+        if (!ds || !field) return std::nullopt;
+        if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
+            return TColor(PositionVersionCellColor(shared_.Versions, ds->RowValue(row, field)));
+        if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0) return std::nullopt;
         return TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
     };
     changedCol->addWidget(changedGrid, 1);

@@ -21,6 +21,9 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
 #include "database/handlers.h"
+#include "media/forms/bildstrip.h"
+#include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/tecdataframe.h"
 #include "ui/colors.h"
 
 using namespace vorak;
@@ -184,6 +187,111 @@ TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
     locate("T5");  // no variant: the list closes
     EXPECT_EQ(stockVariants(), QStringLiteral("closed"));
     frm_->PageBauteil->Logic().qLagerPPos.Query.AfterOpen = nullptr;
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiPanelFollowsThePartAndItsVariant) {
+    openPositions();
+    exec("UPDATE bauteilvariante SET Foto_ID=55 WHERE ID=211");
+    int fills = 0;
+    const int listener = DB().AddStatementListener([&fills](const QString& sql, StatementKind) {
+        if (sql.startsWith(QLatin1String("SELECT l.ID, l.Bezeichnung as Bz"))) ++fills;
+    });
+    auto* cases = control<QComboBox>("cboPPosCase");
+    auto* parts = control<QComboBox>("cboPPosBauteil");
+    ASSERT_GT(parts->findData(qlonglong(PositionFixture::Part)), 0) << "the page switch fills the part choice";
+    auto caseIds = [cases] {
+        QList<qint64> out;
+        for (int i = 0; i < cases->count(); ++i) out << cases->itemData(i).toLongLong();
+        return out;
+    };
+    locate("T5");  // no part: the variant choice is off and empty
+    EXPECT_FALSE(cases->isEnabled());
+    EXPECT_EQ(cases->count(), 0);
+    fills = 0;
+    locate("T1");
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(cases->isEnabled());
+    EXPECT_EQ(caseIds(), (QList<qint64>{0, 211, 212, 213}));
+    EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547B);
+    EXPECT_EQ(parts->currentData().toLongLong(), PositionFixture::Part);
+    // the position's pictures: its own set first, then the variant's
+    TBildList* strip = nullptr;
+    for (const auto& st : frm_->PictureStrips)
+        if (st->Name == QLatin1String("BildProjektPos")) strip = st.get();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->FotoID2, 55);
+    EXPECT_FALSE(strip->ReadOnly);
+    // the technical data of the row's variant
+    auto* frame = dynamic_cast<TfrmTecDataShowInline*>(FindComponent(frm_, TecDataFrameName(QStringLiteral("tcsiPPos"))));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->LastVarianteID, PositionFixture::BC547B);
+    // another position of the same part only selects its variant
+    locate("T2");
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
+    EXPECT_EQ(strip->FotoID2, 0);
+    // after a page switch the list is filled again
+    showTab("pgMain", "tabBauteil");
+    showTab("pgMain", "tabProjekt");
+    settle();
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
+    DB().RemoveStatementListener(listener);
+
+    // the storage LED: a variant with stock rows, not for work time
+    locate("T1");
+    EXPECT_TRUE(enabled("spPLED"));
+    locate("T5");
+    locate("T3");  // the stock list was closed by the row before
+    EXPECT_FALSE(enabled("spPLED"));
+    locate("T1");
+    EXPECT_TRUE(enabled("spPLED"));
+    // the production checks need units still to build
+    EXPECT_FALSE(enabled("spProjMengeTest"));
+    EXPECT_FALSE(enabled("spProjMengePruefe"));
+    TDataSet* projekt = dataset("qProjekt");
+    projekt->Edit();
+    projekt->FieldByName(QStringLiteral("MengeOffen"))->SetAsInteger(3);
+    projekt->Post();
+    locate("T2");
+    EXPECT_TRUE(enabled("spProjMengeTest"));
+    EXPECT_TRUE(enabled("spProjMengePruefe"));
+}
+
+TEST_F(PPosRecordWindow, PPosDisplayUiPartsPageListsThePartsPositionsWithTheirStatus) {
+    openPositions();
+    exec("UPDATE projektpos SET Status=6 WHERE ID=701");
+    // the parts page on the positions' part
+    TDataSet& part = frm_->PageBauteil->Logic().qBauteil;
+    part.Close();
+    static_cast<TZQuery&>(part).SQL().SetText(QStringLiteral("SELECT * FROM bauteil WHERE ID=411"));
+    part.Open();
+    showTab("pgMain", "tabBauteil");
+    settle();
+    showTab("pgBauteil", "tabBProjekt");
+    settle();
+    TDataSet* q = dataset("qBProjekt");
+    ASSERT_TRUE(q && q->Active());
+    auto* grid = control<TDBGrid>("grdBProjekt");
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        const char* row;
+        const char* text;
+        TColor colour;
+    };
+    // the part's first variant: T1 (made status 6 above) and T3
+    const Case cases[] = {{"T3", "fertig", 0x00A0FFA0u}, {"T1", "n.v. CSV Import", 0x00FFC0FFu}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("Bezeichnung"), QString::fromLatin1(c.row))) << c.row;
+        TField* status = q->FieldByName(QStringLiteral("Status"));
+        EXPECT_EQ(status->DisplayText(), QString::fromUtf8(c.text)) << c.row;
+        const int row = q->CurrentRow();
+        // painted while the other row is current (the current row is highlighted)
+        ASSERT_TRUE(q->Locate(QStringLiteral("ID"), qlonglong(row == 0 ? q->RowValue(1, q->FieldByName(QStringLiteral("ID"))).toLongLong()
+                                                                      : q->RowValue(0, q->FieldByName(QStringLiteral("ID"))).toLongLong())));
+        EXPECT_EQ(d->CellColorsFor(grid->Model().index(row, grid->Model().ColumnOf(status)), false).brush, c.colour) << c.row;
+    }
 }
 
 TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {

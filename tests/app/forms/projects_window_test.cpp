@@ -4,6 +4,7 @@
 // database.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -13,7 +14,9 @@
 
 #include "../../projects/data/projekt_fixture.h"
 #include "database/handlers.h"
+#include "media/forms/bildstrip.h"
 #include "mainwindow_fixture.h"
+#include "ui/components.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 
@@ -138,6 +141,56 @@ TEST_F(ProjectsWindow, TreesAndListFollowTheClickedNode) {
 
     showTab("pgProjMain", "tabPGeraet");
     EXPECT_EQ(rows("qPGeraet"), (QStringList{"Messgerät", "Messgerät Sonde"}));
+}
+
+TEST_F(ProjectsWindow, ProjectChoicesOfOtherListsFollowTheirEntriesAndANewRecordHasNoPictures) {
+    openProjects();
+    exec("INSERT INTO historie (ID, Projekt_ID, Bezeichnung) VALUES (811, 105, 'Wartung')");
+    // the service history and the single devices as their pages leave them: on an entry of "Verstärker"
+    for (const char* list : {"qHist", "qPEinzel"}) {
+        auto* d = dynamic_cast<TZQuery*>(dataset(list));
+        ASSERT_NE(d, nullptr);
+        d->SQL().SetText(QString::fromLatin1(list) == QLatin1String("qHist") ? QStringLiteral("SELECT * FROM historie")
+                                                                            : QStringLiteral("SELECT * FROM projekteinzel"));
+        d->Open();
+    }
+    auto* hist = control<QComboBox>("cboProjekt");
+    auto* einzel = control<QComboBox>("cboPEProjekt");
+    // opening the list refills the choices; the history's choice shows its entry's project
+    clickNode("tvProjekt", QStringLiteral("Netzteil"));
+    EXPECT_EQ(hist->currentData().toLongLong(), ProjektFixture::Verstaerker);
+    EXPECT_EQ(hist->currentText(), QStringLiteral("Verstärker"));
+
+    // a saved record refills them again; the single devices' choice shows its project with its hint
+    hist->setCurrentIndex(0);
+    einzel->setCurrentIndex(0);
+    locate(QStringLiteral("Netzteil Trafo"));
+    type("dbedProjBez", QStringLiteral("Netzteil Trafo 2"));
+    click("spPSave");
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE Bezeichnung='Netzteil Trafo 2'")), 1);
+    EXPECT_EQ(hist->currentData().toLongLong(), ProjektFixture::Verstaerker);
+    EXPECT_EQ(einzel->currentData().toLongLong(), ProjektFixture::Verstaerker);
+    EXPECT_EQ(einzel->toolTip(), QStringLiteral("Verstärker"));
+    EXPECT_TRUE(ShowHint(einzel));
+    // no entry: the empty choice, no hint
+    dataset("qPEinzel")->Close();
+    locate(QStringLiteral("Netzteil Trafo 2"));
+    type("dbedProjBez", QStringLiteral("Netzteil Trafo"));
+    click("spPSave");
+    EXPECT_LE(einzel->currentIndex(), 0);
+    EXPECT_FALSE(ShowHint(einzel));
+
+    // the pictures of the record shown before are gone from the strip of a new one
+    TBildList* strip = nullptr;
+    for (const auto& s : frm_->PictureStrips)
+        if (s->Name == QLatin1String("BildProjekt")) strip = s.get();
+    ASSERT_NE(strip, nullptr);
+    strip->SetFotoID(true, 77, 0, 0, 78, 0, 0);
+    click("spPNew");
+    EXPECT_EQ(strip->FotoID, 0);
+    EXPECT_EQ(strip->FotoID2, 0);
+    EXPECT_FALSE(strip->ReadOnly);
+    click("spPAbort");
 }
 
 TEST_F(ProjectsWindow, ABurstOfSelectionsOpensTheListOnceForTheLast) {

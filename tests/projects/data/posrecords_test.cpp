@@ -10,6 +10,7 @@
 #include "database/queryfactory.h"
 #include "media/fotorecords.h"
 #include "projects/data/posrecords.h"
+#include "projects/data/RecordKind.h"
 #include "testutil.h"
 
 using namespace vorak;
@@ -266,6 +267,19 @@ TEST(PPosRecord, StatusTable) {
         EXPECT_EQ(PositionStatusVersionColor(c.status), c.version);
     }
     EXPECT_EQ(TColorToQColor(0x0000B0FFu), QColor(0xFF, 0xB0, 0x00)) << "TColor is $00BBGGRR";
+}
+
+TEST(PPosRecord, VersionCellTakesTheCachedVersionsStatusColour) {
+    VersionTextCache cache;
+    cache.captions = {QStringLiteral("Rev A (1 A)"), QStringLiteral("Rev B (2)"), QStringLiteral("Rev X (9)")};
+    cache.ids = {301, 302, 303};
+    cache.statuses = {2, 5, 7};
+    struct Case {
+        QVariant id;
+        unsigned color;
+    };
+    const Case cases[] = {{301, 0x00A0FFA0u}, {302, 0x00FFC0FFu}, {303, kClBtnFace}, {304, kClBtnFace}, {QVariant(), kClBtnFace}};
+    for (const Case& c : cases) EXPECT_EQ(PositionVersionCellColor(cache, c.id), c.color) << c.id.toString().toStdString();
 }
 
 TEST(PPosRecord, DisplayDecisions) {
