@@ -24,6 +24,7 @@
 #include "projects/data/forms/fPPosTest.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/deferredtimer.h"
 #include "ui/windowbounds.h"
 
 using namespace vorak;
@@ -381,15 +382,20 @@ TEST_F(StockCheckUi, StoredWindowStateOnAnotherMonitorWaitsForTheFirstTick) {
         StoreTableFileValue(TableFile, QStringLiteral("frmPPosTest.FormPos"), QStringLiteral("100;80;900;680;2;0"));
         ASSERT_EQ(ReadTableFileValue(TableFile, QStringLiteral("frmPPosTest.FormPos")), QStringLiteral("100;80;900;680;2;0"));
         selectProject(QStringLiteral("A"));
+        // the window's timer fires only when polled
+        TDeferredTimer::setManualDriving(true);
         click("spProjMengeTest");
         settle();
+        TDeferredTimer::setManualDriving(false);
         TfrmPPosTest* w = frmPPosTest();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->FormRestore, c.pending);
         EXPECT_EQ(w->FormRect, (TBounds{100, 80, 900, 680}));
         EXPECT_EQ(WindowStateNo(w) == 2, !c.pending) << "the stored maximised state waits on another monitor";
-        QTest::qWait(80);  // the first tick (20 ms) restores what waited
+        QTest::qWait(30);  // the first tick (20 ms) restores what waited
+        ASSERT_TRUE(w->tmrBackground->poll());
         EXPECT_FALSE(w->FormRestore);
+        EXPECT_EQ(w->tmrBackground->interval(), 500);
         EXPECT_EQ(WindowStateNo(w), 2);
         FreePPosTest();
         settle();
