@@ -271,7 +271,7 @@ inline qint64 ScalarOf(TZConnection& conn, const QString& sql) {
 inline void FillDemoDb(TZConnection& c) {
     const char* rows[] = {
         "INSERT INTO tree_typ (ID, Bezeichnung, VLibrary, VBezKurz) VALUES (1, 'Transistor', 'Device', 'Q'),"
-        " (2, 'Widerstand', 'Device', 'R')",
+        " (2, 'Widerstand', 'Device', 'R'), (6, 'Baugruppe', 'Device', 'U')",
         "INSERT INTO gehause (ID, Bezeichnung, Typ, Status, Library, LibraryRef, Pins, SMD) VALUES"
         " (1, 'TO-92', 'THT', 0, 'Package_TO', 'TO-92_Inline', 3, 0),"
         " (2, 'abgewinkelt TO-220', 'THT', 0, 'Package_TO', 'TO-220_Vertical', 3, 0),"
@@ -282,28 +282,33 @@ inline void FillDemoDb(TZConnection& c) {
         " (1, NULL, 'Reichelt', 0, 'https://www.reichelt.de/index.html?SEARCH=<BESTELLNR>'),"
         " (2, NULL, 'Conrad Electronic', 0, 'https://www.conrad.de/de/search.html?search=<BESTELLNR>')",
         "INSERT INTO kiste (ID, Bezeichnung, Nummer, Status, PosX, PosY, Lagerort) VALUES"
-        " (1, 'Box 4', 4, 0, 6, 8, 'Werkstatt'), (2, 'Regal 1', 1, 0, 4, 1, 'Keller'),"
-        " (3, 'Sperrkiste', 9, 8, 2, 2, 'Keller')",
+        " (1, 'Box 4', 4, 0, 6, 8, 'Lager A'), (2, 'Regal 1', 1, 0, 4, 1, 'Lager B'),"
+        " (3, 'Sperrkiste', 9, 8, 2, 2, 'Lager B'),"
+        // the finished power supplies and the project box their parts are put together in
+        " (4, 'Fertigware', 10, 0, 1, 1, 'Lager A'), (5, 'Projektkiste NT', 11, 5, 1, 1, 'Lager A')",
         "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Beschreibung, Library, AendDatum) VALUES"
         " (1, 1, 'BC547', 'NPN-Kleinsignaltransistor 45 V 100 mA', 'Device', '2026-01-10 10:00:00'),"
-        " (2, 2, 'R 10k', 'Widerstand 10 kOhm', 'Device', '2026-01-10 10:00:00')",
+        " (2, 2, 'R 10k', 'Widerstand 10 kOhm', 'Device', '2026-01-10 10:00:00'),"
+        " (3, 6, 'Netzteil', 'Netzteil 12 V 1 A', 'Device', '2026-01-10 10:00:00')",
         "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (1, 'BC547x')",
         "INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Adr_ID, BauteilVerwandt_ID, Bezeichnung, Status, ArtikelNr,"
         " SMD, Einheit, EPreis, Art, BWare, RoHS, AendDatum) VALUES"
         " (1, 1, 1, 1, 1, 'BC547B', 0, 'BC 547B', 0, 'Stk', 0.1, 0, 0, 1, '2026-01-10 10:00:00'),"
         " (2, 1, 1, 1, 1, 'BC547C', 0, 'BC 547C', 0, 'Stk', 0.12, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, '2026-01-10 10:00:00')",
+        " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, '2026-01-10 10:00:00'),"
+        " (4, 3, NULL, NULL, NULL, 'NT-1', 0, NULL, 0, 'Stk', 0, 0, 0, 1, '2026-01-10 10:00:00')",
         "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeMin, Status, Einzel, Lagernr,"
         " LagerPosX, LagerPosY, AendDatum) VALUES"
         " (1, 1, 1, 1, 10, 2, 0, 0, 'A3', 2, 5, '2026-01-10 10:00:00'),"
         " (2, 1, 1, 2, 1, 0, 0, 0, NULL, 2, 0, '2026-01-10 10:00:00'),"
         " (3, 1, 2, 3, 4, 0, 0, 0, NULL, 1, 1, '2026-01-10 10:00:00'),"
-        " (4, 2, 3, 1, 100, 10, 0, 0, 'B1', 1, 1, '2026-01-10 10:00:00')",
+        " (4, 2, 3, 1, 100, 10, 0, 0, 'B1', 1, 1, '2026-01-10 10:00:00'),"
+        " (5, 3, 4, 4, 0, 0, 0, 0, NULL, NULL, NULL, '2026-01-10 10:00:00')",
         "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreisM, MengeEP, EPreis, EPMenge,"
         " VPEMenge, AendDatum) VALUES (1, 1, 1, 1, 'BC 547B', 10, 1, 10, 3, 4, '2026-01-10 10:00:00'),"
         " (2, 1, 2, 2, '155012-62', 0.15, 1, 0.15, 1, 1, '2026-01-10 10:00:00')",
-        "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, MengeFertig, Status) VALUES (1, 0, 'Netzteil', 3, 0, 0),"
-        " (2, 0, 'Verstärker', 1, 0, 0)",
+        "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, MengeFertig, Status, Bauteil_ID, BauteilVariante_ID,"
+        " Kiste_ID) VALUES (1, 0, 'Netzteil', 3, 0, 0, 3, 4, 5), (2, 0, 'Verstärker', 1, 0, 0, NULL, NULL, NULL)",
         // the project tree: sub-projects, a device with its child, a version row, an orphan
         "UPDATE projekt SET Bauteil_ID=1, BauteilVariante_ID=1 WHERE ID=2",
         "INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung, Status) VALUES (3, 1, 0, 'Netzteil Platine', 0),"

@@ -18,6 +18,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnAdrAnsBautClick", "address page (not filed yet)"},
         {"mnAdrAnsBestClick", "address page (not filed yet)"},
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
+        {"spInfoEtikett", "information labels (not filed yet)"},
         {"mnExpCSVClick", "CSV export (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},

@@ -15,12 +15,17 @@
 #include "database/dataset.h"
 #include "database/dblog.h"
 #include "database/queryfactory.h"
+#include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "labels/labelsheetrun.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/fEdit.h"
+#include "ui/forms/formplaceform.h"
 #include "ui/forms/inputfilters_edit.h"
+#include "ui/forms/statusbutton.h"
+#include "ui/gridlayout.h"
 
 namespace vorak {
 
@@ -49,11 +54,16 @@ TfrmDruckEtikett::TfrmDruckEtikett(QWidget* owner, TZConnection& conn, Host host
     resize(843, 530);
     setMinimumSize(316, 530);
     build();
+    // the common set-up of every window: texts, caption editing, font height, scaling
+    TranslateDialog(this);
+    SetFormFontHeight(this);
+    ScaleForm(this, ScaleFormular());
     g_form = this;
 }
 
 TfrmDruckEtikett::~TfrmDruckEtikett() {
     if (g_form == this) g_form = nullptr;
+    guarded("FormDestroy", [this] { SaveDataLayout(); });
     delete grdData;  // before its data source
     if (qData_) qData_->Close();
 }
@@ -406,13 +416,37 @@ void TfrmDruckEtikett::spDataClick() {
         qData_->ParamByName(QStringLiteral("Kiste_ID"))->SetAsInteger(s.kisteId);
         if (s.fachChosen && s.groupBy[0])  // an empty number is bound as empty text, not as NULL
             qData_->ParamByName(QStringLiteral("LagerNr"))->SetAsString(s.fach.LagerNr.isEmpty() ? QStringLiteral("") : s.fach.LagerNr);
+        SaveDataLayout();  // the user's widths survive the reopening
         qData_->Open();
-        for (const char* hidden : {"ID", "KID", "VID"})
-            if (TField* f = qData_->FindField(QLatin1String(hidden))) f->SetVisible(false);
+        SetDataFields();
+        grdData->SetDataSource(dsData_.get());
+        grdData->ApplyColumnWidths();
+        LoadGridLayoutOf(this, qData_.get(), TableFile, TableSaveSort, ScreenPPI(this));
     } else {
+        SaveDataLayout();
         qData_->Close();
     }
     grdData->setVisible(spData->Down());
+}
+
+void TfrmDruckEtikett::SetDataFields() {
+    TDataSet& q = *qData_;
+    q.BeginFieldChanges();
+    for (const char* hidden : {"ID", "KID", "VID"})
+        if (TField* f = q.FindField(QLatin1String(hidden))) f->SetVisible(false);
+    // the number 7 characters, the positions 4, every text at most 11
+    if (TField* f = q.FindField(QStringLiteral("LagerNr"))) f->SetDisplayWidth(7);
+    for (const char* n : {"LagerPosX", "LagerPosY", "LagerPosZ"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayWidth(4);
+    for (const char* n : {"Bezeichnung", "LBezeichnung", "Gehause", "ArtikelNr"})
+        if (TField* f = q.FindField(QLatin1String(n)); f && (f->DisplayWidth() <= 0 || f->DisplayWidth() > 11))
+            f->SetDisplayWidth(11);
+    q.EndFieldChanges();
+}
+
+void TfrmDruckEtikett::SaveDataLayout() {
+    // a closed list has no columns: saving it then would drop the stored layout
+    if (qData_ && qData_->Active()) SaveGridLayout(this, TableFile, TableSaveSort, ScreenPPI(this));
 }
 
 void TfrmDruckEtikett::CheckBtnPrintEnable() { btnPrint->setEnabled(LabelPrintEnabled(Settings())); }

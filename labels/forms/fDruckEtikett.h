@@ -70,6 +70,9 @@ private:
     void cboKisteChange();
     void fillFachList();
     void spDataClick();
+    void SetDataFields();
+    // The data list's column layout into the table file (only while the list is open).
+    void SaveDataLayout();
     void rgrpAuswahlClick();
     void rGrpSortClick();
     void cboBarcodeChange();

@@ -62,6 +62,16 @@ void SetStockCellDrawing(TDBGrid& grid, std::function<std::optional<qint64>()> r
     };
 }
 
+void SetKisteCellDrawing(TDBGrid& grid) {
+    grid.SetDrawMode(TGridDrawMode::Generic);
+    grid.OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+        TDataSet* ds = g.DataSet();
+        if (!ds || !field || field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        return KisteStatusColor(ds->RowValue(row, field));
+    };
+}
+
 void SetVariantCellDrawing(TDBGrid& grid) {
     grid.SetDrawMode(TGridDrawMode::Generic);
     grid.OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {

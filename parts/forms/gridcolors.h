@@ -20,6 +20,10 @@ void SetBauteilCellDrawing(TDBGrid& grid);
 // and paints nothing of its own.
 void SetStockCellDrawing(TDBGrid& grid, std::function<std::optional<qint64>()> reference);
 
+// grdKisteDrawColumnCell (the boxes page, the stock check's project boxes): the Status
+// column in the colour of its status button.
+void SetKisteCellDrawing(TDBGrid& grid);
+
 // grdBVariDrawColumnCell (grdBVari, grdCaseBaut, grdKisteBaut, grdAdrBaut): variant status,
 // and stock against minimum and project demand.
 void SetVariantCellDrawing(TDBGrid& grid);

@@ -181,14 +181,7 @@ void TPageKiste::CreateComponents() {
     auto* upper = new QSplitter(Qt::Horizontal, split);
     auto* grid = Make<TDBGrid>(QStringLiteral("grdKiste"), upper);
     grid->SetDataSource(dsKiste_.get());
-    grid->SetDrawMode(TGridDrawMode::Generic);
-    // grdKisteDrawColumnCell: the Status column in the colour of its button
-    grid->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-        TDataSet* ds = g.DataSet();
-        if (!ds || !field || field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0)
-            return std::nullopt;
-        return KisteStatusColor(ds->RowValue(row, field));
-    };
+    SetKisteCellDrawing(*grid);
 
     // details of the current box
     auto* detail = Make<TPanel>(QStringLiteral("panKisteDetail"), upper);

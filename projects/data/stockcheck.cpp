@@ -365,24 +365,37 @@ QStringList TStockComparison::PBauteilSQL(const TStockRun& run, bool mitBestVerw
                    QStringLiteral(" AS MengeBestelltV");
     else
         sql << (ms ? QStringLiteral(", CAST(0 AS NVARCHAR(MAX)) AS MengeBestelltV") : QStringLiteral(", 0 AS MengeBestelltV"));
-    sql << QStringLiteral(", (SELECT SUM(k.MengeMin) FROM bauteilkiste k WHERE k.BauteilVariante_ID = v.ID) AS LagerMengeMin,")
-        << QStringLiteral("  (SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P")
-        << QStringLiteral("     LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND "
-                          "((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND P.ProjektVersion_ID IS NULL)))")
-        << QStringLiteral("     WHERE P.BauteilVariante_ID = v.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)")
-        << QStringLiteral("   ) AS ProjSum") << QStringLiteral("FROM bauteilvariante v")
-        << QStringLiteral("LEFT JOIN bauteil b ON (b.ID = v.Bauteil_ID)")
-        << QStringLiteral("LEFT JOIN gehause c ON (c.ID = v.Gehause_ID)");
-    if (dbType_ == dbtFirebird && lstPVari.size() > kFirebirdInListLimit) {
+    // the listed variants: one IN list, on Firebird groups of at most 1,500
+    auto listed = [this](const QString& column) {
+        if (dbType_ != dbtFirebird || lstPVari.size() <= kFirebirdInListLimit)
+            return column + QStringLiteral(" IN (") + JoinIds(lstPVari, QStringLiteral(", ")) + QStringLiteral(")");
         QStringList groups;
         for (int i = 0; i < lstPVari.size(); i += kFirebirdInListLimit)
-            groups << QStringLiteral("v.ID IN (") + JoinIds(lstPVari.mid(i, kFirebirdInListLimit), QStringLiteral(", ")) +
+            groups << column + QStringLiteral(" IN (") + JoinIds(lstPVari.mid(i, kFirebirdInListLimit), QStringLiteral(", ")) +
                           QStringLiteral(")");
-        sql << QStringLiteral("WHERE (") + groups.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    } else {
-        sql << QStringLiteral("WHERE v.ID IN (") + JoinIds(lstPVari, QStringLiteral(", ")) + QStringLiteral(")");
-    }
-    sql << QStringLiteral("GROUP BY v.ID");
+        return QStringLiteral("(") + groups.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    };
+    // The open projects' need of each listed variant: a position counts with its own
+    // project row and with that project's version rows of its version. Summed once for all
+    // variants, the base rows by their key and the version rows by their base, so no
+    // position is matched against every project row.
+    const QString version = QStringLiteral(
+        "((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND P.ProjektVersion_ID IS NULL))");
+    const QString counted = QStringLiteral("   WHERE ") + listed(QStringLiteral("P.BauteilVariante_ID")) +
+                            QStringLiteral(" AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)");
+    sql << QStringLiteral(", (SELECT SUM(k.MengeMin) FROM bauteilkiste k WHERE k.BauteilVariante_ID = v.ID) AS LagerMengeMin,")
+        << QStringLiteral("  MAX(ps.ProjSum) AS ProjSum") << QStringLiteral("FROM bauteilvariante v")
+        << QStringLiteral("LEFT JOIN bauteil b ON (b.ID = v.Bauteil_ID)")
+        << QStringLiteral("LEFT JOIN gehause c ON (c.ID = v.Gehause_ID)")
+        << QStringLiteral("LEFT JOIN (SELECT u.PVID, SUM(u.PSum) AS ProjSum FROM (")
+        << QStringLiteral("   SELECT P.BauteilVariante_ID AS PVID, P.Menge * K.MengeOffen AS PSum FROM projektpos P")
+        << QStringLiteral("   JOIN projekt K ON ((K.ID = P.Projekt_ID) AND ") + version + QStringLiteral(")") << counted
+        << QStringLiteral("   UNION ALL")
+        << QStringLiteral("   SELECT P.BauteilVariante_ID AS PVID, P.Menge * K.MengeOffen AS PSum FROM projektpos P")
+        << QStringLiteral("   JOIN projekt K ON ((K.ID_ID_Version = P.Projekt_ID) AND (K.ID <> P.Projekt_ID) AND ") + version +
+               QStringLiteral(")")
+        << counted << QStringLiteral("  ) u GROUP BY u.PVID) ps ON (ps.PVID = v.ID)")
+        << QStringLiteral("WHERE ") + listed(QStringLiteral("v.ID")) << QStringLiteral("GROUP BY v.ID");
     return sql;
 }
 

@@ -13,11 +13,15 @@
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "parts/bewegung.h"
+#include "parts/bkiste.h"
+#include "parts/forms/gridcolors.h"
+#include "parts/partsrecords.h"
 #include "parts/stock.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/projectbox.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/inputfilters_edit.h"
@@ -36,6 +40,42 @@ double MengeOf(const TDataSet* q) {
     if (!q || !q->Active() || q->IsEmpty()) return 0;
     const TField* f = q->FindField(QStringLiteral("Menge"));
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+// Shows exactly the named fields, in that order; every other field is hidden.
+void ShowOnly(TDataSet& q, std::initializer_list<const char*> shown) {
+    for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
+    int at = 0;
+    for (const char* n : shown)
+        if (TField* f = q.FindField(QLatin1String(n))) {
+            f->SetIndex(at++);
+            f->SetVisible(true);
+        }
+}
+
+// The columns of a list of stock rows (the project box's and every box's).
+void SetStockRowFields(TDataSet& q, TZConnection* conn) {
+    FieldDisplay& fd = MainFieldDisplay();
+    if (TField* f = q.FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
+    if (TField* f = q.FindField(QStringLiteral("Status")))
+        f->OnGetText = [](TField& field, QString& text, bool) { text = qBKisteStatusGetText(field.AsVariant()); };
+    struct Title {
+        const char* field;
+        const char* title;
+    };
+    for (const Title& t : {Title{"Bauteil_ID", "Bauteil"}, Title{"BauteilVariante_ID", "BauteilVariante"},
+                           Title{"Kiste_ID", "Kiste"}, Title{"Projekt_ID", "Projekt"}, Title{"KStatus", "Kiste Status"}})
+        if (TField* f = q.FindField(QLatin1String(t.field))) f->SetDisplayLabel(QLatin1String(t.title));
+    fd.BindFieldText(q, QStringLiteral("Bauteil_ID"), FieldText::Bauteil_ID);
+    fd.BindFieldText(q, QStringLiteral("BauteilVariante_ID"), FieldText::BauteilVariante_ID);
+    fd.BindFieldText(q, QStringLiteral("Einzel"), FieldText::JaNeinDisplay);
+    if (TField* f = q.FindField(QStringLiteral("Kiste_ID"))) f->OnGetText = [](TField&, QString& text, bool) { text.clear(); };
+    if (TField* f = q.FindField(QStringLiteral("Projekt_ID")))
+        f->OnGetText = [conn](TField& field, QString& text, bool) {
+            text = field.IsNull() ? QString() : ProjektName(conn ? *conn : DB(), field.AsLargeInt());
+        };
+    if (TField* f = q.FindField(QStringLiteral("KStatus")))
+        f->OnGetText = [](TField& field, QString& text, bool) { text = qKisteStatusGetText(field.AsVariant()); };
 }
 
 }  // namespace
@@ -180,12 +220,27 @@ void TPPosTestKiste::CreateComponents() {
     auto guarded = [](const char* name, const std::function<void()>& fn) {
         return [name, fn] { RunStockAction(QLatin1String(name), fn); };
     };
-    qKiste->AfterOpen = [this](TDataSet&) { qKisteAfterOpen(); };
+    qKiste->AfterOpen = [this](TDataSet&) {
+        SetListFields(*qKiste);
+        qKisteAfterOpen();
+    };
     qKiste->AfterClose = [this](TDataSet&) { qKisteAfterClose(); };
     for (TZReadOnlyQuery* q : {qLKiste, qLKiste2}) {
-        q->AfterOpen = [this](TDataSet&) { SetKUpDown(); };
+        q->AfterOpen = [this](TDataSet& ds) {
+            SetListFields(ds);
+            SetKUpDown();
+        };
         q->AfterClose = [this](TDataSet&) { SetKUpDown(); };
     }
+    // grdKisteDrawColumnCell: the box status; the two row lists: the stock painting with
+    // the compared variant (the lists' tag) as reference
+    SetKisteCellDrawing(*grdKiste);
+    for (TDBGrid* g : {grdLKiste, grdLKiste2})
+        SetStockCellDrawing(*g, [g]() -> std::optional<qint64> {
+            TDataSet* ds = g->DataSet();
+            const int vid = ds ? Tag(ds) : 0;
+            return vid > 0 ? std::optional<qint64>(vid) : std::nullopt;
+        });
     dsKiste->OnDataChange = [this](TDataSource&, TField*) { ShowBoxRows(); };
     dsLKiste->OnDataChange = [this](TDataSource&, TField*) {
         SetKUpDown();
@@ -199,6 +254,29 @@ void TPPosTestKiste::CreateComponents() {
     connect(spInfoEtikett, &QAbstractButton::clicked, this, guarded("TfrmPPosTest.spInfoEtikettClick", [this] { spInfoEtikettClick(); }));
     connect(grdLKiste, &QAbstractItemView::doubleClicked, this, [this] { grdLKisteDblClick(); });
     connect(grdLKiste2, &QAbstractItemView::doubleClicked, this, [this] { grdLKiste2DblClick(); });
+}
+
+void TPPosTestKiste::SetListFields(TDataSet& q) {
+    q.BeginFieldChanges();
+    if (&q == qKiste) {
+        ShowOnly(q, {"Bezeichnung", "Status", "Lagerort"});
+        if (TField* f = q.FindField(QStringLiteral("Status")))
+            f->OnGetText = [](TField& field, QString& text, bool) { text = qKisteStatusGetText(field.AsVariant()); };
+        MainFieldDisplay().BindFieldText(q, QStringLiteral("AendDatum"), FieldText::AendDatum);
+    } else {
+        SetStockRowFields(q, conn_);
+        if (&q == qLKiste)
+            ShowOnly(q, {"Bezeichnung", "Menge", "Status", "Lagernr", "LagerPosX", "LagerPosY", "LagerPosZ"});
+        else
+            ShowOnly(q, {"KBez", "Lagerort", "Bezeichnung", "Menge", "Status", "KStatus", "Lagernr", "LagerPosX",
+                         "LagerPosY", "LagerPosZ"});
+    }
+    q.EndFieldChanges();
+    for (TDBGrid* g : {grdKiste, grdLKiste, grdLKiste2})
+        if (g->DataSet() == &q) {
+            g->SetDataSource(g->DataSource());
+            g->ApplyColumnWidths();
+        }
 }
 
 void TPPosTestKiste::OpenK() {
@@ -311,8 +389,7 @@ void TPPosTestKiste::dsBBarcDataChange() {
 void TPPosTestKiste::spInfoEtikettClick() {
     if (!qBBarc->Active()) return;
     // the main window prints the information label of the dataset's current row
-    if (HasHandler(w_.parent(), QStringLiteral("spInfoEtikettClick")))
-        CallHandler(w_.parent(), QStringLiteral("spInfoEtikettClick"), qBBarc);
+    CallHandler(w_.parent(), QStringLiteral("spInfoEtikett"), qBBarc);
 }
 
 void TPPosTestKiste::grdLKisteDblClick() {

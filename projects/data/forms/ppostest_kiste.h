@@ -13,6 +13,7 @@ class QLineEdit;
 namespace vorak {
 
 class StockService;
+class TDataSet;
 class TDataSource;
 class TDBGrid;
 class TfrmPPosTest;
@@ -50,6 +51,8 @@ public:
 
 private:
     void CreateComponents();
+    // Titles, texts, formats and the shown columns of qKiste, qLKiste and qLKiste2.
+    void SetListFields(TDataSet& q);
     void qKisteAfterOpen();
     void qKisteAfterClose();
     void ShowBoxRows();

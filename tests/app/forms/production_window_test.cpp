@@ -265,6 +265,45 @@ TEST_F(ProdBookingWindow, CheckReportsCoveredOrShowsTheShortVariant) {
     EXPECT_TRUE(history().isEmpty());
 }
 
+TEST_F(ProdBookingWindow, DeviceFormBooksEveryStatusAndReportsClosedPositions) {
+    start();
+    AuswahlPicker::setInstance(&picker);
+    F::seed([this](const QString& sql) { exec(sql); });
+    exec("UPDATE projekt SET Typ=1 WHERE ID=851");
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    auto* tv = control<QTreeView>("tvPGeraet");
+    ASSERT_NE(tv, nullptr);
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil N"), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    settle();
+    showTab("pgGeraet", "tabPGPos");
+    showTab("pgGeraetPos", "tabPGPPos");
+    settle();
+    if (dataset("qPGPos") && !dataset("qPGPos")->Active()) CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    ASSERT_TRUE(dataset("qPGPos") && dataset("qPGPos")->Active());
+    ASSERT_EQ(dataset("qPGPos")->RecordCount(), 5);
+
+    dataset("qPGPos")->Close();
+    run("mnProjMengeBuche");
+    EXPECT_TRUE(logLines().contains(QStringLiteral("E: GerätPos not active!"))) << logLines().join(QLatin1Char('\n')).toStdString();
+    expectUntouched(QStringLiteral("closed"));
+
+    dataset("qPGPos")->Open();
+    dialogs_.inputs.push_back(QStringLiteral("1"));
+    picker.rows = {F::RowV1};
+    run("mnProjMengeBucheX");
+    // V: T1 2 + T3 3 + T4 1 (status 5 counts on a device); R 1; the product +1
+    EXPECT_EQ(stock(), (QStringList{"931|1", "932|6", "933|8", "934|4", "935|6"}));
+    EXPECT_EQ(counters(), QStringList{"2|1"});
+    EXPECT_EQ(history(), QStringList{"Buche Menge nach Produktion|Menge: 1|851|Netzteil N|0|0"});
+}
+
 class ProdBookingServer : public ProdBookingWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ProdBookingServer, PartialRunInOneTransaction) {

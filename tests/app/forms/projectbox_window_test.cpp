@@ -178,3 +178,49 @@ TEST_F(ProjBoxWindow, RelatedStockRowCannotTakeTheBoxRow) {
     ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowR)));
     EXPECT_TRUE(k->spKOutBox->isEnabled());
 }
+
+TEST_F(ProjBoxWindow, ListsShowTheirColumnsAndTheLabelButtonPrintsTheVariant) {
+    TPPosTestKiste* k = openBoxes();
+    ASSERT_TRUE(k);
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, MengeV, Projekt_ID) "
+         "VALUES (952, 812, 822, 905, 6, 2.5, 0, 851)");
+    exec("UPDATE bauteilvariante SET Info='V-Etikett' WHERE ID=822");
+    k->OpenK();
+    settle();
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::ProjBox)));
+    settle();
+    auto shown = [](TDataSet& q) {
+        QStringList out;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            if (q.Fields(i)->Visible()) out << q.Fields(i)->DisplayLabel();
+        return out;
+    };
+    auto text = [](TDataSet& q, const char* field) { return q.RowDisplayText(q.CurrentRow(), q.FieldByName(QLatin1String(field))); };
+    EXPECT_EQ(shown(*k->qKiste), (QStringList{"Bezeichnung", "Status", "Lagerort"}));
+    EXPECT_EQ(text(*k->qKiste, "Status"), QStringLiteral("Bestücker Kiste"));
+    EXPECT_EQ(shown(*k->qLKiste), (QStringList{"Bezeichnung", "Menge", "Status", "Lagernr", "LagerPosX", "LagerPosY", "LagerPosZ"}));
+    ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 952));
+    settle();
+    struct Cell {
+        const char* field;
+        QString text;
+    };
+    for (const Cell& c : {Cell{"Menge", "2.5"}, Cell{"Status", "Menge prüfen"}, Cell{"Einzel", "Nein"},
+                          Cell{"Projekt_ID", "Netzteil N"}, Cell{"Kiste_ID", ""}})
+        EXPECT_EQ(text(*k->qLKiste, c.field), c.text) << c.field;
+    EXPECT_EQ(k->qLKiste->FieldByName(QStringLiteral("Projekt_ID"))->DisplayLabel(), QStringLiteral("Projekt"));
+    EXPECT_EQ(shown(*k->qLKiste2), (QStringList{"KBez", "Lagerort", "Bezeichnung", "Menge", "Status", "Kiste Status", "Lagernr",
+                                                "LagerPosX", "LagerPosY", "LagerPosZ"}));
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), 952));
+    EXPECT_EQ(text(*k->qLKiste2, "KStatus"), QStringLiteral("Bestücker Kiste"));
+
+    // the variant has a label text: the button prints it through the main window
+    ASSERT_TRUE(k->spInfoEtikett->isEnabled());
+    QObject* printed = nullptr;
+    RegisterHandler(frm_, QStringLiteral("spInfoEtikett"), [&printed](QObject* sender) { printed = sender; });
+    QTest::mouseClick(k->spInfoEtikett, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(printed, k->qBBarc);
+    ASSERT_TRUE(k->qBBarc->Active());
+    EXPECT_EQ(k->qBBarc->FieldByName(QStringLiteral("ID"))->AsInteger(), int(F::V));
+}

@@ -24,6 +24,8 @@
 #include "projects/data/forms/fPPosTest.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/deferredtimer.h"
+#include "ui/windowbounds.h"
 
 using namespace vorak;
 using F = test::StockCheckFixture;
@@ -348,4 +350,54 @@ TEST_F(StockCheckUi, DoubleClickShowsThePartAndUntickedColumnShowsUnknown) {
     EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabBauteil"));
     EXPECT_EQ(dataset("qBauteil")->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
     EXPECT_NE(frmPPosTest(), nullptr);  // the window stays open
+}
+
+namespace {
+// A screen set whose window lies on the primary monitor or on a second one.
+class TwoMonitors : public TScreenProvider {
+public:
+    int monitor = 0;
+    int logicalDpi(const QWidget*) const override { return 96; }
+    TBounds workArea(const QWidget*) const override { return TBounds{0, 0, 1600, 1000}; }
+    int monitorOf(const QWidget*) const override { return monitor; }
+    int primaryMonitor() const override { return 0; }
+};
+}  // namespace
+
+TEST_F(StockCheckUi, StoredWindowStateOnAnotherMonitorWaitsForTheFirstTick) {
+    struct Installed {
+        TwoMonitors screens;
+        Installed() { TScreenProvider::setInstance(&screens); }
+        ~Installed() { TScreenProvider::setInstance(nullptr); }
+    } installed;
+    TwoMonitors& screens = installed.screens;
+    struct Case {
+        int monitor;
+        bool pending;  // bounds and state applied again by the timer
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.monitor);
+        screens.monitor = c.monitor;
+        if (!frm_) openProjects();
+        StoreTableFileValue(TableFile, QStringLiteral("frmPPosTest.FormPos"), QStringLiteral("100;80;900;680;2;0"));
+        ASSERT_EQ(ReadTableFileValue(TableFile, QStringLiteral("frmPPosTest.FormPos")), QStringLiteral("100;80;900;680;2;0"));
+        selectProject(QStringLiteral("A"));
+        // the window's timer fires only when polled
+        TDeferredTimer::setManualDriving(true);
+        click("spProjMengeTest");
+        settle();
+        TDeferredTimer::setManualDriving(false);
+        TfrmPPosTest* w = frmPPosTest();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->FormRestore, c.pending);
+        EXPECT_EQ(w->FormRect, (TBounds{100, 80, 900, 680}));
+        EXPECT_EQ(WindowStateNo(w) == 2, !c.pending) << "the stored maximised state waits on another monitor";
+        QTest::qWait(30);  // the first tick (20 ms) restores what waited
+        ASSERT_TRUE(w->tmrBackground->poll());
+        EXPECT_FALSE(w->FormRestore);
+        EXPECT_EQ(w->tmrBackground->interval(), 500);
+        EXPECT_EQ(WindowStateNo(w), 2);
+        FreePPosTest();
+        settle();
+    }
 }

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
 
 #include "../labels_testdb.h"
+#include "database/dataset.h"
+#include "foundation/configvalues.h"
 #include "labels/forms/fDruckEtikett.h"
+#include "ui/components_dataset.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
 
 using namespace vorak;
 using namespace vorak::test;
@@ -51,7 +57,7 @@ protected:
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
         return out;
     }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> db;
     std::unique_ptr<TfrmDruckEtikett> form;
     bool readOnly = false;
@@ -131,6 +137,46 @@ TEST_F(LabelDialog, DataListOfACompartmentWithoutNumber) {
     EXPECT_EQ(form->Data()->RecordCount(), 2);
     in<QAbstractButton>("spData")->click();
     EXPECT_FALSE(form->Data()->Active());
+}
+
+TEST_F(LabelDialog, DataListColumnsAndTheirLayoutInTheTableFile) {
+    RegisterDatasetComponents();  // the main window's part: layouts reach the datasets
+    const QString saved = TableFile;
+    TableFile = dir.file(QStringLiteral("Tables.txt"));
+    choose("Box 4");
+    in<QAbstractButton>("spData")->click();
+    ASSERT_TRUE(form->Data()->Active());
+    TZReadOnlyQuery& q = *form->Data();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("LagerNr"))->DisplayWidth(), 7);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("LagerPosX"))->DisplayWidth(), 4);
+    EXPECT_LE(q.FieldByName(QStringLiteral("Bezeichnung"))->DisplayWidth(), 11);
+    for (const char* hidden : {"ID", "KID", "VID"}) EXPECT_FALSE(q.FieldByName(QLatin1String(hidden))->Visible()) << hidden;
+    // the user widens the number column; the dialog goes with the main window
+    auto* grid = in<TDBGrid>("grdData");
+    const int before = q.FieldByName(QStringLiteral("LagerNr"))->DisplayWidth();
+    grid->horizontalHeader()->resizeSection(grid->horizontalHeader()->logicalIndex(0), grid->columnWidth(0) * 3);
+    const int widened = q.FieldByName(QStringLiteral("LagerNr"))->DisplayWidth();
+    ASSERT_GT(widened, before);
+    form.reset();
+    QFile f(TableFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QLatin1String("frmDruckEtikett.qData.LagerNr=")));
+    f.close();
+    // a new dialog shows the list with the stored width
+    TfrmDruckEtikett::Host host;
+    host.readOnly = [] { return false; };
+    form = std::make_unique<TfrmDruckEtikett>(nullptr, *db->conn, host);
+    form->FormActivate();
+    choose("Box 4");
+    in<QAbstractButton>("spData")->click();
+    ASSERT_TRUE(form->Data()->Active());
+    EXPECT_EQ(form->Data()->FieldByName(QStringLiteral("LagerNr"))->DisplayWidth(), widened);
+    // closing the list keeps what is stored
+    in<QAbstractButton>("spData")->click();
+    form.reset();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QLatin1String("frmDruckEtikett.qData.LagerNr=")));
+    TableFile = saved;
 }
 
 }  // namespace

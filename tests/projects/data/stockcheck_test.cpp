@@ -329,6 +329,8 @@ TEST_P(StockCheckDb, ProjectListHoldsUntypedAndUndeletedRowsAndVersions) {
 
 TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
     db->conn->ExecSQL(F::pos(101, F::A, F::V, 1, 1));
+    // the need of open projects also counts B's version "2 B" (2 open), not its version "3"
+    db->conn->ExecSQL(F::pos(111, F::B, F::V, 1, 0, 0, QString(), 51));
     for (int i = 0; i < 3; ++i) db->conn->ExecSQL(F::stock(201 + i, F::V, F::KisteA, 1, 0, 1));
     db->conn->ExecSQL(F::stock(210, F::W, F::KisteA, 5));
     const QStringList orders = {F::order(301, F::V, 5, 0, 0, F::A), F::order(302, F::V, 2, 2, 0, 0),
@@ -350,7 +352,7 @@ TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
         EXPECT_EQ(num("MengeBestellt"), 7.0) << "related " << related;
         EXPECT_EQ(num("LagerMengeMin"), 3.0);
         EXPECT_EQ(num("MengeBestelltV"), related ? 9.0 : 0.0);
-        EXPECT_EQ(num("ProjSum"), 3.0);
+        EXPECT_EQ(num("ProjSum"), 5.0);
     }
 }
 
