@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "database/connection.h"
+#include "parts_page_db.h"
 #include "media/forms/bildstrip.h"
 #include "media/picturecache.h"
 #include "ui/deferredtimer.h"
@@ -40,10 +41,8 @@ struct Fixture {
     Fixture() {
         conn.SetProtocol(QStringLiteral("sqlite-3"));
         conn.SetDatabase(dir.filePath(QStringLiteral("pictures.sq3")));
-        conn.Connect();
-        conn.ExecSQL(QStringLiteral("CREATE TABLE foto (ID INTEGER PRIMARY KEY, ID_ID INTEGER, BildTyp VARCHAR(10), Bild BLOB, "
-                                    "BildDatei VARCHAR(255), PosX0 INTEGER, PosY0 INTEGER, PosXFak DOUBLE, PosYFak DOUBLE, "
-                                    "PosTop INTEGER, Bezeichnung VARCHAR(100), AendDatum DATETIME)"));
+        // the program's own schema, with the index on the sets' head column
+        bench::CreatePartsSchema(conn, false);
         conn.StartTransaction();
         for (int id = 1; id <= 1015; ++id) {
             // rows 1..15: three sets of five (heads 1, 6, 11); the rest single pictures

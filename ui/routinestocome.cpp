@@ -74,8 +74,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnPPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
         {"mnPGPKisteBauteilClick", "position side grid menu, S30 (issue 36)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
-        {"mnPPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
-        {"mnGPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
         {"spHistDetClick", "service history detail toggle (not filed yet)"},
         {"spHist1DetClick", "service history detail toggle (not filed yet)"},
         {"spHist2DetClick", "service history detail toggle (not filed yet)"},
