@@ -22,6 +22,7 @@
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
 #include "orders/forms/pagebestell.h"
+#include "parts/forms/pagesuche.h"
 #include "parts/bkiste.h"
 #include "parts/forms/typtreeview.h"
 #include "projects/data/forms/positions_form.h"
@@ -217,7 +218,7 @@ private:
 
 class MainScanSearch : public ScanSearchPort {
 public:
-    explicit MainScanSearch(TfrmMain* frm) : frm_(frm) {}
+    MainScanSearch(TfrmMain* frm, ScanState& state) : frm_(frm), state_(state) {}
     QLineEdit* ed() const { return FindComponentAs<QLineEdit>(frm_, QStringLiteral("edSuch")); }
     void CheckPartSearch() override {
         if (auto* rb = FindComponentAs<QRadioButton>(frm_, QStringLiteral("rbSuchBaut"))) rb->setChecked(true);
@@ -240,7 +241,17 @@ public:
     void StopTimer() override {
         if (TDeferredTimer* t = timer()) t->stop();
     }
-    void edSuchChange() override { call(frm_, "edSuchChange", ed()); }
+    // the scan's restriction goes with the search it starts; the search resets it
+    void edSuchChange() override {
+        if (TPageSuche* page = frm_->PageSuche) {
+            page->Scan.VID = state_.suchVarianteID;
+            page->Scan.BKisteID = state_.suchBKisteID;
+            page->Scan.KisteID = state_.suchKisteID;
+            state_.suchVarianteID = state_.suchBKisteID = state_.suchKisteID = 0;
+        }
+        // with the edit as sender the handler only restarts its debounce; the scan searches now
+        call(frm_, "edSuchChange");
+    }
     bool ResultsOpen() const override { return open(frm_, "qSuch"); }
     bool ResultsEmpty() const override {
         TDataSet* ds = dataset(frm_, QStringLiteral("qSuch"));
@@ -249,6 +260,7 @@ public:
 
 private:
     TfrmMain* frm_;
+    ScanState& state_;
 };
 
 class MainScanOrders : public ScanOrdersPort {
@@ -416,7 +428,7 @@ class ScanWiring : public QObject {
 public:
     explicit ScanWiring(TfrmMain* frm)
         : QObject(frm), host(frm), routes(host, []() -> TZConnection& { return DB(); }), list(frm, routes.state), parts(frm),
-          types(frm), boxes(frm), search(frm), orders(frm, routes.state), project(frm),
+          types(frm), boxes(frm), search(frm, routes.state), orders(frm, routes.state), project(frm),
           projectPositions(frm, false), devicePositions(frm, true) {
         setObjectName(QStringLiteral("ScanWiring"));
         routes.list = &list;
