@@ -305,6 +305,32 @@ TEST_F(PPosListWindow, ScanOpensTheFiltersAndFindsThePositionOrItsVariant) {
     EXPECT_EQ(current("qPPos", "ID"), 702);
 }
 
+// On a device's positions a variant that only a related variant's position uses finds that
+// position; the related-variant filter then carries the scanned variant.
+TEST_F(PPosListWindow, ScanOnTheDevicePositionsFindsARelatedVariant) {
+    openPositions();
+    exec({"INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt) "
+          "VALUES (801, 106, 411, 212, 'G1', 2, 1)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt) "
+          "VALUES (802, 106, 411, 213, 'G2', 3, 0)"});
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    clickNode("tvPGeraet", QStringLiteral("Messgerät"));
+    showTab("pgGeraet", "tabPGPos");
+    showTab("pgGeraetPos", "tabPGPPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    ASSERT_EQ(rows("qPGPos"), (QStringList{"G1", "G2"}));
+    frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1D" "I211\x1E\x04"));  // BC547B
+    TMainHandlers::Of(frm_)->SearchTimer().StartSuchTimer(4);
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    settle();
+    EXPECT_TRUE(down("spFilterPGPStatus"));
+    EXPECT_TRUE(down("spPGFilterGehVariante"));
+    EXPECT_EQ(Tag(control<QObject>("spPGFilterGehVariante")), PositionFixture::BC547B);
+    EXPECT_EQ(rows("qPGPos"), QStringList{"G1"});
+    EXPECT_EQ(dataset("qPGPos")->FieldByName(QStringLiteral("ID"))->AsInteger(), 801);
+}
+
 TEST_F(PPosListWindow, ClosedProjectListAndTotals) {
     openPositions();
     item("popPPosV", QStringLiteral("A"))->trigger();
