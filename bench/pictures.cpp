@@ -1,6 +1,6 @@
 // The picture strip on a record with three sets of five pictures of about 200 KB, the
 // cache warm: a repeated request for the unchanged record costs only the change check
-// (statements per request reported). Cycling 1,000 distinct pictures through the byte
+// (statements per request reported, beside SQLite's own time for those statements). Cycling 1,000 distinct pictures through the byte
 // cache keeps it within its 64 MiB.
 #include <benchmark/benchmark.h>
 
@@ -8,10 +8,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "database/connection.h"
+#include "parts_page_db.h"
 #include "media/forms/bildstrip.h"
 #include "media/picturecache.h"
 #include "ui/deferredtimer.h"
@@ -40,10 +42,8 @@ struct Fixture {
     Fixture() {
         conn.SetProtocol(QStringLiteral("sqlite-3"));
         conn.SetDatabase(dir.filePath(QStringLiteral("pictures.sq3")));
-        conn.Connect();
-        conn.ExecSQL(QStringLiteral("CREATE TABLE foto (ID INTEGER PRIMARY KEY, ID_ID INTEGER, BildTyp VARCHAR(10), Bild BLOB, "
-                                    "BildDatei VARCHAR(255), PosX0 INTEGER, PosY0 INTEGER, PosXFak DOUBLE, PosYFak DOUBLE, "
-                                    "PosTop INTEGER, Bezeichnung VARCHAR(100), AendDatum DATETIME)"));
+        // the program's own schema, with the index on the sets' head column
+        bench::CreatePartsSchema(conn, false);
         conn.StartTransaction();
         for (int id = 1; id <= 1015; ++id) {
             // rows 1..15: three sets of five (heads 1, 6, 11); the rest single pictures
@@ -80,6 +80,25 @@ void BM_UnchangedRecordAgain(benchmark::State& state) {
     state.counters["tiles"] = double(strip.Details.size());
 }
 BENCHMARK(BM_UnchangedRecordAgain)->Unit(benchmark::kMillisecond);
+
+// The same three change-check statements as plain forward-only queries: what SQLite itself
+// needs. AendDatum lies behind the picture blob in the row, so SQLite walks the blob's
+// overflow pages to reach it; the second figure is the same with a page cache that holds them.
+void BM_ChangeCheckRawSQLite(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (state.range(0) > 0) f.conn.ExecSQL(QStringLiteral("PRAGMA cache_size=-16384"));
+    for (auto _ : state)
+        for (const int head : {1, 6, 11}) {
+            QSqlQuery q(f.conn.Handle());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT ID, AendDatum FROM foto WHERE ID=:Head OR ID_ID=:Head ORDER BY ID"));
+            q.bindValue(QStringLiteral(":Head"), head);
+            q.exec();
+            while (q.next()) benchmark::DoNotOptimize(q.value(1));
+        }
+    if (state.range(0) > 0) f.conn.ExecSQL(QStringLiteral("PRAGMA cache_size=-2000"));
+}
+BENCHMARK(BM_ChangeCheckRawSQLite)->Arg(0)->Arg(1)->ArgName("cache16MiB")->Unit(benchmark::kMillisecond);
 
 void BM_CacheCycling(benchmark::State& state) {
     Fixture& f = fixture();

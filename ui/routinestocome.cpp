@@ -76,8 +76,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnPPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
-        {"mnPPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
-        {"mnGPTecDataClick", "technical-data column of the position grid, S39 (issue 45)"},
         {"spHistDetClick", "service history detail toggle (not filed yet)"},
         {"spHist1DetClick", "service history detail toggle (not filed yet)"},
         {"spHist2DetClick", "service history detail toggle (not filed yet)"},

@@ -1,6 +1,7 @@
 #include "app/forms/mainwiring_scan.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/jumps.h"
 #include "app/mainutils.h"
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -22,6 +25,7 @@
 #include "parts/bkiste.h"
 #include "parts/forms/pagesuche.h"
 #include "parts/forms/typtreeview.h"
+#include "projects/data/forms/positions_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
@@ -317,7 +321,13 @@ private:
 class MainScanProject : public ScanProjectPort {
 public:
     explicit MainScanProject(TfrmMain* frm) : frm_(frm) {}
+    void GotoProjektGerat(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoProjektGerat(id);
+    }
     void FormNeuberechnung() override { call(frm_, "FormNeuberechnung"); }
+    bool ProjKisteListHas(qint64 id) const override {
+        return frm_->PageProjekt && frm_->PageProjekt->Shared().ProjKisteList.contains(id);
+    }
     bool EinzelOpen() const override { return open(frm_, "qPEinzel"); }
     bool LocateEinzel(qint64 id) override { return centre(frm_, "qPEinzel", "ID", id); }
     bool LocateEinzelBarcode(const QString& b) override { return centre(frm_, "qPEinzel", "Barcode", b); }
@@ -337,14 +347,37 @@ private:
 };
 
 // One side of the project page's positions over its lists: the project (qPPos, qLagerPPos,
-// the project's own box) or the device (qPGPos, qLagerPGPos). The status and variant filter
-// buttons come with the position lists' filters; until they are there the port finds
-// positions without them.
+// the project's own box) or the device (qPGPos, qLagerPGPos), with the list's status filter
+// (button and menu) and its related-variant filter, whose Tag is the variant filtered on.
 class MainScanPositions : public ScanPositionsPort {
 public:
     MainScanPositions(TfrmMain* frm, bool device) : frm_(frm), device_(device) {}
+    bool StatusFilterDown() const override { return down(info().statusButton); }
+    QList<StatusItem> StatusItems() const override {
+        QList<StatusItem> out;
+        for (QAction* a : statusActions()) out.push_back({Tag(a), a->isChecked()});
+        return out;
+    }
+    void SetStatusItemChecked(int index, bool checked) override {
+        const QList<QAction*> items = statusActions();
+        if (index >= 0 && index < items.size()) items[index]->setChecked(checked);
+    }
+    void PressStatusFilter() override { setDown(info().statusButton, true); }
+    bool VariantFilterDown() const override { return down(info().related); }
+    void ReleaseVariantFilter() override { setDown(info().related, false); }
+    void PressVariantFilter(qint64 tag) override {
+        if (auto* b = FindComponentAs<TSpeedButton>(frm_, QLatin1String(info().related))) {
+            b->setDown(true);
+            SetTag(b, int(tag));
+        }
+    }
+    void ReapplyVariantFilter() override { CallHandler(frm_, QLatin1String(info().variantClick), nullptr); }
     bool LocatePosition(qint64 pos) override {
-        if (!centre(frm_, device_ ? "qPGPos" : "qPPos", "ID", pos)) return false;
+        // after the jump the list follows the record shown, with its filters
+        TDataSet* list = dataset(frm_, QLatin1String(info().query));
+        TField* owner = list && list->Active() && !list->IsEmpty() ? list->FindField(QStringLiteral("Projekt_ID")) : nullptr;
+        if (!owner || owner->AsLargeInt() != CurrentID()) ReapplyVariantFilter();
+        if (!centre(frm_, info().query, "ID", pos)) return false;
         showTab(device_ ? "pgGeraet" : "pgProjekt", device_ ? "tabPGPos" : "tabPPos");
         return true;
     }
@@ -356,7 +389,7 @@ public:
     bool StorageOpen() const override { return open(frm_, device_ ? "qLagerPGPos" : "qLagerPPos"); }
     qint64 OwnBox() const override {
         TDataSet* ds = dataset(frm_, device_ ? QStringLiteral("qPGeraet") : QStringLiteral("qProjekt"));
-        TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QStringLiteral("BKiste_ID")) : nullptr;
+        TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QStringLiteral("Kiste_ID")) : nullptr;
         return f && !f->IsNull() ? f->AsLargeInt() : 0;
     }
     bool LocateStorage(qint64 kiste, qint64 variant) override {
@@ -366,6 +399,21 @@ public:
     void LocateStorageVariant(qint64 v) override { centre(frm_, device_ ? "qLagerPGPos" : "qLagerPPos", "BauteilVariante_ID", v); }
 
 private:
+    const PositionKindInfo& info() const { return positionKindInfo(device_ ? RecordKind::Device : RecordKind::Project); }
+    bool down(const char* name) const {
+        auto* b = FindComponentAs<TSpeedButton>(frm_, QLatin1String(name));
+        return b && b->Down();
+    }
+    void setDown(const char* name, bool on) {
+        if (auto* b = FindComponentAs<TSpeedButton>(frm_, QLatin1String(name))) b->setDown(on);
+    }
+    QList<QAction*> statusActions() const {
+        QList<QAction*> out;
+        if (auto* m = FindComponentAs<TPopupMenu>(frm_, QLatin1String(info().statusMenu)))
+            for (QAction* a : m->actions())
+                if (a->isCheckable()) out << a;
+        return out;
+    }
     void showTab(const char* pageControl, const char* sheet) {
         auto* pg = FindComponentAs<TPageControl>(frm_, QLatin1String(pageControl));
         auto* sh = FindComponentAs<TTabSheet>(frm_, QLatin1String(sheet));

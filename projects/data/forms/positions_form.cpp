@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QSplitter>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -126,6 +127,7 @@ void TProjektPositions::CreateComponents() {
         return name ? MakeBarButton(owner_, name, text, hint, top, bar, true) : nullptr;
     };
     CreateRecordButtons(top, bar);
+    CreateExtrasButton(top, bar);
     TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungsvariante");
     TSpeedButton* related = button(k.related, "Verwandt", "Filter auf verwandte Varianten");
     TSpeedButton* status = button(k.statusButton, "Y", "Filter auf aktuellen Status");
@@ -155,10 +157,14 @@ void TProjektPositions::CreateComponents() {
     bar->addWidget(variantCombo);
     if (col) col->addWidget(top);
 
-    grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), sheet);
+    // the grid with the technical data of the current position on its right
+    auto* split = new QSplitter(Qt::Horizontal, sheet);
+    grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), split);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(grid_, 1);
+    split->addWidget(grid_);
+    CreateTecDataPanel(split);
+    if (col) col->addWidget(split, 1);
     auto* foot = new QWidget(sheet);
     auto* footBar = new QHBoxLayout(foot);
     footBar->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,7 @@ class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+class QSplitter;
 
 namespace vorak {
 
@@ -147,6 +148,11 @@ private:
     void AfterOpen();
     void SetButtonDown(const char* name, bool down);
     void CreateRecordButtons(QWidget* top, QHBoxLayout* bar);
+    // The extras button and its menu (spPPExp, popPPExp) with the panel toggle of the
+    // technical data (mnPPTecData, panPPTecData beside the grid, spPPTecData between them).
+    void CreateExtrasButton(QWidget* top, QHBoxLayout* bar);
+    void CreateTecDataPanel(QSplitter* split);
+    void TecDataClick(QObject* sender);
     void WireRecordEvents();
     void SetEnabled(const char* name, bool on);
     bool IsEnabled(const char* name) const;

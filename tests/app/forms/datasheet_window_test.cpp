@@ -7,8 +7,10 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "app/forms/mainhandlers.h"
 #include "fakehttpserver.h"
 #include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"
@@ -109,6 +111,64 @@ TEST_F(DatasheetWindow, LadePdf) {
     EXPECT_EQ(frm_->stBar->PanelText(1), "Öffne Datei: " + file);
     EXPECT_FALSE(HttpClient::Busy());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The road a user takes: a right click on a record's datasheet button (the packages page's),
+// "Lade PDF" in its menu, the record saved; the row holds the short form of the file. A link to a
+// port nobody listens on fails within the timeout and opens the link in the browser.
+TEST_F(DatasheetWindow, DocumentButtonMenuDownloadsAndTheSavedRowKeepsTheFile) {
+    FakeHttpServer server;
+    server.route("GET", "/ds.pdf", {200, {}, FakeHttpServer::fixture("web/ds.pdf")});
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString deadLink = QStringLiteral("http://127.0.0.1:%1/ds.pdf").arg(closed.serverPort());
+    closed.close();
+    writeIni(("[Bauteil]\nDefHandbuchDir=" + hb() + "\n[Web]\nTransferTimeout=5\n").toUtf8());
+    start();
+    frm_->show();
+    const QString file = hb() + "/_DL/ds.pdf";
+    struct Case {
+        QString link;
+        bool written;
+        QString stored;
+        QString opened;
+        QString logged;
+    };
+    const Case cases[] = {
+        {server.base() + "/ds.pdf", true, "($H)/_DL/ds.pdf", QUrl::fromLocalFile(file).toString(),
+         "Download PDF, successfully: " + server.base() + "/ds.pdf"},
+        {deadLink, false, deadLink, deadLink, "Download PDF, fail (0):" + deadLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        QFile::remove(file);
+        launcher.opened.clear();
+        dialogs_.saveAnswers = {file};
+        exec(QStringLiteral("DELETE FROM gehause"));
+        DB().ExecSQL(QStringLiteral("INSERT INTO gehause (ID, Bezeichnung, Handbuch) VALUES (5, 'SOT-23', :L)"), {{"L", c.link}});
+        wiring_->OpenDataset(QStringLiteral("qGehause"));
+        showTab("pgMain", "tabCase");
+        TDataSet* packages = dataset("qGehause");
+        ASSERT_TRUE(packages && packages->Active() && packages->Locate(QStringLiteral("ID"), 5));
+        QWidget* shownMenu = nullptr;
+        TMainHandlers::Of(frm_)->ShowPopup = [&](QWidget* menu, const QPoint&) { shownMenu = menu; };
+        auto* button = control<QAbstractButton>("spHandbuch6Exec");
+        ASSERT_NE(button, nullptr);
+        button->setEnabled(true);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton, {});
+        QApplication::sendEvent(button, &up);
+        ASSERT_TRUE(shownMenu);
+        QAction* entry = nullptr;
+        for (QAction* a : shownMenu->actions())
+            if (a->text() == QLatin1String("Lade PDF")) entry = a;
+        ASSERT_TRUE(entry && entry->isVisible() && entry->isEnabled());
+        entry->trigger();
+        if (packages->State() == TDataSetState::Edit) packages->Post();
+        EXPECT_EQ(QFileInfo::exists(file), c.written);
+        EXPECT_EQ(value(QStringLiteral("SELECT Handbuch FROM gehause WHERE ID=5")).toString(), c.stored);
+        EXPECT_EQ(launcher.opened, QStringList{c.opened});
+        EXPECT_TRUE(logLines().filter(c.logged).size() == 1) << logLines().join('\n').toStdString();
+    }
 }
 
 // While a request runs the window takes no input; Esc aborts the request.

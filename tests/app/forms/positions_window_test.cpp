@@ -12,13 +12,17 @@
 #include "../../../bench/parts_page_db.h"
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
+#include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_scan.h"
 #include "database/updatestatements.h"
+#include "labels/scanroutes.h"
 #include "media/forms/bildstrip.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/pages/forms/pageprojekt.h"
+#include "techdata/tecdataframe.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -194,6 +198,137 @@ TEST_F(PPosListWindow, StatusRelatedAndSideFilters) {
     click("spPPFilterTop");
     EXPECT_EQ(rows(), (QStringList{"T2", "T4", "T5"}));
     EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("8"));  // T4 (status 6) not counted
+}
+
+// The extras button opens the list's menu; "Technische Daten" shows and hides the panel of
+// the position's technical data with its splitter, on both lists.
+TEST_F(PPosListWindow, ExtrasMenuTogglesTheTechnicalDataPanel) {
+    openPositions();
+    auto* menu = control<TPopupMenu>("popPPExp");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(control<TSpeedButton>("spPPExp")->isEnabled());
+    click("spPPExp");
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    struct Side {
+        const char *sheet, *menu, *item, *panel, *splitter, *handler;
+    };
+    const Side sides[] = {{"tabPPos", "popPPExp", "mnPPTecData", "panPPTecData", "spPPTecData", "mnPPTecDataClick"},
+                          {"tabPGPPos", "popPGPExp", "mnGPTecData", "panGPTecData", "spGPTecData", "mnGPTecDataClick"}};
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.sheet);
+        auto* sheet = control<QWidget>(s.sheet);
+        auto shown = [&](const char* name) { return control<QWidget>(name)->isVisibleTo(sheet); };
+        QAction* tec = item(s.menu, QStringLiteral("Technische Daten"));
+        ASSERT_TRUE(tec);
+        EXPECT_EQ(tec->objectName(), QLatin1String(s.item));
+        EXPECT_TRUE(tec->isChecked());
+        EXPECT_TRUE(shown(s.panel));
+        EXPECT_TRUE(shown(s.splitter));
+        tec->trigger();
+        EXPECT_FALSE(tec->isChecked());
+        EXPECT_FALSE(shown(s.panel));
+        EXPECT_FALSE(shown(s.splitter));
+        tec->trigger();
+        EXPECT_TRUE(shown(s.panel));
+        EXPECT_TRUE(shown(s.splitter));
+        // the table file restores the tick and calls without sender
+        tec->setChecked(false);
+        CallHandler(frm_, QLatin1String(s.handler), nullptr);
+        EXPECT_FALSE(tec->isChecked());
+        EXPECT_FALSE(shown(s.panel));
+        EXPECT_FALSE(shown(s.splitter));
+    }
+    // the panel holds the read-only frame of the current position
+    EXPECT_TRUE(frm_->FindMainComponent(QStringLiteral("panPPTecData"))->findChild<QWidget*>(TecDataFrameName(QStringLiteral("tcsiPPos"))));
+}
+
+// A scan on the positions tab opens the list's filters, goes to the scanned position's project
+// and finds the position; a variant alone puts the related-variant filter on it and marks
+// the storage row, in the project's own box while the project prefers it.
+TEST_F(PPosListWindow, ScanOpensTheFiltersAndFindsThePositionOrItsVariant) {
+    openPositions();
+    exec({"INSERT INTO kiste (ID, Bezeichnung) VALUES (5, 'Projektkiste')",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge) VALUES (614, 411, 212, 5, 0, 2)",
+          "UPDATE projekt SET Kiste_ID = 5 WHERE ID = 102"});
+    auto scan = [this](const char* buffer) {
+        frm_->setProperty("ScanBuffer", QString::fromUtf8(buffer));
+        TMainHandlers::Of(frm_)->SearchTimer().StartSuchTimer(4);
+        TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+        settle();
+    };
+    auto current = [this](const char* ds, const char* field) {
+        TDataSet* d = dataset(ds);
+        return d && d->Active() && !d->IsEmpty() ? d->FieldByName(QLatin1String(field))->AsLargeInt() : 0;
+    };
+    // the list filtered by the related variants of T1
+    locate("T1");
+    click("spFilterGehVariante");
+    ASSERT_EQ(rows(), (QStringList{"T1", "T2", "T3"}));
+
+    scan("\x01[)>\x1E" "06\x1D" "3I705\x1E\x04");  // T5: a position without part
+    EXPECT_EQ(current("qPPos", "ID"), 705);
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_FALSE(down("spFilterGehVariante"));
+    EXPECT_EQ(menu("popPPStat"), (QStringList{"+<kein>", "+offen", "+aktiv", "+fertig", "+prüfen", "n.v.",
+                                              "n.v. CSV Import", "+n.v. Vorak"}));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3", "T5", "T6"}));  // T4 has status 6
+
+    // BC547C alone: the related-variant filter on it, the storage list on its row
+    TDataSet* stock = dataset("qLagerPPos");
+    ASSERT_TRUE(stock);
+    scan("\x01[)>\x1E" "06\x1D" "I212\x1E\x04");
+    EXPECT_EQ(current("qPPos", "BauteilVariante_ID"), PositionFixture::BC547C);
+    EXPECT_TRUE(down("spFilterGehVariante"));
+    EXPECT_EQ(Tag(control<QObject>("spFilterGehVariante")), PositionFixture::BC547C);
+    EXPECT_EQ(rows(), (QStringList{"T2", "T6"}));  // and none marked for a related variant
+    ScanRoutes* routes = MainScanRoutes(frm_);
+    ASSERT_TRUE(routes);
+    ASSERT_TRUE(stock->Active());
+    EXPECT_EQ(routes->state.markVarianteID, PositionFixture::BC547C);
+    EXPECT_EQ(routes->state.markKisteID, 0);
+    EXPECT_EQ(current("qLagerPPos", "BauteilVariante_ID"), PositionFixture::BC547C);
+    // the project prefers its own box: the mark and the storage row are that box's
+    frm_->PageProjekt->Shared().ProjKisteList.insert(PositionFixture::Projekt);
+    dynamic_cast<TZQuery*>(dataset("qProjekt"))->RefreshRecord();
+    scan("\x01[)>\x1E" "06\x1D" "I212\x1E\x04");
+    EXPECT_EQ(routes->state.markVarianteID, PositionFixture::BC547C);
+    EXPECT_EQ(routes->state.markKisteID, 5);
+    EXPECT_EQ(current("qLagerPPos", "ID"), 614);
+
+    // a position of another project: the scan goes to that project first
+    clickNode("tvProjekt", QStringLiteral("Netzteil Trafo"));
+    showTab("pgProjekt", "tabPPos");
+    ASSERT_NE(frm_->PageProjekt->GetProjektID(), PositionFixture::Projekt);
+    scan("\x01[)>\x1E" "06\x1D" "3I702\x1E\x04");
+    EXPECT_EQ(frm_->PageProjekt->GetProjektID(), PositionFixture::Projekt);
+    EXPECT_EQ(current("qPPos", "ID"), 702);
+}
+
+// On a device's positions a variant that only a related variant's position uses finds that
+// position; the related-variant filter then carries the scanned variant.
+TEST_F(PPosListWindow, ScanOnTheDevicePositionsFindsARelatedVariant) {
+    openPositions();
+    exec({"INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt) "
+          "VALUES (801, 106, 411, 212, 'G1', 2, 1)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Verwandt) "
+          "VALUES (802, 106, 411, 213, 'G2', 3, 0)"});
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    clickNode("tvPGeraet", QStringLiteral("Messgerät"));
+    showTab("pgGeraet", "tabPGPos");
+    showTab("pgGeraetPos", "tabPGPPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    ASSERT_EQ(rows("qPGPos"), (QStringList{"G1", "G2"}));
+    frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1D" "I211\x1E\x04"));  // BC547B
+    TMainHandlers::Of(frm_)->SearchTimer().StartSuchTimer(4);
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    settle();
+    EXPECT_TRUE(down("spFilterPGPStatus"));
+    EXPECT_TRUE(down("spPGFilterGehVariante"));
+    EXPECT_EQ(Tag(control<QObject>("spPGFilterGehVariante")), PositionFixture::BC547B);
+    EXPECT_EQ(rows("qPGPos"), QStringList{"G1"});
+    EXPECT_EQ(dataset("qPGPos")->FieldByName(QStringLiteral("ID"))->AsInteger(), 801);
 }
 
 TEST_F(PPosListWindow, ClosedProjectListAndTotals) {

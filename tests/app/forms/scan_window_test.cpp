@@ -179,6 +179,29 @@ TEST_F(ScanWindow, Scan1DOnTheSearchAndOrdersPagesFillsTheirSearchFields) {
     EXPECT_EQ(logColour(QStringLiteral("Scan 1D: ║V10¶")), qint64(clScanFail));
 }
 
+// A 2D code without a number to search for lists only the variant it names, at once; the
+// restriction is used up by that search.
+TEST_F(ScanWindow, Scan2DOnTheSearchPageListsOnlyTheScannedVariant) {
+    start();
+    seed();
+    showTab("pgMain", "tabSuche");
+    auto variants = [this] {
+        QStringList out;
+        TDataSet* d = dataset("qSuch");
+        if (!d || !d->Active()) return out;
+        TField* f = d->FieldByName(QStringLiteral("VID"));
+        for (int r = 0; r < d->RecordCount(); ++r) out << d->RowValue(r, f).toString();
+        out.removeDuplicates();
+        return out;
+    };
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "I123\x1E\x04"));
+    EXPECT_EQ(control<QLineEdit>("edSuch")->text(), QStringLiteral("*"));
+    EXPECT_EQ(variants(), QStringList{QStringLiteral("123")});
+    // the restriction went with that search: "*" alone searches nothing
+    CallHandler(frm_, QStringLiteral("edSuchChange"), nullptr);
+    EXPECT_FALSE(dataset("qSuch")->Active());
+}
+
 TEST_F(ScanWindow, Scan1DOnThePackagesAndTypesPagesSelectsThePackageAndTheType) {
     start();
     seed();

@@ -1,0 +1,92 @@
+// The extras button of a position list with its menu, and the panel of the current
+// position's technical data beside the grid, shown and hidden from that menu.
+#include <QAction>
+#include <QBoxLayout>
+#include <QSplitter>
+
+#include "projects/data/forms/positions_form.h"
+#include "ui/components.h"
+#include "ui/datasetscope.h"
+#include "ui/forms/components.h"
+#include "ui/forms/mainpage.h"
+
+namespace vorak {
+
+namespace {
+
+struct ExtrasNames {
+    const char* button;        // spPPExp / spPGPExp
+    const char* buttonClick;   // spPPExpClick / spPGPExpClick
+    const char* menu;          // popPPExp / popPGPExp
+    const char* tecItem;       // mnPPTecData / mnGPTecData
+    const char* tecClick;      // mnPPTecDataClick / mnGPTecDataClick
+    const char* tecPanel;      // panPPTecData / panGPTecData
+    const char* tecSplitter;   // spPPTecData / spGPTecData
+};
+
+const ExtrasNames& extrasOf(RecordKind kind) {
+    static const ExtrasNames project{"spPPExp",     "spPPExpClick",     "popPPExp",   "mnPPTecData",
+                                     "mnPPTecDataClick", "panPPTecData", "spPPTecData"};
+    static const ExtrasNames device{"spPGPExp",    "spPGPExpClick",    "popPGPExp",  "mnGPTecData",
+                                    "mnGPTecDataClick", "panGPTecData", "spGPTecData"};
+    return kind == RecordKind::Project ? project : device;
+}
+
+}  // namespace
+
+void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
+    const ExtrasNames& n = extrasOf(kind_);
+    auto* menu = FindAs<TPopupMenu>(n.menu);
+    if (!menu) menu = MakeComponent<TPopupMenu>(owner_, QLatin1String(n.menu), owner_);
+    if (!Find(n.tecItem)) {
+        // ticked at start; the table file restores the tick and calls the handler
+        auto* item = MakeComponent<QAction>(owner_, QLatin1String(n.tecItem), QStringLiteral("Technische Daten"), menu);
+        item->setCheckable(true);
+        item->setChecked(true);
+        menu->addAction(item);
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item, n] { CallHandler(owner_, QLatin1String(n.tecClick), item); });
+    }
+    RegisterHandler(owner_, QLatin1String(n.tecClick), [this](QObject* s) { RunLogged([&] { TecDataClick(s); }); });
+
+    if (!Find(n.button)) {
+        TSpeedButton* b = MakeBarButton(owner_, n.button, "Import/Export", "Import/Export", top, bar, false);
+        b->setEnabled(false);
+        QObject::connect(b, &QAbstractButton::clicked, this,
+                         [this, b, n] { CallHandler(owner_, QLatin1String(n.buttonClick), b); });
+    }
+    // the menu at the lower left corner of the button
+    RegisterHandler(owner_, QLatin1String(n.buttonClick), [this, n](QObject*) {
+        auto* b = FindAs<QWidget>(n.button);
+        auto* m = FindAs<TPopupMenu>(n.menu);
+        if (b && m && !m->isEmpty()) m->popup(b->mapToGlobal(QPoint(0, b->height())));
+    });
+}
+
+void TProjektPositions::CreateTecDataPanel(QSplitter* split) {
+    const ExtrasNames& n = extrasOf(kind_);
+    if (Find(n.tecPanel)) return;
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(n.tecPanel), split);
+    panel->setMinimumWidth(120);
+    split->addWidget(panel);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
+    if (QSplitterHandle* h = split->handle(1)) {
+        h->setObjectName(QLatin1String(n.tecSplitter));
+        RegisterComponent(owner_, h);
+    }
+}
+
+// mnPPTecDataClick / mnGPTecDataClick: the panel and its splitter are shown exactly while the
+// item is ticked. A click on the item has turned its tick already (the item is checkable);
+// the table file calls without sender after restoring the tick.
+void TProjektPositions::TecDataClick(QObject*) {
+    const ExtrasNames& n = extrasOf(kind_);
+    auto* item = FindAs<QAction>(n.tecItem);
+    if (!item) return;
+    const bool shown = item->isChecked();
+    if (auto* panel = FindAs<QWidget>(n.tecPanel)) panel->setVisible(shown);
+    if (auto* h = FindAs<QWidget>(n.tecSplitter)) h->setVisible(shown);
+}
+
+}  // namespace vorak
