@@ -115,6 +115,9 @@ public:
     std::function<TDataSet*(qint64 variant, bool useVerwandt)> ShowStock;
     // The tab's stock list as it is now (nullptr when there is none).
     std::function<TDataSet*()> StockList;
+    // The name of a project (Projekt_ID) and the path of a part type (tree_typ_ID).
+    std::function<QString(const QVariant& projektId)> ProjektName;
+    std::function<QString(qint64 typId)> TypPath;
     // The window's picture strip of that name, nullptr when none.
     std::function<TBildList*(const QString& name)> PictureStrip;
     // The dataset's record handlers and the detail panel's data change (dsPPosDataChange).
@@ -145,6 +148,8 @@ private:
     void SyncPartCombo();
     void BeforeOpen();
     void AfterOpen();
+    void BindFields();
+    void CalcFields();
     void SetButtonDown(const char* name, bool down);
     void CreateRecordButtons(QWidget* top, QHBoxLayout* bar);
     void WireRecordEvents();

@@ -25,6 +25,7 @@
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
 #include "ui/colors.h"
+#include "ui/fielddisplay_handlers.h"
 
 using namespace vorak;
 using test::PositionFixture;
@@ -64,6 +65,14 @@ protected:
         settle();
     }
     TDataSet* pos() { return dataset("qPPos"); }
+    // The status is read-only in the list: the status buttons unlock it for their write.
+    void setStatus(int status) {
+        TField* f = pos()->FieldByName(QStringLiteral("Status"));
+        ASSERT_TRUE(f->ReadOnly());
+        f->SetReadOnly(false);
+        f->SetAsInteger(status);
+        f->SetReadOnly(true);
+    }
     void locate(const char* name) { ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
     bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
     QString stockVariants() {
@@ -294,6 +303,58 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPartsPageListsThePartsPositionsWithTheirSt
     }
 }
 
+TEST_F(PPosRecordWindow, PPosRecordFieldsShowTheirLabelsTextsAndFormats) {
+    openPositions();
+    // the part's name as the shared part text knows it: from an order line
+    exec({"UPDATE projektpos SET Art=0 WHERE ID=701", "INSERT INTO bestellen (ID, Bauteil_ID, Archiv) VALUES (951, 411, 0)"});
+    MainFieldDisplay().ClearPartNameCache();
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    locate("T1");
+    struct Case {
+        const char* field;
+        const char* label;
+        bool shown, readOnly;
+        const char* text;  // nullptr: not compared
+    };
+    const Case cases[] = {
+        {"Bauteil", "Bauteil", true, false, "Transistor"},
+        {"Bauteil_ID", "Bauteil ID", false, false, nullptr},
+        {"BauteilVariante", "Variante", true, false, nullptr},
+        {"Gehause", "Gehäuse", true, false, nullptr},
+        {"Variante", "Best.Variante", true, false, "A"},
+        {"Status", "Status", true, true, ""},
+        {"Menge", "Menge", true, false, nullptr},
+        {"Top", "Top", true, false, "Ja"},
+        {"Art", "Art", true, false, "Bauteil"},
+        {"GBez", "LagerGehäuse", true, true, nullptr},
+        {"ProjektVersion_ID", "Version", false, true, "Rev A (1 A)"},
+        {"Geloescht", "Gelöscht", false, true, nullptr},
+        {"IDGUID", "IDGUID", false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        TField* f = pos()->FieldByName(QLatin1String(c.field));
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(c.label)) << c.field;
+        EXPECT_EQ(f->Visible(), c.shown) << c.field;
+        EXPECT_EQ(f->ReadOnly(), c.readOnly) << c.field;
+        if (c.text) {
+            EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.text)) << c.field;
+        }
+    }
+    EXPECT_FALSE(pos()->FieldByName(QStringLiteral("BauteilVariante"))->DisplayText().isEmpty());
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Menge"))->DisplayFormat(), QStringLiteral("0.####"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Rabatt"))->DisplayFormat(), QStringLiteral("0.0##"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("PosX"))->DisplayFormat(), QStringLiteral("0.0###"));
+    // the device list names its variant kind "LagerArt"
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    TDataSet* device = dataset("qPGPos");
+    ASSERT_TRUE(device && device->Active());
+    EXPECT_EQ(device->FieldByName(QStringLiteral("VArt"))->DisplayLabel(), QStringLiteral("LagerArt"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("VArt"))->DisplayLabel(), QStringLiteral("VArt"));
+}
+
 TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
     openPositions();
     locate("T1");
@@ -375,7 +436,7 @@ TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
     const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektpos"));
     ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
     pos()->Edit();
-    pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(4);
+    setStatus(4);
     click("spPSave1");
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE Symbol='T1' AND ID_ID_Version IS NOT NULL")), 4);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos")), before) << "no further copy";
@@ -487,7 +548,7 @@ TEST_F(PPosRecordWindow, StatusIntoOrOutOfFinishedRefreshesThePartsVariantList) 
         refreshed = 0;
         locate(c.row);
         pos()->Edit();
-        pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(c.status);
+        setStatus(c.status);
         click("spPSave1");
         EXPECT_EQ(refreshed, c.refreshes) << c.row;
     }
