@@ -161,6 +161,7 @@ private:
     void AfterPost();
     void AddVariantNames();
     void CreateGridEditors();
+    void CreateVersionRowsGrid();
     bool ButtonDown(const char* name) const;
     TBildList* Strip(const char* name) const;
     void ShowPartAndVariant(QObject* sender);
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<TZUpdateSQL> u_;
     std::unique_ptr<TDataSource> ds_;
     std::unique_ptr<TZReadOnlyQuery> vb_;  // qPPosVB / qPGPosVB: the current position across versions
+    std::unique_ptr<TDataSource> vbSource_;  // dsPPosVB / dsPGPosVB under grdPPosV / grdPGPosV
     QPointer<TDBGrid> grid_;
     class GridEditors* editors_ = nullptr;
     QComboBox* artHolder_ = nullptr;

@@ -15,6 +15,7 @@
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/versions.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -577,4 +578,18 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (QList<qint64>{std::min(base, copy), std::max(base, copy)}));
     EXPECT_EQ(Tag(vb), copy);
+    // the tab shows them: the copy with its version's caption, in the colour of that version's status
+    auto* grid = control<TDBGrid>("grdPPosV");
+    ASSERT_EQ(grid->DataSet(), vb);
+    ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(copy)));
+    TField* version = vb->FieldByName(QStringLiteral("ProjektVersion_ID"));
+    EXPECT_TRUE(version->DisplayText().startsWith(QLatin1String("Rev A"))) << version->DisplayText().toStdString();
+    const int copyRow = vb->CurrentRow();
+    const int stamp = int(number(QStringLiteral("SELECT ProjektVersion_ID FROM projektpos WHERE ID=%1").arg(copy)));
+    const int status = int(number(QStringLiteral("SELECT Status FROM projektversion WHERE ID=%1").arg(stamp)));
+    ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(base)));  // painted while the base row is current
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->CellColorsFor(grid->Model().index(copyRow, grid->Model().ColumnOf(version)), false).brush,
+              TColor(VersionStatusColor(status)));
 }
