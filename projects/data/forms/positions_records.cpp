@@ -333,6 +333,16 @@ void TProjektPositions::WireRecordEvents() {
         ds.SetHandlerWritesRecord(true);
         AfterPost();
         SyncPartCombo();
+        // the variant choice of the row shown again, filled for its part
+        if (ds.IsEmpty()) {
+            if (auto* c = FindAs<QComboBox>(positionKindInfo(kind_).caseCombo); c && c->count() > 0) {
+                const QSignalBlocker block(c);
+                c->setCurrentIndex(0);
+            }
+        } else {
+            partShown_ = -1;
+            ShowPartAndVariant(nullptr);
+        }
     };
     q.BeforeDelete = [this](TDataSet&) { DeleteRecord(); };
     q.AfterClose = [this](TDataSet& ds) {

@@ -246,6 +246,15 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPanelFollowsThePartAndItsVariant) {
     settle();
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
+    // a cancelled edit shows the stored variant again
+    pos()->Edit();
+    {
+        const QSignalBlocker block(cases);
+        cases->setCurrentIndex(cases->findData(qlonglong(PositionFixture::BC557)));
+    }
+    pos()->Cancel();
+    EXPECT_EQ(fills, 3);
+    EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
     DB().RemoveStatementListener(listener);
 
     // the storage LED: a variant with stock rows, not for work time
