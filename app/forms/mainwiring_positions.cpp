@@ -4,6 +4,7 @@
 #include "app/forms/mainhandlers.h"
 #include "media/forms/bildstrip.h"
 #include "parts/forms/pagebauteil.h"
+#include "parts/forms/pagetyp.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/production_form.h"
@@ -29,7 +30,11 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})
-        if (p) p->PictureStrip = strips;
+        if (p) {
+            p->PictureStrip = strips;
+            p->ProjektName = [page](const QVariant& id) { return page->ProjektIdText(id); };
+            p->TypPath = [&frm](qint64 id) { return frm.PageTyp ? frm.PageTyp->TypPath(id) : QString(); };
+        }
     for (TProjektPositions* p : {pPos, pgPos})
         if (p)
             p->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {

@@ -213,6 +213,69 @@ unsigned PositionStatusVersionColor(const QVariant& status) {
     return s ? s->versionColor : kClBtnFace;
 }
 
+const std::vector<PositionFieldInfo>& PositionFields() {
+    using T = PositionFieldText;
+    static const std::vector<PositionFieldInfo> t = {
+        {"ID", "ID", false, true, "", T::None, 0},
+        {"Projekt_ID", "Projekt", false, true, "", T::ProjektName, 0},
+        {"Foto_ID", "Foto_ID", false, true, "", T::None, 0},
+        {"ID_ID_Version", "ID_ID_Version", false, true, "", T::None, 0},
+        {"ProjektVersion_ID", "Version", false, true, "", T::VersionCaption, 0},
+        {"Bezeichnung", "Bezeichnung", true, false, "", T::None, 0},
+        {"ArtikelNr", "ArtikelNr", true, false, "", T::None, 0},
+        {"Status", "Status", true, true, "", T::Status, 0},
+        {"Bemerkung", "Bemerkung", true, false, "", T::Memo, 0},
+        {"Bauteil", "Bauteil", true, false, "", T::None, 100},
+        {"Bauteil_ID", "Bauteil ID", false, false, "", T::None, 0},
+        {"BauteilVariante", "Variante", true, false, "", T::None, 200},
+        {"BauteilVariante_ID", "Variante ID", false, false, "", T::None, 0},
+        {"tree_typ", "Typ", false, true, "", T::None, 200},
+        {"tree_typ_ID", "Typ ID", false, true, "", T::None, 0},
+        {"Symbol", "Symbol", true, false, "", T::None, 0},
+        {"Wert", "Wert", true, false, "", T::None, 0},
+        {"Gehause", "Gehäuse", true, false, "", T::None, 0},
+        {"Menge", "Menge", true, false, "0.####", T::None, 0},
+        {"VEinheit", "Einheit", false, true, "", T::None, 0},
+        {"EPreis", "EPreis", true, false, "0.00###", T::None, 0},
+        {"Rabatt", "Rabatt", true, false, "0.0##", T::None, 0},
+        {"GPreis", "GPreis", true, true, "0.00###", T::None, 0},
+        {"Art", "Art", true, false, "", T::ArtProj, 0},
+        {"Variante", "Best.Variante", true, false, "", T::None, 0},
+        {"PosX", "Pos X", true, false, "0.0###", T::None, 0},
+        {"PosY", "Pos Y", true, false, "0.0###", T::None, 0},
+        {"PosZ", "Pos Z", false, false, "0.0###", T::None, 0},
+        {"PosR", "Pos R", false, false, "0.0###", T::None, 0},
+        {"Top", "Top", true, false, "", T::JaNein, 0},
+        {"SMD", "SMD", true, false, "", T::JaNein, 0},
+        {"Barcode", "Barcode", true, false, "", T::None, 0},
+        {"Verwandt", "Verwandt", true, false, "", T::JaNein, 0},
+        {"Kennz", "Kennz", true, false, "", T::None, 0},
+        {"Handbuch", "Handbuch", true, false, "", T::Handbuch, 0},
+        {"Info", "Info", true, false, "", T::None, 0},
+        {"LMenge", "Lager Menge", true, true, "0.####", T::None, 0},
+        {"VArtikelNr", "VArtikelNr", false, true, "", T::None, 0},
+        {"VBarcode", "VBarcode", false, true, "", T::None, 0},
+        {"VArtikelNr2", "VArtikelNr2", false, true, "", T::None, 0},
+        {"VArt", "VArt", false, true, "", T::Art, 0},
+        {"VHersteller", "VHersteller", false, true, "", T::None, 0},
+        {"VPinout", "VPinout", false, true, "", T::None, 0},
+        {"VStatus", "VStatus", true, true, "", T::VariantStatus, 0},
+        {"GBez", "LagerGehäuse", true, true, "", T::None, 0},
+        {"SNr", "SNr", true, false, "", T::None, 0},
+        {"Druck", "Druck", false, false, "", T::None, 0},
+        {"AendDatum", "AendDatum", false, true, "", T::AendDatum, 0},
+        {"Geloescht", "Gelöscht", false, true, "", T::JaNeinDisplay, 0},
+        {"IDGUID", "IDGUID", false, true, "", T::None, 0},
+        {"IDGUIDT", "IDGUIDT", false, true, "", T::IDGUIDT, 0},
+    };
+    return t;
+}
+
+QString PositionFieldLabel(const PositionFieldInfo& field, bool device) {
+    if (device && QLatin1String(field.column) == QLatin1String("VArt")) return QStringLiteral("LagerArt");
+    return QString::fromUtf8(field.label);
+}
+
 unsigned PositionVersionCellColor(const VersionTextCache& cache, const QVariant& versionId) {
     const int i = versionId.isValid() && !versionId.isNull() ? cache.indexOf(versionId.toLongLong()) : -1;
     return i >= 0 && i < cache.statuses.size() ? VersionStatusColor(cache.statuses.at(i)) : kClBtnFace;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace vorak {
 
@@ -57,6 +58,36 @@ struct PositionDeleteResult {
     qint64 copyId = 0;     // the version copy made, or 0
 };
 PositionDeleteResult DeletePosition(TZConnection& conn, qint64 id, const FotoCopyFn& fotoCopy);
+
+// The fields of a position list (qPPos / qPGPos) in their order, which is also the order of
+// the grid's columns: label, shown, read-only, display format and the text the field shows.
+enum class PositionFieldText {
+    None,
+    ProjektName,     // the project's name
+    VersionCaption,  // the version's caption from the version cache
+    Status,          // the position status table
+    Memo,            // one line of a memo
+    ArtProj,         // the position kinds (part, working time, small material, test point)
+    Art,             // the variant kinds
+    JaNein,          // "Ja"/"Nein", typed in as well
+    JaNeinDisplay,   // "Ja"/"Nein", shown only
+    Handbuch,        // a manual path with its macros
+    VariantStatus,   // the variant status of the parts page
+    AendDatum,
+    IDGUIDT,
+};
+struct PositionFieldInfo {
+    const char* column;
+    const char* label;
+    bool shown;
+    bool readOnly;
+    const char* format;   // "" for none
+    PositionFieldText text;
+    int calculatedSize;   // > 0: a calculated string field of this size
+};
+const std::vector<PositionFieldInfo>& PositionFields();
+// The label of a field on the list of kind devices: "VArt" is "LagerArt" there.
+QString PositionFieldLabel(const PositionFieldInfo& field, bool device);
 
 // Assembly-variant names of one Variante text: leading "/" and "|" dropped, cut at the
 // first "/", or at the first "|" when there is no "/"; empty names are skipped.

@@ -15,9 +15,12 @@
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
+#include "parts/bkiste.h"
 #include "parts/partspage.h"
+#include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/mainpage.h"
@@ -182,6 +185,9 @@ void TProjektPositions::CreateComponents() {
     TZQuery& q = *q_;
     q.BeforeOpen = [this](TDataSet&) { BeforeOpen(); };
     q.AfterOpen = [this](TDataSet&) { AfterOpen(); };
+    for (const PositionFieldInfo& f : PositionFields())
+        if (f.calculatedSize > 0) q.AddCalcField(QLatin1String(f.column), TFieldKind::String, f.calculatedSize);
+    q.OnCalcFields = [this](TDataSet&) { CalcFields(); };
     WireRecordEvents();
 
     // the filter buttons reopen with all filters; the variant button shows the menu
@@ -307,18 +313,72 @@ void TProjektPositions::BeforeOpen() {
 }
 
 void TProjektPositions::AfterOpen() {
-    TZQuery& q = *q_;
-    if (TField* f = q.FindField(QStringLiteral("LMenge"))) f->SetDisplayLabel(QStringLiteral("Lager Menge"));
-    if (TField* f = q.FindField(QStringLiteral("Status")))
-        f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
-    // the variant's status as the hint of its button
-    BindVariantStatusText(q, QStringLiteral("VStatus"));
-    for (const char* n : {"ID", "GPreis", "LMenge"})
-        if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
-    for (const char* n : {"EPreis", "GPreis"})
-        if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("0.00###"));
+    BindFields();
     if (grid_) grid_->SetDataSource(grid_->DataSource());
     RecordButtonsAfterOpen();
+}
+
+void TProjektPositions::BindFields() {
+    TZQuery& q = *q_;
+    FieldDisplay& fd = MainFieldDisplay();
+    using T = PositionFieldText;
+    for (const PositionFieldInfo& info : PositionFields()) {
+        TField* f = q.FindField(QLatin1String(info.column));
+        if (!f) continue;
+        f->SetDisplayLabel(PositionFieldLabel(info, kind_ == RecordKind::Device));
+        // the key stays a column: a list reopened with its key hidden reads the key as empty
+        f->SetVisible(info.shown || QLatin1String(info.column) == QLatin1String("ID"));
+        f->SetReadOnly(info.readOnly);
+        if (*info.format) f->SetDisplayFormat(QLatin1String(info.format));
+        switch (info.text) {
+            case T::None: break;
+            case T::ProjektName:
+                f->OnGetText = [this](TField& field, QString& text, bool) {
+                    text = field.IsNull() || !ProjektName ? QString() : ProjektName(field.AsVariant());
+                };
+                break;
+            case T::VersionCaption:
+                f->OnGetText = [this](TField& field, QString& text, bool) {
+                    text = ProjektVersionText(shared_.Versions, *q_->Connection(), field.AsVariant());
+                };
+                break;
+            case T::Status:
+                f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+                break;
+            case T::Memo: fd.BindFieldText(f, FieldText::Beschreibung); break;
+            case T::ArtProj:
+                f->OnGetText = [&q](TField& field, QString& text, bool) { text = qArtProjGetText(q.IsEmpty(), field.AsVariant()); };
+                break;
+            case T::Art: fd.BindFieldText(f, FieldText::Art); break;
+            case T::JaNein: fd.BindFieldText(f, FieldText::JaNein); break;
+            case T::JaNeinDisplay: fd.BindFieldText(f, FieldText::JaNeinDisplay); break;
+            case T::Handbuch: fd.BindFieldText(f, FieldText::Handbuch); break;
+            case T::VariantStatus:
+                f->OnGetText = [](TField& field, QString& text, bool) { text = VariantStatusText(field.AsVariant()); };
+                break;
+            case T::AendDatum: fd.BindFieldText(f, FieldText::AendDatum); break;
+            case T::IDGUIDT: fd.BindFieldText(f, FieldText::IDGUIDT); break;
+        }
+    }
+}
+
+void TProjektPositions::CalcFields() {
+    // qPPosCalcFields: the names of the part and the variant, the type's path
+    TZQuery& q = *q_;
+    FieldDisplay& fd = MainFieldDisplay();
+    auto put = [&q](const char* target, const QString& text) {
+        if (TField* out = q.FindField(QLatin1String(target))) text.isEmpty() ? out->Clear() : out->SetAsString(text);
+    };
+    auto textOf = [&q](const char* idField, const std::function<void(TField&, QString&)>& fn) {
+        TField* id = q.FindField(QLatin1String(idField));
+        QString t;
+        if (id && !id->IsNull()) fn(*id, t);
+        return t;
+    };
+    put("Bauteil", textOf("Bauteil_ID", [&fd](TField& f, QString& t) { fd.qBauteil_IDGetText(f, t, true); }));
+    put("BauteilVariante",
+        textOf("BauteilVariante_ID", [&fd](TField& f, QString& t) { fd.qBauteilVariante_ID2GetText(f, t, true); }));
+    put("tree_typ", textOf("tree_typ_ID", [this](TField& f, QString& t) { t = TypPath ? TypPath(f.AsLargeInt()) : QString(); }));
 }
 
 // ---- opening ----------------------------------------------------------------------------------

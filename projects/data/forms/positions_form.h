@@ -116,6 +116,9 @@ public:
     std::function<TDataSet*(qint64 variant, bool useVerwandt)> ShowStock;
     // The tab's stock list as it is now (nullptr when there is none).
     std::function<TDataSet*()> StockList;
+    // The name of a project (Projekt_ID) and the path of a part type (tree_typ_ID).
+    std::function<QString(const QVariant& projektId)> ProjektName;
+    std::function<QString(qint64 typId)> TypPath;
     // The window's picture strip of that name, nullptr when none.
     std::function<TBildList*(const QString& name)> PictureStrip;
     // The dataset's record handlers and the detail panel's data change (dsPPosDataChange).
@@ -146,6 +149,8 @@ private:
     void SyncPartCombo();
     void BeforeOpen();
     void AfterOpen();
+    void BindFields();
+    void CalcFields();
     void SetButtonDown(const char* name, bool down);
     void CreateRecordButtons(QWidget* top, QHBoxLayout* bar);
     // The extras button and its menu (spPPExp, popPPExp) with the panel toggle of the
@@ -162,6 +167,7 @@ private:
     void AfterPost();
     void AddVariantNames();
     void CreateGridEditors();
+    void CreateVersionRowsGrid();
     bool ButtonDown(const char* name) const;
     TBildList* Strip(const char* name) const;
     void ShowPartAndVariant(QObject* sender);
@@ -173,6 +179,7 @@ private:
     std::unique_ptr<TZUpdateSQL> u_;
     std::unique_ptr<TDataSource> ds_;
     std::unique_ptr<TZReadOnlyQuery> vb_;  // qPPosVB / qPGPosVB: the current position across versions
+    std::unique_ptr<TDataSource> vbSource_;  // dsPPosVB / dsPGPosVB under grdPPosV / grdPGPosV
     QPointer<TDBGrid> grid_;
     class GridEditors* editors_ = nullptr;
     QComboBox* artHolder_ = nullptr;

@@ -19,6 +19,7 @@
 #include "media/fotorecords.h"
 #include "orders/angebote.h"
 #include "parts/partspage.h"
+#include "projects/data/projektrecords.h"
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -273,12 +274,23 @@ void TProjektPositions::WireRecordEvents() {
         vb_->SetName(QLatin1String(names.versionsOf));
         vb_->SetConnection(q.Connection());
         vb_->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
-        vb_->AfterOpen = [](TDataSet& ds) {
+        vb_->AfterOpen = [this](TDataSet& ds) {
             if (TField* f = ds.FindField(QStringLiteral("Status")))
                 f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+            if (TField* f = ds.FindField(QStringLiteral("ProjektVersion_ID")))
+                f->OnGetText = [this](TField& field, QString& text, bool) {
+                    text = ProjektVersionText(shared_.Versions, *q_->Connection(), field.AsVariant());
+                };
+            // the columns that tell the versions of one position apart
+            static const QStringList shown = {"ProjektVersion_ID", "Bezeichnung", "Symbol", "Wert", "Menge", "Status",
+                                              "EPreis", "GPreis", "Variante"};
+            for (int i = 0; i < ds.FieldCount(); ++i)
+                ds.Fields(i)->SetVisible(ds.Fields(i)->FieldName() == QLatin1String("ID") ||
+                                         shown.contains(ds.Fields(i)->FieldName(), Qt::CaseInsensitive));
         };
         SetTag(vb_.get(), 0);
         RegisterComponent(owner_, vb_.get());
+        CreateVersionRowsGrid();
     }
     if (grid_) grid_->OnPageColor = PositionGridCellColor;
     if (!FotoCopy) FotoCopy = [&q](qint64 id, bool withSet) { return vorak::FotoCopy(*q.Connection(), id, withSet); };
@@ -328,6 +340,16 @@ void TProjektPositions::WireRecordEvents() {
         ds.SetHandlerWritesRecord(true);
         AfterPost();
         SyncPartCombo();
+        // the variant choice of the row shown again, filled for its part
+        if (ds.IsEmpty()) {
+            if (auto* c = FindAs<QComboBox>(positionKindInfo(kind_).caseCombo); c && c->count() > 0) {
+                const QSignalBlocker block(c);
+                c->setCurrentIndex(0);
+            }
+        } else {
+            partShown_ = -1;
+            ShowPartAndVariant(nullptr);
+        }
     };
     q.BeforeDelete = [this](TDataSet&) { DeleteRecord(); };
     q.AfterClose = [this](TDataSet& ds) {
@@ -346,6 +368,33 @@ void TProjektPositions::WireRecordEvents() {
     };
     RegisterHandler(owner_, QLatin1String(kind_ == RecordKind::Project ? "dsPPosDataChange" : "dsPGPosDataChange"),
                     [this](QObject* s) { Guarded([&] { DataChange(s); }); });
+}
+
+void TProjektPositions::CreateVersionRowsGrid() {
+    const bool project = kind_ == RecordKind::Project;
+    vbSource_ = std::make_unique<TDataSource>();
+    vbSource_->setObjectName(QLatin1String(project ? "dsPPosVB" : "dsPGPosVB"));
+    vbSource_->SetDataSet(vb_.get());
+    vbSource_->SetAutoEdit(false);
+    RegisterComponent(owner_, vbSource_.get());
+    auto* sheet = FindAs<TTabSheet>(positionKindInfo(kind_).sheet);
+    auto* col = sheet ? qobject_cast<QVBoxLayout*>(sheet->layout()) : nullptr;
+    auto* grid = MakeComponent<TDBGrid>(owner_, QLatin1String(project ? "grdPPosV" : "grdPGPosV"), sheet);
+    grid->SetDataSource(vbSource_.get());
+    grid->SetDrawMode(TGridDrawMode::Generic);
+    grid->Model().SetReadOnly(true);
+    grid->setMaximumHeight(110);
+    // grdPPosBDrawColumnCell: status and version in the colours of the version grids
+    grid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
+        TDataSet* ds = g.DataSet();
+        if (!ds || !field) return std::nullopt;
+        if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+            return TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
+        if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
+            return TColor(PositionVersionCellColor(shared_.Versions, ds->RowValue(row, field)));
+        return std::nullopt;
+    };
+    if (col) col->addWidget(grid);
 }
 
 void TProjektPositions::RecordButtonsAfterOpen() {

@@ -15,6 +15,7 @@
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/versions.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -25,6 +26,7 @@
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
 #include "ui/colors.h"
+#include "ui/fielddisplay_handlers.h"
 
 using namespace vorak;
 using test::PositionFixture;
@@ -64,6 +66,14 @@ protected:
         settle();
     }
     TDataSet* pos() { return dataset("qPPos"); }
+    // The status is read-only in the list: the status buttons unlock it for their write.
+    void setStatus(int status) {
+        TField* f = pos()->FieldByName(QStringLiteral("Status"));
+        ASSERT_TRUE(f->ReadOnly());
+        f->SetReadOnly(false);
+        f->SetAsInteger(status);
+        f->SetReadOnly(true);
+    }
     void locate(const char* name) { ASSERT_TRUE(pos()->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
     bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
     QString stockVariants() {
@@ -236,6 +246,15 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPanelFollowsThePartAndItsVariant) {
     settle();
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
+    // a cancelled edit shows the stored variant again
+    pos()->Edit();
+    {
+        const QSignalBlocker block(cases);
+        cases->setCurrentIndex(cases->findData(qlonglong(PositionFixture::BC557)));
+    }
+    pos()->Cancel();
+    EXPECT_EQ(fills, 3);
+    EXPECT_EQ(cases->currentData().toLongLong(), PositionFixture::BC547C);
     DB().RemoveStatementListener(listener);
 
     // the storage LED: a variant with stock rows, not for work time
@@ -292,6 +311,58 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPartsPageListsThePartsPositionsWithTheirSt
                                                                       : q->RowValue(0, q->FieldByName(QStringLiteral("ID"))).toLongLong())));
         EXPECT_EQ(d->CellColorsFor(grid->Model().index(row, grid->Model().ColumnOf(status)), false).brush, c.colour) << c.row;
     }
+}
+
+TEST_F(PPosRecordWindow, PPosRecordFieldsShowTheirLabelsTextsAndFormats) {
+    openPositions();
+    // the part's name as the shared part text knows it: from an order line
+    exec({"UPDATE projektpos SET Art=0 WHERE ID=701", "INSERT INTO bestellen (ID, Bauteil_ID, Archiv) VALUES (951, 411, 0)"});
+    MainFieldDisplay().ClearPartNameCache();
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    locate("T1");
+    struct Case {
+        const char* field;
+        const char* label;
+        bool shown, readOnly;
+        const char* text;  // nullptr: not compared
+    };
+    const Case cases[] = {
+        {"Bauteil", "Bauteil", true, false, "Transistor"},
+        {"Bauteil_ID", "Bauteil ID", false, false, nullptr},
+        {"BauteilVariante", "Variante", true, false, nullptr},
+        {"Gehause", "Gehäuse", true, false, nullptr},
+        {"Variante", "Best.Variante", true, false, "A"},
+        {"Status", "Status", true, true, ""},
+        {"Menge", "Menge", true, false, nullptr},
+        {"Top", "Top", true, false, "Ja"},
+        {"Art", "Art", true, false, "Bauteil"},
+        {"GBez", "LagerGehäuse", true, true, nullptr},
+        {"ProjektVersion_ID", "Version", false, true, "Rev A (1 A)"},
+        {"Geloescht", "Gelöscht", false, true, nullptr},
+        {"IDGUID", "IDGUID", false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        TField* f = pos()->FieldByName(QLatin1String(c.field));
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(c.label)) << c.field;
+        EXPECT_EQ(f->Visible(), c.shown) << c.field;
+        EXPECT_EQ(f->ReadOnly(), c.readOnly) << c.field;
+        if (c.text) {
+            EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.text)) << c.field;
+        }
+    }
+    EXPECT_FALSE(pos()->FieldByName(QStringLiteral("BauteilVariante"))->DisplayText().isEmpty());
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Menge"))->DisplayFormat(), QStringLiteral("0.####"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Rabatt"))->DisplayFormat(), QStringLiteral("0.0##"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("PosX"))->DisplayFormat(), QStringLiteral("0.0###"));
+    // the device list names its variant kind "LagerArt"
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    TDataSet* device = dataset("qPGPos");
+    ASSERT_TRUE(device && device->Active());
+    EXPECT_EQ(device->FieldByName(QStringLiteral("VArt"))->DisplayLabel(), QStringLiteral("LagerArt"));
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("VArt"))->DisplayLabel(), QStringLiteral("VArt"));
 }
 
 TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
@@ -375,7 +446,7 @@ TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
     const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektpos"));
     ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
     pos()->Edit();
-    pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(4);
+    setStatus(4);
     click("spPSave1");
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE Symbol='T1' AND ID_ID_Version IS NOT NULL")), 4);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos")), before) << "no further copy";
@@ -487,7 +558,7 @@ TEST_F(PPosRecordWindow, StatusIntoOrOutOfFinishedRefreshesThePartsVariantList) 
         refreshed = 0;
         locate(c.row);
         pos()->Edit();
-        pos()->FieldByName(QStringLiteral("Status"))->SetAsInteger(c.status);
+        setStatus(c.status);
         click("spPSave1");
         EXPECT_EQ(refreshed, c.refreshes) << c.row;
     }
@@ -516,4 +587,18 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (QList<qint64>{std::min(base, copy), std::max(base, copy)}));
     EXPECT_EQ(Tag(vb), copy);
+    // the tab shows them: the copy with its version's caption, in the colour of that version's status
+    auto* grid = control<TDBGrid>("grdPPosV");
+    ASSERT_EQ(grid->DataSet(), vb);
+    ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(copy)));
+    TField* version = vb->FieldByName(QStringLiteral("ProjektVersion_ID"));
+    EXPECT_TRUE(version->DisplayText().startsWith(QLatin1String("Rev A"))) << version->DisplayText().toStdString();
+    const int copyRow = vb->CurrentRow();
+    const int stamp = int(number(QStringLiteral("SELECT ProjektVersion_ID FROM projektpos WHERE ID=%1").arg(copy)));
+    const int status = int(number(QStringLiteral("SELECT Status FROM projektversion WHERE ID=%1").arg(stamp)));
+    ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(base)));  // painted while the base row is current
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->CellColorsFor(grid->Model().index(copyRow, grid->Model().ColumnOf(version)), false).brush,
+              TColor(VersionStatusColor(status)));
 }
