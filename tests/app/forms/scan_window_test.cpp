@@ -8,6 +8,7 @@
 #include "app/forms/mainwiring_scan.h"
 #include "foundation/logmsg.h"
 #include "labels/forms/fScanList.h"
+#include "labels/scanlookup.h"
 #include "labels/scanroutes.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/typtreeview.h"
@@ -200,6 +201,27 @@ TEST_F(ScanWindow, Scan2DOnTheSearchPageListsOnlyTheScannedVariant) {
     // the restriction went with that search: "*" alone searches nothing
     CallHandler(frm_, QStringLiteral("edSuchChange"), nullptr);
     EXPECT_FALSE(dataset("qSuch")->Active());
+}
+
+// A supplier number that matches only without its last characters is shortened until the
+// search finds the part, and the field turns light yellow; a number that never matches is
+// put back whole and turns the field light red.
+TEST_F(ScanWindow, Scan2DOnTheSearchPageShortensTheNumberUntilItFinds) {
+    start();
+    seed();
+    showTab("pgMain", "tabSuche");
+    auto* ed = control<QLineEdit>("edSuch");
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "1PART-55712\x1E\x04"));
+    EXPECT_EQ(ed->text(), QStringLiteral("ART-557"));
+    EXPECT_EQ(ed->property("ScanColour").toUInt(), clScanShortened);
+    TDataSet* such = dataset("qSuch");
+    ASSERT_TRUE(such && such->Active() && !such->IsEmpty());
+    EXPECT_EQ(such->FieldByName(QStringLiteral("VID"))->AsInteger(), 123);
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "1PXYZ-999\x1E\x04"));
+    EXPECT_EQ(ed->text(), QStringLiteral("XYZ-999"));
+    EXPECT_EQ(ed->property("ScanColour").toUInt(), clScanFail);
+    scan(QStringLiteral("\x01[)>\x1E" "06\x1D" "1PART-557\x1E\x04"));
+    EXPECT_EQ(ed->property("ScanColour").toUInt(), clScanOk);
 }
 
 TEST_F(ScanWindow, Scan1DOnThePackagesAndTypesPagesSelectsThePackageAndTheType) {
