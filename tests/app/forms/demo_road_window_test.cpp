@@ -169,7 +169,8 @@ TEST_F(ProdBookingDemo, ProducedUnitRefusedShortageAndMovesThroughTheProjectBox)
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stock(), (QStringList{"Box 4|5", "Regal 1|0", "Sperrkiste|4", "Fertigware|1"}));
     EXPECT_EQ(counters(), QStringList{"2|1"});
-    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Beschreibung FROM historie")),
+    // the run's history row beside the demo's own service entry
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Beschreibung FROM historie WHERE Bezeichnung <> 'Service Tester' ORDER BY ID")),
               QStringList{"Buche Menge nach Produktion|Menge: 1"});
 
     // the two units left need ten BC547B: the shortage is asked for, Abort books nothing
