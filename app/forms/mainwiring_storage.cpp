@@ -308,7 +308,11 @@ void TStoragePanel::build() {
     if (bware)
         connect(bware, &QComboBox::activated, this, [this](int index) {
             Guarded([&] {
-                if (!L.qBKisteQ.Active() || L.qBKisteQ.ReadOnly()) return;
+                if (!L.qBKisteQ.Active() || L.qBKisteQ.ReadOnly() || frm_->ReadOnlyMode()) return;
+                // an empty list gets its stock row first
+                if (L.qBKisteQ.IsEmpty() && !Editing(L.qBKisteQ) &&
+                    !CallHandler(frm_, QStringLiteral("spNewClick"), find<QObject>("grdBKiste")))
+                    L.qBKisteQ.Append();
                 const QVariant now = L.qBKisteQ.FieldByName(QStringLiteral("BWare"))->AsVariant();
                 const QVariant want = index > 0 ? QVariant(index) : QVariant();
                 if (now.isNull() != want.isNull() || (!now.isNull() && now.toInt() != index))
