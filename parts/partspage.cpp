@@ -649,6 +649,7 @@ void TPartsPage::dsBVariDataChange(TField* field) {
         for (int i = 0; i < texts.size(); ++i) items.append({texts[i], i});
         ui_->SetItems(QStringLiteral("cboBVariBWare"), items);
     }
+    ui_->SetEnabled(QStringLiteral("cboBVariBWare"), v.Active() && !v.ReadOnly() && !ui_->ReadOnlyMode());
     ui_->SetItemIndex(QStringLiteral("cboBVariBWare"),
                       BWareIndex(empty ? QVariant() : v.FieldByName(QStringLiteral("BWare"))->AsVariant(),
                                  int(ui_->Items(QStringLiteral("cboBVariBWare")).size())));

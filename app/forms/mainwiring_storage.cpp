@@ -35,6 +35,7 @@
 #include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
@@ -312,7 +313,11 @@ void TStoragePanel::build() {
     if (bware)
         connect(bware, &QComboBox::activated, this, [this](int index) {
             Guarded([&] {
-                if (!L.qBKisteQ.Active() || L.qBKisteQ.ReadOnly()) return;
+                if (!L.qBKisteQ.Active() || L.qBKisteQ.ReadOnly() || frm_->ReadOnlyMode()) return;
+                // an empty list gets its stock row first
+                if (L.qBKisteQ.IsEmpty() && !Editing(L.qBKisteQ) &&
+                    !CallHandler(frm_, QStringLiteral("spNewClick"), find<QObject>("grdBKiste")))
+                    L.qBKisteQ.Append();
                 const QVariant now = L.qBKisteQ.FieldByName(QStringLiteral("BWare"))->AsVariant();
                 const QVariant want = index > 0 ? QVariant(index) : QVariant();
                 if (now.isNull() != want.isNull() || (!now.isNull() && now.toInt() != index))
@@ -482,7 +487,7 @@ void TStoragePanel::dsBVTypDataChange() {
 
 void TStoragePanel::cboBLagerLibChange() {
     auto* lib = find<QComboBox>("cboBLagerLib");
-    if (!lib || !L.qBVari.Active() || L.qBVari.ReadOnly() || (L.qBVari.IsEmpty() && !Editing(L.qBVari))) return;
+    if (!lib || !TMainHost::instance() || !L.qBVari.Active() || L.qBVari.ReadOnly() || (L.qBVari.IsEmpty() && !Editing(L.qBVari))) return;
     const QString text = lib->currentText();
     if (text == TextOf(L.qBVari, "Library")) return;
     if (!Editing(L.qBVari)) L.qBVari.Edit();
@@ -491,9 +496,11 @@ void TStoragePanel::cboBLagerLibChange() {
 
 // The part's library as typed or chosen.
 void TStoragePanel::cboBauteilLibChange() {
+    // the window going down takes the edit's focus: nothing to store then
+    TMainHost* host = TMainHost::instance();
     auto* c = find<QComboBox>("cboBauteilLib");
     TDataSet& b = L.qBauteil;
-    if (!c || frm_->ReadOnlyMode() || !b.Active() || b.ReadOnly() || (b.IsEmpty() && !Editing(b))) return;
+    if (!c || !host || host->ReadOnlyMode() || !b.Active() || b.ReadOnly() || (b.IsEmpty() && !Editing(b))) return;
     const QString text = c->currentText();
     if (text == TextOf(b, "Library")) return;
     WriteField(b, QStringLiteral("Library"), text.isEmpty() ? QVariant() : QVariant(text));

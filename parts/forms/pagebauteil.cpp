@@ -490,6 +490,20 @@ void TPageBauteil::BuildVariants() {
     QComboBox* bware = Combo(QStringLiteral("cboBVariBWare"), sheet);
     bware->setEnabled(false);
     bar->addWidget(bware);
+    // the variant's grade; on an empty list the generic New makes the variant first
+    QObject::connect(bware, &QComboBox::activated, this, [this, bware] {
+        Guarded([this, bware] {
+            TZQuery& v = logic_->qBVari;
+            if (ReadOnlyMode() || !v.Active() || v.ReadOnly()) return;
+            const int chosen = bware->currentIndex();
+            cboBVariBWareChange(bware, v.FieldByName(QStringLiteral("BWare")), [this, bware, chosen](TDataSet& ds) {
+                if (!CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("grdBVari")))) ds.Append();
+                // the new variant's display reset the combo
+                const QSignalBlocker block(bware);
+                bware->setCurrentIndex(chosen);
+            });
+        });
+    });
     auto* sumCaption = new QLabel(QStringLiteral("Summe Menge:"), sheet);
     bar->addWidget(sumCaption);
     bar->addWidget(Make<QLabel>(QStringLiteral("lbBLagerSumM"), sheet));

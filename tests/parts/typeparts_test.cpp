@@ -4,6 +4,7 @@
 // colours of the variant status.
 #include <gtest/gtest.h>
 
+#include "database/dataset.h"
 #include "parts/gehause.h"
 #include "parts/partspage.h"
 #include "parts/typpage.h"
@@ -132,6 +133,19 @@ TEST(PartStates, StatusTextsAndColours) {
         EXPECT_EQ(VariantStatusText(c.status), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(VariantStatusColor(c.status), c.colour) << c.text;
     }
+    // the variant's status under the name a list gives it (order lines LStatus, positions
+    // VStatus) shows the same texts; the list's own Status keeps its text
+    TMemDataset ds;
+    ds.AddField("Status", TFieldKind::Integer);
+    ds.AddField("VStatus", TFieldKind::Integer);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("Status")->SetAsInteger(1);
+    ds.FieldByName("VStatus")->SetAsInteger(7);
+    BindVariantStatusText(ds, QStringLiteral("VStatus"));
+    EXPECT_EQ(ds.FieldByName("VStatus")->DisplayText(), QStringLiteral("gesperrt"));
+    EXPECT_EQ(ds.FieldByName("Status")->DisplayText(), QStringLiteral("1"));
+    ds.Cancel();
     // the package's own texts
     EXPECT_EQ(GehauseStatusText(3), QStringLiteral("Fehler"));
     EXPECT_EQ(GehauseStatusText(12), QStringLiteral("12"));

@@ -95,6 +95,14 @@ protected:
     void sub(const char* pageControl, const char* sheet) {
         showTab(pageControl, sheet);
         settle();
+        // the sheet's focus request lands now, as it has for a user, not in the middle of
+        // the next cell edit on a slow server
+        for (auto* t : frm_->findChildren<TDeferredTimer*>(QStringLiteral("tmrFocus")))
+            if (t->isActive()) {
+                t->stop();
+                emit t->timeout();
+            }
+        settle();
     }
     void press(const char* button) {
         auto* b = control<QAbstractButton>(button);

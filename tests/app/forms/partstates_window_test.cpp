@@ -299,4 +299,50 @@ TEST_F(PartStatesWindow, PackageMenuGoesToAVariantOfThePackage) {
     EXPECT_EQ(vari->FieldByName(QStringLiteral("ID"))->AsInteger(), 11);
 }
 
+// The grade combos store the chosen grade, NULL for the empty item; on an empty list they
+// make the variant or the stock row first.
+TEST_F(PartStatesWindow, GradeCombosStoreTheGradeAndMakeTheRowOnAnEmptyList) {
+    start();
+    seed();
+    exec("INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (2, 1, 'LM317')");
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBGehause");
+    TDataSet* parts = dataset("qBauteil");
+    TDataSet* vari = dataset("qBVari");
+    ASSERT_TRUE(parts && vari && parts->Locate(QStringLiteral("ID"), 1));
+    QCoreApplication::processEvents();
+    auto pick = [&](const char* combo, int index) {
+        auto* c = control<QComboBox>(combo);
+        ASSERT_TRUE(c && c->isEnabled() && c->count() > index) << combo;
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+        QCoreApplication::processEvents();
+    };
+    pick("cboBVariBWare", 2);
+    click("spBSave1");
+    EXPECT_EQ(value(QStringLiteral("SELECT BWare FROM bauteilvariante WHERE ID=10")).toInt(), 2);
+    pick("cboBVariBWare", 0);
+    click("spBSave1");
+    EXPECT_TRUE(value(QStringLiteral("SELECT BWare FROM bauteilvariante WHERE ID=10")).isNull());
+
+    // the variant's stock list is empty: the grade makes the row
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* stock = dataset("qBKiste");
+    ASSERT_TRUE(stock && stock->Active() && stock->IsEmpty());
+    pick("cboBKisteBWare", 3);
+    EXPECT_EQ(stock->State(), TDataSetState::Insert);
+    EXPECT_EQ(stock->FieldByName(QStringLiteral("BWare"))->AsInteger(), 3);
+    stock->Cancel();
+
+    // a part without variants: the grade makes the variant
+    showTab("pgBauteil", "tabBGehause");
+    ASSERT_TRUE(parts->Locate(QStringLiteral("ID"), 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(vari->Active() && vari->IsEmpty());
+    pick("cboBVariBWare", 1);
+    EXPECT_EQ(vari->State(), TDataSetState::Insert);
+    EXPECT_EQ(vari->FieldByName(QStringLiteral("BWare"))->AsInteger(), 1);
+    vari->Cancel();
+}
+
 }  // namespace
