@@ -171,9 +171,6 @@ public:
     T* find(const char* name) const {
         return FindComponentAs<T>(frm_, QLatin1String(name));
     }
-    // False once the window is being destroyed: closing it moves the focus out of the
-    // library edits, which must not write into the lists any more.
-    bool windowAlive() const { return TMainHost::instance() == frm_; }
     void enable(const char* name, bool on) const {
         if (auto* w = find<QWidget>(name)) w->setEnabled(on);
     }
@@ -223,9 +220,7 @@ void TStoragePanel::build() {
         lib->setEditable(true);
         lib->setMinimumWidth(160);
         connect(lib, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
-        connect(lib->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-            if (windowAlive()) Guarded([this] { cboBLagerLibChange(); });
-        });
+        connect(lib->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBLagerLibChange(); }); });
         lib->installEventFilter(new TDropDownHook(this, [this, lib] {
             Guarded([&] { CallHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), lib); });
         }));
@@ -235,9 +230,7 @@ void TStoragePanel::build() {
         c->setEditable(true);
         c->setMinimumWidth(160);
         connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-            if (windowAlive()) Guarded([this] { cboBauteilLibChange(); });
-        });
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
         if (auto* sheet = find<QWidget>("tabBBauteil"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
             auto* row = new QHBoxLayout;
             row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));

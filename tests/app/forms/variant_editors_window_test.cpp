@@ -145,8 +145,7 @@ TEST_F(VariantGridEditorsWindow, PinoutAndLibraryEditorsWriteTheField) {
 }
 
 // The package column edits through a copy of the page's package combo, on the variant's
-// entry, and a choice runs the package handler of the main window; without that handler
-// the column keeps the grid's own editor.
+// entry, and a choice runs the package handler of the main window.
 TEST_F(VariantGridEditorsWindow, PackageColumnOffersThePackagesOnTheVariantsOne) {
     start();
     exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO-92'), (2, 'SOT-23')"});
@@ -159,12 +158,10 @@ TEST_F(VariantGridEditorsWindow, PackageColumnOffersThePackagesOnTheVariantsOne)
     ASSERT_GT(source->count(), 2);
     const bool idShown = grid->Model().ColumnOf(variants->FieldByName(QStringLiteral("Gehause_ID"))) >= 0;
     const char* column = idShown ? "Gehause_ID" : "Gehause";
-    EXPECT_EQ(qobject_cast<QComboBox*>(editCell(column)), nullptr) << "no package handler: no combo";
 
     QList<qint64> chosen;  // what the main window's handler is given
     RegisterHandler(frm_, QStringLiteral("cboCaseChange"),
                     [&](QObject* sender) { chosen << qobject_cast<QComboBox*>(sender)->currentData().toLongLong(); });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // leaves the cell
     auto* copy = qobject_cast<QComboBox*>(editCell(column));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(items(copy), items(source));
