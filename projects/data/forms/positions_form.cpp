@@ -315,6 +315,8 @@ void TProjektPositions::AfterOpen() {
     BindVariantStatusText(q, QStringLiteral("VStatus"));
     for (const char* n : {"ID", "GPreis", "LMenge"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    // the key is never a column of the list; it stays a field with its value
+    if (TField* f = q.FindField(QStringLiteral("ID"))) f->SetVisible(false);
     for (const char* n : {"EPreis", "GPreis"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("0.00###"));
     if (grid_) grid_->SetDataSource(grid_->DataSource());
