@@ -587,24 +587,21 @@ void TZQuery::InternalOpen() {
 }
 
 // Record position → field of the same name (a repeated column name maps to the field
-// named "Name_1" ..., as defined at open); nullptr for a column without field.
+// named "Name_1" ..., numbered as the open defined them); nullptr for a column without
+// field. Names are matched whole, so the order the fields were moved into never matters.
 std::vector<TField*> TZQuery::FieldsByRecord(const QSqlRecord& rec) {
-    std::vector<TField*> fs;
-    for (int i = 0; i < FieldCount(); ++i)
-        if (!Fields(i)->Calculated()) fs.push_back(Fields(i));
     std::vector<TField*> byPos(rec.count(), nullptr);
-    std::vector<bool> taken(fs.size(), false);
+    QStringList used;
+    auto free = [&](const QString& n) {
+        const TField* f = FindField(n);
+        return !used.contains(n, Qt::CaseInsensitive) && !(f && f->Calculated());
+    };
     for (int i = 0; i < rec.count(); ++i) {
-        for (std::size_t k = 0; k < fs.size(); ++k) {
-            if (taken[k]) continue;
-            const QString fn = fs[k]->FieldName();
-            if (fn.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0 ||
-                fn.startsWith(rec.fieldName(i) + QLatin1Char('_'), Qt::CaseInsensitive)) {
-                byPos[i] = fs[k];
-                taken[k] = true;
-                break;
-            }
-        }
+        const QString name = rec.fieldName(i);
+        QString n = name;
+        for (int k = 1; !free(n); ++k) n = name + QLatin1Char('_') + QString::number(k);
+        used << n;
+        byPos[i] = FindField(n);
     }
     return byPos;
 }

@@ -326,8 +326,7 @@ void TProjektPositions::BindFields() {
         TField* f = q.FindField(QLatin1String(info.column));
         if (!f) continue;
         f->SetDisplayLabel(PositionFieldLabel(info, kind_ == RecordKind::Device));
-        // the key stays a column: a list reopened with its key hidden reads the key as empty
-        f->SetVisible(info.shown || QLatin1String(info.column) == QLatin1String("ID"));
+        f->SetVisible(info.shown);
         f->SetReadOnly(info.readOnly);
         if (*info.format) f->SetDisplayFormat(QLatin1String(info.format));
         switch (info.text) {

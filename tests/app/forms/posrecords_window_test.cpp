@@ -602,3 +602,33 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     EXPECT_EQ(d->CellColorsFor(grid->Model().index(copyRow, grid->Model().ColumnOf(version)), false).brush,
               TColor(VersionStatusColor(status)));
 }
+
+// The key is no column of the grid; after the list is opened again a change typed into the grid
+// is saved on its own row, and the delete button removes that row.
+TEST_F(PPosRecordWindow, HiddenKeyStillSavesAndDeletesTheRowAfterReopening) {
+    openPositions();
+    auto* grid = control<TDBGrid>("grdPPos");
+    ASSERT_FALSE(pos()->FieldByName(QStringLiteral("ID"))->Visible());
+    for (int c = 0; c < grid->Model().columnCount(); ++c)
+        EXPECT_NE(grid->Model().ColumnField(c)->FieldName(), QStringLiteral("ID")) << c;
+    for (int round = 0; round < 2; ++round) {
+        CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+        settle();
+    }
+    locate("T3");
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 703);
+    const int menge = grid->Model().ColumnOf(pos()->FieldByName(QStringLiteral("Menge")));
+    ASSERT_GE(menge, 0);
+    ASSERT_TRUE(grid->Model().setData(grid->Model().index(pos()->CurrentRow(), menge), QStringLiteral("9"), Qt::EditRole));
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT ID || '|' || Menge FROM projektpos WHERE Bezeichnung IN ('T2', 'T3', 'T4') "
+                                    "ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("702|1.0"), QStringLiteral("703|9.0"), QStringLiteral("704|5.0")}));
+
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    settle();
+    locate("T3");
+    click("spPDelete1");
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM projektpos ORDER BY ID")),
+              (QList<QVariant>{701, 702, 704, 705, 706}));
+}
