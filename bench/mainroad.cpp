@@ -38,6 +38,7 @@
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
+#include "mainwindow_copy.h"
 #include "parts_page_db.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -66,16 +67,9 @@ constexpr qint64 kLine = 900001;  // the order line the delivery case stores fro
 constexpr qint64 kProject = 5001;
 constexpr int kProjectPositions = 200;
 
-struct Window {
-    Window() {
-        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), bench::PartsDbSizes{});
-        file = dir.filePath(QStringLiteral("vorak.sq3"));
-        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
-        {
-            TZConnection c(QStringLiteral("bench_mainroad_seed"));
-            c.SetProtocol(QStringLiteral("sqlite-3"));
-            c.SetDatabase(file);
-            c.Connect();
+struct Window : bench::MainWindowOnCopy<BenchDialogs> {
+    Window()
+        : MainWindowOnCopy(bench::PartsDbSizes{}, [](TZConnection& c) {
             // an order line of the variant, delivered and waiting to be stored, far from full
             c.ExecSQL(QStringLiteral(
                 "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, UseLief12, Menge, "
@@ -98,28 +92,7 @@ struct Window {
             c.ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Kiste_ID=1, Status=0, Menge=1000000 WHERE ID BETWEEN %1 AND %2")
                           .arg(kStockRow)
                           .arg(kStockRow + kProjectPositions - 1));
-            c.Disconnect();
-        }
-        QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
-        if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
-        ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("HOME", dir.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        ProgramPath = dir.filePath(QStringLiteral("vorak"));
-        Dialogs::setInstance(&dialogs);
-        wiring = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir.filePath(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir.filePath(QStringLiteral("none"));
-        frm = wiring->Create(in);
-        if (!frm) qFatal("no main window");
-        for (int i = 0; i < 10 && !(wiring->Bauteil() && wiring->Bauteil()->Active()); ++i) wiring->Machine().Tick();
-        if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
-        frm->show();
-        settle();
+          }) {
         trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
         clock.start();
         listener = DB().AddStatementListener([this](const QString& sql, StatementKind k) {
@@ -140,19 +113,6 @@ struct Window {
     }
     ~Window() {
         DB().RemoveStatementListener(listener);
-        wiring->Shutdown();
-        delete frm;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    template <class T>
-    T* control(const char* name) {
-        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
     }
     TDataSet* dataset(const char* name) { return dynamic_cast<TDataSet*>(frm->FindMainComponent(QLatin1String(name))); }
     void show(const char* pageControl, const char* sheet) {
@@ -170,11 +130,6 @@ struct Window {
         settle();
     }
 
-    QTemporaryDir dir;
-    QString file;
-    BenchDialogs dialogs;
-    TMainWiring* wiring = nullptr;
-    TfrmMain* frm = nullptr;
     int listener = -1;
     long statements = 0;
     bool trace = false;

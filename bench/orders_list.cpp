@@ -34,6 +34,7 @@
 #include "foundation/paths.h"
 #include "orders/forms/fBestellMin.h"
 #include "orders/forms/pagebestell.h"
+#include "mainwindow_copy.h"
 #include "parts_page_db.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -64,41 +65,13 @@ bench::PartsDbSizes Sizes() {
     return s;
 }
 
-struct Window {
-    Window() {
-        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), Sizes());
-        file = dir.filePath(QStringLiteral("vorak.sq3"));
-        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
-        {
-            TZConnection c(QStringLiteral("bench_orders_list_seed"));
-            c.SetProtocol(QStringLiteral("sqlite-3"));
-            c.SetDatabase(file);
-            c.Connect();
+struct Window : bench::MainWindowOnCopy<BenchDialogs> {
+    Window()
+        : MainWindowOnCopy(Sizes(), [](TZConnection& c) {
             // 5,000 stock rows below their minimum for the reorder window
             c.ExecSQL(QStringLiteral("UPDATE bauteilkiste SET MengeMin = 1000 WHERE ID <= 5000"));
             c.ExecSQL(QStringLiteral("UPDATE bauteilkiste SET MengeMin = 0 WHERE ID > 5000"));
-            c.Disconnect();
-        }
-        QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
-        if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
-        ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("HOME", dir.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        ProgramPath = dir.filePath(QStringLiteral("vorak"));
-        Dialogs::setInstance(&dialogs);
-        wiring = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir.filePath(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir.filePath(QStringLiteral("none"));
-        frm = wiring->Create(in);
-        if (!frm) qFatal("no main window");
-        for (int i = 0; i < 10 && !(wiring->Bauteil() && wiring->Bauteil()->Active()); ++i) wiring->Machine().Tick();
-        if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
-        frm->show();
-        settle();
+          }) {
         control<TPageControl>("pgMain")->setActivePage(control<TTabSheet>("tabBestell"));
         settle();
         listener = DB().AddStatementListener([this](const QString&, StatementKind k) {
@@ -107,29 +80,11 @@ struct Window {
     }
     ~Window() {
         DB().RemoveStatementListener(listener);
-        wiring->Shutdown();
-        delete frm;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    template <class T>
-    T* control(const char* name) {
-        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
     }
     TPageBestell& page() { return *frm->PageBestell; }
     // A rebuild of the tree is not swallowed as the second one within the timer's wait.
     void releaseTree() { SetTag(control<QTreeWidget>("tvBestell"), 0); }
 
-    QTemporaryDir dir;
-    QString file;
-    BenchDialogs dialogs;
-    TMainWiring* wiring = nullptr;
-    TfrmMain* frm = nullptr;
     int listener = -1;
     long statements = 0;
 };

@@ -37,6 +37,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "parts/forms/pagesuche.h"
+#include "mainwindow_copy.h"
 #include "parts_page_db.h"
 #include "techdata/forms/fSuchTecDataInline.h"
 #include "ui/components.h"
@@ -68,59 +69,19 @@ bench::PartsDbSizes Sizes() {
     return s;
 }
 
-struct Window {
-    Window() {
-        const QString source = bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), Sizes());
-        file = dir.filePath(QStringLiteral("vorak.sq3"));
-        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
-        {
-            TZConnection c(QStringLiteral("bench_search_seed"));
-            c.SetProtocol(QStringLiteral("sqlite-3"));
-            c.SetDatabase(file);
-            c.Connect();
+struct Window : bench::MainWindowOnCopy<BenchDialogs> {
+    Window()
+        : MainWindowOnCopy(Sizes(), [](TZConnection& c) {
             TransactionGuard tx(c);
             c.ExecSQL(QStringLiteral("UPDATE bauteilvariante SET TecData = '{ \"R [Ω]\" : \"' || (ID % 1000) || '\", "
                                      "\"hFE\" : \"' || (ID % 900) || '\", \"Typ\" : \"T' || ID || '\" }'"));
             c.ExecSQL(QStringLiteral("DELETE FROM param WHERE ParNr=23"));
             c.ExecSQL(QString::fromUtf8("INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'R [Ω]\nhFE\nTyp')"));
             tx.Commit();
-            c.Disconnect();
-        }
-        QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
-        if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
-        ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("HOME", dir.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        ProgramPath = dir.filePath(QStringLiteral("vorak"));
-        Dialogs::setInstance(&dialogs);
-        wiring = new TMainWiring;
-        TMainWiring::Input in;
-        in.programPath = ProgramPath;
-        in.etcDir = dir.filePath(QStringLiteral("etc/"));
-        in.shareVorlageDir = dir.filePath(QStringLiteral("none"));
-        frm = wiring->Create(in);
-        if (!frm || !frm->PageSuche) qFatal("no main window");
-        for (int i = 0; i < 10 && !(wiring->Bauteil() && wiring->Bauteil()->Active()); ++i) wiring->Machine().Tick();
-        frm->show();
+          }) {
+        if (!frm->PageSuche) qFatal("no search page");
         control<TPageControl>("pgMain")->setActivePage(control<TTabSheet>("tabSuche"));
         settle();
-    }
-    ~Window() {
-        wiring->Shutdown();
-        delete frm;
-        DB().Disconnect();
-        Dialogs::setInstance(nullptr);
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    template <class T>
-    T* control(const char* name) {
-        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
     }
     // The search text and the supplier box set without running a search.
     void setSearch(const QString& text, bool supplier) {
@@ -148,11 +109,6 @@ struct Window {
         settle();
     }
 
-    QTemporaryDir dir;
-    QString file;
-    BenchDialogs dialogs;
-    TMainWiring* wiring = nullptr;
-    TfrmMain* frm = nullptr;
 };
 
 std::unique_ptr<Window> g_window;

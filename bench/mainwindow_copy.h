@@ -1,0 +1,88 @@
+#pragma once
+// The program's main window for the benchmarks that time handlers in the window a user
+// sees: built by the program's wiring on a copy of a generated parts file, in a folder of
+// its own (HOME and the configuration there), with the parts list open.
+//
+//   struct Window : bench::MainWindowOnCopy<MyDialogs> {
+//       Window() : MainWindowOnCopy(Sizes(), [](TZConnection& c) { c.ExecSQL(...); }) { ... }
+//   };
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring.h"
+#include "database/connection.h"
+#include "foundation/dialogs.h"
+#include "foundation/paths.h"
+#include "parts_page_db.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+namespace vorak::bench {
+
+template <class D>
+class MainWindowOnCopy {
+public:
+    // seed runs on the copy before the program opens it.
+    MainWindowOnCopy(const PartsDbSizes& sizes, const std::function<void(TZConnection&)>& seed) {
+        const QString source = EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        file = dir.filePath(QStringLiteral("vorak.sq3"));
+        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
+        if (seed) {
+            TZConnection c(QStringLiteral("bench_main_window_seed"));
+            c.SetProtocol(QStringLiteral("sqlite-3"));
+            c.SetDatabase(file);
+            c.Connect();
+            seed(c);
+            c.Disconnect();
+        }
+        QFile ini(dir.filePath(QStringLiteral("vorak.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
+        ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
+        ini.close();
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        ProgramPath = dir.filePath(QStringLiteral("vorak"));
+        Dialogs::setInstance(&dialogs);
+        wiring = new TMainWiring;
+        TMainWiring::Input in;
+        in.programPath = ProgramPath;
+        in.etcDir = dir.filePath(QStringLiteral("etc/"));
+        in.shareVorlageDir = dir.filePath(QStringLiteral("none"));
+        frm = wiring->Create(in);
+        if (!frm) qFatal("no main window");
+        for (int i = 0; i < 10 && !(wiring->Bauteil() && wiring->Bauteil()->Active()); ++i) wiring->Machine().Tick();
+        if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
+        frm->show();
+        settle();
+    }
+    ~MainWindowOnCopy() {
+        wiring->Shutdown();
+        delete frm;
+        DB().Disconnect();
+        Dialogs::setInstance(nullptr);
+    }
+    MainWindowOnCopy(const MainWindowOnCopy&) = delete;
+    MainWindowOnCopy& operator=(const MainWindowOnCopy&) = delete;
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    template <class T>
+    T* control(const char* name) {
+        auto* c = FindComponentAs<T>(frm, QLatin1String(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+
+    D dialogs;  // the user answering the window's questions, made before the window
+    QTemporaryDir dir;
+    QString file;
+    TMainWiring* wiring = nullptr;
+    TfrmMain* frm = nullptr;
+};
+
+}  // namespace vorak::bench
