@@ -138,6 +138,9 @@ void TZConnection::Connect() {
     inTransaction_ = false;
     try {
         if (driver == QLatin1String("QSQLITE") && untrusted_) ApplyUntrusted();
+        // a page cache of 16 MiB (SQLite's default is 2 MiB): the rows behind picture blobs
+        // and the large lists are read again without walking the file
+        if (driver == QLatin1String("QSQLITE")) QSqlQuery(db_).exec(QStringLiteral("PRAGMA cache_size=-16384"));
         ApplyCodepage();
         if (driver == QLatin1String("QMYSQL")) ProbeBinaryDates();
     } catch (...) {
