@@ -90,19 +90,6 @@ protected:
         a->trigger();
         settle();
     }
-    QStringList table(const QString& sql) {
-        QStringList out;
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(sql);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // "box|quantity" of every stock row of the power supply's parts and product
     QStringList stock() {
         return table(QStringLiteral("SELECT k.Bezeichnung, b.Menge FROM bauteilkiste b JOIN kiste k ON k.ID=b.Kiste_ID"

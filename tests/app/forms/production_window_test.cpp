@@ -58,19 +58,6 @@ protected:
         a->trigger();
         settle();
     }
-    QStringList table(const QString& sql) {
-        QStringList out;
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(sql);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // "ID|Menge" of every stock row
     QStringList stock() { return table(QStringLiteral("SELECT ID, Menge FROM bauteilkiste ORDER BY ID")); }
     // "row|change|project|position"

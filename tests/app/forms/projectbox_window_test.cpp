@@ -58,19 +58,6 @@ protected:
         EXPECT_NE(k, nullptr);
         return k;
     }
-    QStringList table(const QString& sql) {
-        QStringList out;
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(sql);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     // "Kiste|Menge|Status|Einzel" of the rows of V
     QString rowsOfV() {
         return tableText(QStringLiteral("SELECT Kiste_ID, Menge, Status, Einzel FROM bauteilkiste WHERE BauteilVariante_ID=822 "
