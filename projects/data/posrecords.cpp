@@ -177,6 +177,82 @@ PositionDeleteResult DeletePosition(TZConnection& conn, qint64 id, const FotoCop
     return result;
 }
 
+bool WritePositionPart(TDataSet& ds, qint64 part, const QString& partText) {
+    TField* partField = ds.FieldByName(QStringLiteral("Bauteil_ID"));
+    if (part == IntOf(partField->AsVariant())) return false;
+    if (!Editing(ds)) ds.Edit();
+    if (part == 0) {
+        partField->Clear();
+        return true;
+    }
+    partField->SetAsLargeInt(part);
+    TField* wert = ds.FindField(QStringLiteral("Wert"));
+    TField* name = ds.FindField(QStringLiteral("Bezeichnung"));
+    if (wert && (wert->IsNull() || (name && wert->AsString() == name->AsString()))) wert->SetAsString(partText);
+    if (name) name->SetAsString(partText);
+    return true;
+}
+
+int PositionPartVariantCount(TZConnection& conn, qint64 part) {
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT MAX(ID) AS ID, COUNT(ID) AS CNT FROM bauteilvariante WHERE Bauteil_ID = ") + Id(part));
+    r->Open();
+    const TField* cnt = r->IsEmpty() ? nullptr : r->FindField(QStringLiteral("CNT"));
+    bool ok = false;
+    const int n = cnt && !cnt->IsNull() ? cnt->AsVariant().toInt(&ok) : 0;
+    return ok ? n : 0;
+}
+
+bool WritePositionVariant(TZConnection& conn, TDataSet& ds, qint64 variant, const QString& partText,
+                          const CalcTotalFn& calcTotal) {
+    if (variant < 0) variant = 0;
+    TField* variantField = ds.FieldByName(QStringLiteral("BauteilVariante_ID"));
+    if (variant == IntOf(variantField->AsVariant())) return false;
+    if (!Editing(ds)) ds.Edit();
+    if (variant == 0) {
+        variantField->Clear();
+        return true;
+    }
+    variantField->SetAsLargeInt(variant);
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT SMD, Gehause_ID, Barcode, ArtikelNr, EPreis, Art, Bezeichnung FROM bauteilvariante WHERE ID=") +
+                     Id(variant));
+    r->Open();
+    const bool found = !r->IsEmpty();
+    // a vanished variant copies empty values, its SMD flag stays
+    auto stored = [&](const char* column) { return found ? r->FieldByName(QLatin1String(column))->AsVariant() : QVariant(); };
+    auto put = [&ds](const char* field, const QVariant& v) {
+        if (TField* f = ds.FindField(QLatin1String(field))) {
+            const Writable w(f);
+            IsNull(v) ? f->Clear() : f->SetAsVariant(v);
+        }
+    };
+    if (found) put("SMD", stored("SMD"));
+    put("Barcode", stored("Barcode"));
+    put("ArtikelNr", stored("ArtikelNr"));
+    put("EPreis", stored("EPreis"));
+    if (calcTotal)
+        calcTotal(ds.FindField(QStringLiteral("EPreis")), ds.FindField(QStringLiteral("Menge")),
+                  ds.FindField(QStringLiteral("Rabatt")), ds.FindField(QStringLiteral("GPreis")));
+    put("Art", stored("Art"));
+    const QString variantName = IsNull(stored("Bezeichnung")) ? QString() : stored("Bezeichnung").toString();
+    if (TField* wert = ds.FindField(QStringLiteral("Wert")); wert && !variantName.isEmpty()) {
+        const TField* name = ds.FindField(QStringLiteral("Bezeichnung"));
+        const QString w = wert->AsString();
+        if (w.isEmpty() || (name && w == name->AsString()) || w == partText) wert->SetAsString(variantName);
+    }
+    const qint64 package = IntOf(stored("Gehause_ID"));
+    r->Close();
+    if (package > 0) {
+        r->SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM gehause WHERE ID=") + Id(package));
+        r->Open();
+        if (!r->IsEmpty()) put("Gehause", r->Fields(0)->AsVariant());
+        r->Close();
+    }
+    PositionUnitPrice(ds, calcTotal);
+    return true;
+}
+
 QStringList SplitVariantText(const QString& text) {
     QStringList names;
     QString rest = text;

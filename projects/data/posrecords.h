@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "projects/data/positionlist.h"
+
 namespace vorak {
 
 class TDataSet;
@@ -88,6 +90,22 @@ struct PositionFieldInfo {
 const std::vector<PositionFieldInfo>& PositionFields();
 // The label of a field on the list of kind devices: "VArt" is "LagerArt" there.
 QString PositionFieldLabel(const PositionFieldInfo& field, bool device);
+
+// The part and variant pickers of a position list (cboPPosBauteilChange, cboPPosCaseChange).
+// WritePositionPart: nothing when part is the row's Bauteil_ID (false); else the row enters
+// Edit, Bauteil_ID := part (NULL for 0), and for a part Wert := partText when Wert is NULL or
+// the row's Bezeichnung, then Bezeichnung := partText. Nothing is posted.
+bool WritePositionPart(TDataSet& ds, qint64 part, const QString& partText);
+// The number of variants of a part (0 when it cannot be read).
+int PositionPartVariantCount(TZConnection& conn, qint64 part);
+// WritePositionVariant: nothing when variant (< 0 as 0) is the row's BauteilVariante_ID
+// (false); else the row enters Edit and BauteilVariante_ID := variant (NULL for 0). For a
+// variant its SMD (when the row is found), Barcode, ArtikelNr, EPreis with the total, Art,
+// its name as Wert (when Wert is empty, the row's Bezeichnung or partText) and its
+// package's name as Gehause are copied, then the unit price rule of the list
+// (PositionUnitPrice). calcTotal(price, quantity, discount, total). Nothing is posted.
+bool WritePositionVariant(TZConnection& conn, TDataSet& ds, qint64 variant, const QString& partText,
+                          const CalcTotalFn& calcTotal);
 
 // Assembly-variant names of one Variante text: leading "/" and "|" dropped, cut at the
 // first "/", or at the first "|" when there is no "/"; empty names are skipped.

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QSplitter>
 
 #include "database/connection.h"
@@ -142,9 +143,22 @@ void TProjektPositions::CreateComponents() {
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = QByteArray(k.statusPrefix) + statusNames[i];
         if (Find(name.constData())) continue;
-        TSpeedButton* b = MakeBarButton(owner_, name.constData(), statusHints[i], statusHints[i], top, bar, false);
+        // caption the status letter, hint the status name, and 1 to 5 in their grid colours
+        const PositionStatusInfo* info = PositionStatusOf(i);
+        TSpeedButton* b = MakeBarButton(owner_, name.constData(), info ? info->caption : "-", statusHints[i], top, bar, false);
         SetTag(b, i);
+        if (info) {
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::Button, TColorToQColor(info->gridColor));
+            b->setPalette(pal);
+            b->setAutoFillBackground(true);
+        }
         b->setEnabled(false);
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, b] {
+            RunLogged([&] {
+                CallHandler(owner_, QLatin1String(kind_ == RecordKind::Project ? "spPPosStatusClick" : "spPGPosStatusClick"), b);
+            });
+        });
     }
     auto* searchIn = MakeComponent<QLabel>(owner_, QLatin1String(k.searchLabel), top);
     bar->addWidget(searchIn);
@@ -158,6 +172,17 @@ void TProjektPositions::CreateComponents() {
     auto* variantCombo = MakeComponent<QComboBox>(owner_, QLatin1String(k.variantCombo), top);
     variantCombo->setEditable(true);
     bar->addWidget(variantCombo);
+    // the part and variant choice of the current position (the page switch fills the parts)
+    for (const auto& [name, hint] : {std::pair{k.partCombo, "Bauteil"}, std::pair{k.caseCombo, "Variante"}}) {
+        auto* c = FindAs<QComboBox>(name);
+        if (!c) c = MakeComponent<QComboBox>(owner_, QLatin1String(name), top);
+        c->setEditable(false);
+        c->setToolTip(QLatin1String(hint));
+        c->setMinimumContentsLength(16);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        bar->addWidget(c);
+        c->show();
+    }
     if (col) col->addWidget(top);
 
     // the grid with the technical data of the current position on its right
@@ -313,6 +338,7 @@ void TProjektPositions::BeforeOpen() {
 }
 
 void TProjektPositions::AfterOpen() {
+    ApplyFieldOrder();
     BindFields();
     if (grid_) grid_->SetDataSource(grid_->DataSource());
     RecordButtonsAfterOpen();

@@ -130,6 +130,14 @@ public:
     // the grid's combo editor goes into the field (a new position first when the list is empty).
     void FlagEdit(QObject* sender, const char* field);
     int LastStatus() const { return lastStatus_; }
+    // cboPPosBauteilChange / cboPPosCaseChange: the part or variant chosen in the panel's combo
+    // or in a copy of it (the grid's editor) goes into the current position; a part with one
+    // variant takes that variant too. Nothing is posted.
+    void PartChange(QObject* sender);
+    void CaseChange(QObject* sender);
+    // spPPosStatusClick: the button's Tag as the position's status (not posted); a read-only
+    // list only shows the stored status again.
+    void StatusClick(QObject* sender);
 
 private:
     QObject* Find(const char* name) const;
@@ -171,6 +179,11 @@ private:
     bool ButtonDown(const char* name) const;
     TBildList* Strip(const char* name) const;
     void ShowPartAndVariant(QObject* sender);
+    void WirePickers();
+    // The position combos of the history and the cost lines (cboH1Pos, cboPKPPos and twins).
+    void FillPositionCombos();
+    // The fields in the order of the field table, so the grid's columns follow it.
+    void ApplyFieldOrder();
 
     QWidget* owner_;
     RecordKind kind_;
@@ -188,6 +201,7 @@ private:
     qint64 lastId_ = 0;       // PPosLastID
     qint64 partShown_ = 0;    // PPosBauteilID: the part cboPPosCase was filled for, -1 refill
     qint64 shownVariant_ = -1, shownVerwandt_ = -1, shownRow_ = -1;  // the stock list's master
+    QStringList orderedFields_;  // the field names the table's order was last given to
 };
 
 }  // namespace vorak

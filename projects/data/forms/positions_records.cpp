@@ -268,6 +268,7 @@ void TProjektPositions::CreateGridEditors() {
 void TProjektPositions::WireRecordEvents() {
     TZQuery& q = *q_;
     CreateGridEditors();
+    WirePickers();
     const RecordNames& names = namesOf(kind_);
     if (!Find(names.versionsOf)) {
         vb_ = std::make_unique<TZReadOnlyQuery>();
@@ -486,6 +487,7 @@ void TProjektPositions::AfterPost() {
     SetEnabled(n.copyBtn, canDelete);
     CalcSumme();
     AddVariantNames();
+    FillPositionCombos();
     // the parts page's variant list shows "fertig" counts: a change into or out of 3
     const int status = int(IntValue(q, "Status"));
     if (status != lastStatus_ && (status == 3 || lastStatus_ == 3)) {
@@ -537,6 +539,7 @@ void TProjektPositions::DeleteRecord() {
         cost->Refresh();
         if (before.isValid()) cost->Locate(QStringLiteral("ID"), before);
     }
+    FillPositionCombos();
     Refuse();
 }
 
@@ -572,14 +575,16 @@ void TProjektPositions::DataChange(QObject* sender) {
     SetEnabled(n.manualOpen, d.manualOpen);
     SetEnabled(n.manual, d.partChoice);
     static const char* const statusNames[] = {"Kein", "Offen", "Aktiv", "Fertig", "Pruefen", "Nicht"};
-    if (d.statusButton >= 0)
-        for (int i = 0; i < 6; ++i) {
-            const QByteArray name = QByteArray(k.statusPrefix) + statusNames[i];
-            if (auto* b = FindAs<TSpeedButton>(name.constData())) {
-                b->setEnabled(d.partChoice);
-                b->setDown(i == d.statusButton);
-            }
+    // the status may change in a version shown as well (its save keeps to status and prices)
+    const bool deviceVersion = kind_ == RecordKind::Device && Record() && IntValue(*Record(), "ProjektVersion_ID") != 0;
+    const bool statusOn = !in.listEmpty && !in.listReadOnly && !in.readOnlyMode && !deviceVersion;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = QByteArray(k.statusPrefix) + statusNames[i];
+        if (auto* b = FindAs<TSpeedButton>(name.constData())) {
+            b->setEnabled(statusOn);
+            if (d.statusButton >= 0) b->setDown(i == d.statusButton);
         }
+    }
     if (kind_ == RecordKind::Project) {
         if (auto* w = FindAs<QWidget>(n.gotoPart)) w->setVisible(d.gotoPartVisible);
         if (auto* w = FindAs<QWidget>(n.newPart)) {

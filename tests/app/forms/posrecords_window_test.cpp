@@ -38,10 +38,11 @@ class PPosRecordWindow : public test::MainWindowTest {
 protected:
     // "Netzteil Platine" chosen in the tree, its positions tab shown; T1 stamped for
     // version "Rev A" and carrying history and cost lines.
-    void openPositions() {
+    void openPositions(const QStringList& extra = {}) {
         start();
         ProjektFixture::seed([this](const QString& sql) { exec(sql); });
         PositionFixture::seed([this](const QString& sql) { exec(sql); });
+        for (const QString& sql : extra) exec(sql);
         exec({"UPDATE projektpos SET ProjektVersion_ID=301 WHERE ID=701",
               "INSERT INTO historie (ID, Projekt_ID, ProjektPos_ID, Bezeichnung) VALUES (801, 102, 701, 'Bestückt')",
               "INSERT INTO kostenpos (ID, Kosten_ID, ProjektPos_ID, Bezeichnung) VALUES (802, 1, 701, 'Teil')"});
@@ -445,8 +446,12 @@ TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
     EXPECT_FALSE(enabled("spPNew1"));
     const double before = number(QStringLiteral("SELECT COUNT(*) FROM projektpos"));
     ASSERT_TRUE(pos()->Locate(QStringLiteral("Symbol"), QStringLiteral("T1")));
-    pos()->Edit();
-    setStatus(4);
+    // the status button "P" sets "prüfen" and leaves the row in edit
+    ASSERT_TRUE(enabled("spPPosPruefen"));
+    click("spPPosPruefen");
+    EXPECT_EQ(pos()->State(), TDataSetState::Edit);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Status"))->AsInteger(), 4);
+    EXPECT_TRUE(control<TSpeedButton>("spPPosPruefen")->Down());
     click("spPSave1");
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektpos WHERE Symbol='T1' AND ID_ID_Version IS NOT NULL")), 4);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektpos")), before) << "no further copy";
@@ -631,4 +636,102 @@ TEST_F(PPosRecordWindow, HiddenKeyStillSavesAndDeletesTheRowAfterReopening) {
     click("spPDelete1");
     EXPECT_EQ(column(QStringLiteral("SELECT ID FROM projektpos ORDER BY ID")),
               (QList<QVariant>{701, 702, 704, 705, 706}));
+}
+
+namespace {
+
+QStringList comboIds(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemData(i).toString();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PPosRecordWindow, PPosDisplayUiPartAndVariantChoiceWriteThePosition) {
+    // a second part "Diode" with its only variant in a package, priced
+    openPositions({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (412, 1, 'Diode')",
+                   "INSERT INTO gehause (ID, Bezeichnung) VALUES (31, 'SOD80')",
+                   "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Gehause_ID, Barcode, EPreis, Bezeichnung) "
+                   "VALUES (214, 412, 0, 1, 31, 'D214', 0.5, '1N4148')"});
+    auto* parts = control<QComboBox>("cboPPosBauteil");
+    auto* cases = control<QComboBox>("cboPPosCase");
+    EXPECT_TRUE(parts->isVisible()) << "the choice is on the positions tab";
+    // T5 has no part: choosing the transistor (three variants) leaves the variant open
+    locate("T5");
+    choose(parts, parts->findData(qlonglong(PositionFixture::Part)));
+    EXPECT_EQ(pos()->State(), TDataSetState::Edit);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt(), PositionFixture::Part);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("Transistor"));
+    EXPECT_TRUE(pos()->FieldByName(QStringLiteral("BauteilVariante_ID"))->IsNull());
+    EXPECT_EQ(comboIds(cases), (QStringList{"0", "211", "212", "213"}));
+    EXPECT_TRUE(cases->isEnabled());
+    choose(cases, cases->findData(qlonglong(PositionFixture::BC547C)));
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Bauteil_ID || '|' || BauteilVariante_ID || '|' || Bezeichnung || '|' || Wert "
+                                    "FROM projektpos WHERE ID=705")),
+              QList<QVariant>{QStringLiteral("411|212|Transistor|BC547C")});
+
+    // the grid's part editor is a copy of the panel's combo and acts through its handler:
+    // the diode's only variant comes with it, with its package, flag and price
+    locate("T2");
+    QWidget* editor = editorFor(control<TDBGrid>("grdPPos"), pos(), "Bauteil");
+    ASSERT_NE(editor, nullptr);
+    auto* copy = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(copy, nullptr);
+    choose(copy, copy->findData(412));
+    EXPECT_EQ(parts->currentData().toLongLong(), 412);
+    EXPECT_EQ(cases->currentData().toLongLong(), 214);
+    click("spPSave1");
+    EXPECT_EQ(column(QStringLiteral("SELECT Bauteil_ID || '|' || BauteilVariante_ID || '|' || Wert || '|' || Gehause || '|' || "
+                                    "SMD || '|' || Barcode || '|' || EPreis FROM projektpos WHERE ID=702")),
+              QList<QVariant>{QStringLiteral("412|214|1N4148|SOD80|1|D214|0.5")});
+
+    // read-only mode: the choice writes nothing and shows the row's part again
+    locate("T1");
+    MainState().ReadOnlyMode = true;
+    choose(parts, parts->findData(412));
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(pos()->State(), TDataSetState::Browse);
+    EXPECT_EQ(parts->currentData().toLongLong(), PositionFixture::Part);
+}
+
+TEST_F(PPosRecordWindow, PPosRecordGridColumnsFollowTheFieldTable) {
+    openPositions();
+    auto* grid = control<TDBGrid>("grdPPos");
+    auto columns = [grid] {
+        QStringList out;
+        for (int c = 0; c < grid->Model().columnCount(); ++c) out << grid->Model().ColumnField(c)->FieldName();
+        return out;
+    };
+    const QStringList table = {"Bezeichnung", "ArtikelNr", "Status", "Bemerkung", "Bauteil", "BauteilVariante",
+                               "Symbol", "Wert", "Gehause", "Menge", "EPreis", "Rabatt", "GPreis", "Art", "Variante",
+                               "PosX", "PosY", "Top", "SMD", "Barcode", "Verwandt", "Kennz", "Handbuch", "Info",
+                               "LMenge", "VStatus", "GBez", "SNr"};
+    EXPECT_EQ(columns().mid(0, table.size()), table);
+    // a column the user moved keeps its place when the list is read again
+    pos()->FieldByName(QStringLiteral("SNr"))->SetIndex(0);
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
+    settle();
+    EXPECT_EQ(columns().value(0), QStringLiteral("SNr"));
+}
+
+TEST_F(PPosRecordWindow, AfterPostFillsThePositionCombosOfHistoryAndCostLines) {
+    openPositions();
+    locate("T5");
+    pos()->Edit();
+    pos()->FieldByName(QStringLiteral("Wert"))->SetAsString(QStringLiteral("10k"));
+    click("spPSave1");
+    auto* hist = control<QComboBox>("cboH1Pos");
+    auto* cost = control<QComboBox>("cboPKPPos");
+    // the project's positions, an empty item first; the cost lines' combo holds the same
+    EXPECT_EQ(hist->itemData(0).toLongLong(), 0);
+    EXPECT_GE(hist->findData(705), 1);
+    EXPECT_EQ(hist->count(), int(number(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Projekt_ID=102"))) + 1);
+    EXPECT_EQ(comboIds(cost), comboIds(hist));
+    // a delete fills them again, without the deleted position
+    locate("T5");
+    click("spPDelete1");
+    EXPECT_LT(hist->findData(705), 0);
+    EXPECT_EQ(comboIds(cost), comboIds(hist));
 }

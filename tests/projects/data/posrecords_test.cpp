@@ -18,7 +18,8 @@ using namespace vorak;
 namespace {
 
 const QStringList kTables = {QStringLiteral("projektpos"), QStringLiteral("historie"), QStringLiteral("kostenpos"),
-                             QStringLiteral("foto"), QStringLiteral("bauteilvariante")};
+                             QStringLiteral("foto"), QStringLiteral("bauteilvariante"), QStringLiteral("gehause"),
+                             QStringLiteral("bauteiladr")};
 
 // Project 102 with version 1: P1 (11, stamped, picture 50), P2 (12, unstamped, picture 51
 // with a second picture 52), P3 (13, unstamped) with its stamped copy 14; history and cost lines point at P1..P3.
@@ -216,6 +217,55 @@ TEST_P(PPosVersionCopy, FailingUnlinkChangesNothing) {
     EXPECT_EQ(rows("P1"), QStringList{QStringLiteral("1|1|||50")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=11")), 1);
     EXPECT_FALSE(conn->InTransaction());
+}
+
+TEST_P(PPosVersionCopy, PickersTakeThePartAndTheVariantsData) {
+    conn->ExecSQL(QStringLiteral("UPDATE projektpos SET Wert='P2', Bauteil_ID=412 WHERE ID=12"));
+    conn->ExecSQL(QStringLiteral("UPDATE projektpos SET Wert='X', SMD=1 WHERE ID=13"));
+    conn->ExecSQL(QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, SMD, Gehause_ID, Barcode, ArtikelNr, EPreis, Art, "
+                                 "Bezeichnung) VALUES (22, 412, 1, 5, 'B22', 'A22', 0.25, 2, 'BC22')"));
+    conn->ExecSQL(QStringLiteral("INSERT INTO gehause (ID, Bezeichnung) VALUES (5, 'SOT23')"));
+    list.Close();
+    list.Open();
+    EXPECT_EQ(PositionPartVariantCount(*conn, 411), 1);
+    EXPECT_EQ(PositionPartVariantCount(*conn, 999), 0);
+    // the part's name becomes the name, and the value while that is empty or the old name
+    struct PartCase {
+        qint64 id;
+        const char* wert;  // Wert afterwards
+    };
+    const PartCase parts[] = {{11, "Transistor"}, {12, "Transistor"}, {13, "X"}};
+    for (const PartCase& c : parts) {
+        ASSERT_TRUE(list.Locate(QStringLiteral("ID"), qlonglong(c.id)));
+        EXPECT_TRUE(WritePositionPart(list, 411, QStringLiteral("Transistor"))) << c.id;
+        EXPECT_EQ(list.FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt(), 411) << c.id;
+        EXPECT_EQ(list.FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("Transistor")) << c.id;
+        EXPECT_EQ(list.FieldByName(QStringLiteral("Wert"))->AsString(), QLatin1String(c.wert)) << c.id;
+        EXPECT_FALSE(WritePositionPart(list, 411, QStringLiteral("Transistor"))) << "the same part again: nothing";
+        list.Cancel();
+    }
+    const CalcTotalFn total = [](TField* price, TField* quantity, TField*, TField* sum) {
+        price->IsNull() || quantity->IsNull() ? sum->Clear() : sum->SetAsFloat(price->AsFloat() * quantity->AsFloat());
+    };
+    // P2 (quantity 2): the variant's codes, price with its total, kind, name as value, package
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 12));
+    EXPECT_TRUE(WritePositionVariant(*conn, list, 22, QStringLiteral("Transistor"), total));
+    auto text = [this](const char* f) { return list.FieldByName(QLatin1String(f))->AsString(); };
+    EXPECT_EQ(list.FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt(), 22);
+    EXPECT_EQ(text("SMD") + text("Barcode") + text("ArtikelNr") + text("Art") + text("Wert") + text("Gehause"),
+              QStringLiteral("1B22A222BC22SOT23"));
+    EXPECT_DOUBLE_EQ(list.FieldByName(QStringLiteral("EPreis"))->AsFloat(), 0.25);
+    EXPECT_DOUBLE_EQ(list.FieldByName(QStringLiteral("GPreis"))->AsFloat(), 0.5);
+    EXPECT_FALSE(WritePositionVariant(*conn, list, 22, QString(), total)) << "the same variant again: nothing";
+    list.Cancel();
+    // a variant no longer stored: empty codes, the SMD flag and an own value stay
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 13));
+    EXPECT_TRUE(WritePositionVariant(*conn, list, 99, QStringLiteral("Transistor"), total));
+    EXPECT_EQ(text("SMD") + "|" + text("Barcode") + "|" + text("Wert"), QStringLiteral("1||X"));
+    // none chosen: only the link goes
+    EXPECT_TRUE(WritePositionVariant(*conn, list, 0, QString(), total));
+    EXPECT_TRUE(list.FieldByName(QStringLiteral("BauteilVariante_ID"))->IsNull());
+    list.Cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PPosVersionCopy, ::testing::Values("sqlite", "postgresql", "mysql"),
