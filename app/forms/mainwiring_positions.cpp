@@ -52,10 +52,12 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     }
     // the parts page's positions of a part: their status in the texts and colours of the positions tab
     TZQuery& bProjekt = logic->qBProjekt;
-    bProjekt.AfterOpen = [previous = bProjekt.AfterOpen](TDataSet& ds) {
+    bProjekt.AfterOpen = [previous = bProjekt.AfterOpen, form = &frm](TDataSet& ds) {
         if (previous) previous(ds);
         if (TField* f = ds.FindField(QStringLiteral("Status")))
-            f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+            f->OnGetText = [form](TField& field, QString& text, bool) {
+                text = PositionStatusGetText(form, field.AsVariant());
+            };
     };
     if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdBProjekt"))) grid->OnPageColor = PositionGridCellColor;
     if (pPos) pPos->StockList = [logic]() -> TDataSet* { return &logic->qLagerPPos.Query; };

@@ -68,6 +68,15 @@ int TypeOf(TZQuery& q) {
 
 }  // namespace
 
+QString PositionStatusGetText(const QObject* form, const QVariant& status) {
+    static const char* const buttons[] = {"spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"};
+    const int s = status.isValid() && !status.isNull() ? status.toInt() : 0;
+    if (s >= 1 && s <= 5 && form)
+        if (auto* b = qobject_cast<QWidget*>(FindComponent(form, QLatin1String(buttons[s - 1]))); b && !b->toolTip().isEmpty())
+            return b->toolTip();
+    return PositionStatusText(status);
+}
+
 TProjektPositions::TProjektPositions(QWidget* owner, RecordKind kind, ProjectSharedState& shared)
     : QObject(owner), owner_(owner), kind_(kind), shared_(shared) {}
 
@@ -368,7 +377,9 @@ void TProjektPositions::BindFields() {
                 };
                 break;
             case T::Status:
-                f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+                f->OnGetText = [this](TField& field, QString& text, bool) {
+                    text = PositionStatusGetText(owner_, field.AsVariant());
+                };
                 break;
             case T::Memo: fd.BindFieldText(f, FieldText::Beschreibung); break;
             case T::ArtProj:

@@ -75,6 +75,11 @@ const PositionKindInfo& positionKindInfo(RecordKind kind);
 // the position's status and the variant's status, nullopt for other cells.
 std::optional<TColor> PositionGridCellColor(TDBGrid& grid, TField* field, int row);
 
+// qPPosStatusGetText: the text of a position status; 1 to 5 are the hints of the project
+// tab's status buttons (so a translated hint changes the text), the rest as
+// PositionStatusText. The device lists use the same project buttons.
+QString PositionStatusGetText(const QObject* form, const QVariant& status);
+
 class TProjektPositions : public QObject {
 public:
     TProjektPositions(QWidget* owner, RecordKind kind, ProjectSharedState& shared);

@@ -277,7 +277,9 @@ void TProjektPositions::WireRecordEvents() {
         vb_->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
         vb_->AfterOpen = [this](TDataSet& ds) {
             if (TField* f = ds.FindField(QStringLiteral("Status")))
-                f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+                f->OnGetText = [this](TField& field, QString& text, bool) {
+                    text = PositionStatusGetText(owner_, field.AsVariant());
+                };
             if (TField* f = ds.FindField(QStringLiteral("ProjektVersion_ID")))
                 f->OnGetText = [this](TField& field, QString& text, bool) {
                     text = ProjektVersionText(shared_.Versions, *q_->Connection(), field.AsVariant());

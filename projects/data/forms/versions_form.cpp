@@ -1,4 +1,5 @@
 #include "projects/data/forms/versions_form.h"
+#include "projects/data/forms/positions_form.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -720,7 +721,9 @@ void TProjektVersions::DataChange(QObject* sender) {
         changed.SQL().SetText(ChangedPositionsSQL(id, BaseId()).join(QLatin1Char('\n')));
         changed.Open();
         if (TField* f = changed.FindField(QStringLiteral("Status")))
-            f->OnGetText = [](TField& field, QString& text, bool) { text = PositionStatusText(field.AsVariant()); };
+            f->OnGetText = [this](TField& field, QString& text, bool) {
+                text = PositionStatusGetText(owner_, field.AsVariant());
+            };
         SetTag(&changed, int(id));
     }
 }

@@ -735,3 +735,16 @@ TEST_F(PPosRecordWindow, AfterPostFillsThePositionCombosOfHistoryAndCostLines) {
     EXPECT_LT(hist->findData(705), 0);
     EXPECT_EQ(comboIds(cost), comboIds(hist));
 }
+
+TEST_F(PPosRecordWindow, PPosDisplayUiStatusTextIsTheHintOfItsButton) {
+    openPositions();
+    locate("T3");  // status 3
+    TField* status = pos()->FieldByName(QStringLiteral("Status"));
+    EXPECT_EQ(status->DisplayText(), QStringLiteral("fertig"));
+    control<QWidget>("spPPosFertig")->setToolTip(QStringLiteral("finished"));
+    EXPECT_EQ(status->DisplayText(), QStringLiteral("finished"));
+    locate("T4");  // status 6 has no button
+    EXPECT_EQ(status->DisplayText(), QStringLiteral("n.v. CSV Import"));
+    EXPECT_EQ(control<QAbstractButton>("spPPosFertig")->text(), QStringLiteral("F"));
+    EXPECT_EQ(control<QAbstractButton>("spPPosKein")->text(), QStringLiteral("-"));
+}
