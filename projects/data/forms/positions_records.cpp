@@ -28,6 +28,7 @@
 #include "ui/forms/grideditors.h"
 #include "ui/forms/mainpage.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/focustimer.h"
 #include "techdata/tecdataframe.h"
 
 namespace vorak {
@@ -305,6 +306,11 @@ void TProjektPositions::WireRecordEvents() {
     q.OnNewRecord = [this](TDataSet& ds) {
         PositionDefaults(ds, RecordId());
         SelectFirstItems();
+        // from the quick search straight into the new position's name
+        const bool project = kind_ == RecordKind::Project;
+        auto* quick = FindAs<QWidget>(project ? "edSchnellsucheProjPos" : "edSchnellsucheProjGPos");
+        if (quick && quick->hasFocus())
+            if (auto* name = FindAs<QWidget>(project ? "DBEdit46" : "DBEdit102")) tmrSetFocus(name);
     };
     q.AfterInsert = [this](TDataSet& ds) {
         ds.SetHandlerWritesRecord(false);
@@ -422,6 +428,7 @@ void TProjektPositions::RecordButtonsAfterOpen() {
     SetEnabled(n.exportBtn, true);
     if (kind_ == RecordKind::Project) SetEnabled(n.statusChoice, true);
     SetEnabled(n.orderProposal, IsEnabled(n.partChoice));
+    if (grid_) grid_->SetButtonStyle(QStringLiteral("Druck"), TColumnButtonStyle::CheckBox);
     inserted_ = false;
 }
 
@@ -429,7 +436,7 @@ void TProjektPositions::RecordButtonsAfterClose() {
     const RecordNames& n = namesOf(kind_);
     for (const char* b : {n.abortBtn, n.saveBtn, n.newBtn, n.copyBtn, n.deleteBtn, n.print, n.exportBtn, n.partChoice,
                           n.statusChoice, n.orderProposal, n.manual, n.led}) {
-        if (kind_ == RecordKind::Device && (b == n.newBtn || b == n.statusChoice)) continue;
+        if (kind_ == RecordKind::Device && b == n.newBtn) continue;
         SetEnabled(b, false);
     }
     if (ShowStock) ShowStock(-1, false);

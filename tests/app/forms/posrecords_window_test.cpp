@@ -171,6 +171,18 @@ TEST_F(PPosRecordWindow, ButtonsFollowVersionViewAndClose) {
     EXPECT_FALSE(enabled("spPCopy1"));
     pos()->Close();
     for (const char* b : {"spPNew1", "spPCopy1", "spPDelete1", "spPSave1", "spPAbort1"}) EXPECT_FALSE(enabled(b)) << b;
+    // the device list's close leaves its New button to the device's own enabling
+    showTab("pgProjMain", "tabPGeraet");
+    settle();
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    TDataSet* device = dataset("qPGPos");
+    ASSERT_TRUE(device && device->Active());
+    control<QWidget>("spPGNew1")->setEnabled(true);
+    control<QWidget>("spPGPStatus")->setEnabled(true);
+    device->Close();
+    EXPECT_TRUE(enabled("spPGNew1"));
+    EXPECT_FALSE(enabled("spPGPStatus"));
+    EXPECT_FALSE(enabled("spPGDelete1"));
 }
 
 TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
@@ -709,6 +721,7 @@ TEST_F(PPosRecordWindow, PPosRecordGridColumnsFollowTheFieldTable) {
                                "PosX", "PosY", "Top", "SMD", "Barcode", "Verwandt", "Kennz", "Handbuch", "Info",
                                "LMenge", "VStatus", "GBez", "SNr"};
     EXPECT_EQ(columns().mid(0, table.size()), table);
+    EXPECT_EQ(grid->ButtonStyle(QStringLiteral("Druck")), TColumnButtonStyle::CheckBox);
     // a column the user moved keeps its place when the list is read again
     pos()->FieldByName(QStringLiteral("SNr"))->SetIndex(0);
     CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
