@@ -30,6 +30,16 @@ qint64 IntOf(const TDataSet* ds, const char* name) {
     return f && !f->IsNull() ? f->AsLargeInt() : 0;
 }
 
+// The list's own combo after it took the choice of sender (the grid's copy of it).
+QComboBox* TakeChoice(QComboBox* own, QObject* sender) {
+    auto* combo = qobject_cast<QComboBox*>(sender);
+    if (own && combo && combo != own) {
+        const QSignalBlocker block(own);
+        own->setCurrentIndex(combo->currentIndex());
+    }
+    return own;
+}
+
 void SelectById(QComboBox* c, qint64 id) {
     const QSignalBlocker block(c);
     c->setCurrentIndex(c->findData(qlonglong(id)));
@@ -58,15 +68,10 @@ void TProjektPositions::PartChange(QObject* sender) {
     // cboPPosBauteilChange / cboPGPosBauteilChange
     const PositionKindInfo& k = positionKindInfo(kind_);
     TZQuery& q = *q_;
-    auto* own = FindAs<QComboBox>(k.partCombo);
-    auto* combo = qobject_cast<QComboBox*>(sender);
-    if (!combo) combo = own;
-    if (!combo || !own || !q.Active()) return;
+    if (!q.Active()) return;
+    QComboBox* own = TakeChoice(FindAs<QComboBox>(k.partCombo), sender);
+    if (!own) return;
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.partCombo) + QStringLiteral("Change"));
-    if (combo != own) {
-        const QSignalBlocker block(own);
-        own->setCurrentIndex(combo->currentIndex());
-    }
     // a list that may not change shows the row's part again
     if (MainState().ReadOnlyMode || q.ReadOnly() || VersionView()) {
         if (IntOf(&q, "Bauteil_ID") > 0) SelectById(own, IntOf(&q, "Bauteil_ID"));
@@ -97,15 +102,10 @@ void TProjektPositions::CaseChange(QObject* sender) {
     // cboPPosCaseChange / cboPGPosCaseChange
     const PositionKindInfo& k = positionKindInfo(kind_);
     TZQuery& q = *q_;
-    auto* own = FindAs<QComboBox>(k.caseCombo);
-    auto* combo = qobject_cast<QComboBox*>(sender);
-    if (!combo) combo = own;
-    if (!combo || !own || !q.Active()) return;
+    if (!q.Active()) return;
+    QComboBox* own = TakeChoice(FindAs<QComboBox>(k.caseCombo), sender);
+    if (!own) return;
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.caseCombo) + QStringLiteral("Change"));
-    if (combo != own) {
-        const QSignalBlocker block(own);
-        own->setCurrentIndex(combo->currentIndex());
-    }
     if (MainState().ReadOnlyMode || q.ReadOnly() || VersionView()) {
         SelectById(own, IntOf(&q, "BauteilVariante_ID"));
         return;
