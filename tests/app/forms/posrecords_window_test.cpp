@@ -699,6 +699,17 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPartAndVariantChoiceWriteThePosition) {
                                     "SMD || '|' || Barcode || '|' || EPreis FROM projektpos WHERE ID=702")),
               QList<QVariant>{QStringLiteral("412|214|1N4148|SOD80|1|D214|0.5")});
 
+    // an arrow key changes the choice only while the position is being edited
+    locate("T1");
+    QTest::keyClick(parts, Qt::Key_Down);
+    EXPECT_EQ(pos()->State(), TDataSetState::Browse);
+    EXPECT_EQ(parts->currentData().toLongLong(), PositionFixture::Part);
+    pos()->Edit();
+    QTest::keyClick(parts, Qt::Key_Down);
+    EXPECT_NE(parts->currentData().toLongLong(), PositionFixture::Part);
+    EXPECT_EQ(pos()->FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt(), parts->currentData().toLongLong());
+    pos()->Cancel();
+
     // read-only mode: the choice writes nothing and shows the row's part again
     locate("T1");
     MainState().ReadOnlyMode = true;
