@@ -772,3 +772,37 @@ TEST_F(PPosRecordWindow, PPosDisplayUiStatusTextIsTheHintOfItsButton) {
     EXPECT_EQ(control<QAbstractButton>("spPPosFertig")->text(), QStringLiteral("F"));
     EXPECT_EQ(control<QAbstractButton>("spPPosKein")->text(), QStringLiteral("-"));
 }
+
+TEST_F(PPosRecordWindow, PPosDisplayUiCostLineKindGoesToTheListOfTheTabInFront) {
+    openPositions({"INSERT INTO kostenpos (ID, Kosten_ID, Bezeichnung, Art) VALUES (803, 2, 'Gehäuse', 0)"});
+    // the cost lines of both pages, opened on one line each
+    auto open = [this](const char* name, int id) {
+        auto* q = dynamic_cast<TZQuery*>(dataset(name));
+        EXPECT_NE(q, nullptr) << name;
+        if (!q) return q;
+        q->SQL().SetText(QStringLiteral("SELECT * FROM kostenpos WHERE ID=%1").arg(id));
+        q->SetUpdateTable(QStringLiteral("kostenpos"));
+        q->Open();
+        return q;
+    };
+    TZQuery* project = open("qPKostPos", 802);
+    TZQuery* device = open("qPGKostPos", 803);
+    ASSERT_TRUE(project && device);
+    QComboBox kinds;
+    kinds.addItems({"Bauteil", "Arbeitszeit", "Kleinmaterial"});
+    struct Case {
+        const char* tab;
+        int kind;
+    };
+    for (const Case& c : {Case{"tabPGeraet", 2}, Case{"tabPProjekt", 1}}) {
+        showTab("pgProjMain", c.tab);
+        settle();
+        kinds.setCurrentIndex(c.kind);
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPKosPosArtEdit"), &kinds));
+        TDataSet& written = QLatin1String(c.tab) == QLatin1String("tabPGeraet") ? *device : *project;
+        ASSERT_EQ(written.State(), TDataSetState::Edit) << c.tab;
+        written.Post();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT ID || '|' || Art FROM kostenpos WHERE ID IN (802, 803) ORDER BY ID")),
+              (QList<QVariant>{QStringLiteral("802|1"), QStringLiteral("803|2")}));
+}
