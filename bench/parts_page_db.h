@@ -285,7 +285,9 @@ inline void FillDemoDb(TZConnection& c) {
         " (1, 'Box 4', 4, 0, 6, 8, 'Lager A'), (2, 'Regal 1', 1, 0, 4, 1, 'Lager B'),"
         " (3, 'Sperrkiste', 9, 8, 2, 2, 'Lager B'),"
         // the finished power supplies and the project box their parts are put together in
-        " (4, 'Fertigware', 10, 0, 1, 1, 'Lager A'), (5, 'Projektkiste NT', 11, 5, 1, 1, 'Lager A')",
+        " (4, 'Fertigware', 10, 0, 1, 1, 'Lager A'), (5, 'Projektkiste NT', 11, 5, 1, 1, 'Lager A'),"
+        // the placement box of "Verstärker", to be counted
+        " (6, 'Kiste 1', 12, 7, 1, 1, 'Lager A')",
         "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Beschreibung, Library, AendDatum) VALUES"
         " (1, 1, 'BC547', 'NPN-Kleinsignaltransistor 45 V 100 mA', 'Device', '2026-01-10 10:00:00'),"
         " (2, 2, 'R 10k', 'Widerstand 10 kOhm', 'Device', '2026-01-10 10:00:00'),"
@@ -296,21 +298,25 @@ inline void FillDemoDb(TZConnection& c) {
         " (1, 1, 1, 1, 1, 'BC547B', 0, 'BC 547B', 0, 'Stk', 0.1, 0, 0, 1, '2026-01-10 10:00:00'),"
         " (2, 1, 1, 1, 1, 'BC547C', 0, 'BC 547C', 0, 'Stk', 0.12, 0, 0, 1, '2026-01-10 10:00:00'),"
         " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (4, 3, NULL, NULL, NULL, 'NT-1', 0, NULL, 0, 'Stk', 0, 0, 0, 1, '2026-01-10 10:00:00')",
+        " (4, 3, NULL, NULL, NULL, 'NT-1', 0, NULL, 0, 'Stk', 0, 0, 0, 1, '2026-01-10 10:00:00'),"
+        " (5, 1, 1, 1, NULL, 'BC547A', 0, 'BC 547A', 0, 'Stk', 0.09, 0, 0, 1, '2026-01-10 10:00:00')",
         "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeMin, Status, Einzel, Lagernr,"
         " LagerPosX, LagerPosY, AendDatum) VALUES"
         " (1, 1, 1, 1, 10, 2, 0, 0, 'A3', 2, 5, '2026-01-10 10:00:00'),"
         " (2, 1, 1, 2, 1, 0, 0, 0, NULL, 2, 0, '2026-01-10 10:00:00'),"
         " (3, 1, 2, 3, 4, 0, 0, 0, NULL, 1, 1, '2026-01-10 10:00:00'),"
         " (4, 2, 3, 1, 100, 10, 0, 0, 'B1', 1, 1, '2026-01-10 10:00:00'),"
-        " (5, 3, 4, 4, 0, 0, 0, 0, NULL, NULL, NULL, '2026-01-10 10:00:00')",
+        " (5, 3, 4, 4, 0, 0, 0, 0, NULL, NULL, NULL, '2026-01-10 10:00:00'),"
+        // BC547A in two compartments of "Kiste 1"
+        " (6, 1, 5, 6, 10, 5, 0, 0, 'A3', 1, 1, '2026-01-10 10:00:00'),"
+        " (7, 1, 5, 6, 4, 3, 0, 0, 'B1', 2, 1, '2026-01-10 10:00:00')",
         "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr, EPreisM, MengeEP, EPreis, EPMenge,"
         " VPEMenge, AendDatum) VALUES (1, 1, 1, 1, 'BC 547B', 10, 1, 10, 3, 4, '2026-01-10 10:00:00'),"
         " (2, 1, 2, 2, '155012-62', 0.15, 1, 0.15, 1, 1, '2026-01-10 10:00:00')",
         "INSERT INTO projekt (ID, Typ, Bezeichnung, MengeOffen, MengeFertig, Status, Bauteil_ID, BauteilVariante_ID,"
         " Kiste_ID) VALUES (1, 0, 'Netzteil', 3, 0, 0, 3, 4, 5), (2, 0, 'Verstärker', 1, 0, 0, NULL, NULL, NULL)",
         // the project tree: sub-projects, a device with its child, a version row, an orphan
-        "UPDATE projekt SET Bauteil_ID=1, BauteilVariante_ID=1 WHERE ID=2",
+        "UPDATE projekt SET Bauteil_ID=1, BauteilVariante_ID=1, BKiste_ID=6 WHERE ID=2",
         "INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung, Status) VALUES (3, 1, 0, 'Netzteil Platine', 0),"
         " (4, 3, 0, 'Netzteil Kühlkörper', 0), (5, 1, 0, 'Netzteil Trafo', 0), (6, NULL, 1, 'Messgerät', 0),"
         " (7, 6, 1, 'Messgerät Sonde', 0), (9, 99, 0, 'Waise', 0)",
@@ -327,7 +333,9 @@ inline void FillDemoDb(TZConnection& c) {
         " (4, 1, 1, 1, 'BC547B', 'T3', 3, 1, 0, 'AB', 2.5, 7.5, NULL, NULL),"
         " (5, 1, NULL, NULL, 'Kühlkörper', NULL, 1, 0, 0, NULL, 1.2, 1.2, NULL, 1),"
         " (6, 1, NULL, NULL, 'Diode', 'D1', 1, 0, 6, NULL, 0.5, 0.5, NULL, NULL),"
-        " (7, 1, 1, 1, 'BC547B', 'T1', 1, 1, 0, 'A', 2.5, 2.5, 1, 1)",
+        " (7, 1, 1, 1, 'BC547B', 'T1', 1, 1, 0, 'A', 2.5, 2.5, 1, 1),"
+        // what "Verstärker" needs of BC547A: its stock less this demand is just its minimum
+        " (8, 2, 1, 5, 'BC547A', 'Q4', 6, 0, 0, NULL, NULL, NULL, NULL, NULL)",
         "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Auftrag, Menge, Status, Archiv, SDatum,"
         " Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief1_BestellNr) VALUES"
         " (1, 1, 1, 'BC547B', 'EK-2026-001', 50, 1, 0, '2026-01-12', 1, 1, 'BC 547B'),"

@@ -94,6 +94,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"btnInfoVersionClick", "info page (not filed yet)"},
         {"CalcInfoStatistik", "info page (not filed yet)"},
         {"CheckMP3", "music library (not filed yet)"},
+        {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
     };
     return list;
 }

@@ -148,6 +148,7 @@ void TMainHandlers::Install() {
         {"spCopyClick", &TMainHandlers::spCopyClick},       {"spDeleteClick", &TMainHandlers::spDeleteClick},
         {"spHandbuchClick", &TMainHandlers::spHandbuchClick},
         {"spHandbuchExecClick", &TMainHandlers::spHandbuchExecClick},
+        {"spHandbuchMP3", &TMainHandlers::spHandbuchMP3},
     };
     for (const auto& [name, member] : named)
         if (!HasHandler(form_, QLatin1String(name)))
@@ -191,7 +192,8 @@ void TMainHandlers::Install() {
         auto* b = qobject_cast<QAbstractButton*>(o);
         const QRegularExpressionMatch m = b ? link.match(b->objectName()) : QRegularExpressionMatch();
         if (!m.hasMatch() || HasHandler(form_, b->objectName() + QStringLiteral("Click"))) continue;
-        const Member member = m.captured(2).isEmpty() ? &TMainHandlers::spHandbuchClick : &TMainHandlers::spHandbuchExecClick;
+        Member member = m.captured(2).isEmpty() ? &TMainHandlers::spHandbuchClick : &TMainHandlers::spHandbuchExecClick;
+        if (b->objectName() == QLatin1String("spHandbuch12")) member = &TMainHandlers::spHandbuchMP3;
         connect(b, &QAbstractButton::clicked, this, [this, b, member] {
             DispatchGuarded(b, [&] {
                 (this->*member)(b);
@@ -395,6 +397,18 @@ void TMainHandlers::spHandbuchClick(QObject* sender) {
     if (chosen.isEmpty()) return;
     if (!editing(ds)) ds->Edit();
     field->SetAsString(ShortenLinkPath(chosen));
+}
+
+void TMainHandlers::spHandbuchMP3(QObject* sender) {
+    TraceScope trace(QStringLiteral("spHandbuchMP3"));
+    spHandbuchClick(sender);
+    TDataSet* mp3 = Dataset(QStringLiteral("qMP3"));
+    TField* path = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("Handbuch")) : nullptr;
+    TField* kind = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("FileTyp")) : nullptr;
+    // only a record being edited takes the mark (a cancelled choice leaves it alone)
+    if (path && kind && editing(mp3) && path->AsString().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+        kind->SetAsInteger(1);
+    Call(QStringLiteral("mnMP3ID3TagReadClick"));
 }
 
 void TMainHandlers::spHandbuchExecClick(QObject* sender) {

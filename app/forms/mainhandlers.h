@@ -71,6 +71,9 @@ public:
     void Fillcbo(const QString& table, QComboBox* combo, const QString& where);
     void spHandbuchClick(QObject* sender);
     void spHandbuchExecClick(QObject* sender);
+    // The file button of the music page's record (spHandbuch12): the file chosen as above, an
+    // ".mp3" file marked as a music file and its tags read.
+    void spHandbuchMP3(QObject* sender);
     // target: the control under the pointer.
     void FormDropFiles(QObject* target, const QStringList& fileNames);
     void CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total);

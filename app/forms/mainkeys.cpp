@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
@@ -22,6 +22,8 @@
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
 #include "parts/listfillers.h"
+#include "projects/data/forms/projektrecords_form.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/deferredtimer.h"
 #include "ui/deletepolicy.h"
@@ -734,11 +736,13 @@ void TMainKeys::refresh(TDataSet* d) {
     FieldDisplay& fd = MainFieldDisplay();
     fd.AdrMainList.clear();
     fd.AdrContactList.clear();
-    auto* tree = FindComponentAs<QTreeWidget>(frm_, QStringLiteral("tvProjekt"));
+    // the project tree is built again: its selected node remembered, its rebuild lock released
+    TProjektRecords* projects = frm_->PageProjekt ? frm_->PageProjekt->Records(RecordKind::Project) : nullptr;
     qint64 node = 0;
-    if (name == QLatin1String("qProjekt") && tree) {
-        if (QTreeWidgetItem* it = tree->currentItem()) node = it->data(0, Qt::UserRole).toLongLong();
-        tree->clear();
+    if (name == QLatin1String("qProjekt") && projects) {
+        node = projects->SelectedNodeId().value_or(0);
+        projects->ClearTree();
+        projects->State().TreeBusy = false;
     }
     // the list reopened with its master's key, back on the same record
     auto reopen = [this](TDataSet* ds, const char* param, const char* master) {
@@ -785,13 +789,12 @@ void TMainKeys::refresh(TDataSet* d) {
         const QString pp = activeName("pgProjekt");
         if (pp == QLatin1String("tabPPos")) postKeep("qPPos");
         if (pp == QLatin1String("tabPHistorie")) postKeep("qHist1");
-        if (tree && tree->topLevelItemCount() == 0) CallHandler(frm_, QStringLiteral("ProjektTreeRefresh"), nullptr);
-        if (tree && node > 0)
-            for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                if ((*it)->data(0, Qt::UserRole).toLongLong() == node) {
-                    tree->setCurrentItem(*it);
-                    break;
-                }
+        if (projects) {
+            auto* tree = FindComponentAs<QAbstractItemView>(frm_, QStringLiteral("tvProjekt"));
+            if (tree && tree->model() && tree->model()->rowCount() == 0)
+                CallHandler(frm_, QStringLiteral("ProjektTreeRefresh"), nullptr);
+            if (node > 0) projects->SelectNode(node);
+        }
     } else if (name == QLatin1String("qAdr")) {
         keep("qAdrB");
         keep("qAdrB1");

@@ -216,6 +216,13 @@ void TStoragePanel::build() {
     ref->SetDataField(QStringLiteral("LibraryRef"));
     ref->setMinimumWidth(160);
     ref->onDropDown = [this, ref] { Guarded([&] { CallHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), ref); }); };
+    // the variant's pin-out: free text over the pin-outs of all variants
+    auto* pinout = new TDBComboBox();
+    pinout->setObjectName(QStringLiteral("cboBVariPinout"));
+    RegisterComponent(frm_, pinout);
+    pinout->SetDataSource(&L.dsBVari);
+    pinout->SetDataField(QStringLiteral("Pinout"));
+    pinout->setMinimumWidth(100);
     if (lib) {
         lib->setEditable(true);
         lib->setMinimumWidth(160);
@@ -275,10 +282,13 @@ void TStoragePanel::build() {
         if (lib) row->addWidget(lib);
         row->addWidget(new QLabel(QStringLiteral("Symbol:"), sheet));
         row->addWidget(ref);
+        row->addWidget(new QLabel(QStringLiteral("Pinout:"), sheet));
+        row->addWidget(pinout);
         row->addStretch(1);
         qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
     } else {
         ref->setParent(lib ? lib->parentWidget() : frm_);
+        pinout->setParent(lib ? lib->parentWidget() : frm_);
     }
 
     // the stock row's detail panel
@@ -343,7 +353,7 @@ void TStoragePanel::build() {
     auto* qbkiste = new TArrowKeyGuard(this, [this] { return &L.qBKisteQ; });
     for (const char* n : {"cboKiste", "cboLagerNr", "cboBKisteBWare"}) Guard(find<QObject>(n), qbkiste);
     auto* qbvari = new TArrowKeyGuard(this, [this] { return &L.qBVari; });
-    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef", "cboCase", "cboAdrLG"}) Guard(find<QObject>(n), qbvari);
+    for (const char* n : {"cboBLagerLib", "cboBLagerLibRef", "cboCase", "cboAdrLG", "cboBVariPinout"}) Guard(find<QObject>(n), qbvari);
     Guard(find<QObject>("cboAdr"), new TArrowKeyGuard(this, [this] { return L.qBAdr(); }));
     Guard(find<QObject>("cboBauteilLib"), new TArrowKeyGuard(this, [this] { return &L.qBauteil; }));
     Guard(find<QObject>("cboKisteLagerort"), new TArrowKeyGuard(this, [this] { return dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qKiste"))); }));
@@ -415,10 +425,12 @@ void TStoragePanel::FillcboBLagerLib() {
     }
     if (auto* c = find<QComboBox>("cboBVariPinout")) {
         const QSignalBlocker block(c);
+        const QString text = c->currentText();  // the variant's pin-out stays shown
         c->clear();
         c->addItem(QString());
         c->addItems(DistinctValues({QStringLiteral("SELECT DISTINCT Pinout FROM bauteilvariante"),
                                     QStringLiteral("ORDER BY Pinout")}));
+        c->setCurrentText(text);
     }
     dsBVariDataChange();
 }

@@ -688,6 +688,16 @@ bool TProjektRecords::SelectNode(qint64 id) {
     return true;
 }
 
+void TProjektRecords::ClearTree() {
+    if (!model_) return;
+    rebuilding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{rebuilding_};
+    model_->clear();
+}
+
 void TProjektRecords::TreeRefresh() {
     if (State().TreeBusy || !tree_) return;
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(Info().treeRefresh));

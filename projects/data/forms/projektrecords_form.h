@@ -98,6 +98,8 @@ public:
     // The ID of the tree's selected node, nullopt when none.
     std::optional<qint64> SelectedNodeId() const;
     bool SelectNode(qint64 id);
+    // Removes every node (the next TreeRefresh builds them again); no selection is handled.
+    void ClearTree();
 
 private:
     QObject* Find(const char* name) const;

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "../../../bench/parts_page_db.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/fKisteTausch.h"
@@ -493,5 +494,71 @@ TEST_F(BoxesWindow, StockTabCompartmentButtonOpensTheWindowOnTheRow) {
     EXPECT_EQ(node, QStringLiteral("B1"));
     EXPECT_EQ(row, 101);
     EXPECT_EQ(variant, 10);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+namespace {
+
+// The demo database: "Kiste 1", the placement box of "Verstärker", holds BC547A in A3 (10)
+// and B1 (4); the three variants of BC547 show the three demand colours.
+class BoxesDemo : public BoxesWindow {
+protected:
+    void open() {
+        start();
+        bench::FillDemoDb(DB());
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        frm_->show();
+    }
+    // The demand cell's colour of a variant in the variants grid.
+    TColor projSum(qint64 variant) {
+        auto* grid = control<TDBGrid>("grdBVari");
+        TDataSet* q = dataset("qBVari");
+        TDBGridDelegate painter(grid);
+        int row = -1, col = -1;
+        for (int r = 0; r < q->ViewRowCount(); ++r)
+            if (q->RowValue(r, q->FieldByName(QStringLiteral("ID"))).toLongLong() == variant) row = r;
+        for (int c = 0; c < grid->Model().columnCount(); ++c)
+            if (grid->Model().ColumnField(c)->FieldName() == QLatin1String("ProjSum")) col = c;
+        EXPECT_TRUE(row >= 0 && col >= 0) << variant;
+        return painter.CellColorsFor(grid->Model().index(row, col), false).brush;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoxesDemo, DemandColoursAndTheCountOfKiste1) {
+    open();
+    TDataSet* parts = dataset("qBauteil");
+    ASSERT_TRUE(parts->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("BC547")));
+    showTab("pgMain", "tabBauteil");
+    showTab("pgBauteil", "tabBGehause");
+    ASSERT_TRUE(dataset("qBVari")->Active());
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 2));  // a cell not in the current row
+    EXPECT_EQ(projSum(5), TColor(0x00A0FFFF)) << "BC547A: 14 less 6 is its minimum 8";
+    EXPECT_EQ(projSum(1), TColor(0x00A0A0FF)) << "BC547B: 11 less 15";
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 5));
+    EXPECT_EQ(projSum(2), TColor(0x00A0FFA0)) << "BC547C: 4 less 1";
+
+    showTab("pgMain", "tabKiste");
+    kiste = dataset("qKiste");
+    content = dataset("qKisteB");
+    if (kiste->Active()) kiste->Refresh();
+    else wiring_->OpenDataset(QStringLiteral("qKiste"));
+    ASSERT_TRUE(kiste->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kiste 1")));
+    EXPECT_TRUE(control<QWidget>("panKBauteil")->isVisible());
+    ASSERT_TRUE(content->Locate(QStringLiteral("LagerNr"), QStringLiteral("B1")));
+    correct(QStringLiteral("3"));
+    EXPECT_EQ(table(QStringLiteral("SELECT LagerNr, Menge FROM bauteilkiste WHERE Kiste_ID=(SELECT ID FROM kiste WHERE "
+                                   "Bezeichnung='Kiste 1') ORDER BY LagerNr")),
+              (QStringList{"A3|10", "B1|3"}));
+    EXPECT_EQ(table(QStringLiteral("SELECT PMMenge, Menge, Projekt_ID FROM bauteilbewegung ORDER BY ID DESC LIMIT 1")),
+              QStringList{"-1|3|2"});
+
+    // "P" on another box marks its rows to be counted
+    ASSERT_TRUE(kiste->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Regal 1")));
+    dialogs_.yesAnswers = {true};
+    click("spKPruefen");
+    click("spKSave");
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT Status FROM bauteilkiste WHERE Kiste_ID=2")), (QList<QVariant>{6}));
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }

@@ -387,3 +387,41 @@ TEST_F(MemoLinksWindow, HintOrSayingInTheStatusBar) {
 }
 
 }  // namespace
+
+// The music page is not on the window yet: the test opens its dataset and presses its file
+// button. A chosen ".mp3" file marks the record as music and reads its tags; another file
+// or a cancelled choice leaves the kind alone.
+TEST_F(MemoLinksWindow, MusicFileButtonMarksAnMp3File) {
+    begin();
+    // the music table is made only on request: its columns this button writes
+    exec({"CREATE TABLE mp3 (ID INTEGER NOT NULL PRIMARY KEY, FileTyp INTEGER, Handbuch VARCHAR(250))",
+          "INSERT INTO mp3 (ID, FileTyp) VALUES (1, 0)"});
+    auto* q = dynamic_cast<TZQuery*>(dataset("qMP3"));
+    ASSERT_NE(q, nullptr);
+    q->SQL().SetText(QStringLiteral("SELECT * FROM mp3 ORDER BY ID"));
+    q->Open();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraMP3");
+    int tagReads = 0;
+    RegisterHandler(frm_, QStringLiteral("mnMP3ID3TagReadClick"), [&](QObject*) { ++tagReads; });
+    QString chosen;
+    TMainHandlers::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return chosen; };
+    auto* button = control<QAbstractButton>("spHandbuch12");
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* file;
+        int kind;
+    } cases[] = {{"", 0}, {"/musik/notizen.txt", 0}, {"/musik/Lied.MP3", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        chosen = QLatin1String(c.file);
+        button->click();
+        if (q->State() == TDataSetState::Edit) q->Post();
+        EXPECT_EQ(value(QStringLiteral("SELECT FileTyp FROM mp3 WHERE ID=1")).toInt(), c.kind);
+        if (*c.file) {
+            EXPECT_EQ(value(QStringLiteral("SELECT Handbuch FROM mp3 WHERE ID=1")).toString(), chosen);
+        }
+    }
+    EXPECT_EQ(tagReads, 3);
+    q->Close();
+}

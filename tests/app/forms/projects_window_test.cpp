@@ -4,7 +4,9 @@
 // database.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../../projects/data/projekt_fixture.h"
+#include "app/forms/mainhandlers.h"
 #include "database/handlers.h"
 #include "media/forms/bildstrip.h"
 #include "mainwindow_fixture.h"
@@ -436,4 +439,25 @@ TEST_F(ProjectsWindow, DraggingANodeReparentsIt) {
     EXPECT_EQ(value(QStringLiteral("SELECT ID_ID FROM projekt WHERE ID=101")).toLongLong(), ProjektFixture::Verstaerker);
     EXPECT_TRUE(value(QStringLiteral("SELECT ID_ID FROM projekt WHERE ID=108")).isNull());
     SetTag(control<QAction>("mnPVersZeig"), 0);
+}
+
+// Ctrl+R on the project list builds the tree again from the table, also when a rebuild lock
+// was left set, and keeps the node that was selected.
+TEST_F(ProjectsWindow, RefreshKeyBuildsTheTreeAgainOnTheSelectedNode) {
+    openProjects();
+    clickNode("tvProjekt", QStringLiteral("Verstärker"));
+    exec("INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (120, 0, 'Zähler', 0)");
+    records().State().TreeBusy = true;
+    auto* grid = control<QWidget>("grdProjekt");
+    ASSERT_NE(grid, nullptr);
+    TMainHandlers::Of(frm_)->ActiveControlOverride = grid;
+    grid->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, QString(QChar(char16_t(18))));
+    QApplication::sendEvent(grid, &down);
+    settle();
+    EXPECT_FALSE(records().State().TreeBusy);
+    EXPECT_EQ(tree("tvProjekt"),
+              (QStringList{"*", "Netzteil(Netzteil Platine(Netzteil Kühlkörper),Netzteil Trafo)", "Verstärker", "Zähler"}));
+    EXPECT_EQ(records().SelectedNodeId(), std::optional<qint64>(ProjektFixture::Verstaerker));
+    EXPECT_EQ(rows(), QStringList{"Verstärker"});
 }

@@ -9,6 +9,7 @@
 #include "mainwindow_fixture.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/focustimer.h"
 #include "ui/gridmodel.h"
 
 using namespace vorak;
@@ -25,6 +26,8 @@ protected:
         frm_->show();
         showTab("pgMain", "tabBauteil");
         showTab("pgBauteil", "tabBGehause");
+        // the focus the sheet asks for arrives now, not in the middle of an edit
+        if (TFocusTimer* focus = MainFocusTimer(); focus && focus->Target()) focus->tmrFocusOnTimer();
         variants = dataset("qBVari");
         grid = control<TDBGrid>("grdBVari");
         ASSERT_TRUE(variants && variants->Active() && grid);
@@ -34,6 +37,7 @@ protected:
         const int column = grid->Model().ColumnOf(variants->FieldByName(QLatin1String(field)));
         const QModelIndex cell = grid->model()->index(row, column);
         EXPECT_TRUE(cell.isValid()) << field;
+        grid->setFocus();
         grid->setCurrentIndex(cell);
         grid->edit(cell);
         QCoreApplication::processEvents();
@@ -141,6 +145,42 @@ TEST_F(VariantGridEditorsWindow, PinoutAndLibraryEditorsWriteTheField) {
     lib->setEditText(QStringLiteral("Device"));
     variants->Post();
     EXPECT_EQ(value(QStringLiteral("SELECT Library FROM bauteilvariante WHERE ID=10")).toString(), "Device");
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// The variant's pin-out on the variants tab: the pin-outs of all variants to choose from,
+// the current variant's shown (also after a refill), typed text stored with the variant,
+// arrow keys ignored while the variant is not edited, and a pin-out the grid's editor
+// shows added to the list.
+TEST_F(VariantGridEditorsWindow, PinoutComboOfTheVariantsTab) {
+    start();
+    exec({"INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Pinout) VALUES (11, 1, 'SOT-23', 0, 'EBC')"});
+    seed(true);
+    wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
+    auto* detail = control<TDBComboBox>("cboBVariPinout");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(items(detail), (QStringList{"", "EBC"}));
+    ASSERT_TRUE(variants->Locate("ID", 11));
+    EXPECT_EQ(detail->currentText(), QStringLiteral("EBC"));
+    wiring_->OpenDataset(QStringLiteral("FillcboBLagerLib"));
+    EXPECT_EQ(detail->currentText(), QStringLiteral("EBC"));
+    EXPECT_EQ(variants->State(), TDataSetState::Browse);
+
+    ASSERT_TRUE(variants->Locate("ID", 10));
+    EXPECT_EQ(detail->currentText(), QString());
+    QTest::keyClick(detail, Qt::Key_Down);
+    EXPECT_EQ(detail->currentText(), QString());
+    EXPECT_EQ(variants->State(), TDataSetState::Browse);
+    detail->setFocus();
+    QTest::keyClicks(detail->lineEdit(), QStringLiteral("CBE"));
+    variants->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT Pinout FROM bauteilvariante WHERE ID=10")).toString(), "CBE");
+    EXPECT_EQ(value(QStringLiteral("SELECT Pinout FROM bauteilvariante WHERE ID=11")).toString(), "EBC");
+
+    ASSERT_TRUE(variants->Locate("ID", 10));
+    ASSERT_NE(qobject_cast<TDBComboBox*>(editCell("Pinout", variants->RecNo() - 1)), nullptr);
+    EXPECT_EQ(items(detail), (QStringList{"", "CBE", "EBC"}));
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
 }
 
