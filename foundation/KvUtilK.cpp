@@ -324,12 +324,14 @@ QStringList TStringList::toQStringList() const {
 
 bool TStringList::operator==(const TStringList& other) const { return toQStringList() == other.toQStringList(); }
 
-void TStringListUTF8::LoadFromFile(const QString& fileName) {
+void TStringListUTF8::LoadFromFile(const QString& fileName) { SetText(ReadText(fileName)); }
+
+QString TStringListUTF8::ReadText(const QString& fileName) {
     TFileStreamUTF8 stream(fileName, fmOpenRead | fmShareDenyWrite, 0666);
     const QByteArray all = stream.ReadAll();
     qsizetype pos = 0;
     while (all.size() - pos >= 3 && all.mid(pos, 3) == QByteArray("\xEF\xBB\xBF", 3)) pos += 3;
-    SetText(QString::fromUtf8(all.constData() + pos, all.size() - pos));
+    return QString::fromUtf8(all.constData() + pos, all.size() - pos);
 }
 
 void TStringListUTF8::SaveToFile(const QString& fileName) const {

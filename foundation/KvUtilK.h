@@ -123,6 +123,8 @@ public:
     using TStringList::TStringList;
     // Replaces the contents with the file's text; any number of leading EF BB BF is skipped.
     void LoadFromFile(const QString& fileName);
+    // The file's text as LoadFromFile reads it, not split into lines.
+    static QString ReadText(const QString& fileName);
     // Writes EF BB BF and then every line followed by LF.
     void SaveToFile(const QString& fileName) const;
 };

@@ -19,11 +19,12 @@ constexpr TColor kIgnoredColor = TColor(0x00A0FFFF);
 
 // "(" minus ")" of a line outside its quoted stretches (a quote without partner runs to the
 // end of the line). Trimming the line first would change nothing of the count.
-int ParenthesisBalance(const QString& line) {
+int ParenthesisBalance(QStringView line) {
     int balance = 0;
     bool quoted = false;
-    for (const QChar c : line) {
-        const char16_t u = c.unicode();
+    const char16_t* p = line.utf16();
+    for (const char16_t* end = p + line.size(); p != end; ++p) {
+        const char16_t u = *p;
         if (u == u'"')
             quoted = !quoted;
         else if (!quoted && u == u'(')
@@ -34,26 +35,49 @@ int ParenthesisBalance(const QString& line) {
     return balance;
 }
 
-}  // namespace
-
-QStringList ScanSymbolNames(const QStringList& lines) {
+// The scanner's two states over the lines of one file.
+struct SymbolScanner {
     QStringList names;
     bool inside = false;
     int depth = 0;
-    for (const QString& line : lines) {
+
+    void Line(QStringView line) {
         if (!inside) {
             const qsizetype at = line.indexOf(kSymbolHead);
-            if (at < 0) continue;
-            const QString rest = line.mid(at + kSymbolHead.size());
-            names << (rest.size() >= 2 ? rest.mid(1, rest.size() - 2) : QString()).trimmed();
+            if (at < 0) return;
+            const QStringView rest = line.mid(at + kSymbolHead.size());
+            names << (rest.size() >= 2 ? rest.mid(1, rest.size() - 2) : QStringView()).trimmed().toString();
             inside = true;
             depth = 1;
-            continue;
+            return;
         }
         depth += ParenthesisBalance(line);
         if (depth <= 0) inside = false;
     }
-    return names;
+};
+
+}  // namespace
+
+QStringList ScanSymbolNames(const QStringList& lines) {
+    SymbolScanner scan;
+    for (const QString& line : lines) scan.Line(line);
+    return scan.names;
+}
+
+QStringList ScanSymbolText(QStringView text) {
+    SymbolScanner scan;
+    const char16_t* const begin = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = begin[i];
+        if (c != u'\r' && c != u'\n') continue;
+        scan.Line(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && begin[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) scan.Line(text.mid(start));
+    return scan.names;
 }
 
 TLibsDet::TLibsDet(const QString& dir, const QString& libName, const QDateTime& fileDate)
@@ -71,12 +95,8 @@ void TLibsDet::ReadSymbols() {
     }
     if (Loaded) return;
     SymbolNames.clear();
-    TStringListUTF8 text;
-    text.LoadFromFile(path);  // throws the open error of a file that is gone
-    QStringList lines;
-    lines.reserve(text.Count());
-    for (int i = 0; i < text.Count(); ++i) lines << text[i];
-    SymbolNames = ScanSymbolNames(lines);
+    // throws the open error of a file that is gone
+    SymbolNames = ScanSymbolText(TStringListUTF8::ReadText(path));
     Loaded = true;
 }
 

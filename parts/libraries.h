@@ -23,6 +23,8 @@ class TStringList;
 // ")" down after quoted stretches are dropped (a lone quote runs to the end of the line);
 // the symbol ends on the line where the depth comes back to 0.
 QStringList ScanSymbolNames(const QStringList& lines);
+// The same over a file's whole text, its lines ended by CR, LF or CR LF.
+QStringList ScanSymbolText(QStringView text);
 
 // One library file: Dir + "/" + LibName + ".kicad_sym".
 class TLibsDet {

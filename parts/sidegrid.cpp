@@ -130,7 +130,15 @@ void TSideGrid::ShowCurrentRow() {
         Strip.SetPosBauteil(-1, 0, 0, 0);
         return;
     }
-    Strip.SetFotoID(true, IdOf(Query, "Foto_ID"), 0, 0, TBildList::GetBKisteFotoID(*conn_, id), 0, 0);
+    // the row's own pictures, then its box's; on the boxes page also the content row's
+    // variant and part
+    qint64 variantSet = 0, partSet = 0;
+    if (Kind == SideGrid::KKiste && Content) {
+        const SideGridContent c = Content();
+        variantSet = TBildList::GetBVarianteFotoID(*conn_, c.variant);
+        partSet = TBildList::GetBauteilFotoID(*conn_, c.part);
+    }
+    Strip.SetFotoID(true, IdOf(Query, "Foto_ID"), 0, 0, TBildList::GetBKisteFotoID(*conn_, id), variantSet, partSet);
     const auto mark = PositionMark(Query.FieldByName(QStringLiteral("LagerPosX"))->AsVariant(),
                                    Query.FieldByName(QStringLiteral("LagerPosY"))->AsVariant());
     if (mark)

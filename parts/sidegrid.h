@@ -23,6 +23,12 @@ struct SideGridMaster {
     bool useVerwandt = false;
 };
 
+// The boxes page's content row whose variant and part pictures follow the side row's.
+struct SideGridContent {
+    qint64 variant = 0;
+    qint64 part = 0;
+};
+
 class TSideGrid {
 public:
     // queryName e.g. "qLagerBVar"; the data source is "ds" + the name without "q".
@@ -44,6 +50,8 @@ public:
     std::function<SideGridMaster()> Master;
     // qLagerKKiste: the box shown on the boxes page, whose row is located after opening.
     std::function<qint64()> ShownKisteID;
+    // qLagerKKiste: the content row of that box (its variant and part add picture sets).
+    std::function<SideGridContent()> Content;
     // The location text of the current row (lbBestInKiste caption, edBLMenge hint).
     std::function<void(const QString&)> OnLocationText;
 

@@ -11,9 +11,6 @@ namespace vorak {
 const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
-        // the variant's package and manufacturer chosen in the variants grid
-        {"cboCaseChange", "parts page foreign-key combos, S28b (issue 34)"},
-        {"cboAdrLGChange", "parts page foreign-key combos, S28b (issue 34)"},
         // the grid context menu's items of other parts
         {"mnAdrAnsBautClick", "address page (not filed yet)"},
         {"mnAdrAnsBestClick", "address page (not filed yet)"},

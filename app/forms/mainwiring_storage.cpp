@@ -195,6 +195,9 @@ public:
     void RefillAddressCombo(QComboBox* c);
 
 private:
+    // A sub-page's row of detail controls in its named detail panel, put at index of the
+    // sheet's column; nullptr when the sheet has no column layout.
+    QHBoxLayout* DetailRow(QWidget* sheet, const char* panel, int index);
     // The combo of the page takes over the choice of a copy (an in-grid editor) and gives
     // the chosen item's object.
     qint64 TakeOverChoice(const char* name, QObject* sender, QString* text);
@@ -205,6 +208,19 @@ private:
     qint64 stripRow_ = -1;   // the stock row whose pictures the strip shows
     bool inChange_ = false;
 };
+
+QHBoxLayout* TStoragePanel::DetailRow(QWidget* sheet, const char* panel, int index) {
+    auto* column = sheet ? qobject_cast<QBoxLayout*>(sheet->layout()) : nullptr;
+    if (!column) return nullptr;
+    auto* p = new TPanel(sheet);
+    p->setObjectName(QLatin1String(panel));
+    p->setFrameShape(QFrame::NoFrame);
+    RegisterComponent(frm_, p);
+    auto* row = new QHBoxLayout(p);
+    row->setContentsMargins(0, 0, 0, 0);
+    column->insertWidget(index, p);
+    return row;
+}
 
 void TStoragePanel::build() {
     // the variant's library and symbol
@@ -238,12 +254,10 @@ void TStoragePanel::build() {
         c->setMinimumWidth(160);
         connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
-        if (auto* sheet = find<QWidget>("tabBBauteil"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
-            auto* row = new QHBoxLayout;
+        if (QWidget* sheet = find<QWidget>("tabBBauteil"); QHBoxLayout* row = DetailRow(sheet, "panBauteilDet", 1)) {
             row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
             row->addWidget(c);
             row->addStretch(1);
-            qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
         }
         auto prev = L.dsBauteil.OnDataChange;
         L.dsBauteil.OnDataChange = [this, c, prev](TDataSource& src, TField* f) {
@@ -265,15 +279,12 @@ void TStoragePanel::build() {
             if (QLatin1String(name) != QLatin1String("cboCase"))
                 c->installEventFilter(new TDropDownHook(this, [this, c] { Guarded([&] { RefillAddressCombo(c); }); }));
         }
-    if (auto* sheet = find<QWidget>("tabBLief"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
-        auto* row = new QHBoxLayout;
+    if (QWidget* sheet = find<QWidget>("tabBLief"); QHBoxLayout* row = DetailRow(sheet, "Panel8", 1)) {
         row->addWidget(new QLabel(QStringLiteral("Lieferant:"), sheet));
         if (auto* c = find<QComboBox>("cboAdr")) row->addWidget(c);
         row->addStretch(1);
-        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
     }
-    if (auto* sheet = find<QWidget>("tabBGehause"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
-        auto* row = new QHBoxLayout;
+    if (QWidget* sheet = find<QWidget>("tabBGehause"); QHBoxLayout* row = DetailRow(sheet, "panBLDet", 1)) {
         row->addWidget(new QLabel(QString::fromUtf8("Gehäuse:"), sheet));
         if (auto* c = find<QComboBox>("cboCase")) row->addWidget(c);
         row->addWidget(new QLabel(QStringLiteral("Hersteller:"), sheet));
@@ -285,7 +296,6 @@ void TStoragePanel::build() {
         row->addWidget(new QLabel(QStringLiteral("Pinout:"), sheet));
         row->addWidget(pinout);
         row->addStretch(1);
-        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(1, row);
     } else {
         ref->setParent(lib ? lib->parentWidget() : frm_);
         pinout->setParent(lib ? lib->parentWidget() : frm_);
@@ -327,8 +337,7 @@ void TStoragePanel::build() {
                     WriteField(L.qBKisteQ, QStringLiteral("BWare"), want);
             });
         });
-    if (auto* sheet = find<QWidget>("tabBKiste"); sheet && qobject_cast<QBoxLayout*>(sheet->layout())) {
-        auto* row = new QHBoxLayout;
+    if (QWidget* sheet = find<QWidget>("tabBKiste"); QHBoxLayout* row = DetailRow(sheet, "Panel68", 2)) {
         auto add = [&](const QString& caption, QWidget* w) {
             if (!w) return;
             if (!caption.isEmpty()) row->addWidget(new QLabel(caption, sheet));
@@ -345,7 +354,6 @@ void TStoragePanel::build() {
         add(QStringLiteral("Zustand:"), bware);
         add(QString(), find<QWidget>("spBKVerwandt"));
         row->addStretch(1);
-        qobject_cast<QBoxLayout*>(sheet->layout())->insertLayout(2, row);
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{haltbar, restCaption, rest}) w->setParent(kiste ? kiste->parentWidget() : frm_);
     }
@@ -778,6 +786,12 @@ void TMainWiring::WireStorage() {
     RegisterHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), [panel](QObject*) { panel->cboBLagerLibRefDropDown(); });
     RegisterHandler(frm_, QStringLiteral("dsBKisteDataChange"), [panel](QObject*) { panel->dsBKisteDataChange(); });
     RegisterHandler(frm_, QStringLiteral("cboLagerNrCloseUp"), [panel](QObject*) { panel->cboLagerNrCloseUp(); });
+    // qBVariStatusGetText on the address page's parts list: the variant status by its text
+    if (auto* adrB = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qAdrB"))))
+        adrB->AfterOpen = [prev = adrB->AfterOpen](TDataSet& ds) {
+            if (prev) prev(ds);
+            BindVariantStatusText(ds);
+        };
 }
 
 }  // namespace vorak

@@ -96,7 +96,10 @@ TPageKiste::~TPageKiste() {
         qKisteB_->AfterClose = nullptr;
         qKisteB_->BeforeClose = nullptr;
     }
-    if (TPartsPage* p = Parts()) p->KisteID = nullptr;
+    if (TPartsPage* p = Parts()) {
+        p->KisteID = nullptr;
+        p->qLagerKKiste.Content = nullptr;
+    }
 }
 
 TPartsPage* TPageKiste::Parts() const {
@@ -260,6 +263,9 @@ void TPageKiste::CreateComponents() {
         SetStockCellDrawing(*side, [this] { return std::optional<qint64>(ContentValue("BauteilVariante_ID")); });
         Column(others)->addWidget(side, 1);
         parts->KisteID = [this] { return BoxID(); };
+        parts->qLagerKKiste.Content = [this] {
+            return SideGridContent{ContentValue("BauteilVariante_ID"), ContentValue("Bauteil_ID")};
+        };
         parts->qLagerKKiste.Query.AfterOpen = [side](TDataSet&) {
             side->SetDataSource(side->DataSource());
             side->ApplyColumnWidths();

@@ -518,8 +518,8 @@ void TPageTyp::tvTypChange(QTreeWidgetItem* node) {
     TZQuery& q = *qTyp_;
     PageButtonsHost* host = ButtonsHost();
     if (host) host->TypOldText.clear();
-    if (Editing(q) && (!node || IdOf(node) != TypEditID)) {
-        TypEditID = 0;
+    if (Editing(q) && (!node || IdOf(node) != TypEditNode)) {
+        TypEditNode = 0;
         q.Cancel();
     }
     if (!node || Editing(q)) return;
@@ -567,7 +567,7 @@ void TPageTyp::tvBTypChange(QTreeWidgetItem* node) {
 void TPageTyp::tvTypEditing(QTreeWidgetItem* node) {
     if (!node) return;
     if (PageButtonsHost* host = ButtonsHost()) host->TypOldText = node->text(0);
-    TypEditID = IdOf(node);
+    TypEditNode = IdOf(node);
     if (!Editing(*qTyp_)) qTyp_->Edit();
 }
 
@@ -576,7 +576,7 @@ void TPageTyp::tvTypEditingEnd(bool cancel) {
 }
 
 void TPageTyp::tvTypEdited(QTreeWidgetItem* node, QString& S) {
-    TypEditID = 0;
+    TypEditNode = 0;
     TZQuery& q = *qTyp_;
     if (!node) return;
     if (!S.isEmpty()) {
@@ -727,7 +727,7 @@ void TPageTyp::qTypAfterPost() {
     const QString name = q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
     if (QTreeWidgetItem* n = FindByData(tvBTyp(), id)) n->setText(0, name);
     // a name posted from the detail fields reaches the tree and its paths too
-    if (QTreeWidgetItem* n = tvTyp_->ItemOf(id); n && n->text(0) != name && TypEditID == 0) {
+    if (QTreeWidgetItem* n = tvTyp_->ItemOf(id); n && n->text(0) != name && TypEditNode == 0) {
         n->setText(0, name);
         if (TZQuery* b = Bauteil()) b->RecalcFields();
     }

@@ -138,7 +138,7 @@ private:
     QMenu* popTyp_ = nullptr;
     TCheckGroup* chkTypCase_ = nullptr;
     TPanel* panTypCase_ = nullptr;
-    qint64 TypEditID = 0;  // the node whose label is being edited
+    qint64 TypEditNode = 0;  // the node whose label is being edited, by its type ID; 0 none
     bool caseResizeAttached_ = true;
     bool cancelling_ = false;
 };

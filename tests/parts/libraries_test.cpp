@@ -68,6 +68,11 @@ TEST(KicadSymbols, ScannerCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ScanSymbolNames(c.text.split(QLatin1Char('\n'))), c.names);
+        // the file's whole text, whatever ends its lines
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            QString text = c.text;
+            EXPECT_EQ(ScanSymbolText(text.replace(QLatin1Char('\n'), QLatin1String(end))), c.names) << end;
+        }
     }
 }
 

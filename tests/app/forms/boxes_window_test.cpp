@@ -372,6 +372,38 @@ TEST_F(BoxesWindow, ContentRowShowsItsQuantity) {
     EXPECT_EQ(stock(), (QStringList{"100|10|0|6", "101|4|0|0", "102|10|0|0"}));
 }
 
+// The side grid's pictures: the side row's own and its box's, then the content row's variant
+// and part, read-only, with the side row's place marked; nothing once the list is empty.
+TEST_F(BoxesWindow, SideRowPicturesFollowTheContentRow) {
+    start();
+    seed();
+    exec({"UPDATE bauteil SET Foto_ID=9 WHERE ID=1", "UPDATE bauteilvariante SET Foto_ID=8 WHERE ID=10",
+          "UPDATE kiste SET Foto_ID=7 WHERE ID=2", "UPDATE bauteilkiste SET Foto_ID=5, LagerPosX=2, LagerPosY=3 WHERE ID=102"});
+    const TBildList* strip = nullptr;
+    for (const auto& s : frm_->PictureStrips)
+        if (s->Name == QLatin1String("BildKKiste")) strip = s.get();
+    ASSERT_NE(strip, nullptr);
+    select(1, 100);
+    dataset("qLagerKKiste")->Refresh();
+    target(102);
+    EXPECT_TRUE(strip->ReadOnly);
+    EXPECT_EQ((std::vector<qint64>{strip->FotoID, strip->FotoID2, strip->FotoID3, strip->FotoID4}),
+              (std::vector<qint64>{5, 7, 8, 9}));
+    ASSERT_TRUE(strip->Position.has_value());
+    EXPECT_EQ(*strip->Position, (TBildList::Mark{1, 2, 0}));
+    // a side row without pictures in a box without any still shows the content row's
+    target(100);
+    EXPECT_EQ((std::vector<qint64>{strip->FotoID, strip->FotoID2, strip->FotoID3, strip->FotoID4}),
+              (std::vector<qint64>{0, 0, 8, 9}));
+    EXPECT_FALSE(strip->Position.has_value());
+    // an empty box closes the side grid and empties its strip
+    exec("INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (3, 'Leer', 0)");
+    kiste->Refresh();
+    select(3);
+    EXPECT_EQ((std::vector<qint64>{strip->FotoID, strip->FotoID2, strip->FotoID3, strip->FotoID4}),
+              (std::vector<qint64>{0, 0, 0, 0}));
+}
+
 TEST_F(BoxesWindow, DeletedBoxLeavesItsRowsWithoutABox) {
     start();
     seed();

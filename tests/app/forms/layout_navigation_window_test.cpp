@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -473,6 +474,37 @@ TEST_F(LayoutWindow, NothingClippedAtTheLargestScale) {
         EXPECT_GE(e->x(), label2->x() + QFontMetrics(label2->font()).horizontalAdvance(label2->text()) + 8);
     }
     EXPECT_GE(master->height(), master->minimumHeight());
+
+    // the detail panels of the parts page's sub-pages: every label and edit whole and inside
+    // its panel
+    const std::pair<const char*, const char*> panels[] = {
+        {"tabBBauteil", "panBauteilDet"}, {"tabBGehause", "panBLDet"}, {"tabBKiste", "Panel68"}, {"tabBLief", "Panel8"}};
+    showTab("pgMain", "tabBauteil");
+    ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), 1));  // a part with variants and stock
+    QCoreApplication::processEvents();
+    for (const auto& [tab, name] : panels) {
+        showTab("pgBauteil", tab);
+        QCoreApplication::processEvents();
+        recalc();
+        auto* panel = control<QWidget>(name);
+        ASSERT_TRUE(panel && panel->isVisible()) << name;
+        int checked = 0;
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+                continue;
+            const std::string what = std::string(name) + " " + w->objectName().toStdString();
+            EXPECT_TRUE(panel->rect().contains(w->geometry())) << what;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << what;
+                EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << what;
+            } else {
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << what;
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << what;
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 2) << name;
+    }
 }
 
 // What the chooser hides and the maximised window are still so after a restart.

@@ -346,3 +346,26 @@ TEST_F(PartStatesWindow, GradeCombosStoreTheGradeAndMakeTheRowOnAnEmptyList) {
 }
 
 }  // namespace
+
+// The address page's list of a supplier's parts shows the variant status as the status
+// buttons' hint, another value as its number and NULL as nothing.
+TEST_F(PartStatesWindow, SupplierPartsListShowsTheVariantStatusText) {
+    start();
+    seed();
+    exec({"INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (11, 1, 'BC547C', 0, 7)",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (12, 1, 'BC547A', 0, 9)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (51, 1, 11, 2)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (52, 1, 12, 2)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (53, 1, NULL, 2)"});
+    auto* list = dynamic_cast<TZQuery*>(dataset("qAdrB"));
+    ASSERT_NE(list, nullptr);
+    // the offers of supplier 2 with their variants (offer 53 names no variant)
+    list->SQL().SetText(QStringLiteral("SELECT a.ID, v.Bezeichnung, v.Status FROM bauteiladr a\n"
+                                       "LEFT JOIN bauteilvariante v ON (v.ID = a.BauteilVariante_ID)\n"
+                                       "WHERE a.Adr_ID = 2 ORDER BY a.ID"));
+    list->Open();
+    QStringList shown;
+    for (list->First(); !list->Eof(); list->Next()) shown << list->FieldByName(QStringLiteral("Status"))->DisplayText();
+    EXPECT_EQ(shown, (QStringList{control<QAbstractButton>("spBLagerS0")->toolTip(), QStringLiteral("gesperrt"),
+                                  QStringLiteral("9"), QString()}));
+}
