@@ -341,6 +341,47 @@ QString OptionText(const QVariant& value, const QString& optionList) {
     return list.at(int(v - 1));
 }
 
+// ---- service history codes -----------------------------------------------------
+
+namespace {
+
+struct HistButton {
+    int code;
+    const char* suffix;
+    const char* word;  // the button's default text
+    bool caption;      // shown by its caption instead of its hint
+};
+const HistButton kHistStatus[] = {{0, "Hist", "Historie", false},         {1, "Offen", "offen", false},
+                                  {2, "Aktiv", "aktiv", false},           {3, "Fertig", "fertig", false},
+                                  {4, "Nicht", "nicht bearbeiten", false}, {5, "Spaeter", "später", false},
+                                  {6, "Testen", "testen", false}};
+const HistButton kHistKind[] = {
+    {0, "BugN", "n.v.", false}, {1, "Bug", "Bug", false}, {3, "BugF", "Feature", false}, {4, "BugO", "OPL", true}};
+
+template <size_t N>
+QString HistButtonText(qint64 code, const HistButton (&buttons)[N], const QString& prefix,
+                       const HistButtonLookup& lookup) {
+    for (const HistButton& b : buttons) {
+        if (b.code != code) continue;
+        if (lookup)
+            if (auto t = lookup(prefix + QLatin1String(b.suffix), b.caption)) return *t;
+        return QString::fromUtf8(b.word);
+    }
+    return QString::number(code);
+}
+
+}  // namespace
+
+QString HistStatusText(const QVariant& status, const QString& prefix, const HistButtonLookup& lookup) {
+    if (status.isNull()) return {};
+    return HistButtonText(status.toLongLong(), kHistStatus, prefix, lookup);
+}
+
+QString HistFStatusText(bool listEmpty, const QVariant& kind, const QString& prefix, const HistButtonLookup& lookup) {
+    if (listEmpty) return {};
+    return HistButtonText(kind.isNull() ? 0 : kind.toLongLong(), kHistKind, prefix, lookup);
+}
+
 QString VariantLongText(const QString& bz, const QString& artikelNr, const QString& ca) {
     QString s = bz;
     if (!artikelNr.isEmpty()) {

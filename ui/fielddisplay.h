@@ -63,6 +63,19 @@ QString ArtText(bool datasetEmpty, const QVariant& value, const QString& kindLis
 // qslLanguageGetText: optionList is the UI text named by the field's tag (loose split).
 QString OptionText(const QVariant& value, const QString& optionList);
 
+// ---- service history codes -----------------------------------------------------
+
+// The current text of a history button of the window: its hint, or with caption its
+// caption; nullopt when the window has no such button.
+using HistButtonLookup = std::function<std::optional<QString>(const QString& button, bool caption)>;
+// The work status of a history entry: "" for NULL; 0 to 6 the hint of the list's button
+// (prefix "spHist" the extras list, "spHist3" the single devices; without the button its
+// default word "Historie", "offen", ...); any other code its number.
+QString HistStatusText(const QVariant& status, const QString& prefix, const HistButtonLookup& lookup);
+// The kind ("B/F"): "" for an empty list; NULL reads 0; 0, 1 and 3 the hint of the button,
+// 4 its caption ("OPL"); any other code its number.
+QString HistFStatusText(bool listEmpty, const QVariant& kind, const QString& prefix, const HistButtonLookup& lookup);
+
 // Variant texts from name, order number and package.
 QString VariantLongText(const QString& bz, const QString& artikelNr, const QString& ca);
 QString VariantShortText(const QString& bz, const QString& artikelNr, const QString& ca);

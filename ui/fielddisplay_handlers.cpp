@@ -176,6 +176,33 @@ void FieldDisplay::qTDValueGetText(TField& f, QString& text, bool) {
     text = FormatSIValue(f.AsString(), UnitTakesPrefix(f.DisplayLabel()));
 }
 
+namespace {
+
+// A history row without project belongs to a single device: that list's buttons name it.
+QString HistButtonPrefix(const TField& f) {
+    const TField* owner = f.DataSet() ? f.DataSet()->FindField(QStringLiteral("Projekt_ID")) : nullptr;
+    return owner && owner->IsNull() ? QStringLiteral("spHist3") : QStringLiteral("spHist");
+}
+
+}  // namespace
+
+void FieldDisplay::qHistStatusGetText(TField& f, QString& text, bool) {
+    CellTrace t("TfrmMain.qHistStatusGetText");
+    text = HistStatusText(f.AsVariant(), HistButtonPrefix(f), HistButtons);
+}
+
+void FieldDisplay::qHistFStatusGetText(TField& f, QString& text, bool) {
+    CellTrace t("TfrmMain.qHistFStatusGetText");
+    text = HistFStatusText(DataSetEmpty(f), f.AsVariant(), HistButtonPrefix(f), HistButtons);
+}
+
+void FieldDisplay::qHistProjekt_IDGetText(TField& f, QString& text, bool) {
+    CellTrace t("TfrmMain.qHistProjekt_IDGetText");
+    const qint64 id = f.AsLargeInt();
+    text.clear();
+    if (id > 0 && cboProjektText) text = cboProjektText(id).value_or(QString());
+}
+
 void FieldDisplay::BindFieldText(TField* f, FieldText kind) {
     if (!f) return;
     using G = void (FieldDisplay::*)(TField&, QString&, bool);
@@ -201,6 +228,9 @@ void FieldDisplay::BindFieldText(TField* f, FieldText kind) {
     case FieldText::HandbuchDisplay: get = &FieldDisplay::qHandbuchGetText; break;
     case FieldText::Beschreibung: get = &FieldDisplay::qBeschreibungGetText; break;
     case FieldText::TDValue: get = &FieldDisplay::qTDValueGetText; break;
+    case FieldText::HistStatus: get = &FieldDisplay::qHistStatusGetText; break;
+    case FieldText::HistFStatus: get = &FieldDisplay::qHistFStatusGetText; break;
+    case FieldText::HistProjekt_ID: get = &FieldDisplay::qHistProjekt_IDGetText; break;
     }
     if (get) f->OnGetText = [this, get](TField& fld, QString& text, bool display) { (this->*get)(fld, text, display); };
     if (set) f->OnSetText = [this, set](TField& fld, const QString& text) { (this->*set)(fld, text); };

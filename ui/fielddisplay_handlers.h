@@ -36,6 +36,9 @@ enum class FieldText {
     HandbuchDisplay,     // qHandbuchGetText only
     Beschreibung,        // qBeschreibungGetText
     TDValue,             // qTDValueGetText
+    HistStatus,          // qHistStatusGetText
+    HistFStatus,         // qHistFStatusGetText
+    HistProjekt_ID,      // qHistProjekt_IDGetText
 };
 
 class FieldDisplay {
@@ -59,6 +62,8 @@ public:
     std::function<bool()> OrdersArchiveShown;                    // the orders page's archive switch
     FieldTextCaches::PartFallbacks PartFallbacks;                // cboBestellBauteil, cboProjektBauteil, qBauteil
     std::function<std::optional<QString>(qint64)> cboBestellProjektText;
+    std::function<std::optional<QString>(qint64)> cboProjektText;  // the history page's project combo
+    HistButtonLookup HistButtons;                                 // the history lists' status buttons
     IdTextCache AdrMainList, AdrContactList;                     // filled by cboAdrAllFill
     std::function<void()> cboAdrAllFill;
     IdTextCache slKisteLagerNr;                                  // filled by FillslKisteLagerNr
@@ -85,6 +90,9 @@ public:
     void qHandbuchSetText(TField& f, const QString& text);
     void qBeschreibungGetText(TField& f, QString& text, bool displayText);
     void qTDValueGetText(TField& f, QString& text, bool displayText);
+    void qHistStatusGetText(TField& f, QString& text, bool displayText);
+    void qHistFStatusGetText(TField& f, QString& text, bool displayText);
+    void qHistProjekt_IDGetText(TField& f, QString& text, bool displayText);
 
     // Binds the handler(s) of kind to the field (nothing for nullptr).
     void BindFieldText(TField* f, FieldText kind);

@@ -1,7 +1,10 @@
 #include "app/forms/mainwiring_ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -13,6 +16,7 @@
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/deletepolicy.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/deletepolicyforms.h"
 #include "ui/forms/fMemoEdit.h"
@@ -92,6 +96,25 @@ void wireTreeKeys(QWidget* frm) {
         if (auto* tv = FindComponentAs<QTreeView>(frm, QLatin1String(name))) tv->installEventFilter(filter);
 }
 
+// The history texts wherever history rows are shown: the status and kind buttons of the
+// history lists (their current hint or caption, so a translation shows) and the project
+// combo of the history page.
+void wireHistoryTexts(QWidget* frm) {
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.HistButtons = [w = QPointer<QWidget>(frm)](const QString& name, bool caption) -> std::optional<QString> {
+        auto* b = w ? FindComponentAs<QAbstractButton>(w, name) : nullptr;
+        const QString text = b ? (caption ? b->text() : b->toolTip()) : QString();
+        if (text.isEmpty()) return std::nullopt;  // no button, or one without its text yet
+        return text;
+    };
+    fd.cboProjektText = [w = QPointer<QWidget>(frm)](qint64 id) -> std::optional<QString> {
+        auto* cbo = w ? FindComponentAs<QComboBox>(w, QStringLiteral("cboProjekt")) : nullptr;
+        const int i = cbo ? cbo->findData(qlonglong(id)) : -1;
+        if (i < 0) return std::nullopt;
+        return cbo->itemText(i);
+    };
+}
+
 }  // namespace
 
 void StartLangTexts() { SetLangConstText(slLanguage()); }
@@ -124,6 +147,7 @@ void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     wireMemoEditorRaise(frm);
     wireTreeTimer(frm);
     wireTreeKeys(frm);
+    wireHistoryTexts(frm);
 }
 
 void RestoreQueryLayout(QWidget* frm, QObject* query, const TMainUiStart& start) {

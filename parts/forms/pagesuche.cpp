@@ -350,7 +350,17 @@ void TPageSuche::edSuchHistorie(const QString& text) {
     q.ParamByName(QStringLiteral("Like2"))->SetAsString(SuchLike2(text));
     q.Open();
     ApplyFieldPlan(q, kSuchHFields, true);
-    MainFieldDisplay().BindFieldText(q, QStringLiteral("Handbuch"), FieldText::HandbuchDisplay);
+    // the texts of the history lists
+    FieldDisplay& fd = MainFieldDisplay();
+    q.BeginFieldChanges();
+    const std::pair<const char*, FieldText> texts[] = {
+        {"Projekt_ID", FieldText::HistProjekt_ID}, {"Status", FieldText::HistStatus},
+        {"FStatus", FieldText::HistFStatus},       {"Datum", FieldText::DatumDisplay},
+        {"FDatum", FieldText::DatumDisplay},       {"Beschreibung", FieldText::Beschreibung},
+        {"Handbuch", FieldText::HandbuchDisplay},  {"Adr_ID", FieldText::Adr_ID},
+        {"AendDatum", FieldText::AendDatum}};
+    for (const auto& [name, kind] : texts) fd.BindFieldText(q, QLatin1String(name), kind);
+    q.EndFieldChanges();
     dsSuch_->SetDataSet(&q);
 }
 

@@ -196,6 +196,75 @@ TEST(FieldTextBound, FlagsDatesMemosAndPaths) {
     QLocale::setDefault(oldLocale);
 }
 
+// Status and kind of a history row: the hint (the kind 4: the caption) of the button of its
+// list, the default words while the window has none, the number of a code without button.
+TEST(FieldTextBound, HistoryStatusKindAndProject) {
+    FieldDisplay fd;
+    TMemDataset ds;
+    ds.AddField("Projekt_ID", TFieldKind::Integer);
+    ds.AddField("Status", TFieldKind::Integer);
+    ds.AddField("FStatus", TFieldKind::Integer);
+    ds.Open();
+    fd.BindFieldText(ds, "Projekt_ID", FieldText::HistProjekt_ID);
+    fd.BindFieldText(ds, "Status", FieldText::HistStatus);
+    fd.BindFieldText(ds, "FStatus", FieldText::HistFStatus);
+    EXPECT_EQ(ds.FieldByName("FStatus")->DisplayText(), QString());  // an empty list
+
+    struct Case {
+        QVariant projekt, status, kind;
+        const char *statusText, *kindText;
+    } cases[] = {
+        {3, 0, 0, "Historie", "n.v."},
+        {3, 5, 1, "später", "Bug"},
+        {3, 4, 3, "nicht bearbeiten", "Feature"},
+        {3, 6, 4, "testen", "OPL"},
+        {3, QVariant(), QVariant(), "", "n.v."},  // NULL: no status, the kind reads 0
+        {3, 7, 2, "7", "2"},
+    };
+    ds.Append();
+    for (const Case& c : cases) {
+        ds.FieldByName("Projekt_ID")->SetAsVariant(c.projekt);
+        ds.FieldByName("Status")->SetAsVariant(c.status);
+        ds.FieldByName("FStatus")->SetAsVariant(c.kind);
+        EXPECT_EQ(ds.FieldByName("Status")->DisplayText(), QString::fromUtf8(c.statusText)) << c.statusText;
+        EXPECT_EQ(ds.FieldByName("FStatus")->DisplayText(), QString::fromUtf8(c.kindText)) << c.kindText;
+    }
+
+    // the buttons of the window give the texts: the extras list's, for a row without project
+    // the single devices'
+    QStringList asked;
+    fd.HistButtons = [&asked](const QString& name, bool caption) -> std::optional<QString> {
+        asked << name + (caption ? "/caption" : "/hint");
+        if (name.startsWith("spHist3")) return "single " + name.mid(7);
+        if (name == "spHistOffen") return QStringLiteral("open");
+        if (name == "spHistBugO") return caption ? QStringLiteral("OPL!") : QStringLiteral("Offene Posten Liste");
+        return std::nullopt;
+    };
+    ds.FieldByName("Status")->SetAsInteger(1);
+    ds.FieldByName("FStatus")->SetAsInteger(4);
+    EXPECT_EQ(ds.FieldByName("Status")->DisplayText(), "open");
+    EXPECT_EQ(ds.FieldByName("FStatus")->DisplayText(), "OPL!");
+    ds.FieldByName("Status")->SetAsInteger(2);  // no such button: the default word
+    EXPECT_EQ(ds.FieldByName("Status")->DisplayText(), "aktiv");
+    ds.FieldByName("Projekt_ID")->Clear();
+    EXPECT_EQ(ds.FieldByName("Status")->DisplayText(), "single Aktiv");
+    EXPECT_EQ(ds.FieldByName("FStatus")->DisplayText(), "single BugO");
+    EXPECT_EQ(asked, (QStringList{"spHistOffen/hint", "spHistBugO/caption", "spHistAktiv/hint", "spHist3Aktiv/hint",
+                                  "spHist3BugO/caption"}));
+
+    // the project: the item of the history page's project combo, empty without one
+    EXPECT_EQ(ds.FieldByName("Projekt_ID")->DisplayText(), QString());
+    fd.cboProjektText = [](qint64 id) -> std::optional<QString> {
+        if (id == 3) return QStringLiteral("Netzteil");
+        return std::nullopt;
+    };
+    for (const auto& [id, text] : {std::pair{3, "Netzteil"}, {4, ""}, {0, ""}, {-3, ""}}) {
+        ds.FieldByName("Projekt_ID")->SetAsInteger(id);
+        EXPECT_EQ(ds.FieldByName("Projekt_ID")->DisplayText(), QString::fromUtf8(text)) << id;
+    }
+    ds.Cancel();
+}
+
 TEST(FieldTextBound, CellHandlersTraceOnlyAtLevelOne) {
     FieldDisplay fd;
     TMemDataset ds;

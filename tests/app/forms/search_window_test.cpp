@@ -20,6 +20,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
+#include "../../../bench/parts_page_db.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagesuche.h"
 #include "techdata/forms/fSuchTecDataInline.h"
@@ -68,6 +69,14 @@ protected:
     void runTimer() {
         TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
         QCoreApplication::processEvents();
+    }
+    // "in Historie" chosen and the text typed; the history hits once the timer fired.
+    TDataSet* searchHistory(const QString& text) {
+        control<QRadioButton>("rbSuchHist")->setChecked(true);
+        QCoreApplication::processEvents();
+        type("edSuch", text);
+        runTimer();
+        return dataset("qSuchH");
     }
     QStringList rows(TDataSet* q, const char* field) {
         QStringList out;
@@ -166,11 +175,7 @@ TEST_F(SearchPage, ANumberAlsoFindsTheVariantOfThatID) {
 
 TEST_F(SearchPage, HistorySearchHidesTheSumAndTheCriteria) {
     exec("INSERT INTO historie (Bezeichnung, Beschreibung) VALUES ('Service Tester', 'x')");
-    control<QRadioButton>("rbSuchHist")->setChecked(true);
-    QCoreApplication::processEvents();
-    type("edSuch", QStringLiteral("Serv"));
-    runTimer();
-    TDataSet* h = dataset("qSuchH");
+    TDataSet* h = searchHistory(QStringLiteral("Serv"));
     ASSERT_TRUE(h->Active());
     EXPECT_EQ(rows(h, "Bezeichnung"), QStringList{QStringLiteral("Service Tester")});
     EXPECT_FALSE(such()->Active());
@@ -390,12 +395,15 @@ TEST_F(SearchPage, HistoryAndKnowledgeHitsOpenTheirPageOrStayOnTheSearch) {
 }
 
 TEST_F(SearchPage, HistoryHitsShowTheirFieldsUnderTheirLabels) {
-    exec("INSERT INTO historie (ID, Bezeichnung, SNr, GNr, Aufwand) VALUES (7, 'Service Tester', 'S-1', 'G-1', 1.5)");
-    control<QRadioButton>("rbSuchHist")->setChecked(true);
-    QCoreApplication::processEvents();
-    type("edSuch", QStringLiteral("Serv"));
-    runTimer();
-    TDataSet* h = dataset("qSuchH");
+    exec({"INSERT INTO projekt (ID, Bezeichnung) VALUES (3, 'Netzteil')",
+          "INSERT INTO historie (ID, Projekt_ID, Datum, Status, FStatus, Bezeichnung, SNr, GNr, Aufwand) "
+          "VALUES (7, 3, '2026-03-14', 5, 4, 'Service Tester', 'S-1', 'G-1', 1.5)",
+          "INSERT INTO historie (ID, Projekt_ID, Status, FStatus, Bezeichnung) VALUES (9, 3, 9, 2, 'Service Zwei')"});
+    // the history page fills its project choice when it is shown
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    showTab("pgMain", "tabSuche");
+    TDataSet* h = searchHistory(QStringLiteral("Serv"));
     ASSERT_TRUE(h->Active());
     EXPECT_EQ(h->Fields(0)->FieldName(), QStringLiteral("ID"));
     EXPECT_EQ(h->Fields(1)->FieldName(), QStringLiteral("Projekt_ID"));
@@ -405,6 +413,19 @@ TEST_F(SearchPage, HistoryHitsShowTheirFieldsUnderTheirLabels) {
     EXPECT_FALSE(h->FieldByName(QStringLiteral("Adr_ID"))->Visible());
     EXPECT_FALSE(h->FieldByName(QStringLiteral("IDGUID"))->Visible());  // not among the search's fields
     EXPECT_TRUE(h->FieldByName(QStringLiteral("Bezeichnung"))->Visible());
+
+    // the texts of the history lists: project, date, status and kind
+    struct Case {
+        int id;
+        const char *projekt, *datum, *status, *kind;
+    } const cases[] = {{7, "Netzteil", "14.03.2026", "später", "OPL"}, {9, "Netzteil", "", "9", "2"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(h->Locate(QStringLiteral("ID"), c.id)) << c.id;
+        EXPECT_EQ(h->FieldByName(QStringLiteral("Projekt_ID"))->DisplayText(), QString::fromUtf8(c.projekt)) << c.id;
+        EXPECT_EQ(h->FieldByName(QStringLiteral("Datum"))->DisplayText(), QString::fromUtf8(c.datum)) << c.id;
+        EXPECT_EQ(h->FieldByName(QStringLiteral("Status"))->DisplayText(), QString::fromUtf8(c.status)) << c.id;
+        EXPECT_EQ(h->FieldByName(QStringLiteral("FStatus"))->DisplayText(), QString::fromUtf8(c.kind)) << c.id;
+    }
 }
 
 TEST_F(SearchPage, CopySqlTakesTheChosenKindOrTheAppointmentsOnTheExtrasPage) {
@@ -464,12 +485,78 @@ TEST_P(SearchPageEngines, PartsWithOffersAndHistoryWithoutRegardToCase) {
     EXPECT_EQ(rows(such(), "VID"), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
 
     // the name from its start, the other columns anywhere; newest first
-    control<QRadioButton>("rbSuchHist")->setChecked(true);
-    QCoreApplication::processEvents();
-    type("edSuch", QStringLiteral("serv"));
-    runTimer();
-    EXPECT_EQ(rows(dataset("qSuchH"), "Bezeichnung"), (QStringList{QStringLiteral("Reparatur"), QStringLiteral("Service Tester")}));
+    EXPECT_EQ(rows(searchHistory(QStringLiteral("serv")), "Bezeichnung"), (QStringList{QStringLiteral("Reparatur"), QStringLiteral("Service Tester")}));
     EXPECT_FALSE(such()->Active());
+}
+
+// The demo database as the program writes it: the searches a new user tries first.
+class SearchPageDemo : public SearchPage {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start());
+        bench::FillDemoDb(DB());
+        showTab("pgMain", "tabSuche");
+    }
+    void TearDown() override { MainWindowTest::TearDown(); }
+    // "variant|box|EPreis|GPreis" of the hits (prices as numbers, empty for none), sorted
+    QStringList hits() {
+        QStringList out;
+        TDataSet* q = such();
+        if (!q->Active()) return out;
+        for (q->First(); !q->Eof(); q->Next()) {
+            auto price = [&](const char* f) {
+                TField* p = q->FieldByName(QLatin1String(f));
+                return p->IsNull() ? QString() : QString::number(p->AsFloat());
+            };
+            out << QStringList{q->FieldByName(QStringLiteral("VBez"))->AsString(), q->FieldByName(QStringLiteral("KBez"))->AsString(),
+                               price("EPreis"), price("GPreis")}
+                       .join(QLatin1Char('|'));
+        }
+        q->First();
+        return sorted(out);
+    }
+};
+
+TEST_F(SearchPageDemo, PartsOffersCriteriaAndHistoryOfTheDemo) {
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    type("edSuch", QStringLiteral("bc5"));
+    runTimer();
+    EXPECT_EQ(hits(), (QStringList{"BC547B|Box 4||", "BC547B|Regal 1||", "BC547C|Sperrkiste||"}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{3} s$")).match(frm_->stBar->PanelText(1)).hasMatch());
+
+    // with the supplier: 10 per pack of 4 is 2.50 a piece; the sum is that of the stock values
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
+    QCoreApplication::processEvents();
+    const QStringList offered = hits();
+    EXPECT_TRUE(offered.contains("BC547B|Box 4|2.5|25")) << offered.join(' ').toStdString();
+    EXPECT_TRUE(offered.contains("BC547B|Regal 1|2.5|2.5")) << offered.join(' ').toStdString();
+    double sum = 0;
+    for (const QString& g : rows(such(), "GPreis")) sum += g.toDouble();
+    EXPECT_EQ(control<QLabel>("lbSuchSumme")->text(), QString::number(sum, 'f', 2));
+    control<QCheckBox>("chkSuchMitLieferant")->setChecked(false);
+    QCoreApplication::processEvents();
+
+    // a criteria row "hFE" from 500, the text empty: only BC547C, its gain in the column "hFE"
+    type("edSuch", QString());
+    runTimer();
+    click("spSTecData");
+    TfrmSuchTecDataInline* row = frm_->PageSuche->TecDataRows().at(0);
+    row->cboParam->setCurrentIndex(row->cboParam->findText(QStringLiteral("hFE")));
+    row->edVon->setText(QStringLiteral("500"));
+    ASSERT_TRUE(such()->Active());
+    EXPECT_EQ(rows(such(), "VBez"), QStringList{QStringLiteral("BC547C")});
+    TField* hfe = such()->FindField(QStringLiteral("TD_hFE"));
+    ASSERT_NE(hfe, nullptr);
+    EXPECT_EQ(hfe->DisplayLabel(), QStringLiteral("hFE"));
+    EXPECT_EQ(hfe->DisplayText(), QStringLiteral("800"));
+
+    // the history: the service note, no sum, no criteria
+    TDataSet* h = searchHistory(QStringLiteral("Serv"));
+    EXPECT_EQ(rows(h, "Bezeichnung"), QStringList{QStringLiteral("Service Tester")});
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Historie"));
+    EXPECT_FALSE(control<QWidget>("panSuchSum")->isVisible());
+    EXPECT_FALSE(control<QWidget>("spSTecData")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SearchPageEngines, ::testing::Values("sqlite", "postgresql", "mariadb"),
