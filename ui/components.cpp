@@ -83,7 +83,8 @@ std::vector<QObject*> OwnedComponents(const QObject* form) {
 QObject* FindComponent(const QObject* form, const QString& name) {
     auto* r = registryOf(form, false);
     if (!r) return nullptr;
-    if (const auto it = r->byName.constFind(name); it != r->byName.constEnd() && *it) return it->data();
+    if (const auto it = r->byName.constFind(name); it != r->byName.constEnd() && *it && (*it)->objectName() == name)
+        return it->data();
     for (const auto& p : r->items)
         if (p && p->objectName() == name) {
             r->byName.insert(name, p);
