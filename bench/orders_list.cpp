@@ -8,6 +8,7 @@
 //     (goal: at most 1.3 times);
 //   - the order tree alone (goal under 50 ms);
 //   - a cursor step with the line display detached (goal under 5 ms);
+//   - one "In Lager buchen" from the window (goal under 30 ms, a constant statement count);
 //   - opening the reorder window (goal under 500 ms).
 // The p95 figures are the counters "p95_ms" (each iteration timed).
 #include <benchmark/benchmark.h>
@@ -237,6 +238,56 @@ void BM_OrderCursorStep(benchmark::State& state) {
     report(state, w, p);
 }
 BENCHMARK(BM_OrderCursorStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One "In Lager buchen" on a delivered current line into the stock row the side grid shows,
+// as the button runs it: plan, one transaction, the line saved, the stock lists and the
+// part refreshed. The amount is entered before each booking (not timed).
+void BM_InLagerBuchenWindow(benchmark::State& state) {
+    Window& w = W();
+    TDataSet& q = w.page().qBestell();
+    std::unique_ptr<TZReadOnlyQuery> pick(CreateROQuery(&DB()));
+    pick->SQL().SetText(QStringLiteral(
+        "SELECT MIN(b.ID) FROM bestellen b WHERE (b.Archiv=0 OR b.Archiv IS NULL) AND b.Geloescht IS NULL AND b.BauteilVariante_ID IN "
+        "(SELECT BauteilVariante_ID FROM bauteilkiste)"));
+    pick->Open();
+    const qint64 id = pick->Fields(0)->AsLargeInt();
+    if (id <= 0) {
+        state.SkipWithError("no line with a stock row");
+        return;
+    }
+    DB().ExecSQL(QStringLiteral("UPDATE bestellen SET Status=2, UseLief12=1, Menge=1000000000, Lief1_MengeVPE=1000000000, "
+                                "Lief_MengeVPESum=1000000000, Lager_MengeVPESum=0 WHERE ID=") +
+                 QString::number(id));
+    CallHandler(w.frm, QStringLiteral("spBestelltFilterSQLClick"), nullptr);
+    Window::settle();
+    if (!q.Locate(QStringLiteral("ID"), qlonglong(id))) {
+        state.SkipWithError("line not listed");
+        return;
+    }
+    Window::settle();
+    Percentile p;
+    long statements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (q.State() != TDataSetState::Edit) q.Edit();
+        TField* amount = q.FieldByName(QStringLiteral("Lief_MengeVPE"));
+        const bool ro = amount->ReadOnly();
+        amount->SetReadOnly(false);
+        amount->SetAsFloat(1);
+        amount->SetReadOnly(ro);
+        Window::settle();
+        const long before = w.statements;
+        state.ResumeTiming();
+        p.start();
+        CallHandler(w.frm, QStringLiteral("btnBestellLagerBuchClick"), nullptr);
+        Window::settle();
+        p.stop();
+        statements += w.statements - before;
+    }
+    state.counters["statements_per_booking"] = double(statements) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    report(state, w, p);
+}
+BENCHMARK(BM_InLagerBuchenWindow)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The reorder window's list read alone (statement, marks, usual order quantities).
 void BM_ReorderListLoad(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "database/connection.h"
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
+#include "parts/bvari.h"
 
 namespace vorak {
 
@@ -26,8 +27,12 @@ QString StatusTerms(const std::vector<int>& checked, const QString& prefix) {
 // the stock join and without grouping.
 bool Ungrouped(int dbType) { return dbType == 1 || dbType == 2; }
 
-// The select list and joins, lines 1 to 12 of the list.
-QStringList SelectLines(int dbType) {
+// The select list and joins, lines 1 to 12 of one line's refresh. listArchive: the list's
+// form for the current lines (false) or the archive (true), where the project demand is
+// summed once for the variants of those lines and joined (a sub-select per line matches
+// every position of the variant against every project row).
+QStringList SelectLines(int dbType, std::optional<bool> listArchive = std::nullopt) {
+    const bool perVariantDemand = listArchive.has_value();
     QStringList l;
     l << QStringLiteral("SELECT b.*, l.ArtikelNr, l.ArtikelNr2, l.Barcode, l.Einheit AS LEinheit,");
     if (Ungrouped(dbType))
@@ -36,18 +41,26 @@ QStringList SelectLines(int dbType) {
                             " l.Status AS LStatus,");
     else
         l << QStringLiteral("  SUM(k.Menge) AS LagerMenge, SUM(k.MengeMin) AS LagerMengeMin, l.Status AS LStatus,");
-    l << QStringLiteral("  (SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P")
-      << QStringLiteral("     LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND "
-                        "((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND P.ProjektVersion_ID IS NULL)))")
-      << QStringLiteral("     WHERE P.BauteilVariante_ID = l.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)")
-      << QStringLiteral("   ) AS ProjSum,")
-      << QStringLiteral("  (SELECT SUM(BE.Menge) AS BestellSum FROM bestellen BE")
+    if (perVariantDemand)
+        l << (Ungrouped(dbType) ? QStringLiteral("  ps.ProjSum AS ProjSum,") : QStringLiteral("  MAX(ps.ProjSum) AS ProjSum,"));
+    else
+        l << QStringLiteral("  (SELECT ") + ProjSumSelectLines(QStringLiteral("l.ID")).at(0)
+          << QStringLiteral("     ") + ProjSumSelectLines(QStringLiteral("l.ID")).at(1)
+          << QStringLiteral("     ") + ProjSumSelectLines(QStringLiteral("l.ID")).at(2) << QStringLiteral("   ) AS ProjSum,");
+    l << QStringLiteral("  (SELECT SUM(BE.Menge) AS BestellSum FROM bestellen BE")
       << QStringLiteral("   WHERE BE.BauteilVariante_ID = b.BauteilVariante_ID AND ((BE.Status IN (0, 1, 5, 2)) OR BE.Status IS NULL) "
                         "AND (BE.Archiv=0 OR BE.Archiv IS NULL)")
       << QStringLiteral("  ) AS BestellSum")
       << QStringLiteral(" FROM bestellen b")
       << QStringLiteral(" LEFT JOIN bauteilvariante l ON (l.ID=b.BauteilVariante_ID)");
     if (!Ungrouped(dbType)) l << QStringLiteral(" LEFT JOIN bauteilkiste k ON (k.BauteilVariante_ID=b.BauteilVariante_ID)");
+    if (perVariantDemand) {
+        const QString listed = QStringLiteral(" AND P.BauteilVariante_ID IN (SELECT o.BauteilVariante_ID FROM bestellen o WHERE ") +
+                               (*listArchive ? QStringLiteral("(o.Archiv=1))") : QStringLiteral("(o.Archiv=0 OR o.Archiv IS NULL))"));
+        const QStringList demand = ProjSumPerVariantLines(listed);
+        l << QStringLiteral(" LEFT JOIN") << demand.mid(0, demand.size() - 1)
+          << demand.last() + QStringLiteral(" ps ON (ps.PVID = l.ID)");
+    }
     return l;
 }
 
@@ -98,7 +111,7 @@ bool BestellSearchActive(const TBestellFilter& f) {
 
 SqlText BestellListSQL(const TBestellFilter& f, int dbType, const QString& fieldList) {
     SqlText r;
-    r.lines = SelectLines(dbType);
+    r.lines = SelectLines(dbType, f.archiv);
     r.lines << (f.archiv ? QStringLiteral(" WHERE (b.Archiv=1)") : QStringLiteral(" WHERE (b.Archiv=0 OR b.Archiv IS NULL)"))
             << QStringLiteral(" AND (b.Geloescht IS NULL)");
     if (f.liefDown)

@@ -16,6 +16,21 @@ QStringList ProjSumSelectLines(const QString& variantExpr) {
                 QStringLiteral(" AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)")};
 }
 
+QStringList ProjSumPerVariantLines(const QString& positionFilter) {
+    // the open quantity a position of project X and version V is multiplied by: the
+    // project's own row and its version rows of that version, summed
+    return {QStringLiteral("  (SELECT P.BauteilVariante_ID AS PVID, SUM(P.Menge * M.MengeOffen) AS ProjSum FROM projektpos P"),
+            QStringLiteral("   JOIN (SELECT x.PID, x.PVer, SUM(x.MengeOffen) AS MengeOffen FROM ("),
+            QStringLiteral("      SELECT K.ID AS PID, K.ProjektVersion_ID AS PVer, K.MengeOffen FROM projekt K"),
+            QStringLiteral("      UNION ALL"),
+            QStringLiteral("      SELECT K.ID_ID_Version AS PID, K.ProjektVersion_ID AS PVer, K.MengeOffen FROM projekt K"
+                           " WHERE K.ID_ID_Version <> K.ID"),
+            QStringLiteral("     ) x GROUP BY x.PID, x.PVer) M ON ((M.PID = P.Projekt_ID) AND"
+                           " ((M.PVer = P.ProjektVersion_ID) OR (M.PVer IS NULL AND P.ProjektVersion_ID IS NULL)))"),
+            QStringLiteral("   WHERE (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)") + positionFilter,
+            QStringLiteral("   GROUP BY P.BauteilVariante_ID)")};
+}
+
 QStringList BVariSQLLines() {
     return {
         QStringLiteral("SELECT b.*, SUM(l.Menge) AS Menge, SUM(l.MengeMin) AS MengeMin,"),

@@ -15,6 +15,13 @@ QStringList BVariSQLLines();
 // The demand of open projects for a variant (the expression of its ID): the lines after
 // "SELECT " of a statement, also used as the sub-select of the lists.
 QStringList ProjSumSelectLines(const QString& variantExpr);
+// The same demand for many variants at once: a derived table (PVID, ProjSum) in
+// parentheses, one row per variant with counted positions, for a LEFT JOIN on PVID. A
+// position counts with its own project row and with that project's version rows of its
+// version, as in ProjSumSelectLines; the open quantities of those rows are summed once per
+// project and version, so no position is matched against every project row. positionFilter (" AND …" on
+// the positions P, may be empty) narrows the positions read, e.g. to the variants listed.
+QStringList ProjSumPerVariantLines(const QString& positionFilter);
 // Refresh of one row: lines 1-15, "WHERE (b.ID = :ID )", line 17.
 QStringList BVariRefreshLines();
 // From the last line back, the first line whose first eight characters are "GROUP BY" is

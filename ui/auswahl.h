@@ -57,6 +57,11 @@ public:
 
     static AuswahlPicker& instance();
     static void setInstance(AuswahlPicker* picker);  // not owned; nullptr restores the default
+
+    // The text of the search field when the last pick closed, with OK or cancelled. Callers
+    // that keep the text whatever the result set it to the text they pass before asking; a
+    // picker without a search field leaves it so.
+    QString SuchTextAtClose;
 };
 
 // What the picker returns for a storage place: the stock row and its box.

@@ -780,6 +780,10 @@ void TMainWiring::WireStorage() {
     panel->build();
     RegisterHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), [panel](QObject*) { panel->cboBLagerLibDropDown(); });
     RegisterHandler(frm_, QStringLiteral("cboAdrChange"), [panel](QObject* s) { panel->cboAdrChange(s); });
+    // the supplier list as it is now, as its drop-down shows it (also before its in-grid copy)
+    RegisterHandler(frm_, QStringLiteral("cboAdrDropDown"), [panel, frm = frm_](QObject*) {
+        if (auto* c = FindComponentAs<QComboBox>(frm, QStringLiteral("cboAdr"))) panel->RefillAddressCombo(c);
+    });
     RegisterHandler(frm_, QStringLiteral("cboAdrLGChange"), [panel](QObject* s) { panel->cboAdrLGChange(s); });
     RegisterHandler(frm_, QStringLiteral("cboCaseChange"), [panel](QObject* s) { panel->cboCaseChange(s); });
     RegisterHandler(frm_, QStringLiteral("FillcboBLagerLib"), [panel](QObject*) { panel->FillcboBLagerLib(); });

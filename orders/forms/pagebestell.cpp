@@ -755,14 +755,25 @@ int TPageBestell::SelectedNode() const {
 
 void TPageBestell::SyncTreeItems() {
     auto* tree = FindAs<QTreeWidget>(QStringLiteral("tvBestell"));
+    if (!tree) return;
     const auto& nodes = tree_.Nodes();
+    // New top-level nodes are built apart with their children and handed to the tree
+    // together; a child of a node the tree shows already goes in at once.
+    QList<QTreeWidgetItem*> tops;
     for (size_t i = items_.size(); i < nodes.size(); ++i) {
         const auto& n = nodes[i];
-        auto* it = n.parent == TBestellTree::None ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items_[size_t(n.parent)]);
+        QTreeWidgetItem* it = nullptr;
+        if (n.parent == TBestellTree::None) {
+            it = new QTreeWidgetItem();
+            tops << it;
+        } else {
+            it = new QTreeWidgetItem(items_[size_t(n.parent)]);
+        }
         it->setText(0, n.text);
         it->setData(0, Qt::UserRole, int(i));
         items_.push_back(it);
     }
+    tree->addTopLevelItems(tops);
 }
 
 void TPageBestell::CalcBestellTree() {
@@ -798,11 +809,13 @@ void TPageBestell::CalcBestellTree() {
         std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(qBestell_->Connection() ? qBestell_->Connection() : &DB()));
         q->SQL().SetText(BestellTreeSQL(Filter()).join(QLatin1Char('\n')));
         q->Open();
+        QStringList orders;
         for (q->First(); !q->Eof(); q->Next()) {
             const QString a = q->Fields(0)->IsNull() ? QString() : q->Fields(0)->AsString();
-            if (!a.isEmpty() && cbo) cbo->addItem(a);
+            if (!a.isEmpty()) orders << a;
             tree_.AddOrder(a);
         }
+        if (cbo) cbo->addItems(orders);
     } catch (...) {
         SyncTreeItems();
         tree->setUpdatesEnabled(true);
@@ -854,8 +867,16 @@ void TPageBestell::SetOpenButtons(bool open) {
     for (const char* n : {"panBestell", "panBestellLief", "panBestellInfo"}) enable(n, true);
 }
 
-void TPageBestell::ShowVariantStock() {
-    if (qLagerBestellSetVID) qLagerBestellSetVID(CurrentVariant());
+void TPageBestell::ShowVariantStock(bool force) {
+    const qint64 variant = CurrentVariant();
+    // the grid already shows the rows of this variant: a change within the line or a line
+    // of the same variant reads them not again (bookings refresh them themselves)
+    if (!force && stockVariant_ == variant) {
+        auto* grid = dynamic_cast<TDataSet*>(Find(QStringLiteral("qLagerBestell")));
+        if (variant < 1 || (grid && grid->Active())) return;
+    }
+    stockVariant_ = variant;
+    if (qLagerBestellSetVID) qLagerBestellSetVID(variant);
 }
 
 void TPageBestell::qBestellAfterOpen() {
@@ -902,13 +923,14 @@ void TPageBestell::qBestellAfterOpen() {
     SetOpenButtons(true);
     CalcBestellSumme();
     CalcBestellTree();
-    ShowVariantStock();
+    ShowVariantStock(true);
     lastAuftrag_ = Value("Auftrag").toString();
     dbedBestellMenge1Change();
 }
 
 void TPageBestell::qBestellAfterClose() {
     SetOpenButtons(false);
+    stockVariant_ = 0;
     if (qLagerBestellSetVID) qLagerBestellSetVID(0);
 }
 

@@ -201,7 +201,7 @@ private:
     void BindDatasetEvents();
     void RegisterRoutines();
     void SetOpenButtons(bool open);
-    void ShowVariantStock();
+    void ShowVariantStock(bool force = false);
     bool Down(const char* name) const;
     void SetDown(const char* name, bool down);
     bool ReadOnlyMode() const;
@@ -238,6 +238,7 @@ private:
     std::vector<QTreeWidgetItem*> items_;
     QHash<qint64, QString> offerTexts_;
     QString lastAuftrag_;
+    qint64 stockVariant_ = -1;  // the variant whose stock rows qLagerBestell was opened for
     QString clientFilterText_;
     QString fieldList_;
     int sqlType_ = -1;

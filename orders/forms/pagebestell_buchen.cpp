@@ -201,7 +201,7 @@ void TPageBestell::btnBestellLagerBuchClick() {
     steps.rename(QStringLiteral("22"));
     if (done.stocked) {
         if (RefreshQLager) RefreshQLager(line.variantId);
-        if (qLagerBestellSetVID) qLagerBestellSetVID(line.variantId);
+        ShowVariantStock(true);
     }
     if (RefreshBauteil) RefreshBauteil();
 }

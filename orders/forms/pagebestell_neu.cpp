@@ -159,9 +159,12 @@ void TPageBestell::spBestellBauteilClick(QObject* sender) {
     p.caption = button && !button->toolTip().isEmpty() ? button->toolTip() : QStringLiteral("Auswahl Bauteil");
     if (button) p.topLeft = button->mapToGlobal(QPoint(0, button->height()));
     p.SuchText = AuswahlSuchText();
-    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    AuswahlPicker& picker = AuswahlPicker::instance();
+    picker.SuchTextAtClose = p.SuchText;
+    const std::optional<TAuswahlParams> r = picker.pick(p);
+    // the search text is kept for the next pick, also when the picker was cancelled
+    AuswahlSuchText() = r ? r->SuchText : picker.SuchTextAtClose;
     if (!r) return;
-    AuswahlSuchText() = r->SuchText;
     if (r->BauteilID == p.BauteilID && r->VarianteID == p.VarianteID) return;
     EditLine();
     auto* part = FindAs<QComboBox>(QStringLiteral("cboBestellBauteil"));

@@ -624,7 +624,9 @@ void TPageBauteil::BuildLists() {
     chart->setToolTip(QStringLiteral("Preis Chart"));
     lb->addWidget(chart);
     AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
-    Column(lief)->addWidget(Grid(QStringLiteral("grdBAdr"), lief, &L.dsBAdr), 1);
+    TDBGrid* offers = Grid(QStringLiteral("grdBLief"), lief, &L.dsBAdr);
+    Column(lief)->addWidget(offers, 1);
+    BuildOfferGridEditors(offers);
 
     // orders, projects and movements of the part with their variant choice
     struct ListPage {
@@ -744,6 +746,37 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         editor = c;
     };
     stock->setItemDelegate(delegate);
+}
+
+void TPageBauteil::BuildOfferGridEditors(TDBGrid* offers) {
+    offerEditors_ = new GridEditors(this);
+    auto* delegate = new GridEditorDelegate(offerEditors_, offers);
+    delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
+        Guarded([&] { grdBLiefSelectEditor(g, field, editor); });
+    };
+    offers->setItemDelegate(delegate);
+}
+
+void TPageBauteil::grdBLiefSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor) {
+    editor = nullptr;
+    if (ReadOnlyMode() || !field || !offerEditors_) return;
+    offerEditors_->ReadOnlyMode = false;
+    if (offerEditors_->grdSelectEditor(grid, field, editor) && editor) return;
+    editor = nullptr;
+    const QString n = field->FieldName();
+    if (n.compare(QLatin1String("Adr_ID"), Qt::CaseInsensitive) != 0 && n.compare(QLatin1String("Adr"), Qt::CaseInsensitive) != 0)
+        return;
+    auto* source = FindAs<QComboBox>(QStringLiteral("cboAdr"));
+    if (!source) return;
+    // the suppliers as they are now, as the combo's own list shows them
+    if (HasHandler(Owner(), QStringLiteral("cboAdrDropDown"))) CallHandler(Owner(), QStringLiteral("cboAdrDropDown"), source);
+    QComboBox* c = offerEditors_->GetGridCombo();
+    CopyObject(source, c, offerEditors_->FocusedCellRect);
+    // the copy chooses as the page's combo does: cboAdrChange takes the choice over
+    HandlersOf(c).OnChange = [this](QObject* sender) {
+        Guarded([&] { CallHandler(Owner(), QStringLiteral("cboAdrChange"), sender); });
+    };
+    editor = c;
 }
 
 // ---- controls by name ------------------------------------------------------------------

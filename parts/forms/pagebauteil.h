@@ -10,7 +10,9 @@
 #include "parts/partspagecontrols.h"
 #include "ui/forms/mainpage.h"
 
+class QAbstractItemView;
 class QComboBox;
+class QWidget;
 
 namespace vorak {
 
@@ -20,6 +22,8 @@ class TPartsPage;
 class TBildList;
 class TStockManiPanel;
 class TZConnection;
+class GridEditors;
+class TField;
 
 class TPageBauteil : public TMainPage, public PartsPageControls {
 public:
@@ -87,6 +91,10 @@ public:
 
     // OnClick of the eight variant status buttons spBLagerS0..7.
     void spBLagerS0Click(QObject* sender);
+    // The in-grid editors of the offer grid grdBLief: the supplier column (Adr_ID, Adr) gets
+    // a copy of the supplier combo cboAdr at the cell, whose choice runs cboAdrChange; none in
+    // read-only mode.
+    void grdBLiefSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -98,6 +106,7 @@ private:
     void BuildVariants();
     void BuildLists();
     void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
+    void BuildOfferGridEditors(TDBGrid* offers);
     // An amount field with its "-"/"+" buttons, registered and connected to the stock routines.
     TStockManiPanel* ManiPanel(const QString& prefix, QWidget* parent);
     // The routines the window and the scanner call by name.
@@ -106,6 +115,7 @@ private:
     void KisteMani(int sign);
     void KisteManiPopup();
     std::unique_ptr<TPartsPage> logic_;
+    GridEditors* offerEditors_ = nullptr;
 };
 
 }  // namespace vorak

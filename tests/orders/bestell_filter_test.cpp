@@ -2,6 +2,7 @@
 // every engine the program runs on.
 #include "orders/bestell.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,13 @@
 using namespace vorak;
 
 namespace {
+
+// The index of the list's archive condition, the first line after the select list and joins.
+qsizetype WhereAt(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(" WHERE (b.")) return i;
+    return -1;
+}
 
 TEST(OrderFilter, SearchPatternAndWhenItApplies) {
     const struct {
@@ -76,10 +84,12 @@ TEST(OrderFilter, ConditionLinesOfTheList) {
         TBestellFilter f;
         c.set(f);
         const SqlText s = BestellListSQL(f, 0, {});
-        ASSERT_GE(s.lines.size(), 15) << c.what;
-        EXPECT_EQ(s.lines.at(12), " WHERE (b.Archiv=0 OR b.Archiv IS NULL)") << c.what;
-        EXPECT_EQ(s.lines.at(13), " AND (b.Geloescht IS NULL)");
-        EXPECT_EQ(s.lines.mid(14, s.lines.size() - 15), c.lines) << c.what;
+        const qsizetype w = WhereAt(s.lines);
+        ASSERT_GE(w, 12) << c.what;
+        ASSERT_GE(s.lines.size(), w + 3) << c.what;
+        EXPECT_EQ(s.lines.at(w), " WHERE (b.Archiv=0 OR b.Archiv IS NULL)") << c.what;
+        EXPECT_EQ(s.lines.at(w + 1), " AND (b.Geloescht IS NULL)");
+        EXPECT_EQ(s.lines.mid(w + 2, s.lines.size() - w - 3), c.lines) << c.what;
         EXPECT_EQ(s.lines.last(), "GROUP BY b.ID, l.ID");
         const auto auftr = std::find_if(s.params.begin(), s.params.end(), [](const auto& p) { return p.first == "Auftr"; });
         EXPECT_EQ(auftr != s.params.end(), !c.auftr.isNull()) << c.what;
@@ -89,22 +99,28 @@ TEST(OrderFilter, ConditionLinesOfTheList) {
     }
     TBestellFilter archive;
     archive.archiv = true;
-    EXPECT_EQ(BestellListSQL(archive, 0, {}).lines.at(12), " WHERE (b.Archiv=1)");
+    const QStringList archived = BestellListSQL(archive, 0, {}).lines;
+    EXPECT_EQ(archived.at(WhereAt(archived)), " WHERE (b.Archiv=1)");
 }
 
 TEST(OrderFilter, GroupingPerDatabase) {
     const QString fields = " b.\"ID\", b.\"IDGUID\", b.\"Bemerkung\"";
     const SqlText sqlite = BestellListSQL({}, 0, fields);
-    ASSERT_EQ(sqlite.lines.size(), 15);
+    const qsizetype w = WhereAt(sqlite.lines);
+    ASSERT_EQ(sqlite.lines.size(), w + 3);
     EXPECT_EQ(sqlite.lines.at(0), "SELECT b.*, l.ArtikelNr, l.ArtikelNr2, l.Barcode, l.Einheit AS LEinheit,");
     EXPECT_EQ(sqlite.lines.at(1), "  SUM(k.Menge) AS LagerMenge, SUM(k.MengeMin) AS LagerMengeMin, l.Status AS LStatus,");
-    EXPECT_EQ(sqlite.lines.at(9), " FROM bestellen b");
-    EXPECT_EQ(sqlite.lines.at(11), " LEFT JOIN bauteilkiste k ON (k.BauteilVariante_ID=b.BauteilVariante_ID)");
+    // the list joins the project demand summed once per variant
+    EXPECT_EQ(sqlite.lines.at(2), "  MAX(ps.ProjSum) AS ProjSum,");
+    EXPECT_EQ(sqlite.lines.at(6), " FROM bestellen b");
+    EXPECT_EQ(sqlite.lines.at(8), " LEFT JOIN bauteilkiste k ON (k.BauteilVariante_ID=b.BauteilVariante_ID)");
+    EXPECT_EQ(sqlite.lines.at(9), " LEFT JOIN");
+    EXPECT_EQ(sqlite.lines.at(w - 1), "   GROUP BY P.BauteilVariante_ID) ps ON (ps.PVID = l.ID)");
     EXPECT_EQ(BestellListSQL({}, 3, fields).lines, sqlite.lines);
     const QString longGroup = "GROUP BY " + fields + ", l.ID, l.ArtikelNr, l.ArtikelNr2, l.Barcode, l.Einheit, l.Status";
     for (int type : {4, 5, 6, 7}) {
         const SqlText ms = BestellListSQL({}, type, fields);
-        EXPECT_EQ(ms.lines.mid(0, 14), sqlite.lines.mid(0, 14)) << type;
+        EXPECT_EQ(ms.lines.mid(0, w + 2), sqlite.lines.mid(0, w + 2)) << type;
         EXPECT_EQ(ms.lines.last(), longGroup) << type;
         EXPECT_EQ(BestellRefreshSQL(type, fields).last(), longGroup) << type;
     }
@@ -112,16 +128,22 @@ TEST(OrderFilter, GroupingPerDatabase) {
     // the stock sums per line
     for (int type : {1, 2}) {
         const SqlText fb = BestellListSQL({}, type, fields);
-        EXPECT_FALSE(fb.text().contains("GROUP BY")) << type;
+        EXPECT_FALSE(fb.text().contains("GROUP BY b.")) << type;
         EXPECT_FALSE(fb.text().contains("LEFT JOIN bauteilkiste")) << type;
         EXPECT_TRUE(fb.lines.at(1).contains(
             "(SELECT SUM(k.Menge) FROM bauteilkiste k WHERE k.BauteilVariante_ID=b.BauteilVariante_ID) AS LagerMenge"));
-        EXPECT_EQ(fb.lines.at(11), sqlite.lines.at(12));
+        EXPECT_EQ(fb.lines.at(2), "  ps.ProjSum AS ProjSum,") << type;
+        EXPECT_EQ(fb.lines.at(WhereAt(fb.lines)), sqlite.lines.at(w));
         EXPECT_FALSE(BestellRefreshSQL(type, {}).join("\n").contains("GROUP BY")) << type;
     }
 
+    // one line's refresh keeps the demand's sub-select
     const QStringList refresh = BestellRefreshSQL(0, {});
-    EXPECT_EQ(refresh.mid(0, 12), sqlite.lines.mid(0, 12));
+    ASSERT_EQ(refresh.size(), 14);
+    EXPECT_EQ(refresh.mid(0, 2), sqlite.lines.mid(0, 2));
+    EXPECT_EQ(refresh.at(2), "  (SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P");
+    EXPECT_EQ(refresh.at(4), "     WHERE P.BauteilVariante_ID = l.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)");
+    EXPECT_EQ(refresh.mid(6, 6), sqlite.lines.mid(3, 6));
     EXPECT_EQ(refresh.at(12), " WHERE (b.ID = :ID)");
     EXPECT_EQ(refresh.last(), "GROUP BY b.ID, l.ID");
 }
@@ -298,6 +320,53 @@ TEST_P(OrderFilterEngines, SameLinesOnEveryEngine) {
     EXPECT_DOUBLE_EQ(q->FieldByName("LagerMengeMin")->AsFloat(), 3);
     EXPECT_EQ(q->FieldByName("ArtikelNr")->AsString(), "A-10");
     EXPECT_EQ(q->FieldByName("Bemerkung")->AsString(), "lang");
+}
+
+// The list sums the project demand once for all variants; one line's refresh keeps the
+// sub-select per line. Both give each line the same figure: a position counts with its own
+// project row and with that project's version rows of its version, finished and deleted
+// positions not at all.
+TEST_P(OrderFilterEngines, ListDemandEqualsTheSubSelectOfOneLine) {
+    for (const char* sql : {
+             "INSERT INTO projekt (ID, Bezeichnung, MengeOffen) VALUES (20, 'Netzteil', 3)",
+             "INSERT INTO projekt (ID, Bezeichnung, ID_ID_Version, ProjektVersion_ID, MengeOffen) VALUES (21, 'Netzteil B', 20, 5, 2)",
+             "INSERT INTO projekt (ID, Bezeichnung, ID_ID_Version, ProjektVersion_ID, MengeOffen) VALUES (22, 'Netzteil C', 20, 6, 4)",
+             "INSERT INTO projekt (ID, Bezeichnung, MengeOffen) VALUES (23, 'Leer', NULL)",
+             // 2 x 3 (own row), 1 x 2 (version 5), 5 x 4 (version 6 of 23: no such row), status 3 and 5 left out
+             "INSERT INTO projektpos (ID, Projekt_ID, BauteilVariante_ID, Menge, Status) VALUES (1, 20, 10, 2, NULL)",
+             "INSERT INTO projektpos (ID, Projekt_ID, ProjektVersion_ID, BauteilVariante_ID, Menge, Status) VALUES (2, 20, 5, 10, 1, 0)",
+             "INSERT INTO projektpos (ID, Projekt_ID, ProjektVersion_ID, BauteilVariante_ID, Menge, Status) VALUES (3, 23, 6, 10, 5, 1)",
+             "INSERT INTO projektpos (ID, Projekt_ID, BauteilVariante_ID, Menge, Status) VALUES (4, 20, 10, 7, 3)",
+             "INSERT INTO projektpos (ID, Projekt_ID, BauteilVariante_ID, Menge, Status) VALUES (5, 20, 10, 7, 5)",
+             "INSERT INTO projektpos (ID, Projekt_ID, BauteilVariante_ID, Menge, Status) VALUES (6, 23, 11, 1, 0)",
+             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (11, 1, 'C 0805')",
+             "UPDATE bestellen SET BauteilVariante_ID=11 WHERE ID=3",
+             "UPDATE bestellen SET BauteilVariante_ID=10 WHERE ID=4",
+         })
+        db->conn->ExecSQL(QString::fromUtf8(sql));
+    auto demand = [](TDataSet& q) {
+        TField* f = q.FieldByName("ProjSum");
+        return f->IsNull() ? QStringLiteral("NULL") : QString::number(f->AsFloat());
+    };
+    QMap<qint64, QString> listed;
+    for (bool archive : {false, true}) {
+        TBestellFilter f;
+        f.archiv = archive;
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(db->conn.get()));
+        q->SQL().SetText(BestellListSQL(f, db->type, {}).text());
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) listed[q->FieldByName("ID")->AsLargeInt()] = demand(*q);
+    }
+    const QMap<qint64, QString> expected{{1, "8"}, {2, "NULL"}, {3, "NULL"}, {4, "8"}, {5, "NULL"}};
+    EXPECT_EQ(listed, expected);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(db->conn.get()));
+        r->SQL().SetText(BestellRefreshSQL(db->type, {}).join("\n"));
+        r->ParamByName("ID")->SetAsInteger(int(it.key()));
+        r->Open();
+        ASSERT_EQ(r->RecordCount(), 1) << it.key();
+        EXPECT_EQ(demand(*r), it.value()) << "line " << it.key();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderFilterEngines, ::testing::Values("sqlite", "postgresql", "mariadb", "firebird"),

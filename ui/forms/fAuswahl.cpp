@@ -729,6 +729,7 @@ std::optional<TAuswahlParams> TAuswahlWindowPicker::pick(const TAuswahlParams& p
     const int result = frm.exec();
     SetTopDialog(previousTop);
     if (AuswahlHooks().RegisterOpenDialog) AuswahlHooks().RegisterOpenDialog(nullptr);
+    SuchTextAtClose = frm.edSuch->text();
     if (result != QDialog::Accepted) return std::nullopt;
     return static_cast<const TAuswahlParams&>(frm);
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "../../projects/data/positions_fixture.h"
+#include "../../projects/data/production_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
@@ -43,6 +44,35 @@ protected:
     TDataSet& list() { return *dataset("qBestell"); }
     QVariant field(const char* name) { return list().FieldByName(QLatin1String(name))->AsVariant(); }
     double lines() { return number("SELECT COUNT(*) FROM bestellen"); }
+    // The order button of a position list, checked as shown, pressed on each position by
+    // name; each new line saved and compared as Bezeichnung|Menge|Projekt_ID|Bauteil_ID|
+    // BauteilVariante_ID.
+    struct PositionCase {
+        const char* position;
+        const char* line;
+    };
+    void orderPositions(const char* button, TDataSet* pos, std::initializer_list<PositionCase> cases) {
+        ASSERT_TRUE(pos && pos->Active());
+        auto* order = control<QAbstractButton>(button);
+        ASSERT_NE(order, nullptr);
+        EXPECT_TRUE(order->isVisibleTo(frm_));
+        EXPECT_EQ(order->toolTip(), QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
+        for (const PositionCase& c : cases) {
+            SCOPED_TRACE(c.position);
+            showTab("pgMain", "tabProjekt");
+            ASSERT_TRUE(pos->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(c.position)));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(order->isEnabled());
+            click(button);
+            ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
+            ASSERT_EQ(list().State(), TDataSetState::Insert);
+            click("spOSave");
+            EXPECT_EQ(value("SELECT Bezeichnung || '|' || Menge || '|' || Projekt_ID || '|' || COALESCE(Bauteil_ID, '') || '|' || "
+                            "COALESCE(BauteilVariante_ID, '') FROM bestellen ORDER BY ID DESC LIMIT 1")
+                          .toString(),
+                      QString::fromUtf8(c.line));
+        }
+    }
 };
 
 TEST_F(DoBestellenWindow, VariantButtonAddsAnUnsavedLineAndAsksForAnOpenOne) {
@@ -192,20 +222,24 @@ TEST_F(DoBestellenWindow, OrderAgainCopiesADoneLineAsAnOpenOne) {
 namespace {
 
 // The part picker answering as the user picks: the queued part and variant with the
-// search text typed (empty queue: cancelled); keeps what it was asked.
+// search text typed (empty queue: cancelled after typing cancelText); keeps what it was asked.
 class PartPicker : public AuswahlPicker {
 public:
     PartPicker() { AuswahlPicker::setInstance(this); }
     ~PartPicker() override { AuswahlPicker::setInstance(nullptr); }
     std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
         asked << p;
-        if (picks.empty()) return std::nullopt;
+        if (picks.empty()) {
+            if (cancelText) SuchTextAtClose = *cancelText;
+            return std::nullopt;
+        }
         TAuswahlParams r = p;
         std::tie(r.BauteilID, r.VarianteID, r.SuchText) = picks.front();
         picks.pop_front();
         return r;
     }
     std::deque<std::tuple<int, int, QString>> picks;
+    std::optional<QString> cancelText;
     QList<TAuswahlParams> asked;
 };
 
@@ -227,7 +261,8 @@ TEST_F(DoBestellenWindow, PartPickerGivesTheLineItsVariantNamePriceAndOffers) {
     EXPECT_TRUE(button->isVisibleTo(frm_));
     ASSERT_TRUE(button->isEnabled());
 
-    // cancelled: the line stays as it is
+    // cancelled: the line stays as it is, the text typed is offered next time
+    picker.cancelText = QStringLiteral("BC5");
     click("spBestellBauteil");
     ASSERT_EQ(picker.asked.size(), 1);
     EXPECT_EQ(picker.asked[0].Mode, 1);
@@ -237,6 +272,7 @@ TEST_F(DoBestellenWindow, PartPickerGivesTheLineItsVariantNamePriceAndOffers) {
     // a variant without offers: its name with the package, its price for supplier 1
     picker.picks = {{1, 5, QStringLiteral("547")}};
     click("spBestellBauteil");
+    EXPECT_EQ(picker.asked[1].SuchText, "BC5") << "the text of the cancelled pick";
     EXPECT_EQ(field("Bauteil_ID").toLongLong(), 1);
     EXPECT_EQ(field("BauteilVariante_ID").toLongLong(), 5);
     EXPECT_EQ(field("Bezeichnung").toString(), "BC547B TO-92");
@@ -293,34 +329,11 @@ protected:
 TEST_F(OrderPositionsWindow, PositionButtonOrdersTheOpenQuantityOfTheProject) {
     test::ScopedDecimalSeparator sep(QLatin1Char('.'));
     openPositions();
-    TDataSet* pos = dataset("qPPos");
-    ASSERT_TRUE(pos && pos->Active());
-    auto* order = control<QAbstractButton>("btnBestellBauteil4");
-    ASSERT_NE(order, nullptr);
-    EXPECT_TRUE(order->isVisibleTo(frm_));
-    EXPECT_EQ(order->toolTip(), QString::fromUtf8("Bauteil in Bestellvorschlag übernehmen"));
-    const struct {
-        const char* position;
-        const char* line;  // Bezeichnung|Menge|Projekt_ID|Bauteil_ID|BauteilVariante_ID
-    } cases[] = {
-        {"T2", "Transistor BC547C|3.0|102|411|212"},  // 1 per board, 3 boards open
-        {"T5", "T5|21.0|102||"},                      // a position without part: by its name
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.position);
-        showTab("pgMain", "tabProjekt");
-        ASSERT_TRUE(pos->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(c.position)));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(order->isEnabled());
-        click("btnBestellBauteil4");
-        ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
-        ASSERT_EQ(list().State(), TDataSetState::Insert);
-        click("spOSave");
-        EXPECT_EQ(value("SELECT Bezeichnung || '|' || Menge || '|' || Projekt_ID || '|' || COALESCE(Bauteil_ID, '') || '|' || "
-                        "COALESCE(BauteilVariante_ID, '') FROM bestellen ORDER BY ID DESC LIMIT 1")
-                      .toString(),
-                  QString::fromUtf8(c.line));
-    }
+    orderPositions("btnBestellBauteil4", dataset("qPPos"),
+                   {
+                       {"T2", "Transistor BC547C|3.0|102|411|212"},  // 1 per board, 3 boards open
+                       {"T5", "T5|21.0|102||"},                      // a position without part: by its name
+                   });
 }
 
 TEST_F(OrderPositionsWindow, CostEstimateButtonOrdersItsQuantityUnlessTheLineIsBlank) {
@@ -344,6 +357,58 @@ TEST_F(OrderPositionsWindow, CostEstimateButtonOrdersItsQuantityUnlessTheLineIsB
     ASSERT_TRUE(cost->Locate(QStringLiteral("ID"), 2));
     CallHandler(frm_, QStringLiteral("btnBestellBauteil5Click"), nullptr);
     EXPECT_NE(list().State(), TDataSetState::Insert) << "nothing to order on a blank line";
+}
+
+}  // namespace
+
+namespace {
+
+// The order button of a device's positions: "Netzteil N" (3 units open) as a device.
+class OrderDevicePositionsWindow : public DoBestellenWindow {
+protected:
+    void openDevice() {
+        start();
+        test::ProductionFixture::seed([this](const QString& sql) { exec(sql); });
+        exec({"UPDATE projekt SET Typ=1 WHERE ID=851"});
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        showTab("pgProjMain", "tabPGeraet");
+        QCoreApplication::processEvents();
+        auto* tv = control<QTreeView>("tvPGeraet");
+        ASSERT_NE(tv, nullptr);
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil N"),
+                                                        1, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        QCoreApplication::processEvents();
+        showTab("pgGeraet", "tabPGPos");
+        showTab("pgGeraetPos", "tabPGPPos");
+        QCoreApplication::processEvents();
+        if (dataset("qPGPos") && !dataset("qPGPos")->Active()) CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    }
+};
+
+TEST_F(OrderDevicePositionsWindow, DevicePositionButtonOrdersTheOpenQuantityOfTheDevice) {
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    openDevice();
+    TDataSet* pos = dataset("qPGPos");
+    ASSERT_NE(pos, nullptr);
+    orderPositions("btnBestellBauteil6", pos,
+                   {
+                       {"T1", "Kondensator V|6.0|851|812|822"},  // 2 per unit, 3 units open
+                       {"T2", "Widerstand R|3.0|851|813|823"},
+                   });
+    if (HasFatalFailure()) return;
+    // an empty device list orders nothing
+    showTab("pgMain", "tabProjekt");
+    exec({"DELETE FROM projektpos"});
+    pos->Close();
+    pos->Open();
+    const double before = lines();
+    CallHandler(frm_, QStringLiteral("btnBestellBauteil6Click"), nullptr);
+    EXPECT_NE(list().State(), TDataSetState::Insert);
+    EXPECT_DOUBLE_EQ(lines(), before);
 }
 
 }  // namespace

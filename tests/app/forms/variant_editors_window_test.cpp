@@ -234,4 +234,44 @@ TEST_F(VariantGridEditorsWindow, StockRowEinzelFlagFromTheJaNeinCombo) {
     EXPECT_EQ(value(QStringLiteral("SELECT Einzel FROM bauteilkiste WHERE ID=100")).toInt(), 1);
 }
 
+// The offer grid's supplier column: a copy of the supplier combo at the cell with the
+// suppliers as they are now (these came after the window filled it); choosing in it stores
+// the supplier in the offer as the page's combo does. Read-only mode: no copy.
+TEST_F(VariantGridEditorsWindow, OfferGridSupplierColumnChoosesThroughACopyOfTheSupplierCombo) {
+    start();
+    exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (30, 'Muster', 1, 0), (31, 'Conrad', 1, 0)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) "
+          "VALUES (50, 1, 10, 30, 'M-1', 1, 0.40, 1)"});
+    seed(true);
+    showTab("pgBauteil", "tabBLief");
+    TDataSet* offers = dataset("qBAdr");
+    grid = control<TDBGrid>("grdBLief");
+    ASSERT_TRUE(offers && offers->Active() && grid);
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_EQ(offers->RecordCount(), 1);
+    variants = offers;
+    auto* source = control<QComboBox>("cboAdr");
+    ASSERT_NE(source, nullptr);
+    const char* column = grid->Model().ColumnOf(offers->FieldByName(QStringLiteral("Adr_ID"))) >= 0 ? "Adr_ID" : "Adr";
+
+    auto* copy = qobject_cast<QComboBox*>(editCell(column));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(items(copy), items(source));
+    const int conrad = copy->findData(qlonglong(31));
+    ASSERT_GE(conrad, 0) << items(copy).join(',').toStdString();
+    choose(copy, conrad);
+    EXPECT_EQ(source->currentIndex(), conrad) << "the page's combo takes the choice over";
+    EXPECT_EQ(offers->FieldByName(QStringLiteral("Adr_ID"))->AsLargeInt(), 31);
+    offers->Post();
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Adr_ID FROM bauteiladr WHERE ID=50")).toLongLong(), 31);
+
+    // another column keeps the grid's own editor; read-only mode gives no copy
+    EXPECT_FALSE(qobject_cast<QComboBox*>(editCell("BestellNr")));
+    frm_->ToggleReadOnly();
+    EXPECT_FALSE(qobject_cast<QComboBox*>(editCell(column)));
+    EXPECT_EQ(value(QStringLiteral("SELECT Adr_ID FROM bauteiladr WHERE ID=50")).toLongLong(), 31);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,16 +36,20 @@ TEST(StockButtonsForm, StorageplacePickerListsTheVariantsRows) {
     EXPECT_EQ(none.qAuswahl->RecordCount(), 0);
     EXPECT_FALSE(none.btnOK->isEnabled());
 
-    // Through the seam: OK gives the first row, Abbruch nothing.
+    // Through the seam: OK gives the first row, Abbruch nothing; the search field's text
+    // is told either way.
     TAuswahlWindowPicker picker(nullptr, {}, db->conn.get());
     AuswahlPicker::setInstance(&picker);
     for (const char* button : {"btnOK", "btnAbbruch"}) {
         QTimer::singleShot(0, [button] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dlgw = qobject_cast<QDialog*>(w); dlgw && dlgw->objectName() == "frmAuswahl")
+                if (auto* dlgw = qobject_cast<QDialog*>(w); dlgw && dlgw->objectName() == "frmAuswahl") {
+                    dlgw->findChild<QLineEdit*>(QStringLiteral("edSuch"))->setText(QString::fromLatin1(button));
                     dlgw->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                }
         });
         const auto got = PickStockPlace(1, 10, 1);
+        EXPECT_EQ(picker.SuchTextAtClose, QString::fromLatin1(button));
         if (QByteArray(button) == "btnOK") {
             ASSERT_TRUE(got);
             EXPECT_EQ(got->BKisteID, 100);
