@@ -30,9 +30,10 @@ StockDb& db() {
 }
 
 void BM_ListFillers_FillslKisteLagerNr(benchmark::State& state) {
+    TZConnection& conn = db().conn;  // the generated file made (or found) before the timing
     IdTextCache list;
     for (auto _ : state) {
-        FillslKisteLagerNr(db().conn, list);
+        FillslKisteLagerNr(conn, list);
         benchmark::DoNotOptimize(list.count());
     }
     state.counters["rows"] = double(list.count());

@@ -39,6 +39,11 @@ TZConnection::TZConnection(const QString& name)
     : name_(name.isEmpty() ? QStringLiteral("conn") : name) {}
 
 TZConnection::~TZConnection() {
+    try {
+        ReadPendingResults();
+    } catch (...) {
+        // a result that failed has let go of the connection as well
+    }
     const QString cn = db_.connectionName();
     if (db_.isValid()) {
         db_.close();
@@ -209,6 +214,7 @@ void TZConnection::ApplyCodepage() {
 void TZConnection::Disconnect() {
     if (!db_.isValid()) return;
     if (db_.isOpen()) {
+        ReadPendingResults();
         if (inTransaction_) {
             NotifyStatement(QStringLiteral("ROLLBACK"), StatementKind::Transaction);
             db_.rollback();
@@ -314,9 +320,35 @@ void TZConnection::RemoveStatementListener(int id) {
 }
 
 void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
+    // a write or a transaction never runs while a list still reads its result: the list
+    // holds the rows as they were when it was opened, and a rollback cannot cut it short
+    if (!pending_.empty() && (kind == StatementKind::Transaction || !IsPlainRead(sql))) ReadPendingResults();
     const auto copy = listeners_;
     for (const auto& [id, l] : copy)
         if (l) l(sql, kind);
+}
+
+void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest) {
+    RemovePendingResult(owner);
+    pending_.emplace_back(owner, std::move(readRest));
+}
+
+void TZConnection::RemovePendingResult(const void* owner) {
+    std::erase_if(pending_, [owner](const auto& p) { return p.first == owner; });
+}
+
+void TZConnection::ReadPendingResults() {
+    while (!pending_.empty()) {
+        const auto entry = pending_.front();
+        pending_.erase(pending_.begin());
+        entry.second();  // reads the rest and lets go of the connection
+    }
+}
+
+bool TZConnection::IsPlainRead(const QString& sql) {
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("PRAGMA table_info"), Qt::CaseInsensitive);
 }
 
 TransactionGuard::TransactionGuard(TZConnection& c, bool exclusive) : c_(c) {

@@ -116,6 +116,14 @@ public:
     void RemoveStatementListener(int id);
     void NotifyStatement(const QString& sql, StatementKind kind = StatementKind::Statement);
 
+    // Results of datasets read on demand (their unread rest): read out before a statement
+    // other than a plain read or a transaction statement runs, and before a disconnect.
+    void AddPendingResult(const void* owner, std::function<void()> readRest);
+    void RemovePendingResult(const void* owner);
+    void ReadPendingResults();
+    // SELECT (and the column catalogue PRAGMA): no write, kept beside a result being read.
+    static bool IsPlainRead(const QString& sql);
+
     QSqlDatabase& Handle() { return db_; }
     QString LastDriverError() const;
 
@@ -147,6 +155,7 @@ private:
     QSqlDatabase db_;
     int nextListener_ = 1;
     std::vector<std::pair<int, StatementListener>> listeners_;
+    std::vector<std::pair<const void*, std::function<void()>>> pending_;
 };
 
 // Rolls back on scope exit unless committed; joins (does nothing) when a transaction is

@@ -6,6 +6,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "database/columnstore.h"
@@ -1092,6 +1093,8 @@ void TDataSet::Refresh() {
         BeginFieldDefs();
         try {
             InternalRefresh();
+            // the row to return to may be anywhere in the result
+            while (InternalHasMoreRows()) InternalFetchRows(std::numeric_limits<int>::max());
         } catch (...) {
             EndFieldDefs();
             store_->ClearRows();
@@ -1123,9 +1126,49 @@ void TDataSet::Refresh() {
     NotifyLinks(TDataEvent::LayoutChange);
 }
 
+bool TDataSet::HasMoreRows() const { return Active() && InternalHasMoreRows(); }
+
+void TDataSet::AppendFetchedRows() {
+    const int first = int(view_.size());
+    const int n = store_->RowCount();
+    calcValid_.resize(n, 0);
+    // rows are read on demand only without sort or filter, so the view is the store's order
+    for (int r = view_.empty() ? 0 : view_.back() + 1; r < n; ++r) view_.push_back(r);
+    if (int(view_.size()) > first) NotifyLinks(TDataEvent::RowsFetched, nullptr, first);
+}
+
+int TDataSet::FetchMoreRows(int rows) {
+    if (rows <= 0 || !HasMoreRows()) return 0;
+    const int before = int(view_.size());
+    try {
+        InternalFetchRows(rows);
+    } catch (...) {
+        AppendFetchedRows();  // the rows read before the failure stay
+        throw;
+    }
+    AppendFetchedRows();
+    return int(view_.size()) - before;
+}
+
+void TDataSet::FetchAllRows() {
+    while (HasMoreRows()) FetchMoreRows(std::numeric_limits<int>::max());
+}
+
+void TDataSet::EnsureRowsRead(int rows) {
+    constexpr int kBatch = 256;
+    while (int(view_.size()) < rows && HasMoreRows()) FetchMoreRows(std::max(kBatch, rows - int(view_.size())));
+}
+
 int TDataSet::RecordCount() const {
+    const_cast<TDataSet*>(this)->FetchAllRows();
     const int n = int(view_.size());
     return state_ == TDataSetState::Insert ? n - 1 : n;
+}
+
+bool TDataSet::IsEmpty() const {
+    // a result still being read has rows in the view already (its first read gave some)
+    const int n = int(view_.size());
+    return (state_ == TDataSetState::Insert ? n - 1 : n) == 0;
 }
 
 int TDataSet::RecNo() const {
@@ -1135,6 +1178,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int recNo) {
     if (!Active() || view_.empty()) return;
+    EnsureRowsRead(recNo);
     GotoRow(recNo - 1);
 }
 
@@ -1145,6 +1189,7 @@ void TDataSet::GotoRow(int row) {
     CheckBrowseMode();
     if (inserting && int(view_.size()) < before && row > insPos) --row;  // the empty new row was dropped
     if (view_.empty()) return;
+    EnsureRowsRead(row + 1);
     MoveTo(std::clamp(row, 0, int(view_.size()) - 1), true);
 }
 
@@ -1181,6 +1226,7 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
     CheckBrowseMode();
+    FetchAllRows();
     MoveTo(int(view_.size()) - 1, true);
     eof_ = true;
 }
@@ -1191,6 +1237,7 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     int start = cur_;
     if (int(view_.size()) < oldSize && distance > 0) --start;  // an empty new row was dropped
+    if (distance > 0) EnsureRowsRead(start + distance + 1);
     const int n = int(view_.size());
     const int want = start + distance;
     MoveTo(want, true);
@@ -1207,6 +1254,7 @@ void TDataSet::Edit() {
     if (!Active()) throw EDatabaseError(QStringLiteral("%1: Dataset not open").arg(Name()));
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
     if (readOnly_) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    FetchAllRows();  // a list being written holds all its rows
     if (view_.empty()) {
         Insert();
         return;
@@ -1228,6 +1276,7 @@ void TDataSet::Insert() {
     if (!Active()) throw EDatabaseError(QStringLiteral("%1: Dataset not open").arg(Name()));
     if (readOnly_) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
     CheckBrowseMode();
+    FetchAllRows();
     Fire(BeforeInsert);
     Fire(BeforeScroll);
     const int pos = cur_ < 0 ? 0 : cur_;
@@ -1346,6 +1395,7 @@ void TDataSet::Delete() {
         return;
     }
     if (readOnly_) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
+    FetchAllRows();
     if (view_.empty()) throw EDatabaseError(QStringLiteral("%1: Cannot delete from an empty dataset").arg(Name()));
     const int pos = cur_;
     const int row = view_[pos];
@@ -1413,7 +1463,7 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, TLo
         if (isNull(values[i])) want.back() = QVariant();
     }
     const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
-    for (int i = 0; i < int(view_.size()); ++i) {
+    for (int i = 0; i < int(view_.size()) || (HasMoreRows() && FetchMoreRows(256) > 0); ++i) {
         bool ok = true;
         for (std::size_t k = 0; k < fs.size() && ok; ++k) {
             const QVariant v = StoreValue(view_[i], fs[k]);
@@ -1450,6 +1500,7 @@ TBookmark TDataSet::GetBookmark() const {
 
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
     if (!b.Valid()) return false;
+    const_cast<TDataSet*>(this)->FetchAllRows();
     TField* idf = b.id.isValid() ? FindField(QStringLiteral("ID")) : nullptr;
     for (int r : view_) {
         if (r < 0) continue;
@@ -1461,6 +1512,7 @@ bool TDataSet::BookmarkValid(const TBookmark& b) const {
 bool TDataSet::GotoBookmark(const TBookmark& b) {
     if (!b.Valid() || !Active()) return false;
     CheckBrowseMode();
+    FetchAllRows();
     TField* idf = b.id.isValid() ? FindField(QStringLiteral("ID")) : nullptr;
     for (int i = 0; i < int(view_.size()); ++i) {
         const int r = view_[i];
@@ -1476,6 +1528,7 @@ void TDataSet::SetSortedFields(const QString& f) {
     sortedFields_ = f;
     if (!Active()) return;
     CheckBrowseMode();
+    FetchAllRows();  // sorted and filtered views are built from the whole result
     const int row = cur_ >= 0 ? view_[cur_] : -1;
     BuildView();
     cur_ = -1;

@@ -6,6 +6,7 @@
 //   q->ParamByName("L")->SetAsInteger(3);
 //   q->BeforePost = [](TDataSet& ds) { ds.FieldByName("AendDatum")->SetAsDateTime(...); };
 //   q->Open();                                  // all rows fetched into a column store
+//                                               // (with SetFetchOnDemand: the first ones)
 //   for (q->First(); !q->Eof(); q->Next()) use(q->FieldByName("Bezeichnung")->AsString());
 //   q->Edit(); q->FieldByName("Menge")->SetAsInteger(5); q->Post();   // one UPDATE
 //   q->Append(); ...; q->Post();                // INSERT, new ID from the driver, row re-read
@@ -160,6 +161,7 @@ enum class TDataEvent {
     Scroll,            // current row moved
     UpdateData,        // flush pending control edits before post
     CentreRow,         // ask grids to centre the current row
+    RowsFetched,       // rows read on demand appended at the end of the view (row = the first)
 };
 
 class TDataLink {
@@ -237,7 +239,7 @@ public:
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const;      // RecordCount() == 0, without reading the rest of a result
     int RecordCount() const;   // rows in view (after filter)
     int RecNo() const;         // 1-based, 0 when empty or inserting a new row
     void SetRecNo(int recNo);
@@ -302,6 +304,19 @@ public:
     bool Filtered() const { return filtered_; }
     void SetFiltered(bool f);
 
+    // Reading on demand. A list opened with FetchOnDemand reads its first rows at Open and
+    // the others as the cursor (Next, MoveBy, Locate) or a grid reaches them, when the query
+    // can keep its result open: SQLite, outside a transaction, without sort or filter.
+    // Whatever needs the whole result first reads the rest: RecordCount, Last, SetRecNo past
+    // the rows read, bookmarks, sort, filter, Edit/Insert/Append/Delete, Refresh, and a
+    // statement other than a plain read, a transaction or a disconnect on the connection.
+    // Close drops the unread rest.
+    bool FetchOnDemand() const { return fetchOnDemand_; }
+    void SetFetchOnDemand(bool b) { fetchOnDemand_ = b; }
+    bool HasMoreRows() const;     // rows of the open result not read yet
+    int FetchMoreRows(int rows);  // reads up to rows more (grids); the number read
+    void FetchAllRows();
+
     // Master-detail: parameters named like master fields take the master's values;
     // the detail re-opens on each master row change.
     void SetMasterDataSet(TDataSet* master);
@@ -319,7 +334,7 @@ public:
     QVariant RowValue(int row, const TField* field) const;
     QString RowDisplayText(int row, TField* field);
     int CurrentRow() const { return cur_; }  // view index, -1 none
-    int ViewRowCount() const { return int(view_.size()); }  // rows a grid shows (with a new row)
+    int ViewRowCount() const { return int(view_.size()); }  // rows a grid shows (with a new row; read so far)
     bool IsNewRow(int row) const;            // the unposted row of Insert
     void GotoRow(int row);  // 0-based view row: leaves an edited row first, with scroll events
 
@@ -341,6 +356,10 @@ protected:
     virtual TZConnection* TransactionConnection() { return nullptr; }
     virtual bool KeepsRowsOnClose() const { return false; }
     virtual void InternalRefresh() { InternalOpen(); }
+    // Reading on demand: rows of the result not in the store yet; InternalFetchRows appends
+    // up to rows of them to the store and returns how many.
+    virtual bool InternalHasMoreRows() const { return false; }
+    virtual int InternalFetchRows(int rows) { Q_UNUSED(rows); return 0; }
 
     TField* DefineField(const QString& name, TFieldKind kind, int size, const QString& origin = {});
     void ClearFieldDefs(bool keepCalculated);
@@ -379,6 +398,10 @@ private:
     friend class TMemDataset;
     void ApplySortToView();
     bool RowMatchesFilter(int storeRow);
+    // Reads on until the view holds at least rows rows or the result ends.
+    void EnsureRowsRead(int rows);
+    // Rows the store got since the view last grew go into the view (same order).
+    void AppendFetchedRows();
     QVariant StoreValue(int storeRow, const TField* f) const;
 
     std::vector<std::unique_ptr<TField>> fields_;
@@ -408,6 +431,7 @@ private:
     int sortType_ = 0;
     TFilter filter_;
     bool filtered_ = false;
+    bool fetchOnDemand_ = false;
     TDataSet* master_ = nullptr;
     std::unique_ptr<TDataLink> masterLink_;
 };
@@ -510,6 +534,7 @@ QString TableNameFor(SqlFamily fam, const QString& table);  // lower case PG, up
 class TZQuery : public TDataSet {
 public:
     explicit TZQuery(QObject* owner = nullptr);
+    ~TZQuery() override;
 
     TZConnection* Connection() const { return conn_; }
     void SetConnection(TZConnection* c) { conn_ = c; }
@@ -552,11 +577,17 @@ protected:
                       std::vector<QVariant>& reread) override;
     void InternalDelete(int storeRow) override;
     TZConnection* TransactionConnection() override { return conn_; }
+    void InternalClose() override;
+    bool InternalHasMoreRows() const override { return pending_ != nullptr; }
+    int InternalFetchRows(int rows) override;
 
 private:
     void SyncParams();
     QVariantList BindValues(const ParsedSQL& p);
-    void FetchInto(class QSqlQuery& q, bool defineFields);
+    // Reads up to maxRows rows of q into the store; false when the result ended (an error
+    // of the driver is thrown).
+    bool FetchInto(class QSqlQuery& q, const std::vector<TField*>& byPos, int maxRows);
+    void ReleasePending();
     std::vector<TField*> FieldsByRecord(const class QSqlRecord& rec);
     // false when the statement found no row
     bool RereadNewRow(TZConnection& c, const QVariant& newId, const std::vector<QVariant>& buffer,
@@ -572,7 +603,16 @@ private:
     QString updateTable_;
     QString keyField_ = QStringLiteral("ID");
     int rowsAffected_ = 0;
+    // the result being read on demand, its column → field map and its connection
+    std::unique_ptr<class QSqlQuery> pending_;
+    std::vector<TField*> pendingFields_;
+    TZConnection* pendingConn_ = nullptr;
 };
+
+// Runs a statement without parameters forward-only and hands every row to the reader, the
+// values by column position as the driver gives them; for lists read once from the first
+// row to the last without a dataset. Throws EDatabaseError naming the statement on failure.
+void ReadRowsForward(TZConnection& c, const QString& sql, const std::function<void(const class QSqlQuery& row)>& reader);
 
 // Read-only query: refuses Edit/Insert/Delete.
 class TZReadOnlyQuery : public TZQuery {

@@ -4,6 +4,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 #include <map>
 
 #include "database/columnstore.h"
@@ -311,6 +312,8 @@ void TZQuery::ClearColumnCache() { columnCache().clear(); }
 
 TZQuery::TZQuery(QObject* owner) : TDataSet(owner) {}
 
+TZQuery::~TZQuery() { ReleasePending(); }
+
 TZReadOnlyQuery::TZReadOnlyQuery(QObject* owner) : TZQuery(owner) { readOnly_ = true; }
 
 void TZQuery::SyncParams() {
@@ -534,6 +537,7 @@ QString TZQuery::UpdateTable() const {
 }
 
 void TZQuery::InternalOpen() {
+    ReleasePending();
     TZConnection* c = conn_ ? conn_ : &DB();
     if (!c->Connected()) throw EDatabaseError(QStringLiteral("%1: Not connected").arg(Name()));
     SyncParams();
@@ -543,7 +547,11 @@ void TZQuery::InternalOpen() {
     const QString table = UpdateTable();
     QList<ColumnInfo> tcols;
     if (!table.isEmpty()) tcols = TableColumns(*c, table);
-    QSqlQuery q(c->Handle());
+    // SQLite keeps a result open beside other statements; sort and filter need every row
+    const bool onDemand = FetchOnDemand() && c->Family() == SqlFamily::SQLite && !c->InTransaction() &&
+                          SortedFields().isEmpty() && !Filtered();
+    auto held = std::make_unique<QSqlQuery>(c->Handle());
+    QSqlQuery& q = *held;
     q.setForwardOnly(true);
     c->NotifyStatement(text);
     bool ok;
@@ -582,9 +590,62 @@ void TZQuery::InternalOpen() {
         }
         fs.push_back(DefineField(sf.name(), kind, size, origin));
     }
-    FetchInto(q, false);
     Q_UNUSED(fs);
+    ColumnStore& s = Store();
+    if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0)
+        s.Reserve(q.size());
+    else
+        s.ReserveLikeLast();  // the same query opened again: the rows it had last time
+    std::vector<TField*> byPos = FieldsByRecord(rec);
+    // the rows a grid shows first; the others when they are needed
+    constexpr int kFirstRows = 100;
+    if (onDemand && FetchInto(q, byPos, kFirstRows)) {
+        pending_ = std::move(held);
+        pendingFields_ = std::move(byPos);
+        pendingConn_ = c;
+        c->AddPendingResult(this, [this] {
+            if (Active())
+                FetchAllRows();
+            else  // still opening: the view is built from the whole store
+                while (pending_) InternalFetchRows(std::numeric_limits<int>::max());
+        });
+        return;
+    }
+    if (!onDemand) FetchInto(q, byPos, std::numeric_limits<int>::max());
+    s.Shrink();
 }
+
+int TZQuery::InternalFetchRows(int rows) {
+    if (!pending_) return 0;
+    const int before = Store().RowCount();
+    bool more = false;
+    try {
+        more = FetchInto(*pending_, pendingFields_, rows);
+    } catch (...) {
+        ReleasePending();
+        throw;
+    }
+    if (!more) {
+        const QSqlError e = pending_->lastError();
+        const QString text = SQL().Text();
+        ReleasePending();
+        Store().Shrink();
+        // a read that broke off (a rollback on the connection, a damaged file) is no end of the list
+        if (e.isValid() && e.type() != QSqlError::NoError)
+            throw EDatabaseError(QStringLiteral("SQL error: ") + e.text() + QStringLiteral("\n") + text);
+    }
+    return Store().RowCount() - before;
+}
+
+void TZQuery::ReleasePending() {
+    if (!pending_) return;
+    pending_.reset();
+    pendingFields_.clear();
+    if (pendingConn_) pendingConn_->RemovePendingResult(this);
+    pendingConn_ = nullptr;
+}
+
+void TZQuery::InternalClose() { ReleasePending(); }
 
 // Record position → field of the same name (a repeated column name maps to the field
 // named "Name_1" ..., numbered as the open defined them); nullptr for a column without
@@ -606,16 +667,11 @@ std::vector<TField*> TZQuery::FieldsByRecord(const QSqlRecord& rec) {
     return byPos;
 }
 
-void TZQuery::FetchInto(QSqlQuery& q, bool) {
+bool TZQuery::FetchInto(QSqlQuery& q, const std::vector<TField*>& byPos, int maxRows) {
     ColumnStore& s = Store();
-    const QSqlRecord rec = q.record();
-    const std::vector<TField*> byPos = FieldsByRecord(rec);
-    const int n = rec.count();
-    if (q.driver() && q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() > 0)
-        s.Reserve(q.size());
-    else
-        s.ReserveLikeLast();  // the same query opened again: the rows it had last time
-    while (q.next()) {
+    const int n = int(byPos.size());
+    for (int read = 0; read < maxRows; ++read) {
+        if (!q.next()) return false;
         const int row = s.AppendRow();
         for (int i = 0; i < n; ++i) {
             TField* f = byPos[i];
@@ -656,7 +712,17 @@ void TZQuery::FetchInto(QSqlQuery& q, bool) {
             }
         }
     }
-    s.Shrink();
+    return true;
+}
+
+void ReadRowsForward(TZConnection& c, const QString& sql, const std::function<void(const QSqlQuery&)>& reader) {
+    if (!c.Connected()) throw EDatabaseError(QStringLiteral("Not connected"));
+    QSqlQuery q(c.Handle());
+    q.setForwardOnly(true);
+    c.NotifyStatement(sql);
+    if (!q.exec(sql)) sqlError(q, sql);
+    while (q.next()) reader(q);
+    if (q.lastError().isValid()) sqlError(q, sql);  // a fetch that broke off is no end of the list
 }
 
 void TZQuery::ExecSQL() {

@@ -1,6 +1,7 @@
 #include "parts/kiste.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <cmath>
 #include <memory>
 
@@ -117,28 +118,22 @@ QString BuildFachText2(const TKisteFach& fach) {
 
 void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list) {
     TraceScope t(QStringLiteral("TfrmMain.FillslKisteLagerNr"));
+    const int before = list.count();
     list.clear();
-    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
-    q->SQL().SetText(QStringList{QStringLiteral("SELECT b.ID, b.Bezeichnung, b.LagerNr, b.LagerPosX, b.LagerPosY, b.LagerPosZ, "),
-                                 QStringLiteral(" k.Bezeichnung as Ki "), QStringLiteral(" FROM bauteilkiste b "),
-                                 QStringLiteral(" LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)")}
-                         .join(QLatin1Char('\n')));
-    q->Open();
-    TField* id = q->FieldByName(QStringLiteral("ID"));
-    TField* bez = q->FieldByName(QStringLiteral("Bezeichnung"));
-    TField* ki = q->FieldByName(QStringLiteral("Ki"));
-    TField* nr = q->FieldByName(QStringLiteral("LagerNr"));
-    TField* x = q->FieldByName(QStringLiteral("LagerPosX"));
-    TField* y = q->FieldByName(QStringLiteral("LagerPosY"));
-    TField* z = q->FieldByName(QStringLiteral("LagerPosZ"));
-    auto v = [](TField* f) { return f->IsNull() ? QVariant() : f->AsVariant(); };
-    for (q->First(); !q->Eof(); q->Next()) {
-        QString text = ki->AsString();
-        if (text.isEmpty()) text = bez->AsString();
-        const QString fach = BuildFachText1(v(nr), v(x), v(y), v(z));
+    list.reserve(before);  // a refill holds about as many places as the last one
+    // every row is read once, in order: no dataset is built for it
+    const QString sql = QStringList{QStringLiteral("SELECT b.ID, b.Bezeichnung, b.LagerNr, b.LagerPosX, b.LagerPosY, b.LagerPosZ, "),
+                                    QStringLiteral(" k.Bezeichnung as Ki "), QStringLiteral(" FROM bauteilkiste b "),
+                                    QStringLiteral(" LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)")}
+                            .join(QLatin1Char('\n'));
+    enum { cId, cBez, cNr, cX, cY, cZ, cKi };
+    ReadRowsForward(conn, sql, [&list](const QSqlQuery& row) {
+        QString text = row.value(cKi).toString();
+        if (text.isEmpty()) text = row.value(cBez).toString();
+        const QString fach = BuildFachText1(row.value(cNr), row.value(cX), row.value(cY), row.value(cZ));
         if (!fach.isEmpty()) text += QStringLiteral(" [") + fach + QLatin1Char(']');
-        list.add(id->AsLargeInt(), text);
-    }
+        list.add(row.value(cId).toLongLong(), text);
+    });
 }
 
 QString HistPPosText(const QString& pbez, const QString& symbol, const QString& gbez, const QString& bart) {

@@ -144,7 +144,7 @@ std::optional<TColor> GenericPageColor(const QString& fieldName, const GridRowVi
         }
     }
     if (is("RepBes") || is("KundeBes")) {
-        if (row.recordCount() > 0) return clBtnFace;
+        if (row.hasRecords()) return clBtnFace;
     }
     if (is("Projekt_ID") || is("Projekteinzel_ID")) {
         const QString a = QStringLiteral("Projekt_ID"), b = QStringLiteral("Projekteinzel_ID");

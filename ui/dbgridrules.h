@@ -100,7 +100,7 @@ public:
     virtual ~GridRowView() = default;
     virtual bool hasField(const QString& name) const = 0;  // ignoring case
     virtual QVariant value(const QString& name) const = 0;
-    virtual int recordCount() const = 0;
+    virtual bool hasRecords() const = 0;
 };
 
 // Page colour of the generic handler for a column, or nullopt when no rule applies.

@@ -429,6 +429,12 @@ void IdTextCache::clear() {
     index_.clear();
 }
 
+void IdTextCache::reserve(int n) {
+    ids_.reserve(n);
+    texts_.reserve(n);
+    index_.reserve(n);
+}
+
 void IdTextCache::add(qint64 id, const QString& text) {
     ids_ << id;
     texts_ << text;

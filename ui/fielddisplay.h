@@ -95,6 +95,7 @@ public:
     bool isEmpty() const { return ids_.isEmpty(); }
     int count() const { return ids_.size(); }
     void clear();
+    void reserve(int n);
     void add(qint64 id, const QString& text);  // an ID already present keeps its first text
     std::optional<QString> find(qint64 id) const;
     qint64 idAt(int i) const { return ids_.at(i); }

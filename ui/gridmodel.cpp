@@ -5,6 +5,15 @@
 
 namespace vorak {
 
+namespace {
+// Counts a change the model is announcing for as long as it lives.
+struct Announcing {
+    int& n;
+    explicit Announcing(int& c) : n(c) { ++n; }
+    ~Announcing() { --n; }
+};
+}  // namespace
+
 TDBGridModel::TDBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TDBGridModel::~TDBGridModel() {
@@ -12,6 +21,7 @@ TDBGridModel::~TDBGridModel() {
 }
 
 void TDBGridModel::SetDataSource(TDataSource* ds) {
+    const Announcing a(changing_);
     beginResetModel();
     if (source_) source_->RemoveClient(this);
     source_ = ds;
@@ -117,6 +127,19 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
     return fl;
 }
 
+bool TDBGridModel::canFetchMore(const QModelIndex& parent) const {
+    TDataSet* ds = source_ && source_->Enabled() ? source_->DataSet() : nullptr;
+    return !parent.isValid() && changing_ == 0 && ds && ds->HasMoreRows();
+}
+
+void TDBGridModel::fetchMore(const QModelIndex& parent) {
+    TDataSet* ds = source_ && source_->Enabled() ? source_->DataSet() : nullptr;
+    // not from a handler of a change the model is announcing (the view asks again later)
+    if (parent.isValid() || !ds || changing_ > 0) return;
+    constexpr int kRowsPerFetch = 256;
+    RunReported(this, [&] { ds->FetchMoreRows(kRowsPerFetch); });
+}
+
 void TDBGridModel::AttachSelectionModel(QItemSelectionModel* sel) {
     if (sel_) disconnect(sel_, nullptr, this, nullptr);
     sel_ = sel;
@@ -153,18 +176,24 @@ void TDBGridModel::SyncSelection() {
 void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
     switch (event) {
         case TDataEvent::LayoutChange:
-            beginResetModel();
-            RebuildColumns();
-            endResetModel();
+            {
+                const Announcing a(changing_);
+                beginResetModel();
+                RebuildColumns();
+                endResetModel();
+            }
             SyncSelection();
             break;
         case TDataEvent::RowInserted:
             if (row < 0 || row > rows_) break;
             pendingInsert_ = row;
-            beginInsertRows(QModelIndex(), row, row);
-            pendingInsert_ = -1;
-            ++rows_;
-            endInsertRows();
+            {
+                const Announcing a(changing_);
+                beginInsertRows(QModelIndex(), row, row);
+                pendingInsert_ = -1;
+                ++rows_;
+                endInsertRows();
+            }
             SyncSelection();
             break;
         case TDataEvent::RowRemoved:
@@ -173,10 +202,13 @@ void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
             // the view moves its current index off the removed row; the dataset has already
             // chosen the row that follows, so that move must not scroll it
             syncing_ = true;
-            beginRemoveRows(QModelIndex(), row, row);
-            pendingRemove_ = -1;
-            --rows_;
-            endRemoveRows();
+            {
+                const Announcing a(changing_);
+                beginRemoveRows(QModelIndex(), row, row);
+                pendingRemove_ = -1;
+                --rows_;
+                endRemoveRows();
+            }
             syncing_ = false;
             SyncSelection();
             break;
@@ -199,6 +231,24 @@ void TDBGridModel::SourceEvent(TDataEvent event, TField* field, int row) {
             SyncSelection();
             TDataSet* ds = source_ ? source_->DataSet() : nullptr;
             emit currentRowChanged(ds ? ds->CurrentRow() : -1);
+            break;
+        }
+        case TDataEvent::RowsFetched: {
+            TDataSet* ds = source_ ? source_->DataSet() : nullptr;
+            const int n = ds && ds->Active() ? ds->ViewRowCount() : 0;
+            if (row != rows_) {
+                const Announcing a(changing_);
+                beginResetModel();
+                RebuildColumns();
+                endResetModel();
+                SyncSelection();
+            } else if (n > rows_) {
+                const Announcing a(changing_);
+                beginInsertRows(QModelIndex(), rows_, n - 1);
+                rows_ = n;
+                endInsertRows();
+                SyncSelection();
+            }
             break;
         }
         case TDataEvent::CentreRow: emit centreRowRequested(row); break;

@@ -2,7 +2,8 @@
 // Table model over a data source for QTableView: visible fields in Index order, headers
 // from DisplayLabel, text through OnGetText, edits through OnSetText (AutoEdit enters
 // Edit; moving to another row posts). The current record follows the selection model and
-// the other way round.
+// the other way round. A dataset reading on demand gives the rows read so far; the view
+// fetches more as it scrolls to the end.
 //
 //   TDBGridModel m; m.SetDataSource(&ds); view->setModel(&m);
 //   m.AttachSelectionModel(view->selectionModel());
@@ -37,6 +38,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A list read on demand: the view asks for the next rows when it reaches the last.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     void currentRowChanged(int row);
@@ -60,6 +64,7 @@ private:
     int ViewRow(int modelRow) const;
     bool readOnly_ = false;
     bool syncing_ = false;
+    int changing_ = 0;  // changes being announced (no fetch from their handlers)
     QPointer<QItemSelectionModel> sel_;
 };
 

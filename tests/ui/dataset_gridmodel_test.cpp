@@ -9,6 +9,7 @@
 #include "database/dataset.h"
 #include "ui/datasource.h"
 #include "ui/gridmodel.h"
+#include "testutil.h"
 
 using namespace vorak;
 
@@ -194,4 +195,42 @@ TEST(DataSource, EventsAndEnabled) {
     EXPECT_EQ(data, 1);
     EXPECT_TRUE(ds.Edit());
     EXPECT_EQ(m.State(), TDataSetState::Edit);
+}
+
+TEST(GridModel, ListReadOnDemandGrowsAsTheViewFetches) {
+    test::TempDir dir;
+    TZConnection c(QStringLiteral("gridmodel_ondemand"));
+    c.SetProtocol(QStringLiteral("sqlite-3"));
+    c.SetDatabase(dir.file(QStringLiteral("g.db")));
+    c.Connect();
+    c.ExecSQL(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name VARCHAR(10))"));
+    c.ExecSQL(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+                             "INSERT INTO t SELECT x, 'n' || x FROM n"));
+    TZReadOnlyQuery q;
+    q.SetConnection(&c);
+    q.SQL().SetText(QStringLiteral("SELECT ID, Name FROM t ORDER BY ID"));
+    q.SetFetchOnDemand(true);
+    q.Open();
+    TDataSource ds;
+    ds.SetDataSet(&q);
+    TDBGridModel model;
+    model.SetDataSource(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int first = model.rowCount();
+    ASSERT_GT(first, 0);
+    ASSERT_LT(first, 1000);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    while (model.canFetchMore({})) model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_GT(inserted.count(), 0) << "rows read on demand are inserted, not a reset";
+    EXPECT_EQ(model.data(model.index(999, 1)).toString(), "n1000");
+
+    // moving the cursor past the rows read reaches the grid too
+    q.Close();
+    q.Open();
+    ASSERT_LT(model.rowCount(), 1000);
+    q.MoveBy(600);
+    EXPECT_EQ(q.RecNo(), 601);
+    EXPECT_GT(model.rowCount(), 600);
+    EXPECT_EQ(model.data(model.index(600, 0)).toString(), "601");
 }

@@ -119,7 +119,7 @@ public:
             if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
         return {};
     }
-    int recordCount() const override { return records; }
+    bool hasRecords() const override { return records > 0; }
 };
 
 }  // namespace

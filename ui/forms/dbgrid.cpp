@@ -45,7 +45,7 @@ public:
         const TField* f = ds_->FindField(name);
         return f ? ds_->RowValue(row_, f) : QVariant();
     }
-    int recordCount() const override { return ds_->RecordCount(); }
+    bool hasRecords() const override { return !ds_->IsEmpty(); }
 
 private:
     TDataSet* ds_;
@@ -389,7 +389,7 @@ CellColors TDBGridDelegate::CellColorsFor(const QModelIndex& index, bool hasFocu
         } else if (auto c = GenericGridPageColor(*grid_, f, index.row())) {
             brush = *c;
         }
-        colors = GridDrawColor(brush, state, ds->RecordCount() < 1, true, f->ReadOnly(), isBlobKind(f->DataType()),
+        colors = GridDrawColor(brush, state, ds->IsEmpty(), true, f->ReadOnly(), isBlobKind(f->DataType()),
                                false);
     }
     return GridDrawColorSort(colors, state, inMemory, ds->SortedFields(), f->FieldName());

@@ -266,6 +266,7 @@ TfrmAuswahl::TfrmAuswahl(QWidget* owner, TZConnection* conn, const QString& tabl
     qAuswahl = CreateROQuery(conn_);
     qAuswahl->setParent(this);
     qAuswahl->setObjectName(QStringLiteral("qAuswahl"));
+    qAuswahl->SetFetchOnDemand(true);  // a search over every part shows its first rows at once
     qBKiste = CreateROQuery(conn_);
     qBKiste->setParent(this);
     qBKiste->setObjectName(QStringLiteral("qAuswahlBKiste"));
