@@ -1,7 +1,6 @@
 #include "ui/components.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QVariant>
 #include <map>
@@ -21,30 +20,13 @@ public:
     explicit TComponentRegistry(QObject* form) : QObject(form) { setObjectName(QString()); }
     std::vector<QPointer<QObject>> items;
     QHash<QString, TNotifyEvent> handlers;
-    // Names already looked up: the first registered component of that name. Emptied when
-    // a component is renamed; a component gone is looked up again.
-    QHash<QString, QPointer<QObject>> byName;
 };
-
-// The registry of each window, so that a look-up does not walk the window's children.
-QHash<const QObject*, QPointer<TComponentRegistry>>& registries() {
-    static QHash<const QObject*, QPointer<TComponentRegistry>> r;
-    return r;
-}
 
 TComponentRegistry* registryOf(const QObject* form, bool create) {
     if (!form) return nullptr;
-    if (const auto it = registries().constFind(form); it != registries().constEnd() && *it && (*it)->parent() == form)
-        return it->data();
     for (QObject* c : form->children())
-        if (auto* r = dynamic_cast<TComponentRegistry*>(c)) {
-            registries().insert(form, r);
-            return r;
-        }
-    if (!create) return nullptr;
-    auto* r = new TComponentRegistry(const_cast<QObject*>(form));
-    registries().insert(form, r);
-    return r;
+        if (auto* r = dynamic_cast<TComponentRegistry*>(c)) return r;
+    return create ? new TComponentRegistry(const_cast<QObject*>(form)) : nullptr;
 }
 
 std::map<int, TDataAccessFactory>& factories() {
@@ -68,8 +50,6 @@ void RegisterComponent(QObject* form, QObject* obj) {
     for (const auto& p : r->items)
         if (p == obj) return;
     r->items.emplace_back(obj);
-    // a renamed component may now be the first of its new name, or no longer of its old one
-    QObject::connect(obj, &QObject::objectNameChanged, r, [r] { r->byName.clear(); });
 }
 
 std::vector<QObject*> OwnedComponents(const QObject* form) {
@@ -81,15 +61,9 @@ std::vector<QObject*> OwnedComponents(const QObject* form) {
 }
 
 QObject* FindComponent(const QObject* form, const QString& name) {
-    auto* r = registryOf(form, false);
-    if (!r) return nullptr;
-    if (const auto it = r->byName.constFind(name); it != r->byName.constEnd() && *it && (*it)->objectName() == name)
-        return it->data();
-    for (const auto& p : r->items)
-        if (p && p->objectName() == name) {
-            r->byName.insert(name, p);
-            return p.data();
-        }
+    if (auto* r = registryOf(form, false))
+        for (const auto& p : r->items)
+            if (p && p->objectName() == name) return p.data();
     return nullptr;
 }
 
