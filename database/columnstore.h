@@ -142,6 +142,11 @@ public:
         const Column& c = cols_[col];
         return QString(reinterpret_cast<const QChar*>(c.text.data() + c.start[row]), qsizetype(c.len[row]));
     }
+    // The text in place, valid until the column changes.
+    QStringView TextView(int col, int row) const {
+        const Column& c = cols_[col];
+        return QStringView(c.text.data() + c.start[row], qsizetype(c.len[row]));
+    }
     QByteArray Bytes(int col, int row) const {
         const Column& c = cols_[col];
         return QByteArray(c.bytes.data() + c.start[row], qsizetype(c.len[row]));

@@ -1462,19 +1462,35 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, TLo
         }
         if (isNull(values[i])) want.back() = QVariant();
     }
-    const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
+    const bool partial = options & loPartialKey;
+    const auto cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // a text column is compared where it is stored, without a copy of each row's value
+    std::vector<QString> wantText(fs.size());
+    std::vector<int> inPlace(fs.size(), -1);  // the store column, -1: through StoreValue
+    for (std::size_t k = 0; k < fs.size(); ++k) {
+        if (storeTypeFor(fs[k]->kind_) != StoreType::Text || isNull(want[k])) continue;
+        wantText[k] = want[k].toString();
+        const int c = fs[k]->column_;
+        if (store_ && c >= 0 && !fs[k]->calculated_ && store_->Type(c) == StoreType::Text) inPlace[k] = c;
+    }
+    auto textMatches = [&](QStringView s, std::size_t k) {
+        return partial ? s.startsWith(wantText[k], cs) : s.compare(wantText[k], cs) == 0;
+    };
     for (int i = 0; i < int(view_.size()) || (HasMoreRows() && FetchMoreRows(256) > 0); ++i) {
         bool ok = true;
         for (std::size_t k = 0; k < fs.size() && ok; ++k) {
+            if (const int c = inPlace[k]; c >= 0) {
+                const int row = view_[i];
+                ok = row >= 0 && !store_->IsNull(c, row) && textMatches(store_->TextView(c, row), k);
+                continue;
+            }
             const QVariant v = StoreValue(view_[i], fs[k]);
             if (isNull(want[k])) {
                 ok = isNull(v);
             } else if (isNull(v)) {
                 ok = false;
             } else if (storeTypeFor(fs[k]->kind_) == StoreType::Text) {
-                const QString s = v.toString(), w = want[k].toString();
-                const auto cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                ok = partial ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
+                ok = textMatches(v.toString(), k);
             } else {
                 ok = compareCanonical(v, want[k], false, nullptr) == 0;
             }
