@@ -522,7 +522,9 @@ TEST_F(SearchPageDemo, PartsOffersCriteriaAndHistoryOfTheDemo) {
     test::ScopedDecimalSeparator sep(QLatin1Char('.'));
     type("edSuch", QStringLiteral("bc5"));
     runTimer();
-    EXPECT_EQ(hits(), (QStringList{"BC547B|Box 4||", "BC547B|Regal 1||", "BC547C|Sperrkiste||"}));
+    // BC547A lies in two places of the placement box "Kiste 1"
+    EXPECT_EQ(hits(), (QStringList{"BC547A|Kiste 1||", "BC547A|Kiste 1||", "BC547B|Box 4||", "BC547B|Regal 1||",
+                                   "BC547C|Sperrkiste||"}));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{3} s$")).match(frm_->stBar->PanelText(1)).hasMatch());
 
     // with the supplier: 10 per pack of 4 is 2.50 a piece; the sum is that of the stock values
