@@ -226,7 +226,8 @@ void TProjektVersions::BuildTab() {
     changedGrid->SetDataSource(changedDs_.get());
     changedGrid->SetDrawMode(TGridDrawMode::Generic);
     changedGrid->Model().SetReadOnly(true);
-    // the positions of a version in the colours of the version grids
+    // the positions of a version in the colours of the version grids (grdPPosBDrawColumnCell)
+    changedGrid->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosBDrawColumnCell"));
     changedGrid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
         TDataSet* ds = g.DataSet();
         if (!ds || !field) return std::nullopt;
