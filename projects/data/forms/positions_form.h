@@ -18,6 +18,7 @@
 #include "projects/data/posrecords.h"
 #include "projects/data/uPPos.h"
 #include "ui/colors.h"
+#include "ui/dbgridrules.h"
 
 class QAction;
 class QComboBox;
@@ -75,6 +76,13 @@ const PositionKindInfo& positionKindInfo(RecordKind kind);
 // the position's status, and the variant's status in the colour the form's button
 // spBLagerS0 ... spBLagerS7 of that value has at paint time; nullopt for other cells.
 std::optional<TColor> PositionGridCellColor(const QObject* form, TDBGrid& grid, TField* field, int row);
+
+// grdPPosBDrawColumnCell: the cells of the rows across versions (grdPPosV, grdPGPosV) and
+// of a version's positions (grdPVersB, grdPGVersB). A selected or focused cell navy on the
+// window colour; the status and the version in the colours of the version grids, XORed with
+// $1F1F1F on the highlighted row; nullopt for the other cells (the grid's own brush).
+std::optional<CellColors> PositionVersionGridCellColors(const VersionTextCache& versions, TDBGrid& grid, TField* field,
+                                                        int row, const CellState& state);
 
 // qPPosStatusGetText: the text of a position status; 1 to 5 are the hints of the project
 // tab's status buttons (so a translated hint changes the text), the rest as

@@ -124,6 +124,22 @@ std::optional<TColor> PositionGridCellColor(const QObject* form, TDBGrid& g, TFi
     return std::nullopt;
 }
 
+std::optional<CellColors> PositionVersionGridCellColors(const VersionTextCache& versions, TDBGrid& g, TField* field,
+                                                        int row, const CellState& state) {
+    TDataSet* ds = g.DataSet();
+    if (!ds || !field) return std::nullopt;
+    if (state.selected || state.focused) return CellColors{clNavy, clWindow};
+    TColor c;
+    if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+        c = TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
+    else if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
+        c = ds->IsEmpty() ? clWindow : TColor(PositionVersionCellColor(versions, ds->RowValue(row, field)));
+    else
+        return std::nullopt;
+    if (state.rowHighlight) c = ColorToRGB(c) ^ 0x1F1F1Fu;
+    return CellColors{c, clDefault};
+}
+
 void TProjektPositions::SetEnabled(const char* name, bool on) {
     QObject* o = Find(name);
     if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
@@ -406,15 +422,11 @@ void TProjektPositions::CreateVersionRowsGrid() {
     grid->setMaximumHeight(110);
     // grdPPosBDrawColumnCell: status and version in the colours of the version grids
     grid->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosBDrawColumnCell"));
-    grid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-        TDataSet* ds = g.DataSet();
-        if (!ds || !field) return std::nullopt;
-        if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
-            return TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
-        if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
-            return TColor(PositionVersionCellColor(shared_.Versions, ds->RowValue(row, field)));
-        return std::nullopt;
+    grid->OnCellColors = [this](TDBGrid& g, TField* field, int row, const CellState& state) {
+        return PositionVersionGridCellColors(shared_.Versions, g, field, row, state);
     };
+    // the other cells keep the grid's own brush
+    grid->OnPageColor = [](TDBGrid&, TField*, int) -> std::optional<TColor> { return std::nullopt; };
     if (col) col->addWidget(grid);
 }
 

@@ -728,6 +728,20 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->CellColorsFor(grid->Model().index(copyRow, grid->Model().ColumnOf(version)), false).brush,
               TColor(VersionStatusColor(status)));
+    // the current row's status and version in their colours XORed with $1F1F1F
+    struct Cell {
+        const char* field;
+        TColor color;
+    };
+    const int baseStatus = int(number(QStringLiteral("SELECT COALESCE(Status, 0) FROM projektpos WHERE ID=%1").arg(base)));
+    for (const Cell& c : {Cell{"ProjektVersion_ID", clBtnFace},
+                          Cell{"Status", TColor(PositionStatusVersionColor(baseStatus))}}) {
+        const int column = grid->Model().ColumnOf(vb->FieldByName(QLatin1String(c.field)));
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_EQ(d->CellColorsFor(grid->Model().index(vb->CurrentRow(), column), false).brush,
+                  TColor(ColorToRGB(c.color) ^ 0x1F1F1Fu))
+            << c.field;
+    }
 }
 
 // The key is no column of the grid; after the list is opened again a change typed into the grid
