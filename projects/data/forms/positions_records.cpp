@@ -129,7 +129,7 @@ std::optional<CellColors> PositionVersionGridCellColors(const VersionTextCache& 
     TDataSet* ds = g.DataSet();
     if (!ds || !field) return std::nullopt;
     if (state.selected || state.focused) return CellColors{clNavy, clWindow};
-    TColor c;
+    TColor c = clWindow;
     if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
         c = TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
     else if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
