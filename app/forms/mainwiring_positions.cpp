@@ -59,7 +59,12 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
                 text = PositionStatusGetText(form, field.AsVariant());
             };
     };
-    if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdBProjekt"))) grid->OnPageColor = PositionGridCellColor;
+    if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdBProjekt"))) {
+        grid->OnPageColor = [form = &frm](TDBGrid& g, TField* field, int row) {
+            return PositionGridCellColor(form, g, field, row);
+        };
+        grid->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosDrawColumnCell"));
+    }
     if (pPos) pPos->StockList = [logic]() -> TDataSet* { return &logic->qLagerPPos.Query; };
     if (pgPos) pgPos->StockList = [logic]() -> TDataSet* { return &logic->qLagerPGPos.Query; };
     if (pPos)

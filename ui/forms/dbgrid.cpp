@@ -419,7 +419,7 @@ QString TDBGridDelegate::CellText(const QModelIndex& index) const {
 
 void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool traced = LogLevel == 1;
-    if (traced) TraceEnter(QStringLiteral("grdDrawColumnCell"));
+    if (traced) TraceEnter(grid_->DrawTraceName());
     const bool hasFocus = grid_->hasFocus();
     const CellColors colors = grid_->DrawMode() == TGridDrawMode::Plain ? CellColors{clWindow, clDefault}
                                                                          : CellColorsFor(index, hasFocus);

@@ -75,6 +75,10 @@ public:
     // A page's own brush and font of a cell in place of the page colour and the shared
     // selection and read-only shading (the sort tint still follows); nullopt = as usual.
     std::function<std::optional<CellColors>(TDBGrid&, TField*, int row, const CellState&)> OnCellColors;
+    // The name a cell's drawing enters the trace with, only at LogLevel 1 (it runs for every
+    // painted cell): "grdDrawColumnCell" unless the page names its own draw handler.
+    const QString& DrawTraceName() const { return drawTraceName_; }
+    void SetDrawTraceName(const QString& name) { drawTraceName_ = name; }
     // Mouse release on the grid (OnMouseUp); unset: the shared handler of every grid
     // (TfrmMain.grdMouseUp, see SetGridMouseUpHandler).
     using MouseUpHandler = std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
@@ -120,6 +124,7 @@ private:
     TGridDrawMode drawMode_ = TGridDrawMode::Generic;
     QDate paintDate_;
     QStringList checkBoxFields_;
+    QString drawTraceName_ = QStringLiteral("grdDrawColumnCell");
 };
 
 // The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.

@@ -68,13 +68,23 @@ int TypeOf(TZQuery& q) {
 
 }  // namespace
 
+QString PositionStatusGetText(const std::function<QString(int)>& hintOf, const QVariant& status) {
+    std::optional<TraceScope> trace;
+    if (LogLevel == 1) trace.emplace(QStringLiteral("TfrmMain.qPPosStatusGetText"));
+    const int s = status.isValid() && !status.isNull() ? status.toInt() : 0;
+    if (s >= 1 && s <= 5 && hintOf)
+        if (const QString hint = hintOf(s); !hint.isEmpty()) return hint;
+    return PositionStatusText(status);
+}
+
 QString PositionStatusGetText(const QObject* form, const QVariant& status) {
     static const char* const buttons[] = {"spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"};
-    const int s = status.isValid() && !status.isNull() ? status.toInt() : 0;
-    if (s >= 1 && s <= 5 && form)
-        if (auto* b = qobject_cast<QWidget*>(FindComponent(form, QLatin1String(buttons[s - 1]))); b && !b->toolTip().isEmpty())
-            return b->toolTip();
-    return PositionStatusText(status);
+    return PositionStatusGetText(
+        [form](int s) {
+            auto* b = form ? qobject_cast<QWidget*>(FindComponent(form, QLatin1String(buttons[s - 1]))) : nullptr;
+            return b ? b->toolTip() : QString();
+        },
+        status);
 }
 
 TProjektPositions::TProjektPositions(QWidget* owner, RecordKind kind, ProjectSharedState& shared)

@@ -18,6 +18,7 @@
 #include "projects/data/posrecords.h"
 #include "projects/data/uPPos.h"
 #include "ui/colors.h"
+#include "ui/dbgridrules.h"
 
 class QAction;
 class QComboBox;
@@ -72,13 +73,24 @@ struct PositionKindInfo {
 const PositionKindInfo& positionKindInfo(RecordKind kind);
 
 // The cell colours of a grid of positions (grdPPos, grdPGPos, the parts page's grdBProjekt):
-// the position's status and the variant's status, nullopt for other cells.
-std::optional<TColor> PositionGridCellColor(TDBGrid& grid, TField* field, int row);
+// the position's status, and the variant's status in the colour the form's button
+// spBLagerS0 ... spBLagerS7 of that value has at paint time; nullopt for other cells.
+std::optional<TColor> PositionGridCellColor(const QObject* form, TDBGrid& grid, TField* field, int row);
+
+// grdPPosBDrawColumnCell: the cells of the rows across versions (grdPPosV, grdPGPosV) and
+// of a version's positions (grdPVersB, grdPGVersB). A selected or focused cell navy on the
+// window colour; the status and the version in the colours of the version grids, XORed with
+// $1F1F1F on the highlighted row; nullopt for the other cells (the grid's own brush).
+std::optional<CellColors> PositionVersionGridCellColors(const VersionTextCache& versions, TDBGrid& grid, TField* field,
+                                                        int row, const CellState& state);
 
 // qPPosStatusGetText: the text of a position status; 1 to 5 are the hints of the project
 // tab's status buttons (so a translated hint changes the text), the rest as
-// PositionStatusText. The device lists use the same project buttons.
+// PositionStatusText. The device lists use the same project buttons. It runs for every
+// painted cell, so it enters the trace only at LogLevel 1.
 QString PositionStatusGetText(const QObject* form, const QVariant& status);
+// The same with the hint of the button of a status 1 to 5 given by hintOf (empty: none).
+QString PositionStatusGetText(const std::function<QString(int status)>& hintOf, const QVariant& status);
 
 class TProjektPositions : public QObject {
 public:

@@ -29,6 +29,7 @@
 #include "ui/forms/mainpage.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/focustimer.h"
+#include "ui/forms/statusbutton.h"
 #include "techdata/tecdataframe.h"
 
 namespace vorak {
@@ -102,7 +103,7 @@ private:
 
 }  // namespace
 
-std::optional<TColor> PositionGridCellColor(TDBGrid& g, TField* field, int row) {
+std::optional<TColor> PositionGridCellColor(const QObject* form, TDBGrid& g, TField* field, int row) {
     // grdPPosDrawColumnCell: the position's status and the variant's status in their colours
     TDataSet* ds = g.DataSet();
     if (!ds || !field) return std::nullopt;
@@ -111,11 +112,32 @@ std::optional<TColor> PositionGridCellColor(TDBGrid& g, TField* field, int row) 
     if (field->FieldName().compare(QLatin1String("VStatus"), Qt::CaseInsensitive) == 0) {
         const QVariant v = ds->RowValue(row, field);
         if (v.isValid() && !v.isNull())
-            for (const PartsStatusButton& b : VariantStatusButtons())
-                if (b.value == v.toLongLong()) return b.color;
+            for (const PartsStatusButton& b : VariantStatusButtons()) {
+                if (b.value != v.toLongLong()) continue;
+                // the colour the parts page's button has now
+                if (auto* button = dynamic_cast<const TStatusButton*>(FindComponent(form, QLatin1String(b.name))))
+                    return button->Color();
+                return b.color;
+            }
         return TColor(kClBtnFace);
     }
     return std::nullopt;
+}
+
+std::optional<CellColors> PositionVersionGridCellColors(const VersionTextCache& versions, TDBGrid& g, TField* field,
+                                                        int row, const CellState& state) {
+    TDataSet* ds = g.DataSet();
+    if (!ds || !field) return std::nullopt;
+    if (state.selected || state.focused) return CellColors{clNavy, clWindow};
+    TColor c = clWindow;
+    if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+        c = TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
+    else if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
+        c = ds->IsEmpty() ? clWindow : TColor(PositionVersionCellColor(versions, ds->RowValue(row, field)));
+    else
+        return std::nullopt;
+    if (state.rowHighlight) c = ColorToRGB(c) ^ 0x1F1F1Fu;
+    return CellColors{c, clDefault};
 }
 
 void TProjektPositions::SetEnabled(const char* name, bool on) {
@@ -296,7 +318,12 @@ void TProjektPositions::WireRecordEvents() {
         RegisterComponent(owner_, vb_.get());
         CreateVersionRowsGrid();
     }
-    if (grid_) grid_->OnPageColor = PositionGridCellColor;
+    if (grid_) {
+        grid_->OnPageColor = [owner = owner_](TDBGrid& g, TField* field, int row) {
+            return PositionGridCellColor(owner, g, field, row);
+        };
+        grid_->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosDrawColumnCell"));
+    }
     if (!FotoCopy) FotoCopy = [&q](qint64 id, bool withSet) { return vorak::FotoCopy(*q.Connection(), id, withSet); };
     // the delete writes in its own transaction; a post runs its copy in the post's
     q.SetHandlerWritesRecord(true);
@@ -394,15 +421,12 @@ void TProjektPositions::CreateVersionRowsGrid() {
     grid->Model().SetReadOnly(true);
     grid->setMaximumHeight(110);
     // grdPPosBDrawColumnCell: status and version in the colours of the version grids
-    grid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-        TDataSet* ds = g.DataSet();
-        if (!ds || !field) return std::nullopt;
-        if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
-            return TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
-        if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
-            return TColor(PositionVersionCellColor(shared_.Versions, ds->RowValue(row, field)));
-        return std::nullopt;
+    grid->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosBDrawColumnCell"));
+    grid->OnCellColors = [this](TDBGrid& g, TField* field, int row, const CellState& state) {
+        return PositionVersionGridCellColors(shared_.Versions, g, field, row, state);
     };
+    // the other cells keep the grid's own brush
+    grid->OnPageColor = [](TDBGrid&, TField*, int) -> std::optional<TColor> { return std::nullopt; };
     if (col) col->addWidget(grid);
 }
 

@@ -226,15 +226,13 @@ void TProjektVersions::BuildTab() {
     changedGrid->SetDataSource(changedDs_.get());
     changedGrid->SetDrawMode(TGridDrawMode::Generic);
     changedGrid->Model().SetReadOnly(true);
-    // the positions of a version in the colours of the version grids
-    changedGrid->OnPageColor = [this](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-        TDataSet* ds = g.DataSet();
-        if (!ds || !field) return std::nullopt;
-        if (field->FieldName().compare(QLatin1String("ProjektVersion_ID"), Qt::CaseInsensitive) == 0)
-            return TColor(PositionVersionCellColor(shared_.Versions, ds->RowValue(row, field)));
-        if (field->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0) return std::nullopt;
-        return TColor(PositionStatusVersionColor(ds->RowValue(row, field)));
+    // the positions of a version in the colours of the version grids (grdPPosBDrawColumnCell)
+    changedGrid->SetDrawTraceName(QStringLiteral("TfrmMain.grdPPosBDrawColumnCell"));
+    changedGrid->OnCellColors = [this](TDBGrid& g, TField* field, int row, const CellState& state) {
+        return PositionVersionGridCellColors(shared_.Versions, g, field, row, state);
     };
+    // the other cells keep the grid's own brush
+    changedGrid->OnPageColor = [](TDBGrid&, TField*, int) -> std::optional<TColor> { return std::nullopt; };
     changedCol->addWidget(changedGrid, 1);
     if (col) col->addWidget(changedPanel, 1);
 }

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
+#include "ui/forms/statusbutton.h"
 #include "database/handlers.h"
 #include "media/forms/bildstrip.h"
 #include "techdata/forms/fTecDataShowInline.h"
@@ -407,6 +410,113 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridShowsStatusColours) {
     EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QString());
 }
 
+// The variant's status is painted in the colour the parts page's status button of that
+// value has when the cell is painted: a button given another colour recolours the cell.
+TEST_F(PPosRecordWindow, PPosDisplayUiVariantStatusTakesTheButtonsColourAtPaintTime) {
+    openPositions({"UPDATE bauteilvariante SET Status=7 WHERE ID=213", "UPDATE bauteilvariante SET Status=9 WHERE ID=212"});
+    auto* grid = control<TDBGrid>("grdPPos");
+    auto* d = grid->findChild<TDBGridDelegate*>();
+    ASSERT_NE(d, nullptr);
+    TDataSet* q = pos();
+    auto brush = [&](const char* name) {
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->RowValue(r, q->FieldByName(QStringLiteral("Bezeichnung"))).toString() == QLatin1String(name))
+                return d->CellColorsFor(grid->Model().index(r, grid->Model().ColumnOf(q->FieldByName(QStringLiteral("VStatus")))),
+                                        false)
+                    .brush;
+        ADD_FAILURE() << name;
+        return TColor(0);
+    };
+    locate("T1");
+    struct Case {
+        const char* row;     // its variant's status
+        TColor before;       // the button's own colour
+        const char* button;  // the button recoloured; nullptr: none has the status
+        TColor after;
+    };
+    const Case cases[] = {
+        {"T3", clBtnFace, "spBLagerS0", 0x00123456},  // status 0
+        {"T4", 0x0000B0FF, "spBLagerS7", 0x00654321}, // status 7
+        {"T6", clBtnFace, nullptr, clBtnFace},        // status 9: no button
+    };
+    for (const Case& c : cases) EXPECT_EQ(brush(c.row), c.before) << c.row;
+    for (const Case& c : cases)
+        if (c.button) {
+            auto* b = dynamic_cast<TStatusButton*>(control<QWidget>(c.button));
+            ASSERT_NE(b, nullptr) << c.button;
+            b->SetColor(c.after);
+        }
+    for (const Case& c : cases) EXPECT_EQ(brush(c.row), c.after) << c.row;
+}
+
+// The status text and the drawing of the position grids run for every painted cell: they are
+// on the trace at LogLevel 1 only, and at the higher levels they write no trace lines.
+TEST_F(PPosRecordWindow, PPosDisplayUiCellHandlersTraceOnlyAtLevelOne) {
+    openPositions();
+    locate("T3");
+    CallHandler(frm_, QStringLiteral("dsPPosDataChange"), nullptr);
+    TDataSet* vb = dataset("qPPosVB");
+    ASSERT_TRUE(vb && vb->Active() && !vb->IsEmpty());
+    struct Grid {
+        const char* grid;
+        TDataSet* ds;
+        const char* trace;
+    };
+    const Grid grids[] = {{"grdPPos", pos(), "TfrmMain.grdPPosDrawColumnCell"},
+                          {"grdPPosV", vb, "TfrmMain.grdPPosBDrawColumnCell"}};
+    // what the trace holds while a cell's text is drawn, and while the status text asks for a hint
+    QStringList atText;
+    QStringList atHint;
+    for (const Grid& g : grids) {
+        TField* f = g.ds->FieldByName(QStringLiteral("Bezeichnung"));
+        f->OnGetText = [&atText](TField& field, QString& text, bool) {
+            TraceScope probe(QStringLiteral("Probe"));
+            atText << TraceNames();
+            text = field.AsString();
+        };
+    }
+    auto paintCells = [&] {
+        QImage image(200, 30, QImage::Format_RGB32);
+        QPainter painter(&image);
+        for (const Grid& g : grids) {
+            auto* grid = control<TDBGrid>(g.grid);
+            auto* d = grid->findChild<TDBGridDelegate*>();
+            ASSERT_NE(d, nullptr) << g.grid;
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 200, 30);
+            option.font = grid->font();
+            option.widget = grid;
+            d->paint(&painter, option, grid->Model().index(0, grid->Model().ColumnOf(g.ds->FieldByName(QStringLiteral("Bezeichnung")))));
+        }
+        PositionStatusGetText([&atHint](int) {
+            atHint << TraceNames();
+            return QStringLiteral("offen");
+        }, 1);
+    };
+    const int old = LogLevel;
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        atText.clear();
+        atHint.clear();
+        const qsizetype logged = logLines().size();
+        const int depth = TraceDepth();
+        LogLevel = level;
+        paintCells();
+        // the status text of the list itself, as the grid shows it
+        const QString shown = pos()->FieldByName(QStringLiteral("Status"))->DisplayText();
+        LogLevel = old;
+        EXPECT_EQ(shown, QStringLiteral("fertig"));
+        EXPECT_EQ(TraceDepth(), depth);
+        for (const Grid& g : grids) EXPECT_EQ(atText.contains(QLatin1String(g.trace)), level == 1) << g.trace;
+        EXPECT_EQ(atHint.contains(QStringLiteral("TfrmMain.qPPosStatusGetText")), level == 1);
+        const QStringList lines = logLines().mid(logged);
+        // the probe shows that trace lines are written at level 2; the cell handlers write none
+        EXPECT_EQ(lines.filter(QStringLiteral("Probe")).isEmpty(), level < 2) << lines.join('\n').toStdString();
+        for (const char* name : {"DrawColumnCell", "qPPosStatusGetText"})
+            EXPECT_TRUE(lines.filter(QLatin1String(name)).isEmpty()) << lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(PPosRecordWindow, DemoVersionKeepsWhatItShowedAfterSaveAndDelete) {
     start();
     bench::FillDemoDb(DB());
@@ -618,6 +728,20 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->CellColorsFor(grid->Model().index(copyRow, grid->Model().ColumnOf(version)), false).brush,
               TColor(VersionStatusColor(status)));
+    // the current row's status and version in their colours XORed with $1F1F1F
+    struct Cell {
+        const char* field;
+        TColor color;
+    };
+    const int baseStatus = int(number(QStringLiteral("SELECT COALESCE(Status, 0) FROM projektpos WHERE ID=%1").arg(base)));
+    for (const Cell& c : {Cell{"ProjektVersion_ID", clBtnFace},
+                          Cell{"Status", TColor(PositionStatusVersionColor(baseStatus))}}) {
+        const int column = grid->Model().ColumnOf(vb->FieldByName(QLatin1String(c.field)));
+        ASSERT_GE(column, 0) << c.field;
+        EXPECT_EQ(d->CellColorsFor(grid->Model().index(vb->CurrentRow(), column), false).brush,
+                  TColor(ColorToRGB(c.color) ^ 0x1F1F1Fu))
+            << c.field;
+    }
 }
 
 // The key is no column of the grid; after the list is opened again a change typed into the grid
