@@ -11,6 +11,7 @@
 
 #include "database/columnstore.h"
 #include "database/dblog.h"
+#include "foundation/dateformat.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
 
@@ -412,8 +413,27 @@ QString TField::Text() const {
 }
 QString TField::DisplayText() const {
     QString t = AsString();
-    if (OnGetText) OnGetText(const_cast<TField&>(*this), t, true);
-    return t;
+    if (OnGetText) {
+        OnGetText(const_cast<TField&>(*this), t, true);
+        return t;
+    }
+    if (displayFormat_.isEmpty() || IsNull()) return t;
+    // the display format of a number or date column; an unreadable stored value shows as it is
+    try {
+        switch (kind_) {
+            case TFieldKind::Smallint: case TFieldKind::Integer: case TFieldKind::Word:
+            case TFieldKind::Float: case TFieldKind::Currency: case TFieldKind::BCD:
+            case TFieldKind::AutoInc: case TFieldKind::Largeint: case TFieldKind::FMTBcd:
+                return FormatFloat(displayFormat_, AsFloat());
+            case TFieldKind::Date: case TFieldKind::Time: case TFieldKind::DateTime:
+            case TFieldKind::TimeStamp:
+                return FormatDateTimePattern(displayFormat_, AsDateTime());
+            default:
+                return t;
+        }
+    } catch (const EDatabaseError&) {
+        return t;
+    }
 }
 void TField::SetText(const QString& text) {
     if (OnSetText)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "foundation/dateformat.h"
+
 namespace vorak {
 
 // ---- splitting of option lists -------------------------------------------------
@@ -32,10 +34,7 @@ std::optional<double> DayNumber(const QVariant& value);
 QDateTime DateTimeFromDayNumber(double days);
 double DayNumberFromDateTime(const QDateTime& t);
 
-// Formats t with a pattern of the form users write in settings: d dd ddd dddd, m mm mmm
-// mmmm (month; minutes right after an hour), yy yyyy (y alone: two digits), h hh, n nn
-// (minutes), s ss, z zzz, "..." or '...' literal text; every other character is copied.
-QString FormatDateTimePattern(const QString& pattern, const QDateTime& t);
+// FormatDateTimePattern: foundation/dateformat.h
 
 // ---- handlers' rules -----------------------------------------------------------
 

@@ -273,6 +273,45 @@ TEST(DatasetFixture, FieldPropertiesAndOrder) {
     EXPECT_EQ(m.RowDisplayText(3, m.FieldByName("Name")), "[Apfel]");
 }
 
+// The display format of number and date columns: the grid and DisplayText show it, the edit
+// text does not; a NULL stays empty, a handler's text wins, a text column ignores it.
+TEST(DatasetFixture, DisplayFormatOfNumbersAndDates) {
+    struct Case {
+        TFieldKind kind;
+        QVariant value;
+        const char* format;
+        const char* display;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TFieldKind::Float, 2.5, "0.00###", "2.50", "2.5"},
+        {TFieldKind::Float, 0.123456, "0.####", "0.1235", "0.123456"},
+        {TFieldKind::Float, 25.0, "0.00###", "25.00", "25"},
+        {TFieldKind::Integer, 7, "0.00", "7.00", "7"},
+        {TFieldKind::Float, QVariant(), "0.00", "", ""},
+        {TFieldKind::Date, QDate(2026, 3, 4), "dd.mm.yy", "04.03.26", nullptr},
+        {TFieldKind::String, "2.5", "0.00", "2.5", "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        TMemDataset m;
+        m.AddField("V", c.kind, 20);
+        m.Open();
+        m.Append();
+        m.FieldByName("V")->SetAsVariant(c.value);
+        m.Post();
+        TField* f = m.FieldByName("V");
+        f->SetDisplayFormat(QLatin1String(c.format));
+        EXPECT_EQ(f->DisplayText(), QLatin1String(c.display));
+        EXPECT_EQ(m.RowDisplayText(0, f), QLatin1String(c.display));
+        if (c.text) {
+            EXPECT_EQ(f->Text(), QLatin1String(c.text));
+        }
+        f->OnGetText = [](TField&, QString& text, bool) { text = "h"; };
+        EXPECT_EQ(f->DisplayText(), "h");
+    }
+}
+
 // Layout changes a link receives.
 class LayoutCount : public TDataLink {
 public:
