@@ -1,9 +1,12 @@
 // The parts page's list of storage places (slKisteLagerNr) on the generated SQLite file of
 // 300,000 stock rows in 1,000 boxes: one full refill, as the box-row display runs it for an
-// ID it does not know yet.
+// ID it does not know yet. Counter raw_ms: the same SELECT read by a plain forward-only
+// QSqlQuery, every value of every row (the floor of the refill).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include "parts_page_db.h"
 #include "parts/kiste.h"
@@ -37,6 +40,15 @@ void BM_ListFillers_FillslKisteLagerNr(benchmark::State& state) {
         benchmark::DoNotOptimize(list.count());
     }
     state.counters["rows"] = double(list.count());
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery raw(conn.Handle());
+    raw.setForwardOnly(true);
+    raw.exec(QStringLiteral("SELECT b.ID, b.Bezeichnung, b.LagerNr, b.LagerPosX, b.LagerPosY, b.LagerPosZ, \n"
+                            " k.Bezeichnung as Ki \n FROM bauteilkiste b \n LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)"));
+    while (raw.next())
+        for (int i = 0; i < 7; ++i) benchmark::DoNotOptimize(raw.value(i));
+    state.counters["raw_ms"] = double(t.nsecsElapsed()) / 1e6;
 }
 
 BENCHMARK(BM_ListFillers_FillslKisteLagerNr)->Unit(benchmark::kMillisecond);

@@ -1209,7 +1209,7 @@ void TDataSet::GotoRow(int row) {
     CheckBrowseMode();
     if (inserting && int(view_.size()) < before && row > insPos) --row;  // the empty new row was dropped
     if (view_.empty()) return;
-    EnsureRowsRead(row + 1);
+    EnsureRowsRead(row < std::numeric_limits<int>::max() ? row + 1 : row);
     MoveTo(std::clamp(row, 0, int(view_.size()) - 1), true);
 }
 
@@ -1257,7 +1257,7 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     int start = cur_;
     if (int(view_.size()) < oldSize && distance > 0) --start;  // an empty new row was dropped
-    if (distance > 0) EnsureRowsRead(start + distance + 1);
+    if (distance > 0) EnsureRowsRead(int(std::min<qint64>(qint64(start) + distance + 1, std::numeric_limits<int>::max())));
     const int n = int(view_.size());
     const int want = start + distance;
     MoveTo(want, true);

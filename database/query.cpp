@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -519,9 +520,16 @@ QStringList updateTableAliases(const QString& sql, const QString& table) {
                                          QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("FULL"),
                                          QStringLiteral("CROSS"), QStringLiteral("OUTER"), QStringLiteral("UNION"),
                                          QStringLiteral("LIMIT"), QStringLiteral("HAVING")};
-    const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+") + QRegularExpression::escape(table) +
-                                    QStringLiteral("\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*)"),
-                                QRegularExpression::CaseInsensitiveOption);
+    // one compiled expression per table: a list opened again does not compile it again
+    static QHash<QString, QRegularExpression> cache;
+    auto found = cache.constFind(table);
+    if (found == cache.constEnd()) {
+        if (cache.size() > 256) cache.clear();
+        found = cache.insert(table, QRegularExpression(QStringLiteral("\\b(?:FROM|JOIN)\\s+") + QRegularExpression::escape(table) +
+                                                           QStringLiteral("\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*)"),
+                                                       QRegularExpression::CaseInsensitiveOption));
+    }
+    const QRegularExpression& re = *found;
     for (auto it = re.globalMatch(sql); it.hasNext();) {
         const QString a = it.next().captured(1);
         if (!reserved.contains(a, Qt::CaseInsensitive)) out << a;

@@ -200,3 +200,17 @@ TEST(DatasetOnDemand, DisconnectReadsTheRest) {
     EXPECT_FALSE(q->HasMoreRows());
     EXPECT_EQ(q->RecordCount(), kRows);
 }
+
+TEST(DatasetOnDemand, RowsReadForwardOnceWithoutADataset) {
+    Listed l;
+    QStringList seen;
+    ReadRowsForward(*l.db->conn, QStringLiteral("SELECT ID, Name FROM teil WHERE ID <= 3 ORDER BY ID DESC"),
+                    [&](const QSqlQuery& row) { seen << row.value(0).toString() + row.value(1).toString(); });
+    EXPECT_EQ(seen, (QStringList{"3T3", "2T2", "1T1"}));
+    try {
+        ReadRowsForward(*l.db->conn, QStringLiteral("SELECT Nichts FROM teil"), [](const QSqlQuery&) {});
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("SELECT Nichts FROM teil")) << e.Message().toStdString();
+    }
+}

@@ -1,0 +1,30 @@
+// Components found by name on their window: renamed and destroyed ones are not found
+// under their old name.
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "ui/components.h"
+
+using namespace vorak;
+
+TEST(ComponentsByName, FoundAfterRenamesAndDeletions) {
+    QObject form;
+    auto* a = new QObject(&form);
+    a->setObjectName(QStringLiteral("edA"));
+    RegisterComponent(&form, a);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), a);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), a) << "found again";
+
+    a->setObjectName(QStringLiteral("edX"));
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), nullptr);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edX")), a);
+
+    auto* b = new QObject(&form);
+    b->setObjectName(QStringLiteral("edA"));
+    RegisterComponent(&form, b);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), b);
+    delete b;
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), nullptr);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("nichts")), nullptr);
+}
