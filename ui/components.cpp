@@ -20,8 +20,6 @@ public:
     explicit TComponentRegistry(QObject* form) : QObject(form) { setObjectName(QString()); }
     std::vector<QPointer<QObject>> items;
     QHash<QString, TNotifyEvent> handlers;
-    // the component last found by a name (checked on each use: it may be gone or renamed)
-    QHash<QString, QPointer<QObject>> found;
 };
 
 TComponentRegistry* registryOf(const QObject* form, bool create) {
@@ -63,15 +61,11 @@ std::vector<QObject*> OwnedComponents(const QObject* form) {
 }
 
 QObject* FindComponent(const QObject* form, const QString& name) {
-    auto* r = registryOf(form, false);
-    if (!r) return nullptr;
-    if (auto it = r->found.constFind(name); it != r->found.constEnd() && *it && (*it)->objectName() == name)
-        return it->data();
-    for (const auto& p : r->items)
-        if (p && p->objectName() == name) {
-            r->found.insert(name, p);
-            return p.data();
-        }
+    // the first of that name in the order the components were made: a component may be
+    // renamed at any time (with its signals blocked, too), so no look-up is remembered
+    if (auto* r = registryOf(form, false))
+        for (const auto& p : r->items)
+            if (p && p->objectName() == name) return p.data();
     return nullptr;
 }
 

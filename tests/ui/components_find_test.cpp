@@ -27,4 +27,12 @@ TEST(ComponentsByName, FoundAfterRenamesAndDeletions) {
     delete b;
     EXPECT_EQ(FindComponent(&form, QStringLiteral("edA")), nullptr);
     EXPECT_EQ(FindComponent(&form, QStringLiteral("nichts")), nullptr);
+
+    // two of one name: the one made first, also when it takes the name after the other was found
+    auto* c = new QObject(&form);
+    c->setObjectName(QStringLiteral("edB"));
+    RegisterComponent(&form, c);
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edB")), c);
+    a->setObjectName(QStringLiteral("edB"));
+    EXPECT_EQ(FindComponent(&form, QStringLiteral("edB")), a);
 }
