@@ -287,7 +287,7 @@ TEST_F(OrderDisplayWindow, ColoursAndPermissionsFollowTheLine) {
     EXPECT_FALSE(shown("lbBestL1Stck"));  // no supplier chosen
     ASSERT_TRUE(list().Locate("ID", 62));
     EXPECT_EQ(control<QComboBox>("cboBestellAdr1")->currentIndex(), 1);
-    EXPECT_EQ(control<QLabel>("lbBestL1Stck")->text(), "* 4 - 5% =");  // the discount as its column shows it
+    EXPECT_EQ(control<QLabel>("lbBestL1Stck")->text(), "* 4 - 5.0% =");  // the discount as its column shows it ("0.0##")
     EXPECT_EQ(control<QLineEdit>("edBestellMengeStck1")->text(), "8");
     EXPECT_TRUE(control<QWidget>("dbedBestellLief1EP")->isEnabled());  // ordered from supplier 1
     EXPECT_FALSE(control<QWidget>("dbedBestellLief2EP")->isEnabled());
