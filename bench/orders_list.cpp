@@ -77,8 +77,7 @@ struct Window : bench::MainWindowOnCopy<BenchDialogs> {
           }) {
         control<TPageControl>("pgMain")->setActivePage(control<TTabSheet>("tabBestell"));
         settle();
-        listener = DB().AddStatementListener([this](const QString& sql, StatementKind k) {
-            if (k == StatementKind::Statement && qEnvironmentVariableIsSet("TRACE_SQL")) fprintf(stderr, "SQL: %s\n", qPrintable(sql.simplified().left(300)));
+        listener = DB().AddStatementListener([this](const QString&, StatementKind k) {
             if (k == StatementKind::Statement) ++statements;
         });
     }
