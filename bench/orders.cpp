@@ -1,15 +1,20 @@
 // The current order line: reading its supplier offers (40 offers of the line's part and 200
 // suppliers, as a move to another line does), pricing it over 40 candidates, and one repaint
 // of a 40 x 15 viewport of the order grid with its cell colours. Goals: the move under 20 ms,
-// the price tiers under 2 ms, the repaint under 8 ms (p95).
+// the price tiers under 2 ms, the repaint under 8 ms (p95). The move with the orders page's
+// own line change (side grid and combos from the window) is BM_OrderLineChange in
+// orders_list.cpp. The p95 figures are the counters "p95_ms" (each iteration timed).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "orders/bestellanzeige.h"
 #include "ui/datasource.h"
@@ -59,6 +64,19 @@ struct OfferDb {
     TZConnection conn;
 };
 
+// Each iteration timed; the 95th percentile in milliseconds.
+struct Percentile {
+    std::vector<double> ms;
+    QElapsedTimer t;
+    void start() { t.start(); }
+    void stop() { ms.push_back(double(t.nsecsElapsed()) / 1e6); }
+    double p95() {
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        return ms[size_t(double(ms.size() - 1) * 0.95)];
+    }
+};
+
 OfferDb& Db() {
     static OfferDb db;
     return db;
@@ -72,11 +90,15 @@ void BM_MoveToLineOffers(benchmark::State& state) {
     line.BauteilVariante_ID = 7;
     line.Lief1_BauteilAdr_ID = 12;
     line.Lief2_Adr_ID = 150;
+    Percentile p;
     for (auto _ : state) {
+        p.start();
         const TBestellAngebotItems items = FillBestellAngebote(db.conn, line, table, QStringLiteral("Gesperrt"));
         const TCaseItems cases = FillCaseItems(db.conn, 1);
         benchmark::DoNotOptimize(items.texts.size() + cases.texts.size());
+        p.stop();
     }
+    state.counters["p95_ms"] = p.p95();
 }
 BENCHMARK(BM_MoveToLineOffers)->Unit(benchmark::kMillisecond);
 
@@ -103,10 +125,14 @@ void BM_CalcPreisstaffel40(benchmark::State& state) {
     in.offers = &table;
     in.lastItem = int(table.size()) - 1;
     in.combo1 = in.combo2 = 0;
+    Percentile p;
     for (auto _ : state) {
+        p.start();
         const TPreisResult r = CalcPreisstaffelLine(in, line);
         benchmark::DoNotOptimize(r.combo1);
+        p.stop();
     }
+    state.counters["p95_ms"] = p.p95();
 }
 BENCHMARK(BM_CalcPreisstaffel40)->Unit(benchmark::kMicrosecond);
 
@@ -186,10 +212,16 @@ void BM_OrderGridRepaint(benchmark::State& state) {
     if (!gridPtr()) gridPtr() = std::make_unique<OrderGrid>();
     QWidget* viewport = gridPtr()->grid->viewport();
     QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    Percentile p;
     for (auto _ : state) {
-        QPainter p(&image);
-        viewport->render(&p);
+        p.start();
+        {
+            QPainter painter(&image);
+            viewport->render(&painter);
+        }
+        p.stop();
     }
+    state.counters["p95_ms"] = p.p95();
     state.counters["visibleRows"] = gridPtr()->grid->VisibleRowCount();
     state.counters["columns"] = gridPtr()->grid->model()->columnCount();
 }

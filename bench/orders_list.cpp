@@ -8,6 +8,8 @@
 //     (goal: at most 1.3 times);
 //   - the order tree alone (goal under 50 ms);
 //   - a cursor step with the line display detached (goal under 5 ms);
+//   - a move to another line with the line display (side grid, supplier and case combos,
+//     prices) as the page runs it (goal p95 under 20 ms);
 //   - one "In Lager buchen" from the window (goal under 30 ms, a constant statement count);
 //   - opening the reorder window (goal under 500 ms).
 // The p95 figures are the counters "p95_ms" (each iteration timed).
@@ -238,6 +240,29 @@ void BM_OrderCursorStep(benchmark::State& state) {
     report(state, w, p);
 }
 BENCHMARK(BM_OrderCursorStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Moving to another line with the line display attached: the grid, the side grid of the
+// line's variant, the supplier and case combos and the prices, as the page shows them.
+void BM_OrderLineChange(benchmark::State& state) {
+    Window& w = W();
+    TDataSet& q = w.page().qBestell();
+    q.First();
+    Window::settle();
+    Percentile p;
+    long statements = 0;
+    for (auto _ : state) {
+        const long before = w.statements;
+        p.start();
+        q.Next();
+        if (q.Eof()) q.First();
+        Window::settle();
+        p.stop();
+        statements += w.statements - before;
+    }
+    state.counters["statements_per_step"] = double(statements) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    report(state, w, p);
+}
+BENCHMARK(BM_OrderLineChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // One "In Lager buchen" on a delivered current line into the stock row the side grid shows,
 // as the button runs it: plan, one transaction, the line saved, the stock lists and the

@@ -381,7 +381,16 @@ void PartsData::RefreshBauteil() {
         TDataSet* d = sets[i];
         if (!d || !d->Active()) continue;
         d->Refresh();
-        if (keys[i] > 0 && d->Locate(QStringLiteral("ID"), qlonglong(keys[i]))) d->RequestCentreRow();
+        if (keys[i] <= 0) continue;
+        // the refresh found the row again and its controls have followed: moving onto it once
+        // more would reopen the variant's lists only for them to be read again below
+        const bool detailsOpen = i > 0 || ((!sets[1] || sets[1]->Active()) && (!sets[2] || sets[2]->Active()));
+        if (keyOf(d) == keys[i] && detailsOpen) {
+            if (i == 0) ShowVariantTabs(*d);
+            d->RequestCentreRow();
+        } else if (d->Locate(QStringLiteral("ID"), qlonglong(keys[i]))) {
+            d->RequestCentreRow();
+        }
     }
 }
 
@@ -449,6 +458,11 @@ void PartsData::qBVariAfterScroll(TDataSet& ds) {
         q->Open();
     }
     if (TDataSet* k = host_->qBKiste(); k && k->Active()) k->Refresh();
+    ShowVariantTabs(ds);
+}
+
+void PartsData::ShowVariantTabs(TDataSet& ds) {
+    const qint64 vid = ds.Active() && !ds.IsEmpty() ? ds.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
     bool visible = false;
     if (ds.Active() && !ds.IsEmpty() && vid >= 1) visible = ds.FieldByName(QStringLiteral("Art"))->AsInteger() != 1;
     host_->SetTabVisible(QStringLiteral("tabBKiste"), visible);

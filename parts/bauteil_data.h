@@ -90,6 +90,8 @@ public:
     void qBVariBeforeOpen(TDataSet& ds);
     void qBVariAfterOpen(TDataSet& ds);
     void qBVariAfterScroll(TDataSet& ds);
+    // The stock and supplier tabs shown for a variant that is not of Art 1.
+    void ShowVariantTabs(TDataSet& ds);
     void qBVariAfterClose(TDataSet& ds);
     void qBVariBeforeInsert(TDataSet& ds);
     void qBVariNewRecord(TDataSet& ds);

@@ -138,7 +138,10 @@ void TSideGrid::ShowCurrentRow() {
         variantSet = TBildList::GetBVarianteFotoID(*conn_, c.variant);
         partSet = TBildList::GetBauteilFotoID(*conn_, c.part);
     }
-    Strip.SetFotoID(true, IdOf(Query, "Foto_ID"), 0, 0, TBildList::GetBKisteFotoID(*conn_, id), variantSet, partSet);
+    // the row names its box already: its picture is one look-up
+    const qint64 boxFoto = Query.FindField(QStringLiteral("Kiste_ID")) ? TBildList::GetKisteFotoID(*conn_, IdOf(Query, "Kiste_ID"))
+                                                                      : TBildList::GetBKisteFotoID(*conn_, id);
+    Strip.SetFotoID(true, IdOf(Query, "Foto_ID"), 0, 0, boxFoto, variantSet, partSet);
     const auto mark = PositionMark(Query.FieldByName(QStringLiteral("LagerPosX"))->AsVariant(),
                                    Query.FieldByName(QStringLiteral("LagerPosY"))->AsVariant());
     if (mark)

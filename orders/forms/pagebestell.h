@@ -189,6 +189,14 @@ public:
     TLagerBuchLine ReadLagerBuchLine() const;
 
 private:
+    // The pictures of a line's part, variant and package, read once per user action: the
+    // several refreshes of the line one action runs show the same pictures.
+    struct LinePictures {
+        qint64 part = -1, variant = -1;
+        qint64 partFoto = 0, variantFoto = 0, gehauseFoto = 0;
+    };
+    const LinePictures& LinePicturesOf(TZConnection& conn, qint64 part, qint64 variant);
+    std::optional<LinePictures> linePictures_;
     void CreateBookingControls();
     void ShowNewLine();
     void CreateCopyMenu();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <cmath>
 
 #include "database/connection.h"
@@ -335,6 +336,20 @@ void TPageBestell::SelectComboByObject(const char* name, qint64 id) {
 
 // ---- the refresh of the page --------------------------------------------------------------
 
+const TPageBestell::LinePictures& TPageBestell::LinePicturesOf(TZConnection& conn, qint64 part, qint64 variant) {
+    if (linePictures_ && linePictures_->part == part && linePictures_->variant == variant) return *linePictures_;
+    if (!linePictures_) QTimer::singleShot(0, this, [this] { linePictures_.reset(); });  // the action is over
+    LinePictures p;
+    p.part = part;
+    p.variant = variant;
+    p.partFoto = TBildList::GetBauteilFotoID(conn, part);
+    if (p.partFoto == 0) p.partFoto = TBildList::GetBauteilTypFotoID(conn, part);
+    p.variantFoto = TBildList::GetBVarianteFotoID(conn, variant);
+    p.gehauseFoto = TBildList::GetGehauseFotoID(conn, variant);
+    linePictures_ = p;
+    return *linePictures_;
+}
+
 void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     TraceScope t(QStringLiteral("TfrmMain.dsBestellDataChange"));
     TZQuery& q = *qBestell_;
@@ -415,11 +430,8 @@ void TPageBestell::dsBestellDataChange(QObject* sender, TField*) {
     ShowVariantStock();
     // 12. pictures of the line, its variant, package and part
     if (q.Active()) {
-        const qint64 part = I(Value("Bauteil_ID")), variant = I(Value("BauteilVariante_ID"));
-        qint64 partFoto = TBildList::GetBauteilFotoID(conn, part);
-        if (partFoto == 0) partFoto = TBildList::GetBauteilTypFotoID(conn, part);
-        BildBestell.SetFotoID(false, I(Value("Foto_ID")), 0, 0, TBildList::GetBVarianteFotoID(conn, variant),
-                              TBildList::GetGehauseFotoID(conn, variant), partFoto);
+        const LinePictures& pics = LinePicturesOf(conn, I(Value("Bauteil_ID")), I(Value("BauteilVariante_ID")));
+        BildBestell.SetFotoID(false, I(Value("Foto_ID")), 0, 0, pics.variantFoto, pics.gehauseFoto, pics.partFoto);
         BildBestell.ReadOnly = archived;
     }
     // 13.

@@ -92,13 +92,13 @@ TEST_F(SideGrid, AnOpenLooksUpThePictureOfItsRowOnce) {
         g.ClosedRowID = c.before;
         QStringList lookups;
         const int listener = conn.AddStatementListener([&](const QString& s, StatementKind k) {
-            if (k == StatementKind::Statement && s.startsWith("SELECT Kiste_ID FROM bauteilkiste WHERE ID=")) lookups << s;
+            if (k == StatementKind::Statement && s.contains("FROM kiste WHERE ID=")) lookups << s;
         });
         g.SetVID(c.variant, false);
         conn.RemoveStatementListener(listener);
         EXPECT_EQ(g.Query.FieldByName("ID")->AsInteger(), c.shown);
         EXPECT_EQ(g.LastShownID, c.shown);
-        // the box of the shown stock row is looked up once (its ID is bound)
+        // the picture of the shown stock row's box is looked up once (its ID is bound)
         EXPECT_EQ(lookups.size(), 1) << lookups.join('\n').toStdString();
     }
 }
