@@ -266,6 +266,30 @@ inline qint64 ScalarOf(TZConnection& conn, const QString& sql) {
     return q.value(0).toLongLong();
 }
 
+// A project "Bench" after the generated ones with that many open units; its ID.
+inline qint64 AddBenchProject(TZConnection& conn, int openUnits) {
+    const qint64 id = ScalarOf(conn, QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1;
+    conn.ExecSQL(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (%1, 0, 'Bench', 0, %2)")
+                     .arg(id)
+                     .arg(openUnits));
+    return id;
+}
+
+// Counts the statements run on the connection while it lives (n).
+struct StatementCounter {
+    explicit StatementCounter(TZConnection& c) : conn(c) {
+        id = conn.AddStatementListener([this](const QString&, StatementKind k) {
+            if (k == StatementKind::Statement) ++n;
+        });
+    }
+    ~StatementCounter() { conn.RemoveStatementListener(id); }
+    StatementCounter(const StatementCounter&) = delete;
+    StatementCounter& operator=(const StatementCounter&) = delete;
+    TZConnection& conn;
+    int id = 0;
+    int n = 0;
+};
+
 // ---------------------------------------------------------------- demo database
 
 inline void FillDemoDb(TZConnection& c) {

@@ -30,14 +30,12 @@ struct ProductionDb {
     ProductionDb() : conn(QStringLiteral("bench_production")) {
         bench::ConnectPartsDbCopy(conn, QCoreApplication::applicationDirPath(), dir.filePath(QStringLiteral("production.sq3")));
         auto scalar = [this](const QString& sql) { return bench::ScalarOf(conn, sql); };
-        projekt = scalar(QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1;
         part = scalar(QStringLiteral("SELECT MIN(ID) FROM bauteil"));
         qint64 variant = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilvariante")) + 1;
         qint64 row = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilkiste")) + 1;
         qint64 pos = scalar(QStringLiteral("SELECT MAX(ID) FROM projektpos")) + 1;
         TransactionGuard tx(conn);
-        conn.ExecSQL(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (%1, 0, 'Bench', 0, 1)")
-                         .arg(projekt));
+        projekt = bench::AddBenchProject(conn, 1);
         for (int i = 0; i < kLines; ++i, ++variant, ++row, ++pos) {
             conn.ExecSQL(QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, Art, Bezeichnung) VALUES (%1, %2, 0, 'P%3')")
                              .arg(variant)
@@ -72,22 +70,10 @@ ProductionDb& Db() {
     return db;
 }
 
-struct Counter {
-    explicit Counter(TZConnection& c) : conn(c) {
-        id = conn.AddStatementListener([this](const QString&, StatementKind k) {
-            if (k == StatementKind::Statement) ++n;
-        });
-    }
-    ~Counter() { conn.RemoveStatementListener(id); }
-    TZConnection& conn;
-    int id = 0;
-    int n = 0;
-};
-
 void BM_ProductionBooking(benchmark::State& state) {
     ProductionDb& db = Db();
     StockService stock(db.conn);
-    Counter c(db.conn);
+    bench::StatementCounter c(db.conn);
     int planned = 0;
     for (auto _ : state) {
         QList<TPPosMenge> lines = db.lines;
@@ -115,7 +101,7 @@ void BM_PositionBooking(benchmark::State& state) {
     in.menge = 2;
     in.mengeOffen = 1;
     in.selectedRow = db.rows.first();
-    Counter c(db.conn);
+    bench::StatementCounter c(db.conn);
     for (auto _ : state) {
         const PosBookingPlan plan = PlanPositionBooking(db.conn, in);
         StockTransaction t(stock);
@@ -143,7 +129,7 @@ void BM_ProductionRun(benchmark::State& state) {
     run.history.bezeichnung = QStringLiteral("Buche Menge nach Produktion");
     run.history.beschreibung = QStringLiteral("Menge: 1");
     run.history.datum = run.history.fDatum = Clock::instance().today();
-    Counter c(db.conn);
+    bench::StatementCounter c(db.conn);
     for (auto _ : state) {
         QList<TPPosMenge> lines = db.lines;
         QList<TPPosMenge> finished{*FinishedUnitsLine(run.record, run.units, 10.0)};

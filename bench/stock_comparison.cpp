@@ -27,12 +27,10 @@ struct StockDb {
     StockDb() : conn(QStringLiteral("bench_stockcheck")) {
         bench::ConnectPartsDbCopy(conn, QCoreApplication::applicationDirPath(), dir.filePath(QStringLiteral("stockcheck.sq3")));
         auto scalar = [this](const QString& sql) { return bench::ScalarOf(conn, sql); };
-        projekt = int(scalar(QStringLiteral("SELECT MAX(ID) FROM projekt")) + 1);
         qint64 id = scalar(QStringLiteral("SELECT MAX(ID) FROM projektpos")) + 1;
         const qint64 variants = scalar(QStringLiteral("SELECT MAX(ID) FROM bauteilvariante"));
         TransactionGuard tx(conn);
-        conn.ExecSQL(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (%1, 0, 'Bench', 0, 3)")
-                         .arg(projekt));
+        projekt = int(bench::AddBenchProject(conn, 3));
         QRandomGenerator rnd(34);
         for (int i = 0; i < 2000; ++i) {
             const qint64 v = 1 + qint64(rnd.bounded(quint32(variants)));
@@ -63,18 +61,6 @@ StockDb& Db() {
     return db;
 }
 
-struct Counter {
-    explicit Counter(TZConnection& c) : conn(c) {
-        id = conn.AddStatementListener([this](const QString&, StatementKind k) {
-            if (k == StatementKind::Statement) ++n;
-        });
-    }
-    ~Counter() { conn.RemoveStatementListener(id); }
-    TZConnection& conn;
-    int id = 0;
-    int n = 0;
-};
-
 // One run as OpenQ does it with the window's defaults: the comparison and the part list
 // opened, the calculated values of every row read.
 int Run(StockDb& db, TStockComparison& cmp) {
@@ -95,7 +81,7 @@ int Run(StockDb& db, TStockComparison& cmp) {
 void BM_StockComparison_First(benchmark::State& state) {
     StockDb& db = Db();
     TConnectionStockPort port(db.conn);
-    Counter c(db.conn);
+    bench::StatementCounter c(db.conn);
     int rows = 0;
     for (auto _ : state) {
         TStockComparison cmp(port, 0);
@@ -111,7 +97,7 @@ void BM_StockComparison_Kept(benchmark::State& state) {
     TConnectionStockPort port(db.conn);
     TStockComparison cmp(port, 0);
     Run(db, cmp);
-    Counter c(db.conn);
+    bench::StatementCounter c(db.conn);
     int rows = 0;
     for (auto _ : state) rows = Run(db, cmp);
     state.counters["rows"] = rows;

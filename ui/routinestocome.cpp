@@ -20,8 +20,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},
-        // printing of the page lists (S37, issue 43)
-        {"spPrintClick", "list printing, S37 (issue 43)"},
+        // printing of the page lists
+        {"spPrintClick", "printing of the current page list (not filed yet)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)

@@ -62,8 +62,10 @@ private:
     int tag() const { return Tag(FindComponent(frm_, QStringLiteral("popPosMove"))); }
     TPartsPage* parts() const { return frm_->PageBauteil ? &frm_->PageBauteil->Logic() : nullptr; }
     TZConnection& conn() const { return parts() ? parts()->Conn() : DB(); }
-    // The picker at the list's copy button, captioned with the menu item.
-    std::optional<TAuswahlParams> pick(TAuswahlParams p, const char* button, const char* menuItem, const QString& fallback);
+    // The picker at the list's copy button, captioned with the menu item; trace, when given,
+    // traces the picking.
+    std::optional<TAuswahlParams> pick(TAuswahlParams p, const char* button, const char* menuItem, const QString& fallback,
+                                       const QString& trace = {});
     // An error of a writing action: rolled back by the caller's guard, logged and shown.
     void report(const std::exception& e, const QString& where);
     void locateCentred(TDataSet* d, qint64 key) {
@@ -76,17 +78,84 @@ private:
     // new, its pictures a set of their own.
     void copyRow(const QString& table, qint64 key, const QString& parentColumn, qint64 target, int logTag);
     void afterAddressMove(bool contact, qint64 moved, qint64 target);
+    // The current entry of a list and the parent the user picks for it (the picker at the
+    // list's copy button; pickTrace, when given, traces the picking). Nothing when the list
+    // has no entry or the pick is cancelled.
+    struct PartTarget {
+        qint64 part, variant, target;  // tag 1: the variant and another part
+    };
+    std::optional<PartTarget> pickPartTarget(const char* menuItem, const QString& fallback, const QString& pickTrace);
+    struct PositionTarget {
+        TDataSet *parent, *pos;  // tags 2 and 5: the position and another project or device
+        qint64 owner, position, target;
+    };
+    std::optional<PositionTarget> pickPositionTarget(bool device, const char* menuItem, const QString& fallback,
+                                                     const QString& pickTrace);
+    struct AddressTarget {
+        TDataSet *adr, *kontakt;  // tags 3 and 4: the address or contact and the address picked
+        qint64 owner, contact, target;
+    };
+    std::optional<AddressTarget> pickAddressTarget(bool contact, bool withNone, const char* menuItem,
+                                                   const QString& fallback, const QString& pickTrace);
     void openMenuAt(const char* button, int tagValue);
 
     TfrmMain* frm_;
 };
 
 std::optional<TAuswahlParams> EntryMove::pick(TAuswahlParams p, const char* button, const char* menuItem,
-                                              const QString& fallback) {
+                                              const QString& fallback, const QString& trace) {
+    std::optional<TraceScope> scope;
+    if (!trace.isEmpty()) scope.emplace(trace);
     if (QWidget* b = widget(button)) p.topLeft = b->mapToGlobal(QPoint(0, b->height()));
     QAction* a = item(menuItem);
     p.caption = a && !a->text().isEmpty() ? a->text() : fallback;
     return AuswahlPicker::instance().pick(p);
+}
+
+std::optional<EntryMove::PartTarget> EntryMove::pickPartTarget(const char* menuItem, const QString& fallback,
+                                                              const QString& pickTrace) {
+    TPartsPage* p = parts();
+    if (!p || !p->qBauteil.Active() || !p->qBVari.Active()) return std::nullopt;
+    const qint64 part = id(&p->qBauteil), v = id(&p->qBVari);
+    if (part < 1 || v < 1) return std::nullopt;
+    TAuswahlParams in;
+    in.Mode = 3;
+    in.BauteilID = int(part);
+    const std::optional<TAuswahlParams> r = pick(in, "spBCopy1", menuItem, fallback, pickTrace);
+    if (!r) return std::nullopt;
+    return PartTarget{part, v, r->BauteilID};
+}
+
+std::optional<EntryMove::PositionTarget> EntryMove::pickPositionTarget(bool device, const char* menuItem,
+                                                                      const QString& fallback, const QString& pickTrace) {
+    TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
+    TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
+    if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return std::nullopt;
+    const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
+    const qint64 position = id(pos);
+    if (owner < 1 || position < 1) return std::nullopt;
+    TAuswahlParams in;
+    in.Mode = 4;
+    in.ProjektID = int(owner);
+    const std::optional<TAuswahlParams> r = pick(in, device ? "spPGCopy1" : "spPCopy1", menuItem, fallback, pickTrace);
+    if (!r) return std::nullopt;
+    return PositionTarget{parent, pos, owner, position, r->ProjektID};
+}
+
+std::optional<EntryMove::AddressTarget> EntryMove::pickAddressTarget(bool contact, bool withNone, const char* menuItem,
+                                                                    const QString& fallback, const QString& pickTrace) {
+    TDataSet* adr = ds("qAdr");
+    TDataSet* kontakt = ds("qAdrK");
+    if (!adr || !adr->Active() || (contact && (!kontakt || !kontakt->Active()))) return std::nullopt;
+    const qint64 owner = id(adr), c = contact ? id(kontakt) : 0;
+    if (owner < 1 || (contact && c < 1)) return std::nullopt;
+    TAuswahlParams in;
+    in.Mode = 5;
+    in.AdrID = int(owner);
+    in.WithNone = withNone;
+    const std::optional<TAuswahlParams> r = pick(in, contact ? "spAKCopy" : "spACopy", menuItem, fallback, pickTrace);
+    if (!r) return std::nullopt;
+    return AddressTarget{adr, kontakt, owner, c, r->AdrID};
 }
 
 void EntryMove::report(const std::exception& e, const QString& where) {
@@ -164,19 +233,10 @@ void EntryMove::mnBauteilMoveClick() {
     TPartsPage* p = parts();
     switch (tag()) {
         case 1: {
-            if (!p || !p->qBauteil.Active() || !p->qBVari.Active()) return;
-            const qint64 oldPart = id(&p->qBauteil), v = id(&p->qBVari);
-            if (oldPart < 1 || v < 1) return;
-            TAuswahlParams in;
-            in.Mode = 3;
-            in.BauteilID = int(oldPart);
-            std::optional<TAuswahlParams> r;
-            {
-                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
-                r = pick(in, "spBCopy1", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
-            }
-            if (!r || r->BauteilID < 1 || r->BauteilID == oldPart) return;
-            const qint64 newPart = r->BauteilID;
+            const auto t = pickPartTarget("mnBauteilMove", QStringLiteral("Verschiebe Eintrag"),
+                                          QStringLiteral("mnBauteilMoveClick"));
+            if (!t || t->target < 1 || t->target == t->part) return;
+            const qint64 oldPart = t->part, v = t->variant, newPart = t->target;
             if (Editing(&p->qBVari)) p->qBVari.Post();
             try {
                 RunStatements(conn(), MoveVariantStatements(oldPart, newPart, v));
@@ -194,62 +254,38 @@ void EntryMove::mnBauteilMoveClick() {
         }
         case 2:
         case 5: {
-            const bool device = tag() == 5;
-            TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
-            TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
-            if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return;
-            const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
-            const qint64 position = id(pos);
-            if (owner < 1 || position < 1) return;
-            TAuswahlParams in;
-            in.Mode = 4;
-            in.ProjektID = int(owner);
-            std::optional<TAuswahlParams> r;
-            {
-                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
-                r = pick(in, device ? "spPGCopy1" : "spPCopy1", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
-            }
-            if (!r || r->ProjektID < 1 || r->ProjektID == owner) return;
-            if (Editing(pos)) pos->Post();
+            const auto t = pickPositionTarget(tag() == 5, "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"),
+                                              QStringLiteral("mnBauteilMoveClick"));
+            if (!t || t->target < 1 || t->target == t->owner) return;
+            if (Editing(t->pos)) t->pos->Post();
             try {
-                RunStatements(conn(), {MovePositionStatement(r->ProjektID, position)});
+                RunStatements(conn(), {MovePositionStatement(t->target, t->position)});
             } catch (const std::exception& e) {
                 report(e, QStringLiteral("mnBauteilMoveClick"));
                 return;
             }
-            locateCentred(parent, r->ProjektID);
-            locateCentred(pos, position);
+            locateCentred(t->parent, t->target);
+            locateCentred(t->pos, t->position);
             break;
         }
         case 3:
         case 4: {
             const bool contact = tag() == 4;
-            TDataSet* adr = ds("qAdr");
-            TDataSet* kontakt = ds("qAdrK");
-            if (!adr || !adr->Active() || (contact && (!kontakt || !kontakt->Active()))) return;
-            const qint64 oldAdr = id(adr), c = contact ? id(kontakt) : 0;
-            if (oldAdr < 1 || (contact && c < 1)) return;
-            TAuswahlParams in;
-            in.Mode = 5;
-            in.AdrID = int(oldAdr);
-            in.WithNone = contact;
-            std::optional<TAuswahlParams> r;
-            {
-                TraceScope trace(QStringLiteral("mnBauteilMoveClick"));
-                r = pick(in, contact ? "spAKCopy" : "spACopy", "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"));
-            }
+            const auto t = pickAddressTarget(contact, contact, "mnBauteilMove", QStringLiteral("Verschiebe Eintrag"),
+                                             QStringLiteral("mnBauteilMoveClick"));
             // the entry "*" (-1) of a contact makes it an address of its own
-            if (!r || r->AdrID == oldAdr || r->AdrID == 0 || (!contact && r->AdrID < 1)) return;
-            for (TDataSet* d : {kontakt, adr})
+            if (!t || t->target == t->owner || t->target == 0 || (!contact && t->target < 1)) return;
+            const qint64 oldAdr = t->owner, c = t->contact;
+            for (TDataSet* d : {t->kontakt, t->adr})
                 if (Editing(d)) d->Post();
             try {
-                RunStatements(conn(), contact ? QStringList{MoveContactStatement(c, r->AdrID)}
-                                              : MoveAddressStatements(oldAdr, r->AdrID));
+                RunStatements(conn(), contact ? QStringList{MoveContactStatement(c, t->target)}
+                                              : MoveAddressStatements(oldAdr, t->target));
             } catch (const std::exception& e) {
                 report(e, QStringLiteral("mnBauteilMoveClick"));
                 return;
             }
-            afterAddressMove(contact, contact ? c : oldAdr, r->AdrID);
+            afterAddressMove(contact, contact ? c : oldAdr, t->target);
             break;
         }
         default: break;
@@ -293,11 +329,9 @@ void EntryMove::mnBauteilZusammenfassenClick() {
     in.Mode = 1;
     in.BauteilID = int(part);
     in.ExclVarianteID = int(s);
-    std::optional<TAuswahlParams> r;
-    {
-        TraceScope trace(QStringLiteral("mnBauteilZusammenfassenClick"));
-        r = pick(in, "spBCopy1", "mnBauteilZusammenfassen", QStringLiteral("Variante zusammenfassen"));
-    }
+    const std::optional<TAuswahlParams> r = pick(in, "spBCopy1", "mnBauteilZusammenfassen",
+                                                 QStringLiteral("Variante zusammenfassen"),
+                                                 QStringLiteral("mnBauteilZusammenfassenClick"));
     if (!r || r->VarianteID < 1 || r->VarianteID == s) return;
     const qint64 t = r->VarianteID, target = r->BauteilID;
     QAction* a = item("mnBauteilZusammenfassen");
@@ -329,19 +363,13 @@ void EntryMove::mnBauteilCopyClick() {
     TPartsPage* p = parts();
     const int t = tag();
     if (t == 1) {
-        if (!p || !p->qBauteil.Active() || !p->qBVari.Active()) return;
-        const qint64 part = id(&p->qBauteil), v = id(&p->qBVari);
-        if (part < 1 || v < 1) return;
-        TAuswahlParams in;
-        in.Mode = 3;
-        in.BauteilID = int(part);
-        const std::optional<TAuswahlParams> r = pick(in, "spBCopy1", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
-        if (!r || r->BauteilID < 1 || r->BauteilID == part) return;
+        const auto r = pickPartTarget("mnBauteilCopy", QStringLiteral("Kopiere Eintrag"), QString());
+        if (!r || r->target < 1 || r->target == r->part) return;
         TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
         const TRecordValues values = ReadRecordValues(p->qBVari);
         if (Editing(&p->qBVari)) p->qBVari.Post();
         CallHandler(frm_, QStringLiteral("UnfilterBauteil"), nullptr);
-        if (!p->qBauteil.Locate(QStringLiteral("ID"), qlonglong(r->BauteilID))) return;
+        if (!p->qBauteil.Locate(QStringLiteral("ID"), qlonglong(r->target))) return;
         p->qBauteil.RequestCentreRow();
         p->Data.qBauteilAfterScroll(nullptr);
         if (!CallHandler(frm_, QStringLiteral("spNewClick"), FindComponent(frm_, QStringLiteral("spBNew1"))))
@@ -358,51 +386,32 @@ void EntryMove::mnBauteilCopyClick() {
         return;
     }
     if (t == 2 || t == 5) {
-        const bool device = t == 5;
-        TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
-        TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
-        if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return;
-        const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
-        const qint64 position = id(pos);
-        if (owner < 1 || position < 1) return;
-        TAuswahlParams in;
-        in.Mode = 4;
-        in.ProjektID = int(owner);
-        const std::optional<TAuswahlParams> r =
-            pick(in, device ? "spPGCopy1" : "spPCopy1", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
-        if (!r || r->ProjektID < 1 || r->ProjektID == owner) return;
+        const auto r = pickPositionTarget(t == 5, "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"), QString());
+        if (!r || r->target < 1 || r->target == r->owner) return;
         TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
-        if (Editing(pos)) pos->Post();
+        if (Editing(r->pos)) r->pos->Post();
         try {
-            copyRow(QStringLiteral("projektpos"), position, QStringLiteral("Projekt_ID"), r->ProjektID, 2);
+            copyRow(QStringLiteral("projektpos"), r->position, QStringLiteral("Projekt_ID"), r->target, 2);
         } catch (const std::exception& e) {
             report(e, QStringLiteral("mnBauteilCopyClick"));
             return;
         }
-        locateCentred(parent, r->ProjektID);
+        locateCentred(r->parent, r->target);
     }
     if (t == 4) {
-        TDataSet* adr = ds("qAdr");
-        TDataSet* kontakt = ds("qAdrK");
-        if (!adr || !kontakt || !adr->Active() || !kontakt->Active()) return;
-        const qint64 owner = id(adr), c = id(kontakt);
-        if (owner < 1 || c < 1) return;
-        TAuswahlParams in;
-        in.Mode = 5;
-        in.AdrID = int(owner);
-        const std::optional<TAuswahlParams> r = pick(in, "spAKCopy", "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"));
-        if (!r || r->AdrID < 1 || r->AdrID == owner) return;
+        const auto r = pickAddressTarget(true, false, "mnBauteilCopy", QStringLiteral("Kopiere Eintrag"), QString());
+        if (!r || r->target < 1 || r->target == r->owner) return;
         TraceScope trace(QStringLiteral("TfrmMain.mnBauteilCopyClick"));
-        for (TDataSet* d : {kontakt, adr})
+        for (TDataSet* d : {r->kontakt, r->adr})
             if (Editing(d)) d->Post();
         try {
-            copyRow(QStringLiteral("adr"), c, QStringLiteral("ID_ID"), r->AdrID, 4);
+            copyRow(QStringLiteral("adr"), r->contact, QStringLiteral("ID_ID"), r->target, 4);
         } catch (const std::exception& e) {
             report(e, QStringLiteral("mnBauteilCopyClick"));
             return;
         }
-        RefreshKeepID(*adr);
-        locateCentred(adr, r->AdrID);
+        RefreshKeepID(*r->adr);
+        locateCentred(r->adr, r->target);
     }
 }
 

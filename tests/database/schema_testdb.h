@@ -14,6 +14,7 @@
 #include "database/connection.h"
 #include "database/dblog.h"
 #include "database/dialect.h"
+#include "tablerows.h"
 #include "testdb.h"
 #include "testutil.h"
 

@@ -14,8 +14,7 @@
 
 #include "../../../bench/parts_page_db.h"
 #include "database/dataset.h"
-#include "mainwindow_fixture.h"
-#include "projects/data/forms/fPPosTest.h"
+#include "projectcheck_fixture.h"
 #include "projects/data/forms/ppostest_kiste.h"
 #include "ui/auswahl.h"
 
@@ -26,69 +25,16 @@ namespace {
 const QString kUnknownStock = QStringLiteral(
     "Es sind Bauteile ohne bekanntem Lagerbestand in der Liste. Wollen Sie diese Bauteile ebenfall mit bestellen?");
 
-class DemoRoad : public test::MainWindowTest {
+class DemoRoad : public test::ProjectCheckWindowTest {
 protected:
-    void TearDown() override {
-        FreePPosTest();
-        MainWindowTest::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     // The projects page with "Netzteil" chosen in the tree.
     void openNetzteil() {
         start();
         AuswahlPicker::setInstance(&picker);
         bench::FillDemoDb(DB());
         if (TDataSet* parts = dataset("qBauteil")) parts->Refresh();
-        frm_->show();
-        showTab("pgMain", "tabProjekt");
-        settle();
-        auto* tv = control<QTreeView>("tvProjekt");
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil"), 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty());
-        tv->scrollTo(hits.first());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-    }
-    TfrmPPosTest* openCheck() {
-        click("spProjMengeTest");
-        settle();
-        TfrmPPosTest* w = frmPPosTest();
-        EXPECT_NE(w, nullptr);
-        if (w) {
-            w->pgMain->setActivePage(w->tabBauteil);
-            settle();
-        }
-        return w;
-    }
-    // "Variante: Pos Menge/Lager Menge/Lager Rest" as the part list shows them
-    static QStringList parts(TfrmPPosTest& w) {
-        QStringList out;
-        TDataSet& q = *w.qPBauteil;
-        if (!q.Active()) return out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            auto text = [&](const char* f) { return q.RowDisplayText(r, q.FieldByName(QLatin1String(f))); };
-            out << text("VBez") + QStringLiteral(": ") + text("PMenge") + QLatin1Char('/') + text("LMenge") + QLatin1Char('/') +
-                       text("LMengeRest");
-        }
-        return out;
-    }
-    void press(QWidget& in, const char* name) {
-        auto* b = in.findChild<QAbstractButton*>(QLatin1String(name));
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
-    }
-    void run(const char* item) {
-        auto* a = control<QAction>(item);
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-        settle();
+        showProjects();
+        selectProject(QStringLiteral("Netzteil"));
     }
     // "box|quantity" of every stock row of the power supply's parts and product
     QStringList stock() {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
@@ -32,7 +33,7 @@
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
-#include "projects/data/forms/fPPosTest.h"
+#include "projectcheck_fixture.h"
 #include "ui/auswahl.h"
 #include "ui/deferredtimer.h"
 #include "ui/forms/components.h"
@@ -132,9 +133,9 @@ protected:
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
         return out;
     }
-    // Types into the cell of the current row in a grid's column, as a double click and typing do.
-    void cell(const char* gridName, const char* field, const QString& text) {
-        auto* grid = control<TDBGrid>(gridName);
+    // The editor of the cell of the current row in a grid's column opened, as a double click does.
+    void editCell(const char* gridName, const char* field, TDBGrid*& grid) {
+        grid = control<TDBGrid>(gridName);
         ASSERT_NE(grid, nullptr);
         TDataSet* ds = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
         ASSERT_NE(ds, nullptr) << gridName;
@@ -145,6 +146,11 @@ protected:
         grid->setCurrentIndex(at);
         grid->edit(at);
         settle();
+    }
+    // Types into the cell of the current row in a grid's column, as a double click and typing do.
+    void cell(const char* gridName, const char* field, const QString& text) {
+        TDBGrid* grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(editCell(gridName, field, grid));
         auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(e, nullptr) << gridName << "." << field << " has no text editor";
         e->selectAll();
@@ -154,16 +160,8 @@ protected:
     }
     // Steps a grid's combo editor onto the entry, as the keyboard does.
     void cellChoice(const char* gridName, const char* field, const QString& text) {
-        auto* grid = control<TDBGrid>(gridName);
-        ASSERT_NE(grid, nullptr);
-        TDataSet* ds = grid->DataSource()->DataSet();
-        const int col = grid->Model().ColumnOf(ds->FieldByName(QLatin1String(field)));
-        const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
-        const QModelIndex at = grid->model()->index(row, col);
-        ASSERT_TRUE(at.isValid()) << gridName << "." << field;
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        settle();
+        TDBGrid* grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(editCell(gridName, field, grid));
         auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
         if (!combo) combo = grid->findChild<QComboBox*>(QStringLiteral("GridCombo"));
         ASSERT_NE(combo, nullptr) << gridName << "." << field << " has no list";
@@ -216,6 +214,30 @@ protected:
         return out;
     }
     qint64 id(const QString& sql) { return value(sql).toLongLong(); }
+    // A record made on its page: the new button, its name typed, saved; its ID (0: none).
+    qint64 newNamed(const char* sheet, const char* newButton, const char* nameEdit, const QString& name,
+                    const char* saveButton, const char* table) {
+        page(sheet);
+        press(newButton);
+        type(nameEdit, name);
+        press(saveButton);
+        return id(QStringLiteral("SELECT ID FROM %1 WHERE Bezeichnung='%2'").arg(QLatin1String(table), name));
+    }
+    // A part of the type chosen in the parts page's tree and its first variant, typed into
+    // the grids; before the variant is saved, beforeSave may fill in what the grid does not show.
+    void newPartAndVariant(const QString& type, const QString& part, const QString& variant,
+                           const std::function<void()>& beforeSave = {}) {
+        page("tabBauteil");
+        clickNode("tvBTyp", type);
+        press("spBNew");
+        ASSERT_NO_FATAL_FAILURE(cell("grdBauteil", "Bezeichnung", part));
+        dataset("qBauteil")->Post();
+        sub("pgBauteil", "tabBGehause");
+        press("spBNew1");
+        ASSERT_NO_FATAL_FAILURE(cell("grdBVari", "Bezeichnung", variant));
+        if (beforeSave) beforeSave();
+        press("spBSave1");
+    }
     qint64 current(const char* ds) {
         TDataSet* d = dataset(ds);
         return d && d->Active() && !d->IsEmpty() ? d->FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
@@ -309,25 +331,14 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     shot("02-types");
 
     // 3. "Bauteile (F2)": the part of that type, its variant and its package
-    page("tabCase");
-    press("spCNew");
-    type("DBEdit14", QStringLiteral("TO-92"));
-    press("spCSave");
-    const qint64 to92 = id(QStringLiteral("SELECT ID FROM gehause WHERE Bezeichnung='TO-92'"));
+    const qint64 to92 = newNamed("tabCase", "spCNew", "DBEdit14", QStringLiteral("TO-92"), "spCSave", "gehause");
     ASSERT_GT(to92, 0);
-    page("tabBauteil");
-    clickNode("tvBTyp", QStringLiteral("Transistoren"));
-    press("spBNew");
-    ASSERT_NO_FATAL_FAILURE(cell("grdBauteil", "Bezeichnung", QStringLiteral("BC547")));
-    dataset("qBauteil")->Post();
+    ASSERT_NO_FATAL_FAILURE(newPartAndVariant(QStringLiteral("Transistoren"), QStringLiteral("BC547"), QStringLiteral("BC547B"), [&] {
+        // the variant's package combo is not on the page yet: the package goes in as it would write it
+        dataset("qBVari")->FieldByName(QStringLiteral("Gehause_ID"))->SetAsLargeInt(to92);
+    }));
     const qint64 part = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='BC547'"));
     ASSERT_GT(part, 0);
-    sub("pgBauteil", "tabBGehause");
-    press("spBNew1");
-    ASSERT_NO_FATAL_FAILURE(cell("grdBVari", "Bezeichnung", QStringLiteral("BC547B")));
-    // the variant's package combo is not on the page yet: the package goes in as it would write it
-    dataset("qBVari")->FieldByName(QStringLiteral("Gehause_ID"))->SetAsLargeInt(to92);
-    press("spBSave1");
     const qint64 variant = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bezeichnung='BC547B'"));
     EXPECT_EQ(rows(QStringLiteral("SELECT tree_typ_ID, Bezeichnung FROM bauteil")), QStringList{QStringLiteral("%1|BC547").arg(transistoren)});
     EXPECT_EQ(rows(QStringLiteral("SELECT Bauteil_ID, Bezeichnung, Gehause_ID, Art FROM bauteilvariante")),
@@ -338,11 +349,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     shot("03-part-variant-package");
 
     // 4. a new box "Kiste 1"; the variant put into its compartment 1/1 with nothing in it
-    page("tabKiste");
-    press("spKNew");
-    type("DBEdit16", QStringLiteral("Kiste 1"));
-    press("spKSave");
-    const qint64 box = id(QStringLiteral("SELECT ID FROM kiste WHERE Bezeichnung='Kiste 1'"));
+    const qint64 box = newNamed("tabKiste", "spKNew", "DBEdit16", QStringLiteral("Kiste 1"), "spKSave", "kiste");
     ASSERT_GT(box, 0);
     page("tabBauteil");
     sub("pgBauteil", "tabBKiste");
@@ -437,23 +444,11 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
 
     // 8. project "Netzteil" for 4 boards with a bill of three positions, one variant twice;
     // the third is a resistor nobody has in stock yet
-    page("tabBauteil");
-    clickNode("tvBTyp", QStringLiteral("Halbleiter"));
-    press("spBNew");
-    ASSERT_NO_FATAL_FAILURE(cell("grdBauteil", "Bezeichnung", QStringLiteral("R 10k")));
-    dataset("qBauteil")->Post();
-    sub("pgBauteil", "tabBGehause");
-    press("spBNew1");
-    ASSERT_NO_FATAL_FAILURE(cell("grdBVari", "Bezeichnung", QStringLiteral("0805")));
-    press("spBSave1");
+    ASSERT_NO_FATAL_FAILURE(newPartAndVariant(QStringLiteral("Halbleiter"), QStringLiteral("R 10k"), QStringLiteral("0805")));
     const qint64 resistor = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='R 10k'"));
     const qint64 r0805 = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bezeichnung='0805'"));
     ASSERT_TRUE(resistor > 0 && r0805 > 0);
-    page("tabProjekt");
-    press("spPNew");
-    type("dbedProjBez", QStringLiteral("Netzteil"));
-    press("spPSave");
-    const qint64 project = id(QStringLiteral("SELECT ID FROM projekt WHERE Bezeichnung='Netzteil'"));
+    const qint64 project = newNamed("tabProjekt", "spPNew", "dbedProjBez", QStringLiteral("Netzteil"), "spPSave", "projekt");
     ASSERT_GT(project, 0);
     clickNode("tvProjekt", QStringLiteral("Netzteil"));
     {
@@ -499,16 +494,9 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
         TfrmPPosTest* check = frmPPosTest();
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->windowTitle(), QStringLiteral("Überprüfung Bestand"));
-        QStringList listed;
-        TDataSet& q = *check->qPBauteil;
-        ASSERT_TRUE(q.Active());
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            auto text = [&](const char* f) { return q.RowDisplayText(r, q.FieldByName(QLatin1String(f))); };
-            listed << text("VBez") + QStringLiteral(": ") + text("PMenge") + QLatin1Char('/') + text("LMenge") + QLatin1Char('/') +
-                          text("LMengeRest");
-        }
+        ASSERT_TRUE(check->qPBauteil->Active());
         // need per board times 4: 2 + 1 transistors, 3 resistors; 125 transistors in the box
-        EXPECT_EQ(listed, (QStringList{"BC547B: 12/125/113", "0805: 12//"}));
+        EXPECT_EQ(test::ProjectCheckWindowTest::parts(*check), (QStringList{"BC547B: 12/125/113", "0805: 12//"}));
         dialogs_.yesAnswers = {true};  // the part without stock is ordered too
         auto* all = check->findChild<QAbstractButton*>(QStringLiteral("btnBestellBauteilAll"));
         ASSERT_TRUE(all && all->isEnabled());

@@ -240,19 +240,7 @@ protected:
     }
     QVariant value(const QString& sql) { return column(sql).value(0); }
     // Rows of a statement as "a|b|c" lines, NULL for an empty value.
-    QStringList table(const QString& sql) {
-        QStringList out;
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(sql);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList table(const QString& sql) { return tableRows(DB(), sql); }
     double number(const QString& sql) {
         const QVariant v = value(sql);
         return v.isValid() && !v.isNull() ? v.toDouble() : -1;

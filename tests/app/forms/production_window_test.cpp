@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../../projects/data/production_fixture.h"
-#include "mainwindow_fixture.h"
+#include "projectcheck_fixture.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -27,7 +27,7 @@ const QString kShortQuestion =
     QStringLiteral("\nJa: Lagerbestand ins Negative zulassen\nAbbruch: Keine Lagerbuchung durchführen\nÜbergehen: "
                    "Lagerbestand auf 0 setzen");
 
-class ProdBookingWindow : public test::MainWindowTest {
+class ProdBookingWindow : public test::ProjectCheckWindowTest {
 protected:
     // The window with the fixture, "Netzteil N" chosen in the tree, its positions tab shown.
     void openProject(const std::function<void()>& extra = {}) {
@@ -35,28 +35,11 @@ protected:
         AuswahlPicker::setInstance(&picker);  // in place of the window the wiring installed
         F::seed([this](const QString& sql) { exec(sql); });
         if (extra) extra();
-        frm_->show();
-        showTab("pgMain", "tabProjekt");
-        settle();
-        auto* tv = control<QTreeView>("tvProjekt");
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil N"),
-                                                        1, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
+        showProjects();
+        ASSERT_NO_FATAL_FAILURE(selectProject(QStringLiteral("Netzteil N")));
         showTab("pgProjekt", "tabPPos");
         settle();
         ASSERT_TRUE(dataset("qPPos") && dataset("qPPos")->Active());
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void run(const char* item) {
-        auto* a = control<QAction>(item);
-        ASSERT_NE(a, nullptr);
-        a->trigger();
-        settle();
     }
     // "ID|Menge" of every stock row
     QStringList stock() { return table(QStringLiteral("SELECT ID, Menge FROM bauteilkiste ORDER BY ID")); }

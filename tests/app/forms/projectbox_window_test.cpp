@@ -9,8 +9,7 @@
 
 #include "../../projects/data/production_fixture.h"
 #include "database/dataset.h"
-#include "mainwindow_fixture.h"
-#include "projects/data/forms/fPPosTest.h"
+#include "projectcheck_fixture.h"
 #include "projects/data/forms/ppostest_kiste.h"
 #include "ui/forms/components.h"
 
@@ -19,37 +18,17 @@ using F = test::ProductionFixture;
 
 namespace {
 
-class ProjBoxWindow : public test::MainWindowTest {
+class ProjBoxWindow : public test::ProjectCheckWindowTest {
 protected:
-    void TearDown() override {
-        FreePPosTest();
-        MainWindowTest::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     // The check window of "Netzteil N" on the page of the boxes, V chosen in the comparison.
     TPPosTestKiste* openBoxes(qint64 variant = F::V) {
         start();
         F::seed([this](const QString& sql) { exec(sql); });
-        frm_->show();
-        showTab("pgMain", "tabProjekt");
-        settle();
-        auto* tv = control<QTreeView>("tvProjekt");
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil N"),
-                                                        1, Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_FALSE(hits.isEmpty());
-        if (hits.isEmpty()) return nullptr;
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-        click("spProjMengeTest");
-        settle();
-        w = frmPPosTest();
-        EXPECT_NE(w, nullptr);
+        showProjects();
+        selectProject(QStringLiteral("Netzteil N"));
+        if (HasFatalFailure()) return nullptr;
+        w = openCheck();
         if (!w) return nullptr;
-        w->pgMain->setActivePage(w->tabBauteil);
-        settle();
         EXPECT_TRUE(w->qPBauteil->Active());
         EXPECT_TRUE(w->qPBauteil->Locate(QStringLiteral("VID"), qlonglong(variant)));
         w->pgMain->setActivePage(w->tabKiste);

@@ -20,8 +20,7 @@
 #include "../../projects/data/stockcheck_fixture.h"
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
-#include "mainwindow_fixture.h"
-#include "projects/data/forms/fPPosTest.h"
+#include "projectcheck_fixture.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/deferredtimer.h"
@@ -35,12 +34,8 @@ namespace {
 const QString kUnknownStock = QStringLiteral(
     "Es sind Bauteile ohne bekanntem Lagerbestand in der Liste. Wollen Sie diese Bauteile ebenfall mit bestellen?");
 
-class StockCheckUi : public test::MainWindowTest {
+class StockCheckUi : public test::ProjectCheckWindowTest {
 protected:
-    void TearDown() override {
-        FreePPosTest();
-        MainWindowTest::TearDown();
-    }
     // A needs V 3 (1 in stock: short 2), W and X 3 each (no stock row anywhere: unknown);
     // B's version "2 B" needs V 2.
     void openProjects() {
@@ -50,24 +45,7 @@ protected:
                                    F::stock(201, F::V, F::KisteA, 1), F::pos(111, F::B, F::V, 1, 0, 0, QString(), 51)})
             exec(sql);
         if (TDataSet* parts = dataset("qBauteil")) parts->Refresh();  // the part list opened before the rows came
-        frm_->show();
-        showTab("pgMain", "tabProjekt");
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    // A click on a node of the project tree, as the user selects the project.
-    void selectProject(const QString& text) {
-        auto* tv = control<QTreeView>("tvProjekt");
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits =
-            tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-        tv->scrollTo(hits.first());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
+        showProjects();
     }
     // The window for project A, opened by its button on the project page.
     TfrmPPosTest* openCheck() {
@@ -82,26 +60,6 @@ protected:
         for (QTreeWidgetItemIterator it(w.tvProj); *it; ++it)
             out << (*it)->text(0) + QLatin1Char('=') + QString::number((*it)->data(0, TfrmPPosTest::kStateRole).toInt());
         return out;
-    }
-    // The part list as "Variante: Pos Menge / Lager Menge / Lager Rest" in display texts.
-    static QStringList parts(TfrmPPosTest& w) {
-        QStringList out;
-        TDataSet& q = *w.qPBauteil;
-        if (!q.Active()) return out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            auto text = [&](const char* f) { return q.RowDisplayText(r, q.FieldByName(QLatin1String(f))); };
-            out << text("VBez") + QStringLiteral(": ") + text("PMenge") + QLatin1Char('/') + text("LMenge") + QLatin1Char('/') +
-                       text("LMengeRest");
-        }
-        return out;
-    }
-    // A click on a button of the check window by its name.
-    void press(TfrmPPosTest& w, const char* name) {
-        auto* b = w.findChild<QAbstractButton*>(QLatin1String(name));
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
     }
     void tick(TfrmPPosTest& w, const QString& text) {
         const QList<QTreeWidgetItem*> hits = w.tvProj->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);

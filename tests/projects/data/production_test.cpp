@@ -124,19 +124,7 @@ protected:
         if (f.relatedDown) in.related = RelatedVariants(*conn, f.relatedVariant);
         return in;
     }
-    QStringList column(const QString& sql) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn));
-        q->SQL().SetText(sql);
-        q->Open();
-        QStringList out;
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList column(const QString& sql) { return test::tableRows(*conn, sql); }
     QStringList stock() { return column(QStringLiteral("SELECT ID, Menge FROM bauteilkiste ORDER BY ID")); }
     QStringList journal() {
         return column(QStringLiteral("SELECT BauteilKiste_ID, PMMenge, Projekt_ID FROM bauteilbewegung ORDER BY ID"));

@@ -99,19 +99,7 @@ protected:
                                      "MengeV) VALUES (940, 813, 823, 905, 0, 5, 1)"));
     }
     void TearDown() override { DataBaseTypeIndex = savedType; }
-    QStringList column(const QString& sql) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn));
-        q->SQL().SetText(sql);
-        q->Open();
-        QStringList out;
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                row << (q->Fields(i)->IsNull() ? QStringLiteral("NULL") : q->Fields(i)->AsString());
-            out << row.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList column(const QString& sql) { return test::tableRows(*conn, sql); }
     // "ID|Kiste|Variante|Menge|MengeV" of the rows of R, V and NT.
     QStringList rows() {
         return column(QStringLiteral("SELECT ID, Kiste_ID, BauteilVariante_ID, Menge, MengeV FROM bauteilkiste ORDER BY ID"));
