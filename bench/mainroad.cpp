@@ -48,15 +48,11 @@ using namespace vorak;
 namespace {
 
 // A user who answers every question with Yes and reads every message (kept for the report).
-class BenchDialogs : public Dialogs {
+class BenchDialogs : public bench::CollectingDialogs {
 public:
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
     DialogButton choose(const QString&, const QString&, DialogKind, const QList<DialogButton>& buttons) override {
         return buttons.contains(DialogButton::Yes) ? DialogButton::Yes : buttons.last();
     }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    QStringList messages;
 };
 
 // Part 1001 of the generated file: variant 20001 with its one stock row 60001 and offer 40001.

@@ -8,8 +8,10 @@
 //   };
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
@@ -21,6 +23,16 @@
 #include "ui/forms/components.h"
 
 namespace vorak::bench {
+
+// A user who answers every Yes/No question with Yes, gives no input and reads every message
+// (kept for the report).
+class CollectingDialogs : public Dialogs {
+public:
+    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
+    bool yesNo(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
+    QStringList messages;
+};
 
 template <class D>
 class MainWindowOnCopy {

@@ -21,6 +21,7 @@
 #include "ui/forms/dbgrid.h"
 
 #include "database/connection.h"
+#include "percentile.h"
 #include "database/dbtypes.h"
 #include "database/dialect.h"
 #include "database/queryfactory.h"
@@ -64,18 +65,7 @@ struct OfferDb {
     TZConnection conn;
 };
 
-// Each iteration timed; the 95th percentile in milliseconds.
-struct Percentile {
-    std::vector<double> ms;
-    QElapsedTimer t;
-    void start() { t.start(); }
-    void stop() { ms.push_back(double(t.nsecsElapsed()) / 1e6); }
-    double p95() {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[size_t(double(ms.size() - 1) * 0.95)];
-    }
-};
+using bench::Percentile;
 
 OfferDb& Db() {
     static OfferDb db;

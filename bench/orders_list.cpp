@@ -38,6 +38,7 @@
 #include "orders/forms/fBestellMin.h"
 #include "orders/forms/pagebestell.h"
 #include "mainwindow_copy.h"
+#include "percentile.h"
 #include "parts_page_db.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -47,13 +48,7 @@ using namespace vorak;
 
 namespace {
 
-class BenchDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    QStringList messages;
-};
+using BenchDialogs = bench::CollectingDialogs;
 
 bench::PartsDbSizes Sizes() {
     bench::PartsDbSizes s;
@@ -99,18 +94,7 @@ Window& W() {
     return *g_window;
 }
 
-// Each iteration timed; the 95th percentile in milliseconds.
-struct Percentile {
-    std::vector<double> ms;
-    QElapsedTimer t;
-    void start() { t.start(); }
-    void stop() { ms.push_back(double(t.nsecsElapsed()) / 1e6); }
-    double p95() {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[size_t(double(ms.size() - 1) * 0.95)];
-    }
-};
+using bench::Percentile;
 
 void report(benchmark::State& state, Window& w, Percentile& p) {
     state.counters["p95_ms"] = p.p95();

@@ -47,13 +47,7 @@ using namespace vorak;
 
 namespace {
 
-class BenchDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString& text, DialogKind) override { messages << text; }
-    bool yesNo(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&, bool) override { return std::nullopt; }
-    QStringList messages;
-};
+using BenchDialogs = bench::CollectingDialogs;
 
 bench::PartsDbSizes Sizes() {
     bench::PartsDbSizes s;
