@@ -8,6 +8,22 @@
 # needs no edit here.
 set(VORAK_WIDGET_MODULES Widgets PrintSupport Charts Multimedia)
 
+# vorak_shared_pch(<target> <group> <header>)
+#
+# One precompiled header per group: the first target of a group builds it, every later one
+# reuses it. Later targets of a group only add Qt modules whose macros the header never
+# tests, so GCC accepts the one header for all of them (-Winvalid-pch, an error with
+# -Werror, would say otherwise). This saves building the same large header once a target.
+function(vorak_shared_pch target group header)
+    get_property(owner GLOBAL PROPERTY ${group})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        target_precompile_headers(${target} PRIVATE ${header})
+        set_property(GLOBAL PROPERTY ${group} ${target})
+    endif()
+endfunction()
+
 function(vorak_add_library folder)
     cmake_parse_arguments(ARG "" "" "DEPS;QT;PUBLIC_LIBS;FORMS_LIBS" ${ARGN})
     string(REPLACE "/" "_" name "${folder}")
@@ -39,7 +55,7 @@ function(vorak_add_library folder)
         target_link_libraries(${logic} PUBLIC vorak_${dn})
     endforeach()
     target_link_libraries(${logic} PUBLIC ${ARG_PUBLIC_LIBS})
-    target_precompile_headers(${logic} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
+    vorak_shared_pch(${logic} VORAK_PCH_LOGIC ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
 
     add_library(${forms} STATIC ${forms_src})
     target_link_libraries(${forms} PUBLIC ${logic} Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::Multimedia ${ARG_FORMS_LIBS})
@@ -47,7 +63,7 @@ function(vorak_add_library folder)
         string(REPLACE "/" "_" dn "${d}")
         target_link_libraries(${forms} PUBLIC vorak_${dn}_forms)
     endforeach()
-    target_precompile_headers(${forms} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+    vorak_shared_pch(${forms} VORAK_PCH_FORMS ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
 
     set_property(GLOBAL APPEND PROPERTY VORAK_LIBRARY_FOLDERS ${folder})
 endfunction()
