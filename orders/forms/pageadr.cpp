@@ -162,6 +162,9 @@ void TPageAdr::CreateComponents() {
     qAdrB1_ = std::make_unique<TZReadOnlyQuery>();
     qAdrB1_->SetName(QStringLiteral("qAdrB1"));
     qAdrB1_->SetConnection(&DB());
+    // a supplier may offer thousands of variants: the grids read the rows they show
+    qAdrB_->SetFetchOnDemand(true);
+    qAdrB1_->SetFetchOnDemand(true);
     auto source = [](const char* name, TDataSet* ds) {
         auto s = std::make_unique<TDataSource>();
         s->setObjectName(QLatin1String(name));
@@ -274,6 +277,7 @@ void TPageAdr::CreateDetails(QWidget* parent) {
     // column one: name and postal address
     auto* name = edit("DBEdit1", "Bezeichnung");
     line(label("lbAdrBez", "&Bezeichnung", name), name);
+    ++r;
     auto* firma = edit("dbedAdrFirma", "Firma");
     auto* kunde = edit("dbedAdrKundNr", "KundNr");
     line(label("lbAdrFirma", "Firma", firma), row({firma, new QLabel(QStringLiteral("KundNr"), det), kunde}), 0);
@@ -510,7 +514,10 @@ void TPageAdr::BindDatasetEvents() {
         for (const Rule& r : rules)
             if (TField* f = ds.FindField(QLatin1String(r.name))) {
                 if (r.label) f->SetDisplayLabel(QLatin1String(r.label));
-                if (r.size) f->SetSize(r.size);
+                if (r.size) {
+                    f->SetSize(r.size);
+                    f->SetDisplayWidth(std::min(r.size, 30));
+                }
                 f->SetVisible(r.visible);
                 f->SetReadOnly(r.readOnly);
             }
@@ -557,6 +564,7 @@ void TPageAdr::ApplyFieldProperties() {
         if (!f) continue;
         f->SetIndex(index++);
         if (r.size) f->SetSize(r.size);
+        if (r.grid && r.size) f->SetDisplayWidth(std::min(r.size, QLatin1String(r.name) == QLatin1String("Bezeichnung") ? 30 : 20));
         f->SetVisible(r.grid);
         f->SetReadOnly(r.readOnly);
         if (r.label) f->SetDisplayLabel(QLatin1String(r.label));

@@ -368,6 +368,12 @@ TEST_F(AddressPage, PartsAndOrdersAreLoadedOncePerAddress) {
     ASSERT_TRUE(parts && parts->Active() && orders && orders->Active());
     EXPECT_EQ(parts->RecordCount(), 1);
     EXPECT_EQ(parts->FieldByName(QStringLiteral("LBez"))->AsString(), QStringLiteral("TO92"));
+    {
+        QAbstractItemModel* m = control<TDBGrid>("grdAdrBaut")->model();
+        QStringList headers;
+        for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, (QStringList{"Bezeichnung", "Beschreibung", "LBez", "EPreis", "CBez", "Bemerkung", "Status"}));
+    }
     EXPECT_EQ(orders->RecordCount(), 1);
     EXPECT_EQ(orders->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("any"));
     // away and back to the same address: nothing reloaded
