@@ -6,7 +6,9 @@
 //   struct Window : bench::MainWindowOnCopy<MyDialogs> {
 //       Window() : MainWindowOnCopy(Sizes(), [](TZConnection& c) { c.ExecSQL(...); }) { ... }
 //   };
+#include <QApplication>
 #include <QCoreApplication>
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -96,5 +98,18 @@ public:
     TMainWiring* wiring = nullptr;
     TfrmMain* frm = nullptr;
 };
+
+// main() of a window benchmark: the offscreen platform unless one is named, the runs, then
+// done (which frees the window while the application object still exists).
+inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& done) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (done) done();
+    return 0;
+}
 
 }  // namespace vorak::bench

@@ -12,8 +12,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
-        {"mnAdrAnsBautClick", "address page (not filed yet)"},
-        {"mnAdrAnsBestClick", "address page (not filed yet)"},
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
         {"spInfoEtikett", "information labels (not filed yet)"},
         {"mnExpCSVClick", "CSV export (not filed yet)"},
@@ -27,7 +25,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // the address list's filter (address page)
-        {"spFilterAdrClick", "address list filter (not filed yet)"},
         // projects and devices: the page state on a record change and the lists of other tabs
         {"qProjektEnable", "project page state and record change (not filed yet)"},
         {"qPGeraetEnable", "project page state and record change (not filed yet)"},
@@ -77,11 +74,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spHist1DetClick", "service history detail toggle (not filed yet)"},
         {"spHist2DetClick", "service history detail toggle (not filed yet)"},
         {"spHist3DetClick", "service history detail toggle (not filed yet)"},
-        {"spAdrBankDetClick", "address bank detail toggle (not filed yet)"},
         {"edExKursChange", "exchange rate of the extras page (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
-        {"dsAdrDataChange", "address page (not filed yet)"},
-        {"RefreshAdr", "address page (not filed yet)"},
         {"PostContactFrame", "address page (not filed yet)"},
         {"AdrTabCheckAdd", "address page (not filed yet)"},
         {"AddHistStatusMenus", "history page (not filed yet)"},

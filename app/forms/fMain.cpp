@@ -668,7 +668,7 @@ void TfrmMain::CreatePages() {
     lay->addWidget(pgMain);
     setCentralWidget(central);
     static const char* const captions[] = {"Bauteile (F2)", "Projekte (F3)", "Bestellungen (F4)", "Suche (F5)",
-                                           "Gehäuse (F6)",  "Kisten (F7)",   "Typen (F8)",        "Adressen (F9)",
+                                           "Gehäuse (F6)",  "Kisten (F7)",   "Typen (F8)",        "Adresse - F9",
                                            "Extras (F10)"};
     const std::vector<const char*>& tabs = MainPageTables().front().tabs;
     std::vector<TTabSheet*> sheets;

@@ -315,12 +315,7 @@ void TMainWiring::OpenDataset(const QString& name) {
     auto query = [this](const char* n) { return dynamic_cast<TZQuery*>(frm_->FindMainComponent(QLatin1String(n))); };
     auto page = [this](const char* n) { CallHandler(frm_, QLatin1String(n), nullptr); };
     if (name == QLatin1String("qAdr")) {
-        if (TZQuery* q = query("qAdr")) {
-            if (q->Active()) q->Close();
-            if (!q->Connection()) q->SetConnection(&vorak::DB());
-            q->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID_ID IS NULL OR ID_ID=0 ORDER BY Bezeichnung"));
-            q->Open();
-        }
+        page("spFilterAdrClick");
     } else if (name == QLatin1String("qGehause")) {
         page("DoOpenGehause");
     } else if (name == QLatin1String("qKiste")) {

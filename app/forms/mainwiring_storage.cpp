@@ -24,7 +24,10 @@
 #include "foundation/clock.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/uLookup.h"
 #include "media/forms/bildstrip.h"
+#include "orders/adr.h"
+#include "orders/forms/pageadr.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagekiste.h"
 #include "parts/libraries.h"
@@ -774,8 +777,11 @@ void TMainWiring::WireStorage() {
     auto* panel = new TStoragePanel(frm_, frm_->PageBauteil->Logic(), [this] { return symbolLibs_.get(); });
     if (frm_->PageKiste && frm_->PageKiste->Fillcbo)
         panel->fillKiste = [fill = frm_->PageKiste->Fillcbo](QComboBox* c) { fill(QStringLiteral("kiste"), c, QString()); };
-    panel->fillAdr = [frm = frm_](QComboBox* c) {
-        if (frm->PageKiste && frm->PageKiste->Fillcbo) frm->PageKiste->Fillcbo(QStringLiteral("adr"), c, QString());
+    // the supplier and manufacturer choices from the address page's cached lists
+    panel->fillAdr = [](QComboBox* c) {
+        const QString flag = c->objectName() == QLatin1String("cboAdrLG") ? QStringLiteral("Hersteller") : QStringLiteral("Lieferant");
+        if (TLookupDat* d = GetLookupList(QStringLiteral("adr"), QString(), QString(), AdrChoiceWhere(flag), false))
+            CopyLookupItems(*d, c);
     };
     panel->build();
     RegisterHandler(frm_, QStringLiteral("cboBLagerLibDropDown"), [panel](QObject*) { panel->cboBLagerLibDropDown(); });

@@ -1,14 +1,127 @@
 #pragma once
-// The addresses page: addresses and their contacts.
+// The addresses page: the address list qAdr with its quick search, kind filter and status
+// buttons, the details of the current address (kinds, birthday, phone, mail and web
+// buttons, bank panel, pictures, technical data) and, below, the parts it supplies or
+// makes (qAdrB) and its order lines (qAdrB1). The rules without widgets are in orders/adr.h.
 // Sheet: tabAdr of pgMain.
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "orders/adr.h"
 #include "ui/forms/mainpage.h"
+
+class QComboBox;
+class QMenu;
 
 namespace vorak {
 
+class GridEditors;
+class TDataSet;
+class TDataSource;
+class TField;
+class TZQuery;
+class TZReadOnlyQuery;
+
+class TLookupDat;
+
+// Replaces the items of combo by the names of a cached lookup list with their IDs.
+void CopyLookupItems(const TLookupDat& list, QComboBox* combo);
+
 class TPageAdr : public TMainPage {
 public:
-    using TMainPage::TMainPage;
+    TPageAdr(QWidget* owner, TTabSheet* tab);
+    ~TPageAdr() override;
     void CreateComponents() override;
+
+    TZQuery& qAdr() { return *qAdr_; }
+
+    // Dataset handlers of qAdr.
+    void qAdrAfterOpen();
+    void qAdrAfterClose();
+    void qAdrAfterEdit();
+    void qAdrBeforePost();
+    void qAdrAfterPost();
+    void qAdrBeforeCancel();
+    void qAdrBeforeDelete();
+    void qAdrNewRecord();
+    // Field handlers (also of the contact persons' dataset).
+    void qAdrID_IDGetText(TField& field, QString& text);
+    void qGebDatumSetText(TField& field, const QString& text);
+    // The six kind flags in the grid's Ja/Nein editor (field: Lieferant ... Gesperrt).
+    void qAdrFlagEdit(const QString& field, QObject* sender);
+    void spAdrS0Click(QObject* sender);
+    void cboAdrProjChange(QObject* sender);
+
+    // The address choices of every page; Flag true: only the contact persons changed.
+    void RefreshAdr(bool Flag);
+    // Loads the two caches when empty; fills combo (when one) with "" and the main addresses.
+    void cboAdrAllFill(QObject* combo);
+
+    // The display of the current address; sender nullptr also loads the contact lists while
+    // the overview tab is shown.
+    void dsAdrDataChange(QObject* sender);
+    void spFilterAdrClick(QObject* sender);
+    void spFilterAdrChkClick(QObject* sender);
+    void mnAdrChkClick(QObject* item);
+    void edSchnellsucheAdrChange();
+    // Return without modifiers toggles the filter (true: the key is used).
+    bool edSchnellsucheAdrKeyDown(int key, Qt::KeyboardModifiers shift);
+    void edSchnellsucheAdrKeyPress(const QString& text);
+    void grdAddrDblClick();
+    void grdAdrBautDblClick();
+    void grdAdrBestDblClick();
+    void mnAdrAnsBautClick();
+    void mnAdrAnsBestClick();
+    void mnAdrInfoEtikettClick(QObject* sender);
+    void pgAdrChange();
+    void spInternetClick(QObject* sender);
+    bool edAdrIKeyDown(int key, Qt::KeyboardModifiers shift);
+    void spMailClick(QObject* sender);
+    void spGeburtstagClick();
+    void spAdrCpyClick();
+    void spAdrBankDetClick(QObject* sender);
+
+    // The addresses whose contact lists, and whose parts and orders lists, were loaded last.
+    qint64 AdrKLastID = 0;
+    qint64 AdrBLastID = 0;
+
+    // Opens a popup menu at a screen position (tests record it).
+    std::function<void(QMenu*, const QPoint&)> ShowPopup;
+    QPoint LastPopupPos;
+    // Runs a step after the events now pending (tests may run it at once).
+    std::function<void(std::function<void()>)> Queue;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void CreateTopBar(QWidget* parent);
+    void CreateDetails(QWidget* parent);
+    void CreateLists(QWidget* parent);
+    void BindDatasetEvents();
+    void ConnectControls();
+    void RegisterRoutines();
+    void SetupGridEditors();
+    void ApplyFieldProperties();
+    void ApplyTabRule();
+    void SetButtons(const char* const* names, int n, bool on);
+    void LoadContactLists(qint64 id, qint64 owner);
+    void LoadPartsAndOrders(qint64 id);
+    bool OnAddressPage() const;
+    bool Down(const char* name) const;
+    void SetDown(const char* name, bool down);
+    AdrKinds KindMarks() const;
+    QVariant Value(const char* field) const;
+    QString Text(const char* field) const;
+    void LocateCentred(TDataSet* ds, const QVariant& id);
+    void RefreshKept(const char* name);
+
+    std::unique_ptr<TZQuery> qAdr_;
+    std::unique_ptr<TZReadOnlyQuery> qAdrB_, qAdrB1_;
+    std::unique_ptr<TDataSource> dsAdr_, dsAdrB_, dsAdrB1_;
+    GridEditors* editors_ = nullptr;
 };
 
 }  // namespace vorak

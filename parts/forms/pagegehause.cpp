@@ -678,6 +678,25 @@ void TPageGehause::spCExpClick() {
     ShowPopup(menu, LastPopupPos);
 }
 
+void ShowPartOnPartsPage(QObject* owner, const QVariant& part, const QVariant& variant) {
+    CallHandler(owner, QStringLiteral("UnfilterBauteil"), nullptr);
+    if (auto* parts = dynamic_cast<TDataSet*>(FindComponent(owner, QStringLiteral("qBauteil"))); parts && parts->Active())
+        if (parts->Locate(QStringLiteral("ID"), part)) parts->RequestCentreRow();
+    auto* pg = FindComponentAs<TPageControl>(owner, QStringLiteral("pgMain"));
+    if (auto* tab = FindComponentAs<TTabSheet>(owner, QStringLiteral("tabBauteil")); pg && tab) pg->setActivePage(tab);
+    auto show = [owner](const char* sheet) {
+        auto* s = FindComponentAs<TTabSheet>(owner, QLatin1String(sheet));
+        if (s && s->PageControl()) s->PageControl()->setActivePage(s);
+    };
+    if (variant.isNull()) {
+        show("tabBBauteil");
+    } else {
+        if (auto* vari = dynamic_cast<TDataSet*>(FindComponent(owner, QStringLiteral("qBVari"))); vari && vari->Active())
+            vari->Locate(QStringLiteral("ID"), variant);
+        show("tabBGehause");
+    }
+}
+
 void TPageGehause::grdCaseBautDblClick() {
     TraceScope t(QStringLiteral("TfrmMain.grdCaseBautDblClick"));
     TZReadOnlyQuery& b = *qGehauseB_;
@@ -685,22 +704,7 @@ void TPageGehause::grdCaseBautDblClick() {
     const QVariant part = b.FieldByName(QStringLiteral("Bauteil_ID"))->AsVariant();
     TField* vf = b.FindField(QStringLiteral("BauteilVariante_ID"));
     const QVariant variant = vf ? vf->AsVariant() : QVariant();
-    CallHandler(Owner(), QStringLiteral("UnfilterBauteil"), nullptr);
-    if (auto* parts = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBauteil"))); parts && parts->Active())
-        if (parts->Locate(QStringLiteral("ID"), part)) parts->RequestCentreRow();
-    auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
-    if (auto* tab = FindAs<TTabSheet>(QStringLiteral("tabBauteil")); pg && tab) pg->setActivePage(tab);
-    auto show = [this](const char* sheet) {
-        auto* s = FindAs<TTabSheet>(QLatin1String(sheet));
-        if (s && s->PageControl()) s->PageControl()->setActivePage(s);
-    };
-    if (variant.isNull()) {
-        show("tabBBauteil");
-    } else {
-        if (auto* vari = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBVari"))); vari && vari->Active())
-            vari->Locate(QStringLiteral("ID"), variant);
-        show("tabBGehause");
-    }
+    ShowPartOnPartsPage(Owner(), part, variant);
     QApplication::processEvents();
     CallHandler(Owner(), QStringLiteral("FormNeuberechnung"), nullptr);
 }

@@ -5,6 +5,7 @@
 // Sheet: tabCase of pgMain.
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,10 @@ class TField;
 class TfrmMemoEdit;
 class TZQuery;
 class TZReadOnlyQuery;
+
+// A part of a list on the parts page: the parts filter removed, the part current, its variant
+// on the package sub-page (without a variant: the part's own sub-page).
+void ShowPartOnPartsPage(QObject* owner, const QVariant& part, const QVariant& variant);
 
 class TPageGehause : public TMainPage {
 public:

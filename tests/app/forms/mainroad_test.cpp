@@ -377,10 +377,16 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     noMessages();
     shot("05-stock-plus-25");
 
-    // 6. a supplier and its offer of the variant in two price tiers
-    // (the addresses page is not built yet: the supplier is written as that page would)
-    exec("INSERT INTO adr (Bezeichnung, Lieferant, Gesperrt) VALUES ('Reichelt', 1, 0)");
+    // 6. a supplier entered on the addresses page, and its offer of the variant in two price tiers
+    page("tabAdr");
+    press("spANew");
+    type("DBEdit1", QStringLiteral("Reichelt"));
+    press("chkAdrLief");
+    press("spASave");
+    EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, Lieferant, Gesperrt, Status FROM adr")), QStringList{"Reichelt|1|0|0"});
     const qint64 supplier = id(QStringLiteral("SELECT ID FROM adr WHERE Bezeichnung='Reichelt'"));
+    noMessages();
+    page("tabBauteil");
     sub("pgBauteil", "tabBLief");
     {
         TDataSet* offers = dataset("qBAdr");

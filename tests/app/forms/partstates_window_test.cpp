@@ -28,8 +28,8 @@ protected:
             "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
             "INSERT INTO gehause (ID, Bezeichnung, SMD, Gewicht, Status) VALUES (7, 'SOT-23', 1, 0.5, 0)",
             "INSERT INTO gehause (ID, Bezeichnung, SMD, Gewicht, Status) VALUES (8, 'TO-92', 0, NULL, 0)",
-            "INSERT INTO adr (ID, Bezeichnung, Gesperrt) VALUES (1, 'Conrad', 0)",
-            "INSERT INTO adr (ID, Bezeichnung, Gesperrt) VALUES (2, 'NXP', 0)",
+            "INSERT INTO adr (ID, Bezeichnung, Gesperrt, Lieferant, Hersteller) VALUES (1, 'Conrad', 0, 1, 1)",
+            "INSERT INTO adr (ID, Bezeichnung, Gesperrt, Lieferant, Hersteller) VALUES (2, 'NXP', 0, 1, 1)",
             "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status, SMD, Gewicht) "
             "VALUES (10, 1, 'BC547B', 0, 0, 0, 0.2)",
             "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) VALUES (50, 1, 10, 2, '123-456')",
