@@ -26,11 +26,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // search page (S24, issue 29)
         // the address list's filter (address page)
         // projects and devices: the page state on a record change and the lists of other tabs
-        {"qProjektEnable", "project page state and record change (not filed yet)"},
-        {"qPGeraetEnable", "project page state and record change (not filed yet)"},
-        {"dsProjektDataChange", "project page state and record change (not filed yet)"},
         {"DoOpenHist1", "project service history (not filed yet)"},
         {"DoOpenKosten", "cost estimates (not filed yet)"},
+        {"DoOpenPGKosten", "cost estimates (not filed yet)"},
         {"ClearKostNameCache", "cost estimates (not filed yet)"},
         {"DoOpenPEinzel", "single devices (not filed yet)"},
         {"dsPEinzelDataChange", "single devices (not filed yet)"},
@@ -62,7 +60,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
-        {"spProjektDetClick", "project grids and buttons (not filed yet)"},
         {"spPGeraetDetClick", "project page frame (not filed yet)"},
         {"spPEinzelDetClick", "project page frame (not filed yet)"},
         {"spPPosDetClick", "project page frame (not filed yet)"},

@@ -77,6 +77,15 @@ struct ProjectPageState {
     QList<qint64> TreePending; // queued node IDs, newest first
     std::optional<qint64> TreePrevNode;
     TPositionIndex Positions;  // lstPPos / lstPGPos with lstPPosProjektID / lstPGPosGeraetID
+    // ProjektLockFields / PGeraetLockFields: the fields locked on a version row, of the
+    // record list and of its positions; each half built once, when its list first is open
+    struct LockList {
+        bool recordBuilt = false, positionsBuilt = false;
+        QStringList record, positions;
+    } LockFields;
+    qint64 OpenedID = 0;        // ProjektOpenedID: the base ID the dependent lists were reopened for
+    qint64 CaseBauteilID = -1;  // ProjektCaseBauteilID: the part and variant the variant combo
+    qint64 CaseVarianteID = -1; //   was filled for (-1 refills it)
 };
 
 // Versions shown in the lists: captions by projektversion ID and their status, same index.

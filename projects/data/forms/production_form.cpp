@@ -92,10 +92,10 @@ void TProductionCommands::CreateComponents(TProjektRecords* projects, TProjektRe
         auto* top = qobject_cast<QWidget*>(Find(kindInfo(kind).topPanel));
         auto* bar = top ? qobject_cast<QBoxLayout*>(top->layout()) : nullptr;
         if (!bar) continue;
-        const char* name = kind == RecordKind::Project ? "spProjMenge" : "spPGeraetMenge";
-        TSpeedButton* b = MakeBarButton(owner_, name, "Menge", "Produktion prüfen und buchen", top, bar);
+        const char* name = kind == RecordKind::Project ? "spProjektBuch" : "spPGeraetBuch";
+        TSpeedButton* b = MakeBarButton(owner_, name, "Menge", "Lagerbuchung", top, bar);
         QObject::connect(b, &QAbstractButton::clicked, this,
-                         [menu, b] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+                         [this, b] { CallHandler(owner_, QStringLiteral("spProjektBuchClick"), b); });
         if (kind == RecordKind::Project && !Find("spProjMengePruefe")) {
             TSpeedButton* check = MakeBarButton(owner_, "spProjMengePruefe", "Prüfen", "Prüfe Menge nach Produktion", top, bar);
             QObject::connect(check, &QAbstractButton::clicked, this, [this, check] {

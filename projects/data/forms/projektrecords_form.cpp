@@ -24,6 +24,7 @@
 #include "media/bildlist.h"
 #include "techdata/tecdataframe.h"
 #include "projects/data/projektrecords.h"
+#include "projects/data/projektstate.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
@@ -211,15 +212,10 @@ void TProjektRecords::CreateComponents() {
     grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), right);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    grid_->setDragEnabled(true);
+    // the drag mode follows Ctrl (grdProjektMouseMove)
+    grid_->setDragEnabled(false);
     rightCol->addWidget(grid_, 1);
-    auto* detail = new QWidget(right);
-    auto* form = new QFormLayout(detail);
-    auto* name = MakeComponent<TDBEdit>(owner_, QLatin1String(k.nameEdit), detail);
-    name->SetDataSource(ds_.get());
-    name->SetDataField(QStringLiteral("Bezeichnung"));
-    form->addRow(QStringLiteral("&Bezeichnung"), name);
-    rightCol->addWidget(detail);
+    BuildDetail(right, rightCol);
     split->addWidget(tree_);
     split->addWidget(right);
     split->setStretchFactor(1, 3);
@@ -253,7 +249,7 @@ void TProjektRecords::CreateComponents() {
     q.BeforeCancel = [this](TDataSet&) { BeforeCancel(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.AfterDelete = [this](TDataSet&) { AfterDelete(); };
-    ds_->OnDataChange = [this](TDataSource&, TField*) { RunLogged([this] { SetDeleteEnable(); }); };
+    ds_->OnDataChange = [this](TDataSource& source, TField*) { RunLogged([&] { DataChange(&source); }); };
 
     // tree events
     tree_->ReadOnlyMode = [this] { return ReadOnlyMode(); };
@@ -289,9 +285,10 @@ void TProjektRecords::CreateComponents() {
         DoOpen(s && s->property("NodeID").isValid() ? s->property("NodeID").toLongLong() : -1);
     });
     named(k.treeRefresh, [this](QObject*) { TreeRefresh(); });
-    if (kind_ == RecordKind::Project) named("SetspPDeleteEnable", [this](QObject*) { SetDeleteEnable(); });
     const QString prefix = QLatin1String(k.handlerPrefix);
     RegisterHandler(owner_, prefix + QStringLiteral("VersionTypEdit"), [this](QObject* s) { RunLogged([&] { VersionTypEdit(s); }); });
+    WireStateHandlers();
+    WireGridHandlers();
     AfterClose();
 }
 
@@ -396,16 +393,11 @@ void TProjektRecords::SelectComboItems(const QStringList& combos) {
 }
 
 void TProjektRecords::SetDeleteEnable() {
-    TZQuery& q = *q_;
-    bool on = q.Active() && !q.IsEmpty() && !ReadOnlyMode();
-    if (on) {
-        TField* v = q.FieldByName(QStringLiteral("ID_ID_Version"));
-        on = v->IsNull() || v->AsLargeInt() < 1;
-    }
-    // while a node is selected it must have no child nodes ("*" has none: the delete checks
-    // the database for sub-records itself)
-    if (on && tree_ && tree_->currentIndex().isValid()) on = model_->rowCount(tree_->currentIndex()) == 0;
-    Enable(Info().btnDelete, on);
+    // SetspPDeleteEnable: the base ID's node in the tree must have no children, whether a
+    // node is selected or not; a record the tree does not show passes
+    const QStandardItem* node = NodeOf(BaseId());
+    const std::optional<bool> children = node ? std::optional<bool>(node->rowCount() > 0) : std::nullopt;
+    Enable(Info().btnDelete, ProjektDeleteEnabled(ReadOnlyMode(), Row(), children));
 }
 
 // ---- opening ------------------------------------------------------------------------------
@@ -459,6 +451,11 @@ void TProjektRecords::AfterOpen() {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("AfterOpen"));
     TZQuery& q = *q_;
+    // the address combo of the details lists every address
+    if (auto* adr = FindAs<QComboBox>(projektStateNames(kind_).adrCombo); adr && adr->count() == 0 && Fillcbo) {
+        const QSignalBlocker block(adr);
+        Fillcbo(QStringLiteral("adr"), adr, QString());
+    }
     Enable(k.btnSave, false);
     Enable(k.btnAbort, false);
     Enable(k.btnNew, !ReadOnlyMode());

@@ -5,6 +5,7 @@
 // the main window calls by name. The rules without widgets are in projects/data/.
 #include <QObject>
 #include <QPointer>
+#include <QPoint>
 #include <QTreeView>
 #include <functional>
 #include <memory>
@@ -13,12 +14,16 @@
 #include "projects/data/RecordKind.h"
 
 class QComboBox;
+class QMenu;
 class QStandardItem;
+class QVBoxLayout;
 class QStandardItemModel;
 
 namespace vorak {
 
 class TBildList;
+class GridEditors;
+struct ProjektRow;
 class TDataSource;
 class TDBGrid;
 class TField;
@@ -49,6 +54,12 @@ private:
     std::optional<qint64> idAt(const QPoint& pos) const;
     bool fromGrid(const QObject* source) const;
 };
+
+class TProjektRecords;
+// The handlers by name that serve the project's and the device's buttons alike (the
+// order-number functions, part choice, stock-booking menu, calculator, detail toggle,
+// interval and dates) and the menus they open.
+void RegisterProjektButtons(QWidget* owner, TProjektRecords* project, TProjektRecords* device);
 
 class TProjektRecords : public QObject {
 public:
@@ -95,6 +106,32 @@ public:
     bool DragOver(bool fromGrid, std::optional<qint64> target);
     void DragDrop(bool fromGrid, std::optional<qint64> target);
 
+    // The page state of the record (projektstate_form.cpp).
+    // qProjektEnable / qPGeraetEnable: applies the enabling rules; true when the record may
+    // be edited.
+    bool EnableRecord();
+    // dsProjektDataChange / dsPGeraetDataChange (the field is not used).
+    void DataChange(QObject* sender);
+    // The part, variant and address combos of the record (cboProjektBauteilChange …).
+    void PartComboChange(QObject* sender);
+    void CaseComboChange(QObject* sender);
+    void AdrComboChange(QObject* sender);
+
+    // Grid and buttons (projektgrid_form.cpp).
+    void GridCellClick();
+    void GridDblClick();
+    void SelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
+    void AuftragFctClick(QObject* sender);
+    void PartClick(QObject* sender);
+    void BuchClick(QObject* sender);
+    void DetClick(QObject* sender);
+    void IntervallClick(QObject* sender);
+
+    // Seams: how a menu pops up (default: at the point) and the calculator dialog.
+    std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
+    QPoint LastPopupPos;
+    std::function<void()> RunCalculator;
+
     // The ID of the tree's selected node, nullopt when none.
     std::optional<qint64> SelectedNodeId() const;
     bool SelectNode(qint64 id);
@@ -117,6 +154,18 @@ private:
     QStandardItem* NodeOf(qint64 id) const;
     QList<qint64> AncestorsOf(QStandardItem* item) const;
     void Relocate(qint64 id);
+    // the page state
+    void BuildDetail(QWidget* parent, QVBoxLayout* col);
+    void WireStateHandlers();
+    void WireGridHandlers();
+    ProjektRow Row() const;
+    void ApplyLockList(bool usable);
+    void FillCase(qint64 part, qint64 variant);
+    void Popup(const char* menu, QWidget* below);
+    TField* Field(const char* name) const;
+    GridEditors* editors_ = nullptr;
+    QComboBox* optHolders_[3] = {nullptr, nullptr, nullptr};
+    QComboBox* versionTypHolder_ = nullptr;
 
     QWidget* owner_;
     RecordKind kind_;

@@ -40,6 +40,7 @@ void TPageProjekt::CreateComponents() {
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
+    RegisterProjektButtons(Owner(), projekte_, geraete_);
 }
 
 void TPageProjekt::CreateMengeMenu() {

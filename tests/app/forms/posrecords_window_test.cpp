@@ -334,6 +334,8 @@ TEST_F(PPosRecordWindow, PPosRecordFieldsShowTheirLabelsTextsAndFormats) {
     // the part's name as the shared part text knows it: from an order line
     exec({"UPDATE projektpos SET Art=0 WHERE ID=701", "INSERT INTO bestellen (ID, Bauteil_ID, Archiv) VALUES (951, 411, 0)"});
     MainFieldDisplay().ClearPartNameCache();
+    // the variant names as this database has them (the caches outlive a test's window)
+    MainFieldDisplay().ClearVariantCaches();
     CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
     locate("T1");
     struct Case {

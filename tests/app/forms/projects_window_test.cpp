@@ -332,15 +332,23 @@ TEST_F(ProjectsWindow, DeleteRules) {
     EXPECT_EQ(dialogs_.captions.value(0), QStringLiteral("Projekte"));
     EXPECT_EQ(dialogs_.messages.value(0),
               QStringLiteral("Diesem Projekt sind Einzelgeräte zugeordnet und kann daher nicht gelöscht werden."));
-    // a project with sub-projects is refused even with no node selected
+    // a project with sub-projects is never offered for deletion, selected node or not
     dialogs_.messages.clear();
     locate(QStringLiteral("Netzteil Platine"));
+    ASSERT_FALSE(control<QAbstractButton>("spPDelete")->isEnabled());
+    click("spPDelete");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt")), all);
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+    // a sub-record the tree does not show (a device below the project) still refuses it
+    exec(QStringLiteral("INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung) VALUES (771, 103, 1, 'Messkopf')"));
+    locate(QStringLiteral("Netzteil Kühlkörper"));
     ASSERT_TRUE(control<QAbstractButton>("spPDelete")->isEnabled());
     click("spPDelete");
     EXPECT_EQ(dialogs_.messages,
               QStringList{"Diesem Datensatz sind Unterprojekte zugeordnet; er kann daher nicht gelöscht werden."});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt")), all);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt")), all + 1);
     EXPECT_TRUE(dialogs_.questions.isEmpty());
+    exec(QStringLiteral("DELETE FROM projekt WHERE ID=771"));
 
     // a failing statement keeps everything and is reported; the row stays current
     dialogs_.messages.clear();
