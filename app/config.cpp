@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLibraryInfo>
 
 #include <cstdio>
@@ -92,6 +93,18 @@ private:
 };
 
 }  // namespace
+
+QString QtTranslationFor(const QString& lclFile, const QString& translationsDir) {
+    if (lclFile.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive)) return lclFile;
+    // "lclstrconsts.<lang>.po": the language is the part before the last suffix
+    const QStringList parts = QFileInfo(lclFile).fileName().split(QLatin1Char('.'));
+    if (parts.size() < 3) return {};
+    const QString lang = parts.at(parts.size() - 2);
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z]{2,3}(_[A-Za-z]{2})?$"));
+    if (!valid.match(lang).hasMatch()) return {};
+    const QString qm = QDir(translationsDir).filePath(QStringLiteral("qtbase_") + lang + QStringLiteral(".qm"));
+    return QFileInfo(qm).isFile() ? qm : QString();
+}
 
 ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnection& db) {
     TraceScope trace(QStringLiteral("TfrmMain.ReadConfigFile"));
@@ -265,11 +278,13 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                 s = KorrectPath(s);
                 LanguageFileLCL = s;
                 if (!s.isEmpty() && QFileInfo(s).isFile()) {
-                    if (s.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive))
-                        host.InstallTranslator(s);
+                    const QString qm = QtTranslationFor(
+                        s, input.qtTranslationsDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                                             : input.qtTranslationsDir);
+                    if (qm.isEmpty())
+                        log(QStringLiteral("W: No Qt translation for ") + s, clLogNote);
                     else
-                        host.InstallTranslator(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                                               QStringLiteral("/qtbase_de.qm"));
+                        host.InstallTranslator(qm);
                 }
             } else if (is("Programm", "TableFile")) {
                 // a bare name lies beside the program: in the user's places it goes to Dir

@@ -59,7 +59,14 @@ struct ConfigInput {
     QString iniFileName;  // first value (program path with ".ini" or from the command line)
     QString etcDir = QStringLiteral("/etc/");
     QString shareVorlageDir = QStringLiteral("/usr/share/vorak/Vorlage");
+    // Where Qt's own translations lie; empty: the Qt installation's.
+    QString qtTranslationsDir;
 };
+
+// The Qt translation for the LCL language file: a ".qm" file itself, else "qtbase_<lang>.qm"
+// in translationsDir for a name "<base>.<lang>.po"; empty when the name has no language or
+// that file does not exist.
+QString QtTranslationFor(const QString& lclFile, const QString& translationsDir);
 
 // The main window's fields that the step sets.
 struct ConfigResult {

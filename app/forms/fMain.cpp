@@ -609,48 +609,6 @@ void TfrmMain::CreatePictureStrips() {
 
 qint64 TfrmMain::Foto_Copy(qint64 fotoID, bool withSet) { return FotoCopy(DB(), fotoID, withSet); }
 
-void TfrmMain::CreateFilterPopups() {
-    for (const TFilterPopup& p : FilterPopups()) {
-        QStringList controls;
-        for (const char* c : p.controls) controls << QLatin1String(c);
-        TPopupMenu* pop = CreatePopup(QLatin1String(p.popup), controls, QLatin1String(p.handler));
-        if (QLatin1String(p.popup) == QLatin1String("popPPStat") || QLatin1String(p.popup) == QLatin1String("popPGPStat")) {
-            AddPopupItem(pop, GetLangText(76), 6, true, QLatin1String(p.handler));
-            AddPopupItem(pop, GetLangText(164), 7, true, QLatin1String(p.handler));
-        }
-    }
-}
-
-TPopupMenu* TfrmMain::CreatePopup(const QString& popup, const QStringList& controls, const QString& handler) {
-    auto* pop = add<TPopupMenu>(popup, this);
-    for (const QString& name : controls) {
-        QObject* c = FindComponent(this, name);
-        if (auto* b = qobject_cast<TSpeedButton*>(c)) {
-            const QString hint = ComponentHint(b);
-            AddPopupItem(pop, hint.isEmpty() ? ComponentCaption(b) : hint, Tag(b), true, handler);
-        } else if (auto* chk = qobject_cast<QCheckBox*>(c)) {
-            AddPopupItem(pop, chk->text(), Tag(chk), false, handler);
-        }
-    }
-    return pop;
-}
-
-QAction* TfrmMain::AddPopupItem(TPopupMenu* popup, const QString& caption, int tag, bool checked,
-                                const QString& handler) {
-    QAction* a = popup->addAction(caption);
-    a->setCheckable(true);
-    a->setChecked(checked);
-    SetTag(a, tag);
-    connect(a, &QAction::triggered, this, [this, handler, a] {
-        try {
-            CallHandler(this, handler, a);
-        } catch (const std::exception& e) {
-            LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
-        }
-    });
-    return a;
-}
-
 void TfrmMain::LogTlsLibrary() {
     OpenSSLFound = QSslSocket::supportsSsl();
     SSLAvailable = OpenSSLFound;
@@ -732,6 +690,8 @@ void TfrmMain::CreateNamedComponents() {
         else if (n.startsWith(QLatin1String("mem")) || n.startsWith(QLatin1String("DBMemo")) ||
                  n.startsWith(QLatin1String("dbmem")))
             add<QPlainTextEdit>(n, holder_);
+        else if (n.startsWith(QLatin1String("chkAdr")))  // the address kinds are bound to their fields
+            add<TDBCheckBox>(n, holder_);
         else if (n.startsWith(QLatin1String("chk")) || n.startsWith(QLatin1String("db")))
             add<QCheckBox>(n, holder_);
         else if (n.startsWith(QLatin1String("rb")))

@@ -16,6 +16,7 @@
 #include "media/bildlist.h"
 #include "media/forms/bildstrip.h"
 #include "ui/forms/components.h"
+#include "ui/forms/popupbuilder.h"
 #include "ui/forms/tablefileform.h"
 #include "ui/mainhost.h"
 
@@ -143,9 +144,22 @@ public:
     std::vector<QWidget*> TecDataFrames;
     // The ten page navigation records; their first field.
     std::array<int, 10> PageNavigation{};
-    // Stores the filter entries of the controls in popup, one per control, with handler.
-    TPopupMenu* CreatePopup(const QString& popup, const QStringList& controls, const QString& handler);
-    QAction* AddPopupItem(TPopupMenu* popup, const QString& caption, int tag, bool checked, const QString& handler);
+    // Popup menus from status buttons and check boxes (ui/forms/popupbuilder.h): popup is
+    // built anew (the menu it held freed), its items run onClick with the item.
+    void CreatePopup(QWidget* owner, TPopupMenu*& popup, const QString& name, const TPopupClick& onClick,
+                     const std::vector<QObject*>& controls, int mode);
+    QAction* AddPopupItem(QWidget* owner, TPopupMenu*& popup, const QString& caption, const TPopupClick& onClick,
+                          int tag, bool checked);
+    QMenu* AddPopupSubitem(QWidget* owner, TPopupMenu*& popup, const QString& caption, const TPopupClick& onClick,
+                           const std::vector<QObject*>& controls, int mode);
+    // The field of each menu built from FilterPopups(), by its name; a rebuild puts the new
+    // menu here.
+    std::map<QString, TPopupMenu*> FilterMenus;
+    // A menu handler that calls the routine registered under name with the item as sender.
+    TPopupClick PopupHandler(const QString& name);
+    // The controls of names, those the window has, in order.
+    std::vector<QObject*> ComponentsNamed(const std::vector<const char*>& names) const;
+    void CreateFilterPopups();
     TTableFileState TableState;
     Options Config;
 
@@ -202,7 +216,6 @@ private:
     void RestoreLayout();
     void ApplyExtensionFunctions();
     void CreatePictureStrips();
-    void CreateFilterPopups();
     void LogTlsLibrary();
     void Protected(const char* errorLine, const std::function<void()>& step);
     void ApplyReadOnlyRules();

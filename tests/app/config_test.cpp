@@ -582,3 +582,34 @@ TEST_F(Config, ExtensionLibraryIsListedOrRefused) {
 }
 
 }  // namespace
+
+// The Qt texts follow the language of the LCL file; without a translation for it Qt stays English.
+class QtLanguage : public Config {};
+
+TEST_F(QtLanguage, TheFileNamesLanguageChoosesQtsTranslation) {
+    test::TempDir qt;
+    test::writeFileBytes(qt.file(QStringLiteral("qtbase_pl.qm")), "pl");
+    test::writeFileBytes(qt.file(QStringLiteral("qtbase_de.qm")), "de");
+    input.qtTranslationsDir = qt.path();
+    struct Case {
+        const char* file;
+        QString installed;  // empty: nothing, and the warning
+    };
+    const QString own = prog.file(QStringLiteral("mine.qm"));
+    const Case cases[] = {
+        {"lclstrconsts.pl.po", qt.file(QStringLiteral("qtbase_pl.qm"))},
+        {"lclstrconsts.de.po", qt.file(QStringLiteral("qtbase_de.qm"))},
+        {"lclstrconsts.fr.po", QString()},
+        {"lclstrconsts.po", QString()},
+        {"mine.qm", own},
+    };
+    for (const Case& c : cases) {
+        const QString file = prog.file(QLatin1String(c.file));
+        test::writeFileBytes(file, "x");
+        writeIni(QByteArray("\xEF\xBB\xBF[Programm]\nLanguageFileLCL=") + file.toUtf8() + "\n");
+        run();
+        EXPECT_EQ(host.translators, c.installed.isEmpty() ? QStringList() : QStringList{c.installed}) << c.file;
+        EXPECT_EQ(host.find(QStringLiteral("W: No Qt translation for ") + file) != nullptr, c.installed.isEmpty())
+            << c.file;
+    }
+}

@@ -277,6 +277,24 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
     EXPECT_EQ(popups, 23);
 }
 
+TEST(Creation, RebuildingAFilterPopupReplacesItInTheWindowsField) {
+    TfrmMain f;
+    TPopupMenu*& field = f.FilterMenus[QStringLiteral("popPPStat")];
+    TPopupMenu* first = field;
+    ASSERT_EQ(FindComponentAs<TPopupMenu>(&f, QStringLiteral("popPPStat")), first);
+    std::vector<QObject*> buttons;
+    for (const char* n : {"spPPosKein", "spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"})
+        buttons.push_back(FindComponent(&f, QLatin1String(n)));
+    f.CreatePopup(&f, field, QStringLiteral("popPPStat"), f.PopupHandler(QStringLiteral("mnPPStatClick")), buttons, 0);
+    EXPECT_NE(field, first);
+    EXPECT_EQ(FindComponentAs<TPopupMenu>(&f, QStringLiteral("popPPStat")), field);
+    EXPECT_EQ(field->actions().size(), 6);  // the two extra entries only when added again
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int menus = 0;
+    for (QObject* o : OwnedComponents(&f)) menus += o->objectName() == QLatin1String("popPPStat");
+    EXPECT_EQ(menus, 1);
+}
+
 TEST(Creation, DetailAreaMinimumHeights) {
     TfrmMain f;
     auto* sum1 = FindComponentAs<QWidget>(&f, QStringLiteral("panTopBestell"));
