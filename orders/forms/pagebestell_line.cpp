@@ -192,7 +192,8 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
                                  edit(lief, ("dbedBestellLief" + n + "MVpe").constData(), ("Lief" + n + "_MengeVPE").constData()),
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
-                                 set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage")}));
+                                 set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage"),
+                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant")}));
         }
         form->addRow(QStringLiteral("Geliefert / eingelagert"),
                      row({edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum"), edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum"),
