@@ -13,6 +13,7 @@
 #include "foundation/uErrMessages.h"
 #include "orders/bestellanzeige.h"
 #include "ui/colors.h"
+#include "ui/components.h"
 #include "ui/fielddisplay.h"
 #include "ui/forms/components.h"
 #include "ui/forms/fEdit.h"
@@ -46,7 +47,7 @@ QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
 QDate DateOf(const TDateEdit* e) {
     const QString text = e->text().trimmed();
     if (text.isEmpty()) return {};
-    return ParseShortDate(text, QLocale(), Clock::instance().today()).value_or(QDate());
+    return ParseDateInput(text, QLocale(), Clock::instance().today()).value_or(QDate());
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ TfrmBestellAenderung::TfrmBestellAenderung(QWidget* owner) : QDialog(owner) {
                 b->setCheckable(true);
                 b->setAutoExclusive(true);
                 b->SetColor(BestellStatusColor(s));
-                b->setProperty("Tag", s);
+                SetTag(b, s);
                 QObject::connect(b, &QAbstractButton::clicked, this, [this, b] { spBestClick(b); });
                 buttons_[s] = b;
                 states->addWidget(b);
@@ -146,7 +147,7 @@ void TfrmBestellAenderung::SetStartWerte(int status, bool archiv, const QString&
 }
 
 void TfrmBestellAenderung::spBestClick(QObject* sender) {
-    if (sender) Status = sender->property("Tag").toInt();
+    if (sender) Status = Tag(sender);
 }
 
 void TfrmBestellAenderung::chkAendClick() {

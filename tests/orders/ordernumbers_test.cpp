@@ -69,7 +69,7 @@ TEST(GlobalOrderChange, StatementLinesInTheirOrder) {
     EXPECT_TRUE(IdChunkStatements({"UPDATE bestellen SET Archiv=1"}, {}).isEmpty());
 }
 
-class OrderChunks : public ::testing::TestWithParam<const char*> {
+class OrderArchive : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const QString kind = QString::fromLatin1(GetParam());
@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<test::ScratchDb> db;
 };
 
-TEST_P(OrderChunks, ManyLinesInOneTransaction) {
+TEST_P(OrderArchive, ManyLinesInOneTransaction) {
     BestellAenderungResult r;
     r.aendStatus = r.aendBemerkung = true;
     r.status = 4;
@@ -108,7 +108,7 @@ TEST_P(OrderChunks, ManyLinesInOneTransaction) {
     EXPECT_EQ(db->column("SELECT COUNT(*) FROM bestellen WHERE Archiv=1"), QStringList{"2500"});
 }
 
-TEST_P(OrderChunks, FailureInTheSecondChunkChangesNothing) {
+TEST_P(OrderArchive, FailureInTheSecondChunkChangesNothing) {
     const QString kind = QString::fromLatin1(GetParam());
     // line 1500 is refused: it lies in the second chunk
     if (kind == QLatin1String("sqlite"))
@@ -133,6 +133,6 @@ TEST_P(OrderChunks, FailureInTheSecondChunkChangesNothing) {
     EXPECT_FALSE(db->conn->InTransaction());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OrderChunks, ::testing::Values("sqlite", "postgresql", "mariadb"));
+INSTANTIATE_TEST_SUITE_P(Engines, OrderArchive, ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace
