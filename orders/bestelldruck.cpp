@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <QRegularExpression>
+
 #include "database/dataset.h"
 #include "database/queryfactory.h"
+#include "ui/fielddisplay.h"
 
 namespace vorak {
 
@@ -65,6 +68,27 @@ QStringList BestellOrderNumbers(TZConnection& conn, qint64 l) {
     QStringList out;
     for (q->First(); !q->Eof(); q->Next()) out << q->Fields(0)->AsString();
     return out;
+}
+
+double GetDateTermin(const QString& text, const QLocale& locale, const QDate& today) {
+    QString t = text;
+    for (QLocale::FormatType f : {QLocale::LongFormat, QLocale::ShortFormat})
+        for (int m = 1; m <= 12; ++m) {
+            const QString name = locale.monthName(m, f);
+            const qsizetype at = name.isEmpty() ? -1 : t.indexOf(name);
+            if (at >= 0) t.replace(at, name.size(), QString::number(m));
+        }
+    const QString sep = LocaleDateSeparator(locale);
+    // the date separator and blanks (and the comma of "March 15, 2025") between the numbers
+    static const QRegularExpression gaps(QStringLiteral("[\\s,]+"));
+    const QStringList parts = t.replace(sep, QStringLiteral(" ")).split(gaps, Qt::SkipEmptyParts);
+    const std::optional<QDate> d = ParseShortDate(parts.join(sep), locale, today);
+    return d ? DateTimeToDayNumber(QDateTime(*d, QTime(0, 0))) : 0.0;
+}
+
+bool BestellDruckOkEnabled(bool supplierChosen, bool setTermin, const QString& dateText, double date) {
+    if (!supplierChosen) return false;
+    return !(setTermin && !dateText.isEmpty() && !(date > 0.0));
 }
 
 }  // namespace vorak

@@ -12,6 +12,7 @@
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
 #include "orders/bestellanzeige.h"
+#include "orders/forms/editcolor.h"
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/fielddisplay.h"
@@ -23,13 +24,6 @@
 namespace vorak {
 
 namespace {
-
-void SetEditColor(QWidget* w, TColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c == clDefault ? QApplication::palette(w).color(QPalette::Base) : ToQColor(c));
-    w->setPalette(p);
-    w->setProperty("Color", qlonglong(c));
-}
 
 template <class T>
 T* Named(QWidget* parent, const char* name) {

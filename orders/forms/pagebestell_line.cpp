@@ -26,6 +26,7 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "orders/bestellanzeige.h"
+#include "orders/forms/editcolor.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -91,14 +92,7 @@ void ComboHint(QComboBox* c) {
     SetShowHint(c, c->currentIndex() > 0);
 }
 
-void SetColor(QWidget* w, TColor c) {
-    if (!w) return;
-    QPalette p = w->palette();
-    const QPalette base = QApplication::palette(w);
-    p.setColor(QPalette::Base, c == clDefault ? base.color(QPalette::Base) : ToQColor(c));
-    w->setPalette(p);
-    w->setProperty("Color", qlonglong(c));
-}
+void SetColor(QWidget* w, TColor c) { SetEditColor(w, c); }
 
 // Enters the trace for one painted cell only at trace level 1.
 class CellTrace {

@@ -271,7 +271,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
             // status, quantity and extras menus of the projects page)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
-                         "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp"}
+                         "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popOAuft"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
