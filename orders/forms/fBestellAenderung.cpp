@@ -12,28 +12,20 @@
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
 #include "orders/bestellanzeige.h"
-#include "orders/forms/editcolor.h"
+#include "orders/forms/dialogparts.h"
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/fielddisplay.h"
 #include "ui/forms/components.h"
-#include "ui/forms/fEdit.h"
 #include "ui/forms/statusbutton.h"
-#include "ui/mainhost.h"
 
 namespace vorak {
 
 namespace {
 
-template <class T>
-T* Named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = Named<QCheckBox>(parent, name);
+    auto* c = MakeNamed<QCheckBox>(parent, name);
     c->setText(caption);
     return c;
 }
@@ -55,7 +47,7 @@ TfrmBestellAenderung::TfrmBestellAenderung(QWidget* owner) : QDialog(owner) {
     auto* col = new QVBoxLayout(this);
     // the window keeps the height of its content, also after a font change
     col->setSizeConstraint(QLayout::SetFixedSize);
-    Label1 = Named<QLabel>(this, "Label1");
+    Label1 = MakeNamed<QLabel>(this, "Label1");
     Label1->setText(QStringLiteral("Globale Änderungen für alle sichtbaren (gefilterte)\nPositionen des gewählten Auftrags durchführen"));
     col->addWidget(Label1);
     auto* grid = new QGridLayout;
@@ -67,7 +59,7 @@ TfrmBestellAenderung::TfrmBestellAenderung(QWidget* owner) : QDialog(owner) {
     for (int s = 0; s <= 6; ++s)
         for (const BestellStatusButton& d : kBestellStatusButtons)
             if (d.value == s) {
-                auto* b = Named<TStatusButton>(this, d.name);
+                auto* b = MakeNamed<TStatusButton>(this, d.name);
                 b->setText(QString::fromUtf8(d.caption));
                 b->setToolTip(QString::fromUtf8(d.hint));
                 b->setCheckable(true);
@@ -90,44 +82,30 @@ TfrmBestellAenderung::TfrmBestellAenderung(QWidget* owner) : QDialog(owner) {
         grid->addWidget(box, row, 0);
         grid->addWidget(edit, row++, 1);
     };
-    edAuftrag = Named<QLineEdit>(this, "edAuftrag");
+    edAuftrag = MakeNamed<QLineEdit>(this, "edAuftrag");
     line(chkAendAuftrag, "chkAendAuftrag", QStringLiteral("Auftrags-Nr"), edAuftrag);
-    edTermin1 = Named<TDateEdit>(this, "edTermin1");
+    edTermin1 = MakeNamed<TDateEdit>(this, "edTermin1");
     line(chkAendTermin1, "chkAendTermin1", QStringLiteral("Termin"), edTermin1);
-    edTermin2 = Named<TDateEdit>(this, "edTermin2");
+    edTermin2 = MakeNamed<TDateEdit>(this, "edTermin2");
     line(chkAendTermin2, "chkAendTermin2", QStringLiteral("Termin bestätigt"), edTermin2);
-    edFracht = Named<QLineEdit>(this, "edFracht");
+    edFracht = MakeNamed<QLineEdit>(this, "edFracht");
     line(chkAendFracht, "chkAendFracht", QStringLiteral("Fracht"), edFracht);
-    edBemerkung = Named<QLineEdit>(this, "edBemerkung");
+    edBemerkung = MakeNamed<QLineEdit>(this, "edBemerkung");
     line(chkAendBemerkung, "chkAendBemerkung", QStringLiteral("Bemerkung"), edBemerkung);
     chkAlleSichtbare = Check(this, "chkAlleSichtbare",
                              QStringLiteral("Alle sichtbare Positionen ändern, \nnicht nur die vom gewählten Auftrag"));
     col->addWidget(chkAlleSichtbare);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch(1);
-    btnOK = Named<QPushButton>(this, "btnOK");
-    btnOK->setText(QStringLiteral("&OK"));
-    btnOK->setDefault(true);
-    btnCancel = Named<QPushButton>(this, "btnCancel");
-    btnCancel->setText(QStringLiteral("&Abbruch"));
-    bar->addWidget(btnOK);
-    bar->addWidget(btnCancel);
-    col->addLayout(bar);
-    QObject::connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    col->addLayout(OkCancelBar(this, btnOK, btnCancel));
     for (QCheckBox* c : {chkAendStatus, chkAendArchiv, chkAendAuftrag, chkAendTermin1, chkAendTermin2, chkAendFracht,
                          chkAendBemerkung, chkAlleSichtbare})
         QObject::connect(c, &QCheckBox::toggled, this, [this] { chkAendClick(); });
 
-    TranslateDialog(this);
-    SetFormFontHeight(this);
-    ScaleForm(this, ScaleFormular());
+    SetUpOrderDialog(this);
     chkAendClick();
-    SetTopDialog(this);
 }
 
 TfrmBestellAenderung::~TfrmBestellAenderung() {
-    if (TopDialog() == this) SetTopDialog(nullptr);
+    ReleaseOrderDialog(this);
 }
 
 void TfrmBestellAenderung::SetStartWerte(int status, bool archiv, const QString& auftrag) {

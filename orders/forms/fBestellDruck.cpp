@@ -12,23 +12,10 @@
 #include "foundation/clock.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "orders/forms/dialogparts.h"
 #include "ui/forms/components.h"
-#include "ui/forms/fEdit.h"
-#include "ui/forms/statusbutton.h"
-#include "ui/mainhost.h"
 
 namespace vorak {
-
-namespace {
-
-template <class T>
-T* Named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-}  // namespace
 
 TfrmBestellDruck::TfrmBestellDruck(QWidget* owner, TZConnection& conn) : QDialog(owner), conn_(conn) {
     TraceScope t(QStringLiteral("TfrmBestellDruck.FormCreate"));
@@ -37,44 +24,30 @@ TfrmBestellDruck::TfrmBestellDruck(QWidget* owner, TZConnection& conn) : QDialog
     setWindowFlag(Qt::Tool);
     auto* col = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    lbFormular = Named<QLabel>(this, "lbFormular");
+    lbFormular = MakeNamed<QLabel>(this, "lbFormular");
     lbFormular->setText(QStringLiteral("Formular:"));
-    lbForm = Named<QLabel>(this, "lbForm");
+    lbForm = MakeNamed<QLabel>(this, "lbForm");
     lbForm->setText(QStringLiteral("..."));
     form->addRow(lbFormular, lbForm);
-    cboLief = Named<QComboBox>(this, "cboLief");
+    cboLief = MakeNamed<QComboBox>(this, "cboLief");
     cboLief->setEditable(false);
     form->addRow(QStringLiteral("&Lieferant"), cboLief);
-    cboAuftrag = Named<QComboBox>(this, "cboAuftrag");
+    cboAuftrag = MakeNamed<QComboBox>(this, "cboAuftrag");
     cboAuftrag->setEditable(false);
     form->addRow(QStringLiteral("&Auftrag-Nr"), cboAuftrag);
-    chkSetTermin = Named<QCheckBox>(this, "chkSetTermin");
+    chkSetTermin = MakeNamed<QCheckBox>(this, "chkSetTermin");
     chkSetTermin->setText(QStringLiteral("Setze Termin"));
-    edDateTermin = Named<TDateEdit>(this, "edDateTermin");
+    edDateTermin = MakeNamed<TDateEdit>(this, "edDateTermin");
     form->addRow(chkSetTermin, edDateTermin);
-    chkSetStatusB = Named<QCheckBox>(this, "chkSetStatusB");
+    chkSetStatusB = MakeNamed<QCheckBox>(this, "chkSetStatusB");
     chkSetStatusB->setText(QStringLiteral("Status auf bestellt setzen"));
     form->addRow(QString(), chkSetStatusB);
     col->addLayout(form);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch(1);
-    btnOK = Named<QPushButton>(this, "btnOK");
-    btnOK->setText(QStringLiteral("&OK"));
-    btnOK->setDefault(true);
-    btnCancel = Named<QPushButton>(this, "btnCancel");
-    btnCancel->setText(QStringLiteral("&Abbruch"));
-    bar->addWidget(btnOK);
-    bar->addWidget(btnCancel);
-    col->addLayout(bar);
-    QObject::connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    QObject::connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    col->addLayout(OkCancelBar(this, btnOK, btnCancel));
     QObject::connect(cboLief, &QComboBox::currentIndexChanged, this, [this] { RunReported(this, [this] { cboLiefChange(); }); });
     QObject::connect(edDateTermin->edit(), &QLineEdit::textChanged, this, [this] { edDateTerminChange(); });
 
-    TranslateDialog(this);
-    SetFormFontHeight(this);
-    ScaleForm(this, ScaleFormular());
-    SetTopDialog(this);
+    SetUpOrderDialog(this);
     btnOK->setEnabled(false);
     {
         const QSignalBlocker block(cboLief);
@@ -85,7 +58,7 @@ TfrmBestellDruck::TfrmBestellDruck(QWidget* owner, TZConnection& conn) : QDialog
 }
 
 TfrmBestellDruck::~TfrmBestellDruck() {
-    if (TopDialog() == this) SetTopDialog(nullptr);
+    ReleaseOrderDialog(this);
 }
 
 void TfrmBestellDruck::cboLiefChange() {

@@ -15,31 +15,18 @@
 #include "foundation/dialogs.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "orders/forms/dialogparts.h"
 #include "orders/bestelldruck.h"
 #include "orders/supplierexport.h"
-#include "ui/forms/fEdit.h"
-#include "ui/forms/statusbutton.h"
-#include "ui/mainhost.h"
 
 namespace vorak {
-
-namespace {
-
-template <class T>
-T* Named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-}  // namespace
 
 TfrmExpBestNr::TfrmExpBestNr(QWidget* owner, TZConnection& conn) : QDialog(owner), conn_(conn) {
     TraceScope t(QStringLiteral("TfrmExpBestNr.FormCreate"));
     setObjectName(QStringLiteral("frmExpBestNr"));
     setWindowTitle(QStringLiteral("Export Bestellnummern"));
     auto* col = new QVBoxLayout(this);
-    Panel1 = Named<QWidget>(this, "Panel1");
+    Panel1 = MakeNamed<QWidget>(this, "Panel1");
     auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(0, 0, 0, 0);
     auto label = [this](const QString& text, QWidget* buddy) {
@@ -47,17 +34,17 @@ TfrmExpBestNr::TfrmExpBestNr(QWidget* owner, TZConnection& conn) : QDialog(owner
         l->setBuddy(buddy);
         return l;
     };
-    cboLief = Named<QComboBox>(Panel1, "cboLief");
+    cboLief = MakeNamed<QComboBox>(Panel1, "cboLief");
     cboLief->setEditable(false);
-    cboTrenn = Named<QComboBox>(Panel1, "cboTrenn");
+    cboTrenn = MakeNamed<QComboBox>(Panel1, "cboTrenn");
     cboTrenn->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("TAB")});
     cboTrenn->setCurrentIndex(2);
-    cboAuftrag = Named<QComboBox>(Panel1, "cboAuftrag");
-    btnErzeuge = Named<QPushButton>(Panel1, "btnErzeuge");
+    cboAuftrag = MakeNamed<QComboBox>(Panel1, "cboAuftrag");
+    btnErzeuge = MakeNamed<QPushButton>(Panel1, "btnErzeuge");
     btnErzeuge->setText(QStringLiteral("v v v v v"));
     btnErzeuge->setAutoDefault(false);
     auto check = [this](const char* name, const QString& text) {
-        auto* c = Named<QCheckBox>(Panel1, name);
+        auto* c = MakeNamed<QCheckBox>(Panel1, name);
         c->setText(text);
         return c;
     };
@@ -77,16 +64,16 @@ TfrmExpBestNr::TfrmExpBestNr(QWidget* owner, TZConnection& conn) : QDialog(owner
     grid->addWidget(chkLief12Vorwahl, 3, 0, 1, 2);
     grid->addWidget(btnErzeuge, 4, 0, 1, 4);
     col->addWidget(Panel1);
-    memList = Named<QPlainTextEdit>(this, "memList");
+    memList = MakeNamed<QPlainTextEdit>(this, "memList");
     memList->setLineWrapMode(QPlainTextEdit::NoWrap);
     memList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     col->addWidget(memList, 1);
     auto* bar = new QHBoxLayout;
-    btnCopy = Named<QPushButton>(this, "btnCopy");
+    btnCopy = MakeNamed<QPushButton>(this, "btnCopy");
     btnCopy->setText(QStringLiteral("Kopiere in Zwischenablage"));
     btnCopy->setAutoDefault(false);
-    btnClose = Named<QPushButton>(this, "btnClose");
+    btnClose = MakeNamed<QPushButton>(this, "btnClose");
     btnClose->setText(QStringLiteral("&Schließe"));
     btnClose->setDefault(true);
     bar->addWidget(btnCopy);
@@ -107,10 +94,7 @@ TfrmExpBestNr::TfrmExpBestNr(QWidget* owner, TZConnection& conn) : QDialog(owner
     QObject::connect(btnCopy, &QPushButton::clicked, this, guarded([this] { btnCopyClick(); }));
     QObject::connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    TranslateDialog(this);
-    SetFormFontHeight(this);
-    ScaleForm(this, ScaleFormular());
-    SetTopDialog(this);
+    SetUpOrderDialog(this);
     memList->clear();
     {
         const QSignalBlocker block(cboLief);
@@ -124,7 +108,7 @@ TfrmExpBestNr::TfrmExpBestNr(QWidget* owner, TZConnection& conn) : QDialog(owner
 }
 
 TfrmExpBestNr::~TfrmExpBestNr() {
-    if (TopDialog() == this) SetTopDialog(nullptr);
+    ReleaseOrderDialog(this);
 }
 
 void TfrmExpBestNr::showEvent(QShowEvent* e) {

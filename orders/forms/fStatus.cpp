@@ -13,22 +13,13 @@
 #include <QRadioButton>
 
 #include "foundation/uErrMessages.h"
-#include "orders/forms/editcolor.h"
+#include "orders/forms/dialogparts.h"
 #include "ui/colors.h"
-#include "ui/forms/fEdit.h"
-#include "ui/forms/statusbutton.h"
-#include "ui/mainhost.h"
 
 namespace vorak {
 
 namespace {
 
-template <class T>
-T* Named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 void EnableEdit(QLineEdit* e, bool on) {
     e->setEnabled(on);
@@ -44,11 +35,11 @@ TfrmStatus::TfrmStatus(QWidget* owner) : QDialog(owner) {
     setWindowFlag(Qt::Tool);
     setProperty("HelpContext", HelpContext);
     auto* col = new QVBoxLayout(this);
-    Panel1 = Named<QLabel>(this, "Panel1");
+    Panel1 = MakeNamed<QLabel>(this, "Panel1");
     Panel1->setText(QStringLiteral("Status während Import ändern"));
     Panel1->setAlignment(Qt::AlignCenter);
     col->addWidget(Panel1);
-    rGrp = Named<QGroupBox>(this, "rGrp");
+    rGrp = MakeNamed<QGroupBox>(this, "rGrp");
     auto* items = new QGridLayout(rGrp);
     rGrpItems = new QButtonGroup(this);
     const char* const captions[] = {"Nicht ändern", "Offen", "Bestellt", "Geliefert", "Eingelagert", "Später"};
@@ -62,7 +53,7 @@ TfrmStatus::TfrmStatus(QWidget* owner) : QDialog(owner) {
     col->addWidget(rGrp);
     auto* grid = new QGridLayout;
     auto check = [this](const char* name, const QString& text) {
-        auto* c = Named<QCheckBox>(this, name);
+        auto* c = MakeNamed<QCheckBox>(this, name);
         c->setText(text);
         return c;
     };
@@ -70,12 +61,12 @@ TfrmStatus::TfrmStatus(QWidget* owner) : QDialog(owner) {
     chkArchiv = check("chkArchiv", QStringLiteral("Archivieren"));
     chkArchiv->setEnabled(false);
     chkAuftrag = check("chkAuftrag", QStringLiteral("Änderung Auftrag"));
-    edAuftrag = Named<QLineEdit>(this, "edAuftrag");
+    edAuftrag = MakeNamed<QLineEdit>(this, "edAuftrag");
     chkAuftragF = check("chkAuftragF", QStringLiteral("Filter auf Auftrag"));
-    edAuftragF = Named<QLineEdit>(this, "edAuftragF");
-    lbAdrLief = Named<QLabel>(this, "lbAdrLief");
+    edAuftragF = MakeNamed<QLineEdit>(this, "edAuftragF");
+    lbAdrLief = MakeNamed<QLabel>(this, "lbAdrLief");
     lbAdrLief->setText(QStringLiteral("Lieferant:"));
-    cboAdrLief = Named<QComboBox>(this, "cboAdrLief");
+    cboAdrLief = MakeNamed<QComboBox>(this, "cboAdrLief");
     lbAdrLief->setBuddy(cboAdrLief);
     grid->addWidget(chkAendArchiv, 0, 0);
     grid->addWidget(chkArchiv, 0, 1);
@@ -86,7 +77,7 @@ TfrmStatus::TfrmStatus(QWidget* owner) : QDialog(owner) {
     grid->addWidget(lbAdrLief, 3, 0);
     grid->addWidget(cboAdrLief, 3, 1);
     col->addLayout(grid);
-    btnOK = Named<QPushButton>(this, "btnOK");
+    btnOK = MakeNamed<QPushButton>(this, "btnOK");
     btnOK->setText(QStringLiteral("OK"));
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
@@ -103,15 +94,12 @@ TfrmStatus::TfrmStatus(QWidget* owner) : QDialog(owner) {
     QObject::connect(chkAendArchiv, &QCheckBox::toggled, this, [this] { chkAendArchivClick(); });
     QObject::connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    TranslateDialog(this);
-    SetFormFontHeight(this);
-    ScaleForm(this, ScaleFormular());
-    SetTopDialog(this);
+    SetUpOrderDialog(this);
     if (owner) move(owner->geometry().center() - rect().center());
 }
 
 TfrmStatus::~TfrmStatus() {
-    if (TopDialog() == this) SetTopDialog(nullptr);
+    ReleaseOrderDialog(this);
 }
 
 int TfrmStatus::ItemIndex() const { return rGrpItems->checkedId(); }

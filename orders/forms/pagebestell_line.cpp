@@ -26,7 +26,7 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "orders/bestellanzeige.h"
-#include "orders/forms/editcolor.h"
+#include "orders/forms/dialogparts.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"

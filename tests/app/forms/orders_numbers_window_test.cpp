@@ -54,6 +54,20 @@ protected:
     TPageBestell& page() { return *frm_->PageBestell; }
     TDataSet& list() { return *dataset("qBestell"); }
     QAction* item(const char* name) { return control<QAction>(name); }
+    // The order-line updates the action runs, as the connection sees them.
+    std::vector<QString> updatesOf(const std::function<void()>& action) {
+        std::vector<QString> updates;
+        const int hook = DB().AddStatementListener([&updates](const QString& sql, StatementKind) {
+            if (sql.startsWith(QLatin1String("UPDATE bestellen"))) updates.push_back(sql);
+        });
+        action();
+        DB().RemoveStatementListener(hook);
+        return updates;
+    }
+    void globalChange() {
+        click("spBestAuftragFct");
+        item("mnOAuftGlob")->trigger();
+    }
     QStringList statusById() { return table(QStringLiteral("SELECT ID, Status FROM bestellen ORDER BY ID")); }
     QMenu* shown = nullptr;
 };
@@ -167,13 +181,7 @@ TEST_F(OrderNumbers, GlobalChangeTable) {
             EXPECT_EQ(f.edAuftrag->text(), list().FieldByName(QStringLiteral("Auftrag"))->AsString());
             return c.answer(f);
         };
-        std::vector<QString> updates;
-        const int hook = DB().AddStatementListener([&updates](const QString& sql, StatementKind) {
-            if (sql.startsWith(QLatin1String("UPDATE bestellen"))) updates.push_back(sql);
-        });
-        click("spBestAuftragFct");
-        item("mnOAuftGlob")->trigger();
-        DB().RemoveStatementListener(hook);
+        const std::vector<QString> updates = updatesOf([this] { globalChange(); });
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(statusById(), c.status);
         for (const QString& sql : updates) EXPECT_TRUE(sql.contains(QLatin1String("WHERE ID IN ("))) << sql.toStdString();
@@ -195,13 +203,7 @@ TEST_F(OrderNumbers, GlobalChangeOfOrderNumberAndDateIsBound) {
         EXPECT_TRUE(f.edAuftrag->isEnabled());
         f.edAuftrag->setText(QStringLiteral("B'2; DROP"));
     });
-    std::vector<QString> updates;
-    const int hook = DB().AddStatementListener([&updates](const QString& sql, StatementKind) {
-        if (sql.startsWith(QLatin1String("UPDATE bestellen"))) updates.push_back(sql);
-    });
-    click("spBestAuftragFct");
-    item("mnOAuftGlob")->trigger();
-    DB().RemoveStatementListener(hook);
+    const std::vector<QString> updates = updatesOf([this] { globalChange(); });
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].toStdString(), "UPDATE bestellen SET\n Auftrag= :Auft \n, Termin1= :Termin1 \n WHERE ID IN (4,5)");
     EXPECT_EQ(table("SELECT ID, Auftrag, Termin1 FROM bestellen WHERE ID IN (4, 5, 1) ORDER BY ID"),
@@ -223,14 +225,7 @@ TEST_F(OrderNumbers, FailedChunkChangesNothingAndLeavesTheListUsable) {
     ASSERT_EQ(list().RecordCount(), 2500);
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON bestellen WHEN OLD.ID = 1500 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     page().RunBestellAenderung = Tick({"chkAendStatus"}, [](TfrmBestellAenderung& f) { Press(f, "spBestBestellt"); });
-    int chunks = 0;
-    const int hook = DB().AddStatementListener([&chunks](const QString& sql, StatementKind) {
-        if (sql.startsWith(QLatin1String("UPDATE bestellen"))) ++chunks;
-    });
-    click("spBestAuftragFct");
-    item("mnOAuftGlob")->trigger();
-    DB().RemoveStatementListener(hook);
-    EXPECT_EQ(chunks, 2);  // the third never runs
+    EXPECT_EQ(updatesOf([this] { globalChange(); }).size(), 2u);  // the third chunk never runs
     EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Status=1").toInt(), 0);
     EXPECT_TRUE(dialogs_.messages.join('\n').contains("refused"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -238,8 +233,7 @@ TEST_F(OrderNumbers, FailedChunkChangesNothingAndLeavesTheListUsable) {
     EXPECT_FALSE(DB().InTransaction());
     // the trigger gone, the same change goes through
     exec("DROP TRIGGER refuse");
-    click("spBestAuftragFct");
-    item("mnOAuftGlob")->trigger();
+    globalChange();
     EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Status=1").toInt(), 2500);
 }
 
@@ -251,8 +245,7 @@ TEST_F(OrderNumbers, StatusChangeThatEmptiesTheListReleasesTheStatusFilter) {
     click("spBestelltFilter");
     ASSERT_EQ(list().RecordCount(), 6);
     page().RunBestellAenderung = Tick({"chkAendStatus", "chkAlleSichtbare"}, [](TfrmBestellAenderung& f) { Press(f, "spBestBestellt"); });
-    click("spBestAuftragFct");
-    item("mnOAuftGlob")->trigger();
+    globalChange();
     EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Status=1").toInt(), 6);
     EXPECT_FALSE(control<QAbstractButton>("spBestelltFilter")->isChecked());
     EXPECT_EQ(list().RecordCount(), 6);
