@@ -251,6 +251,22 @@ TEST_F(OrderNumbers, StatusChangeThatEmptiesTheListReleasesTheStatusFilter) {
     EXPECT_EQ(list().RecordCount(), 6);
 }
 
+TEST_F(OrderNumbers, ArchivingTheListedOrderReleasesTheSupplierFilter) {
+    start();
+    seed();
+    exec("UPDATE bestellen SET Lief1_Adr_ID = CASE WHEN ID IN (1, 2, 3) THEN 3 ELSE 8 END");
+    open();
+    SetTag(control<QAbstractButton>("spBestellFilterLief1"), 3);
+    click("spBestellFilterLief1");
+    ASSERT_EQ(list().RecordCount(), 3);
+    ASSERT_TRUE(list().Locate(QStringLiteral("ID"), 2));
+    page().RunBestellAenderung = Tick({"chkAendArchiv"}, [](TfrmBestellAenderung& f) { f.chkArchiv->setChecked(true); });
+    globalChange();
+    EXPECT_EQ(table("SELECT ID FROM bestellen WHERE Archiv=1 ORDER BY ID"), (QStringList{"1", "2", "3", "6"}));
+    EXPECT_FALSE(control<QAbstractButton>("spBestellFilterLief1")->isChecked());
+    EXPECT_EQ(list().RecordCount(), 3) << "the open lines of the other orders";
+}
+
 // ---- the jump to supplier 2 ----------------------------------------------------------------
 
 TEST_F(OrderNumbers, SecondSupplierButtonShowsItsOffer) {
