@@ -45,8 +45,11 @@ TfrmBestellAenderung::TfrmBestellAenderung(QWidget* owner) : QDialog(owner) {
     setWindowFlag(Qt::Tool);
     setProperty("HelpContext", HelpContext);
     auto* col = new QVBoxLayout(this);
-    // the window keeps the height of its content, also after a font change
+    // the window keeps the height of its content, also after a font change: it ends 10 pixels
+    // below the OK button
     col->setSizeConstraint(QLayout::SetFixedSize);
+    const QMargins m = col->contentsMargins();
+    col->setContentsMargins(m.left(), m.top(), m.right(), 9);
     Label1 = MakeNamed<QLabel>(this, "Label1");
     Label1->setText(QStringLiteral("Globale Änderungen für alle sichtbaren (gefilterte)\nPositionen des gewählten Auftrags durchführen"));
     col->addWidget(Label1);

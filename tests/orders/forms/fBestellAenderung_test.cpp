@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "orders/forms/fBestellAenderung.h"
@@ -87,6 +88,20 @@ TEST(GlobalChange, StartValuesAndTheChosenState) {
     EXPECT_EQ(r.termin1, QDate(2025, 3, 15));
     EXPECT_FALSE(r.termin2.isValid());
     EXPECT_EQ(r.fracht, "DHL");
+}
+
+TEST(GlobalChange, WindowEndsBelowTheOkButtonAfterAFontChange) {
+    TfrmBestellAenderung f;
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.height(), f.btnOK->geometry().bottom() + 10);
+    const int before = f.height();
+    QFont big = f.font();
+    big.setPointSize(big.pointSize() * 2);
+    f.setFont(big);
+    QCoreApplication::processEvents();
+    EXPECT_GT(f.height(), before);
+    EXPECT_EQ(f.height(), f.btnOK->geometry().bottom() + 10);
 }
 
 TEST(GlobalChange, TopDialogEndsWithTheWindow) {
