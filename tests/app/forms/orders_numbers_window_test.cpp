@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../../bench/parts_page_db.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
@@ -356,6 +357,61 @@ TEST_F(SupplierExport, ListOfASupplierToTheClipboard) {
         EXPECT_TRUE(f.memList->toPlainText().isEmpty());
         EXPECT_FALSE(f.btnCopy->isEnabled());
     });
+}
+
+// The demo database on the road of order numbers: a new line numbered, a global change of
+// order 2024/05/EK000123, the order-number export of Reichelt and archiving its list.
+TEST_F(SupplierExport, DemoRoad) {
+    start();
+    bench::FillDemoDb(DB());
+    open();
+    const int lines = list().RecordCount();
+    click("spONew");
+    ASSERT_TRUE(list().State() == TDataSetState::Insert);
+    list().FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("Kabelbinder"));
+    click("spBestAuftragFct");
+    ASSERT_TRUE(item("mnOAuftAutoNum")->isEnabled());
+    item("mnOAuftAutoNum")->trigger();
+    const QString number = list().FieldByName(QStringLiteral("Auftrag"))->AsString();
+    EXPECT_TRUE(number.endsWith("/EK000001")) << number.toStdString();
+    click("spOSave");
+    EXPECT_EQ(table("SELECT ValInt, ValMemo FROM param WHERE ParNr=11"), QStringList{"1|" + number});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Auftrag='" + number + "'").toInt(), 1);
+    EXPECT_EQ(list().RecordCount(), lines + 1);
+
+    const int orderedElsewhere = value("SELECT COUNT(*) FROM bestellen WHERE Status=1 AND Auftrag<>'2024/05/EK000123'").toInt();
+    ASSERT_TRUE(list().Locate(QStringLiteral("ID"), 3));
+    page().RunBestellAenderung = Tick({"chkAendStatus"}, [](TfrmBestellAenderung& f) { Press(f, "spBestBestellt"); });
+    globalChange();
+    EXPECT_EQ(table("SELECT DISTINCT Status FROM bestellen WHERE Auftrag='2024/05/EK000123'"), QStringList{"1"});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Status=1 AND Auftrag<>'2024/05/EK000123'").toInt(), orderedElsewhere);
+
+    // Reichelt's open lines: lines 1 and 3 are ordered (status 1) now, line 2 is Conrad's, the
+    // new line names no supplier; so two more, one of them without packs
+    exec("INSERT INTO bestellen (ID, Bezeichnung, Menge, Status, Archiv, Lief1_Adr_ID, Lief1_BestellNr, Lief1_MengeVPE) VALUES "
+         "(20, 'Lötzinn 1 mm', 1, 0, 0, 1, 'LZ 1', NULL), (21, 'Entlötlitze', 2, 0, 0, 1, 'EL 2', 2)");
+    RefreshKeepID(list());
+    QString copied;
+    runExport([&](TfrmExpBestNr& f) {
+        f.cboLief->setCurrentIndex(f.cboLief->findText("Reichelt"));
+        QTest::mouseClick(f.btnErzeuge, Qt::LeftButton);
+        QTest::mouseClick(f.btnCopy, Qt::LeftButton);
+        copied = QApplication::clipboard()->text();
+    });
+    EXPECT_EQ(copied, "EL 2\t2");
+    EXPECT_EQ(dialogs_.messages.last(), "Es sind Artikel ohne Bestell-Nr/Menge vorhanden.");
+    EXPECT_EQ(list().FieldByName(QStringLiteral("ID"))->AsLargeInt(), 20);
+
+    // "Sichtbare archivieren" on Reichelt's list
+    SetTag(control<QAbstractButton>("spBestellFilterLief1"), 1);
+    click("spBestellFilterLief1");
+    const int shownNow = list().RecordCount();
+    ASSERT_GT(shownNow, 0);
+    const int archived = value("SELECT COUNT(*) FROM bestellen WHERE Archiv=1").toInt();
+    dialogs_.yesAnswers = {true};
+    emit control<QWidget>("spBestelltArchiv")->customContextMenuRequested(QPoint(2, 2));
+    item("mnOArchivSicht")->trigger();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Archiv=1").toInt(), archived + shownNow);
 }
 
 }  // namespace
