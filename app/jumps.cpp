@@ -92,19 +92,26 @@ void TJumps::spGotoBauteilLGClick(QObject* Sender) {
     host_.FormNeuberechnung();
 }
 
-void TJumps::spGotoBauteilA1Click(QObject* Sender) {
-    const qint64 supplierRow = value("qBestell", "Lief1_BauteilAdr_ID");
+void TJumps::supplierRowJump(const char* field, QObject* Sender, const char* traceName, bool anySender) {
+    const qint64 supplierRow = value("qBestell", field);
     if (supplierRow == 0) return;
-    TraceScope trace(QStringLiteral("spGotoBauteilA1Click"));
+    TraceScope trace(QString::fromLatin1(traceName));
     const qint64 part = value("qBestell", "Bauteil_ID");
     const qint64 variant = value("qBestell", "BauteilVariante_ID");
-    host_.FocusParent(Sender);
+    if (anySender || host_.IsSpeedButton(Sender)) host_.FocusParent(Sender);
     host_.GotoBauteil(part, variant, 0);
     if (value("qBauteil", "ID") != part || value("qBVari", "ID") != variant) return;
     if (LocateAndCentre(host_.DataSetByName(QStringLiteral("qBAdr")), supplierRow)) {
         host_.ShowTab(QStringLiteral("pgMain"), QStringLiteral("tabBauteil"));
         host_.ShowTab(QStringLiteral("pgBauteil"), QStringLiteral("tabBLief"));
     }
+}
+
+void TJumps::spGotoBauteilA1Click(QObject* Sender) {
+    supplierRowJump("Lief1_BauteilAdr_ID", Sender, "spGotoBauteilA1Click", true);
+}
+void TJumps::spGotoBauteilA2Click(QObject* Sender) {
+    supplierRowJump("Lief2_BauteilAdr_ID", Sender, "spGotoBauteilA2Click", false);
 }
 
 void TJumps::addressJump(const char* field, QObject*, const char* traceName) {

@@ -89,6 +89,7 @@ public:
     void spGotoBauteilClick(QObject* Sender);
     void spGotoBauteilLGClick(QObject* Sender);
     void spGotoBauteilA1Click(QObject* Sender);
+    void spGotoBauteilA2Click(QObject* Sender);
     void spGotoAdrL1Click(QObject* Sender);
     void spGotoAdrL2Click(QObject* Sender);
     void spGotoProjektBestellClick(QObject* Sender);
@@ -138,6 +139,9 @@ public:
 private:
     qint64 value(const char* dataSet, const char* field);
     void addressJump(const char* field, QObject* sender, const char* traceName);
+    // The offer of a supplier of the order line on the parts page's supplier tab; the focus
+    // step for every sender (anySender) or for speed buttons only.
+    void supplierRowJump(const char* field, QObject* sender, const char* traceName, bool anySender);
     void orderShop(const char* editName, const char* adrField, const char* buttonName);
     void openShop(const QString& buttonName, const QString& address, bool supplierRow);
     void showPage(const char* pageControl, const char* tab);

@@ -15,6 +15,21 @@ namespace vorak {
 
 // Colour of order status 0..6 (the status buttons spBestOffen … spBestStorno).
 TColor BestellStatusColor(int status);
+
+// The status buttons of the orders page and of the global-change dialog, in the order of
+// the status menu: name, caption, hint (the state's text), state.
+struct BestellStatusButton {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    int value;
+};
+inline constexpr BestellStatusButton kBestellStatusButtons[] = {
+    {"spBestOffen", "O", "offen", 0},           {"spBestBestellt", "B", "bestellt", 1},
+    {"spBestTeil", "T", "Teillieferung", 5},    {"spBestGeliefert", "G", "geliefert", 2},
+    {"spBestEingelagert", "E", "eingelagert", 3}, {"spBestSpaeter", "S", "später", 4},
+    {"spBestStorno", "X", "storniert", 6},
+};
 // The colour of a date cell or edit: today and tomorrow yellow, before red, later green.
 TColor BestellTerminColor(const QDate& date, const QDate& today);
 

@@ -45,8 +45,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
-        // order numbers of the stock-check window
-        {"GetOAuftAutoNum", "order number generator (not filed yet)"},
+        // the distributor basket export and order import of the orders page's Import/Export menu
+        {"mnExpReicheltClick", "distributor basket export (not built yet)"},
+        {"mnImpBestClick", "distributor order import (not built yet)"},
         // pictures (S39, issue 45)
         {"BildEinfDatei", "picture insertion (not filed yet)"},
         // the picture menu's items and the double click on a picture

@@ -54,6 +54,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
+#include "orders/supplierexport.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
 #include "app/appentry.h"
@@ -608,6 +609,8 @@ void TfrmMain::CreatePictureStrips() {
 }
 
 qint64 TfrmMain::Foto_Copy(qint64 fotoID, bool withSet) { return FotoCopy(DB(), fotoID, withSet); }
+
+qint64 TfrmMain::GetReicheltID() { return vorak::GetReicheltID(DB()); }
 
 void TfrmMain::LogTlsLibrary() {
     OpenSSLFound = QSslSocket::supportsSsl();

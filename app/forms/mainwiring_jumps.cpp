@@ -186,6 +186,7 @@ void WireJumps(TfrmMain* frm) {
         {"spGotoBauteilClick", &TJumps::spGotoBauteilClick, {"spGotoBauteil"}},
         {"spGotoBauteilLGClick", &TJumps::spGotoBauteilLGClick, {"spGotoBauteilLG"}},
         {"spGotoBauteilA1Click", &TJumps::spGotoBauteilA1Click, {"spGotoBauteilA1"}},
+        {"spGotoBauteilA2Click", &TJumps::spGotoBauteilA2Click, {"spGotoBauteilA2"}},
         {"spGotoAdrL1Click", &TJumps::spGotoAdrL1Click, {"spGotoAdrL1"}},
         {"spGotoAdrL2Click", &TJumps::spGotoAdrL2Click, {"spGotoAdrL2"}},
         {"spGotoProjektBestellClick", &TJumps::spGotoProjektBestellClick, {"spGotoProjektBestell"}},

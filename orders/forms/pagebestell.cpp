@@ -27,6 +27,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
+#include "orders/bestellanzeige.h"
 #include "parts/listfillers.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -43,20 +44,6 @@
 namespace vorak {
 
 namespace {
-
-struct StatusButton {
-    const char* name;
-    const char* caption;
-    const char* hint;
-    int value;
-};
-// The state buttons in the order of the status menu.
-const StatusButton kStatusButtons[] = {
-    {"spBestOffen", "O", "offen", 0},           {"spBestBestellt", "B", "bestellt", 1},
-    {"spBestTeil", "T", "Teillieferung", 5},    {"spBestGeliefert", "G", "geliefert", 2},
-    {"spBestEingelagert", "E", "eingelagert", 3}, {"spBestSpaeter", "S", "später", 4},
-    {"spBestStorno", "X", "storniert", 6},
-};
 
 // Double click and Enter on the delivered-amount edit.
 class Menge1Keys : public QObject {
@@ -187,6 +174,7 @@ void TPageBestell::CreateComponents() {
     RegisterRoutines();
     BindLineControls();
     CreateBookingControls();
+    CreateNumberControls();
     SetOpenButtons(false);
     MainFieldDisplay().OrdersArchiveShown = [this] { return Down("spBestelltArchiv"); };
 }
@@ -213,7 +201,7 @@ void TPageBestell::CreateTopBar() {
     button("spBestellFilterDatum", "Datum", "Filter ab Status-Datum", true);
     button("spBestellFilterProjekt", "Projekt", "Filter auf Projekt", true);
     button("spBestelltFilter", "Status", "Filter auf Status", true);
-    for (const StatusButton& s : kStatusButtons) {
+    for (const BestellStatusButton& s : kBestellStatusButtons) {
         auto* b = button(s.name, s.caption, s.hint, true);
         SetTag(b, s.value);
         b->setAutoExclusive(false);
@@ -260,7 +248,14 @@ void TPageBestell::CreateLinePanels(QWidget* parent) {
     auftrag->setEditable(true);
     auftrag->SetDataSource(dsBestell_.get());
     auftrag->SetDataField(QStringLiteral("Auftrag"));
-    form->addRow(QStringLiteral("Auftrag"), auftrag);
+    auto* fct = Make<TSpeedButton>(QStringLiteral("spBestAuftragFct"), pan);
+    fct->setText(QStringLiteral("..."));
+    fct->setToolTip(QStringLiteral("Auftrag Funktionen"));
+    auto* auftragRow = new QHBoxLayout;
+    auftragRow->setContentsMargins(0, 0, 0, 0);
+    auftragRow->addWidget(auftrag, 1);
+    auftragRow->addWidget(fct);
+    form->addRow(QStringLiteral("Auftrag"), auftragRow);
     form->addRow(QStringLiteral("Menge"), edit(pan, "dbedBestellMenge", "Menge"));
     auto* archiv = Make<QCheckBox>(QStringLiteral("dbBestArchiv"), pan);
     archiv->setText(QStringLiteral("Archivieren"));
@@ -710,25 +705,6 @@ void TPageBestell::spBestelltArchivMouseUp() {
     Popup("spBestelltArchiv", FindAs<QMenu>(QStringLiteral("popOAr")));
 }
 
-void TPageBestell::mnOArchivSichtClick() {
-    TraceScope t(QStringLiteral("TfrmMain.mnOArchivSichtClick"));
-    TZQuery& q = *qBestell_;
-    if (ReadOnlyMode() || !q.Active() || q.IsEmpty()) return;
-    auto* item = FindAs<QAction>(QStringLiteral("mnOArchivSicht"));
-    if (!Dialogs::instance().yesNo(item ? item->text() : QString(), GetLangText(62))) return;
-    QStringList sql = {QStringLiteral("UPDATE bestellen SET Archiv=1 WHERE")};
-    {
-        const ControlsOff off(q);
-        for (q.First(); !q.Eof(); q.Next())
-            sql << (sql.size() == 1 ? QString() : QStringLiteral("OR")) + QStringLiteral(" ID=") +
-                       QString::number(q.FieldByName(QStringLiteral("ID"))->AsLargeInt());
-    }
-    std::unique_ptr<TZQuery> u(CreateQuery(q.Connection() ? q.Connection() : &DB()));
-    ExecQuerySQL(*u, sql.join(QLatin1Char('\n')));
-    if (auto& clear = ClearListeOfferTexts()) clear();
-    BestellNoFilter(false);
-}
-
 // ---- totals and tree ------------------------------------------------------------------
 
 void TPageBestell::CalcBestellSumme() {
@@ -890,7 +866,7 @@ void TPageBestell::qBestellAfterOpen() {
         f->OnGetText = [this](TField& field, QString& text, bool) {
             text = BestellStatusText(field.AsVariant());
             if (field.IsNull()) return;
-            for (const StatusButton& s : kStatusButtons)
+            for (const BestellStatusButton& s : kBestellStatusButtons)
                 if (s.value == field.AsInteger())
                     if (auto* b = FindAs<QWidget>(QLatin1String(s.name)); b && !b->toolTip().isEmpty()) text = b->toolTip();
         };

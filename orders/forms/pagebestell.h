@@ -31,7 +31,9 @@ class GridEditors;
 class TDataSource;
 class TDBGrid;
 class TZQuery;
+class TfrmBestellAenderung;
 class TfrmBestellMin;
+class TfrmExpBestNr;
 
 // The calculator of the quantity button: the value to start with; the result, or nullopt
 // when cancelled. The page's default opens the small calculator dialog of ui/forms.
@@ -67,8 +69,23 @@ public:
     // only for a line with part and variant); on the archive button: popOAr.
     void spBestelltScannerMouseUp();
     void spBestelltArchivMouseUp();
-    // "Sichtbare archivieren": every listed line archived in one statement after a question.
+    // "Sichtbare archivieren": every listed line archived in one transaction after a question.
     void mnOArchivSichtClick();
+    // The order-number menu popOAuft of spBestAuftragFct: the next number into the line's
+    // empty Auftrag, and global changes of the shown lines of its order.
+    void spBestAuftragFctClick(QObject* sender);
+    void spBestAuftragFctMouseUp(QObject* sender);
+    void mnOAuftAutoNumClick();
+    void mnOAuftGlobClick();
+    // The next order number (the counter advances); false when drawing failed (reported).
+    bool GetOAuftAutoNum(QString& auftrag);
+    // The Import/Export menu popOExp: spOExp stores the active page in its tag.
+    void spOExpClick();
+    void popOExpPopup();
+    void mnExpBestNrClick();
+    // The global-change dialog and the order-number export (default: modal); tests answer them.
+    std::function<int(TfrmBestellAenderung&)> RunBestellAenderung;
+    std::function<int(TfrmExpBestNr&)> RunExpBestNr;
     void CalcBestellSumme();
     void CalcBestellTree();
     void tvBestellChange();
@@ -198,6 +215,10 @@ private:
     const LinePictures& LinePicturesOf(TZConnection& conn, qint64 part, qint64 variant);
     std::optional<LinePictures> linePictures_;
     void CreateBookingControls();
+    void CreateNumberControls();
+    // The IDs of the listed lines (client filter included) that pass the test, walked with
+    // the controls off; the current line stays.
+    std::vector<qint64> ListedIds(const std::function<bool(const TDataSet&)>& test);
     void ShowNewLine();
     void CreateCopyMenu();
     void UpdateBookingButtons();

@@ -110,24 +110,26 @@ void TPageBestell::CreateBookingControls() {
             UpdateBookingButtons();
         });
 
+    // the Import/Export menu: reorder, distributor basket and order-number exports, bookings
     auto* pop = Make<TPopupMenu>(QStringLiteral("popOExp"), Tab());
-    auto* min = Make<QAction>(QStringLiteral("mnBestMengeMin"), pop);
-    min->setText(QStringLiteral("Bauteile mit Min-Menge unterschritten"));
-    pop->addAction(min);
-    QObject::connect(min, &QAction::triggered, this, [this] { Guarded([this] { mnBestMengeMinClick(); }); });
+    auto item = [this, pop](const char* name, const char* caption, std::function<void(QAction*)> fn) {
+        auto* a = Make<QAction>(QLatin1String(name), pop);
+        a->setText(QString::fromUtf8(caption));
+        pop->addAction(a);
+        QObject::connect(a, &QAction::triggered, this, [a, fn] { Guarded([&] { fn(a); }); });
+    };
+    item("mnBestMengeMin", "Bauteile mit Min-Menge unterschritten", [this](QAction*) { mnBestMengeMinClick(); });
+    // the distributor's basket export and order import are the exchange subsystem's
+    item("mnExpReichelt", "Reichelt Exportieren",
+         [this](QAction* a) { CallHandler(Owner(), QStringLiteral("mnExpReicheltClick"), a); });
+    item("mnImpBest", "Bestellung Importieren", [this](QAction* a) { CallHandler(Owner(), QStringLiteral("mnImpBestClick"), a); });
+    item("mnExpBestNr", "BestellNr Export", [this](QAction*) { mnExpBestNrClick(); });
     auto* sep = pop->addSeparator();
     sep->setObjectName(QStringLiteral("N_popOExp_Lager"));
-    auto* lager = Make<QAction>(QStringLiteral("mnBestBucheLager"), pop);
-    lager->setText(QStringLiteral("Sichtbare in Lager buchen"));
-    pop->addAction(lager);
-    QObject::connect(lager, &QAction::triggered, this, [this] { Guarded([this] { mnBestBucheLagerClick(); }); });
-    QObject::connect(pop, &QMenu::aboutToShow, this, [this, lager, min] {
-        const TZQuery& q = *qBestell_;
-        lager->setEnabled(!ReadOnlyMode() && q.Active() && !q.IsEmpty());
-        min->setEnabled(!ReadOnlyMode() && q.Active());
-    });
+    item("mnBestBucheLager", "Sichtbare in Lager buchen", [this](QAction*) { mnBestBucheLagerClick(); });
+    QObject::connect(pop, &QMenu::aboutToShow, this, [this] { Guarded([this] { popOExpPopup(); }); });
     if (auto* b = FindAs<QAbstractButton>(QStringLiteral("spOExp")))
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, pop] { Popup("spOExp", pop); });
+        QObject::connect(b, &QAbstractButton::clicked, this, [this] { Guarded([this] { spOExpClick(); }); });
 
     CreateCopyMenu();
     auto named = [this](const char* n, std::function<void()> fn) {

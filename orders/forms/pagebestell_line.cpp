@@ -26,6 +26,7 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "orders/bestellanzeige.h"
+#include "orders/forms/dialogparts.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -91,14 +92,7 @@ void ComboHint(QComboBox* c) {
     SetShowHint(c, c->currentIndex() > 0);
 }
 
-void SetColor(QWidget* w, TColor c) {
-    if (!w) return;
-    QPalette p = w->palette();
-    const QPalette base = QApplication::palette(w);
-    p.setColor(QPalette::Base, c == clDefault ? base.color(QPalette::Base) : ToQColor(c));
-    w->setPalette(p);
-    w->setProperty("Color", qlonglong(c));
-}
+void SetColor(QWidget* w, TColor c) { SetEditColor(w, c); }
 
 // Enters the trace for one painted cell only at trace level 1.
 class CellTrace {
@@ -192,7 +186,8 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
                                  edit(lief, ("dbedBestellLief" + n + "MVpe").constData(), ("Lief" + n + "_MengeVPE").constData()),
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
-                                 set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage")}));
+                                 set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage"),
+                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant")}));
         }
         form->addRow(QStringLiteral("Geliefert / eingelagert"),
                      row({edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum"), edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum"),

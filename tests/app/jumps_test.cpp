@@ -36,8 +36,8 @@ public:
         add("qAdr", {"ID"}, {{1}, {2}, {3}, {4}});
         add("qHist", {"ID", "Projekt_ID"}, {{1, 0}});
         add("qBestell", {"ID", "Bauteil_ID", "BauteilVariante_ID", "Lief1_BauteilAdr_ID", "Lief1_Adr_ID",
-                         "Lief2_Adr_ID", "Projekt_ID"},
-            {{1, 12, 101, 500, 3, 0, 0}});
+                         "Lief2_Adr_ID", "Projekt_ID", "Lief2_BauteilAdr_ID"},
+            {{1, 12, 101, 500, 3, 0, 0, 0}});
         for (const char* panel : {"qPPos", "qProjekt", "qPKostPos", "qPGeraet", "qPVers", "qPDoku", "qPGPos",
                                   "qPGDoku", "qPGVers", "qPGKostPos", "qPEinzel"})
             add(panel, {"ID", "Bauteil_ID", "BauteilVariante_ID"}, {{1, 0, 0}});
@@ -106,6 +106,8 @@ public:
     QStringList calls;
     bool filterAdrDown = false;
     bool gotoReaches = true;
+    bool speedSender = false;  // what IsSpeedButton says of every sender
+    bool IsSpeedButton(QObject*) override { return speedSender; }
     QString webText;
     QMap<QString, QString> edits;
 
@@ -213,6 +215,32 @@ TEST(Jump, HandlersTable) {
          [](RecordingHost& h) { h.gotoReaches = false; },
          {"focus parent of spGotoBauteilA1", "GotoBauteil(12,101,0)"},
          {"spGotoBauteilA1Click"}},
+        {"second supplier row 0", "spGotoBauteilA2", &TJumps::spGotoBauteilA2Click, nullptr, {}, {}},
+        {"second supplier row reached, no focus step for a plain sender",
+         "spGotoBauteilA2",
+         &TJumps::spGotoBauteilA2Click,
+         [](RecordingHost& h) { h.set("qBestell", "Lief2_BauteilAdr_ID", 501); },
+         {"GotoBauteil(12,101,0)", "centre qBAdr row 1", "show pgMain/tabBauteil", "show pgBauteil/tabBLief"},
+         {"spGotoBauteilA2Click"}},
+        {"second supplier row from its speed button",
+         "spGotoBauteilA2",
+         &TJumps::spGotoBauteilA2Click,
+         [](RecordingHost& h) {
+             h.set("qBestell", "Lief2_BauteilAdr_ID", 501);
+             h.speedSender = true;
+         },
+         {"focus parent of spGotoBauteilA2", "GotoBauteil(12,101,0)", "centre qBAdr row 1", "show pgMain/tabBauteil",
+          "show pgBauteil/tabBLief"},
+         {"spGotoBauteilA2Click"}},
+        {"second supplier row: variant not reached",
+         "spGotoBauteilA2",
+         &TJumps::spGotoBauteilA2Click,
+         [](RecordingHost& h) {
+             h.set("qBestell", "Lief2_BauteilAdr_ID", 501);
+             h.gotoReaches = false;
+         },
+         {"GotoBauteil(12,101,0)"},
+         {"spGotoBauteilA2Click"}},
         {"address jump releases the filter first",
          "spGotoAdrL1",
          &TJumps::spGotoAdrL1Click,

@@ -271,7 +271,7 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
             // status, quantity, extras, order-number and interval menus of the projects page)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
-                         "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popNrCode", "popPIntv"}
+                         "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popNrCode", "popPIntv", "popOAuft"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
+#include "database/connection.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
 #include "orders/forms/pagebestell.h"
+#include "ui/forms/components.h"
 
 using namespace vorak;
 
@@ -72,6 +74,62 @@ TEST_F(OrderMenusWindow, SichtbareArchivierenArchivesTheListedLinesOnly) {
     click("spBestelltArchiv");
     frm_->ToggleReadOnly();
     EXPECT_FALSE(rightClick("spBestelltArchiv", "mnOArchivSicht")->isEnabled());
+}
+
+TEST_F(OrderMenusWindow, ManyListedLinesAreArchivedTogether) {
+    start();
+    {
+        TransactionGuard tx(DB());
+        for (int i = 1; i <= 2500; ++i)
+            DB().ExecSQL(QStringLiteral("INSERT INTO bestellen (ID, Bezeichnung, Status, Archiv, Menge) VALUES (%1, 'L%1', 1, 0, 1)").arg(i));
+        DB().ExecSQL(QStringLiteral("INSERT INTO bestellen (ID, Bezeichnung, Status, Archiv, Menge) VALUES (3000, 'X', 1, 0, 1)"));
+        tx.Commit();
+    }
+    frm_->show();
+    showTab("pgMain", "tabBestell");
+    page().ShowPopup = [this](QMenu* m, const QPoint&) { shown = m; };
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spBestelltFilterSQLClick"), nullptr));
+    click("spBestelltFilterSuch");
+    type("edSchnellsucheBest", "L");
+    ASSERT_EQ(list().RecordCount(), 2500);
+    int statements = 0;
+    const int hook = DB().AddStatementListener([&statements](const QString& sql, StatementKind) {
+        if (sql.startsWith(QLatin1String("UPDATE bestellen SET Archiv=1"))) ++statements;
+    });
+    dialogs_.yesAnswers = {true};
+    rightClick("spBestelltArchiv", "mnOArchivSicht")->trigger();
+    DB().RemoveStatementListener(hook);
+    EXPECT_EQ(statements, 3);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM bestellen WHERE Archiv=1").toInt(), 2500);
+    EXPECT_EQ(value("SELECT Archiv FROM bestellen WHERE ID=3000").toInt(), 0);
+    EXPECT_EQ(list().RecordCount(), 1);
+}
+
+TEST_F(OrderMenusWindow, ImportExportMenuItemsAndTheirEnabling) {
+    start();
+    seed();
+    shown = nullptr;
+    click("spOExp");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->objectName(), "popOExp");
+    QStringList names;
+    for (QAction* a : shown->actions()) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(names, QStringList({"mnBestMengeMin", "mnExpReichelt", "mnImpBest", "mnExpBestNr", "-", "mnBestBucheLager"}));
+    EXPECT_EQ(Tag(shown), control<TPageControl>("pgMain")->currentIndex());
+    const struct {
+        bool readOnly, archive;
+        bool archivSicht, exp, lager, min;
+    } cases[] = {{false, false, true, true, true, true}, {false, true, false, true, true, true}, {true, false, false, true, false, false}};
+    for (const auto& c : cases) {
+        if (frm_->ReadOnlyMode() != c.readOnly) frm_->ToggleReadOnly();
+        if (control<QAbstractButton>("spBestelltArchiv")->isChecked() != c.archive) click("spBestelltArchiv");
+        emit shown->aboutToShow();
+        EXPECT_EQ(control<QAction>("mnOArchivSicht")->isEnabled(), c.archivSicht) << c.readOnly << c.archive;
+        EXPECT_EQ(control<QAction>("mnExpReichelt")->isEnabled(), c.exp);
+        EXPECT_EQ(control<QAction>("mnExpBestNr")->isEnabled(), c.exp);
+        EXPECT_EQ(control<QAction>("mnBestBucheLager")->isEnabled(), c.lager);
+        EXPECT_EQ(control<QAction>("mnBestMengeMin")->isEnabled(), c.min);
+    }
 }
 
 TEST_F(OrderMenusWindow, ScannerButtonMenuAndTheScanFilterOfSeveralOrders) {

@@ -19,6 +19,7 @@
 
 #include "../../projects/data/stockcheck_fixture.h"
 #include "database/dataset.h"
+#include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "projectcheck_fixture.h"
 #include "ui/forms/dbgrid.h"
@@ -270,24 +271,23 @@ TEST_F(StockCheckUi, KindBoxesKeepOneKindListed) {
 TEST_F(StockCheckUi, OrderNumberIsDrawnOnceAndStaysForLaterOrders) {
     TfrmPPosTest* w = openCheck();
     ASSERT_NE(w, nullptr);
-    int drawn = 0;
-    RegisterHandler(frm_, QStringLiteral("GetOAuftAutoNum"), [&drawn](QObject* carrier) {
-        carrier->setProperty("Auftrag", QStringLiteral("2026/12/EK%1").arg(++drawn, 6, 10, QLatin1Char('0')));
-    });
+    // the orders page's generator: the default pattern on the test's day, the first number
+    const QDate today = Clock::instance().today();
+    const QString first = QStringLiteral("%1/%2/EK000001").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0'));
     ASSERT_TRUE(w->spBestAuftragFct->isEnabled());
     press(*w, "spBestAuftragFct");
     EXPECT_TRUE(w->mnOAuftAutoNum->isEnabled());
     w->popOAuft->close();
     w->mnOAuftAutoNum->trigger();
-    EXPECT_EQ(w->edAuftNr->text(), QStringLiteral("2026/12/EK000001"));
+    EXPECT_EQ(w->edAuftNr->text(), first);
     EXPECT_FALSE(w->spBestAuftragFct->isEnabled());
     w->mnOAuftAutoNum->trigger();  // the edit holds a number: nothing drawn
-    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(value("SELECT ValInt FROM param WHERE ParNr=11").toInt(), 1);
     dialogs_.yesAnswers = {false};
     press(*w, "btnBestellBauteilAll");
     w->qPBauteil->Last();
     press(*w, "btnBestellBauteil");
-    EXPECT_EQ(orders(), (QStringList{"11 x2 p31 2026/12/EK000001", "13 x3 p31 2026/12/EK000001"}));
+    EXPECT_EQ(orders(), (QStringList{"11 x2 p31 " + first, "13 x3 p31 " + first}));
     EXPECT_FALSE(w->spBestAuftragFct->isEnabled());
 }
 
