@@ -17,6 +17,24 @@ bool isAsciiAlnum(QChar c) {
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
+// The closing quote of the literal opened at i (a doubled quote stays inside); the text's
+// end when it is not closed.
+qsizetype literalEnd(const QString& s, qsizetype i) {
+    const QChar q = s[i];
+    qsizetype e = i + 1;
+    while (e < s.size()) {
+        if (s[e] == q) {
+            if (e + 1 < s.size() && s[e + 1] == q) {
+                e += 2;
+                continue;
+            }
+            break;
+        }
+        ++e;
+    }
+    return e;
+}
+
 }  // namespace
 
 QString ConsoleOneLine(const QString& text) {
@@ -93,17 +111,7 @@ QString ConsoleLogText(const QString& oneLine) {
     for (qsizetype i = 0; i < oneLine.size();) {
         const QChar c = oneLine[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype e = i + 1;
-            while (e < oneLine.size()) {
-                if (oneLine[e] == c) {
-                    if (e + 1 < oneLine.size() && oneLine[e + 1] == c) {
-                        e += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++e;
-            }
+            const qsizetype e = literalEnd(oneLine, i);
             // a double-quoted name may be the table itself
             if (c == QLatin1Char('"') && oneLine.mid(i + 1, e - i - 1).compare(QLatin1String("param"), Qt::CaseInsensitive) == 0)
                 namesParam = true;
@@ -129,17 +137,7 @@ QString ConsoleLogText(const QString& oneLine) {
             ++i;
             continue;
         }
-        qsizetype e = i + 1;
-        while (e < oneLine.size()) {
-            if (oneLine[e] == c) {
-                if (e + 1 < oneLine.size() && oneLine[e + 1] == c) {
-                    e += 2;
-                    continue;
-                }
-                break;
-            }
-            ++e;
-        }
+        const qsizetype e = literalEnd(oneLine, i);
         const QString inner = oneLine.mid(i + 1, e - i - 1);
         // the table's own name in double quotes stays readable
         if (c == QLatin1Char('"') && inner.compare(QLatin1String("param"), Qt::CaseInsensitive) == 0)

@@ -89,6 +89,7 @@ void TPageDatabase::SetEnabled(const char* name, bool on) {
 
 void TPageDatabase::CreateComponents() {
     TTabSheet* tab = Tab();
+    tab->setCaption(QStringLiteral("Datenbank"));
     tab->setProperty("HelpContext", 9700);
 
     // the result list
@@ -135,6 +136,7 @@ void TPageDatabase::CreateComponents() {
     lexer_->SetTableNames(SqlHighlighterTables(Owner()));
     editor->setLexer(lexer_);
     editor->setText(QStringLiteral("SELECT * FROM "));
+    editor->ClearChangeMarks();
     editor->AcceptsDrag = [tv](QObject* source) { return source == tv; };
     editor->OnDragDrop = [this](TSqlEditor* target, QObject* source, QPoint pos) {
         Guarded([&] { memDebugSQLDragDrop(target, source, pos); });
@@ -244,6 +246,7 @@ void TPageDatabase::btnDebugSqlNewClick() {
     // the completion stays with the first editor
     editor->setAutoCompletionSource(QsciScintilla::AcsNone);
     editor->setText(QStringLiteral("SELECT * FROM "));
+    editor->ClearChangeMarks();
     Column(sheet)->addWidget(editor);
     editor->setFocus();
 }

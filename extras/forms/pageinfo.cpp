@@ -67,6 +67,7 @@ std::function<int(TfrmMemoEdit&)>& TPageInfo::RunLicenceWindow() {
 
 void TPageInfo::CreateComponents() {
     TTabSheet* tab = Tab();
+    tab->setCaption(QStringLiteral("Info"));
     tab->setProperty("HelpContext", 9800);
     auto* title = Make<QLabel>(QStringLiteral("lbDInfo1"), tab);
     title->setText(QStringLiteral("Vorak - Quelvar\nVerwaltung von elektronischen Bauteilen, Projekte und Bestellungen"));
@@ -162,9 +163,9 @@ void TPageInfo::lbCKvClick() {
     f.memo->setPalette(p);
     f.memo->setPlainText(LicenceText());
     // OK alone, in the middle; it is also the cancel button
+    if (auto* box = qobject_cast<QDialogButtonBox*>(f.btnOK->parentWidget())) box->setCenterButtons(true);
     f.btnAbbruch->hide();
     if (f.panAuswahl) f.panAuswahl->hide();
-    if (auto* box = qobject_cast<QDialogButtonBox*>(f.btnOK->parentWidget())) box->setCenterButtons(true);
     f.btnOK->setDefault(true);
     RunLicenceWindow()(f);
 }

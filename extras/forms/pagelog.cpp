@@ -63,6 +63,7 @@ QListWidget* TPageLog::List() const { return FindAs<QListWidget>(QStringLiteral(
 
 void TPageLog::CreateComponents() {
     TTabSheet* tab = Tab();
+    tab->setCaption(QStringLiteral("Log"));
     tab->setProperty("HelpContext", 9600);
     QBoxLayout* bar = Bar(tab);
     auto* pause = Make<QCheckBox>(QStringLiteral("chkDebugPause"), QStringLiteral("&Pause Log"), tab);

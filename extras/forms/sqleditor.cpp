@@ -129,6 +129,12 @@ void TSqlEditor::MarkSaved() {
     setModified(false);
 }
 
+void TSqlEditor::ClearChangeMarks() {
+    markerDeleteAll(kModifiedMarker);
+    markerDeleteAll(kSavedMarker);
+    setModified(false);
+}
+
 QList<int> TSqlEditor::MarkedLines(bool saved) const {
     QList<int> out;
     const unsigned bit = 1u << (saved ? kSavedMarker : kModifiedMarker);

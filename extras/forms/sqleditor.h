@@ -46,8 +46,9 @@ public:
 
     // The settings of another editor: lexer, options, font size and drop handling.
     void TakeSettingsFrom(const TSqlEditor& other);
-    // Change marks: every modified line becomes a saved one.
+    // Change marks: every modified line becomes a saved one; or none at all (a new text).
     void MarkSaved();
+    void ClearChangeMarks();
     // Lines carrying the modified or the saved mark.
     QList<int> MarkedLines(bool saved) const;
 
