@@ -78,7 +78,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spHist2DetClick", "service history detail toggle (not filed yet)"},
         {"spHist3DetClick", "service history detail toggle (not filed yet)"},
         {"spAdrBankDetClick", "address bank detail toggle (not filed yet)"},
-        {"edExKursChange", "exchange rate of the extras page (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"dsAdrDataChange", "address page (not filed yet)"},
         {"RefreshAdr", "address page (not filed yet)"},

@@ -130,7 +130,7 @@ const char* const kSingles[] = {
     "tmrBackground", "lstDebug", "chkDebugPause", "btnKonfig", "oDlg", "oPic", "popBild", "popTyp", "tvTyp",
     "tvBTyp", "tvDatenbank", "imges", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
     "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt", "lbTermParam", "lstTermSend", "rbTermAnsi",
-    "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms", "edExKurs", "edExVal",
+    "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms",
     "mnBBarcodeWebcam", "popTel", "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
     "spPLED", "spPGLED"};
 

@@ -1,5 +1,6 @@
 #include "extras/forms/pageextras.h"
 
+#include "extras/forms/pagecalc.h"
 #include "extras/forms/pagedatabase.h"
 #include "extras/forms/pageinfo.h"
 #include "extras/forms/pagelog.h"
@@ -13,6 +14,7 @@ void TPageExtras::CreateComponents() {
     auto sub = [this]<class P>(const char* sheet, P*) {
         if (TTabSheet* s = Sheet(QLatin1String(sheet))) (new P(Owner(), s))->CreateComponents();
     };
+    sub("tabExtraCalc", static_cast<TPageCalc*>(nullptr));
     sub("tabExtraLog", static_cast<TPageLog*>(nullptr));
     sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
     sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));
