@@ -20,6 +20,7 @@ public:
     explicit TComponentRegistry(QObject* form) : QObject(form) { setObjectName(QString()); }
     std::vector<QPointer<QObject>> items;
     QHash<QString, TNotifyEvent> handlers;
+    std::vector<std::function<void()>> keptWindowSteps;
 };
 
 TComponentRegistry* registryOf(const QObject* form, bool create) {
@@ -71,6 +72,18 @@ QObject* FindComponent(const QObject* form, const QString& name) {
 
 void RegisterHandler(QObject* form, const QString& name, TNotifyEvent handler) {
     if (auto* r = registryOf(form, true)) r->handlers.insert(name, std::move(handler));
+}
+
+void AddKeptWindowsStep(QObject* form, std::function<void()> step) {
+    auto* r = registryOf(form, true);
+    if (!r) return;
+    r->keptWindowSteps.push_back(std::move(step));
+    if (r->keptWindowSteps.size() > 1) return;
+    RegisterHandler(form, QStringLiteral("FreeKeptWindows"), [r](QObject*) {
+        // a step may add none, but copy: each runs once, in the order the pages added them
+        const std::vector<std::function<void()>> steps = r->keptWindowSteps;
+        for (const auto& s : steps) s();
+    });
 }
 
 bool HasHandler(const QObject* form, const QString& name) {

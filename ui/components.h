@@ -51,6 +51,9 @@ T* MakeComponent(QObject* form, const QString& name, Args&&... args) {
 using TNotifyEvent = std::function<void(QObject* sender)>;
 void RegisterHandler(QObject* form, const QString& name, TNotifyEvent handler);
 bool HasHandler(const QObject* form, const QString& name);
+// One step of "FreeKeptWindows" (the windows a page keeps until shutdown or a reload): the
+// steps run in the order the pages added them; no page's step replaces another's.
+void AddKeptWindowsStep(QObject* form, std::function<void()> step);
 bool CallHandler(const QObject* form, const QString& name, QObject* sender);
 void NoteMissingHandler(const QString& name);
 

@@ -72,7 +72,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spHist1DetClick", "service history detail toggle (not filed yet)"},
         {"spHist2DetClick", "service history detail toggle (not filed yet)"},
         {"spHist3DetClick", "service history detail toggle (not filed yet)"},
-        {"edExKursChange", "exchange rate of the extras page (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"PostContactFrame", "address page (not filed yet)"},
         {"AdrTabCheckAdd", "address page (not filed yet)"},
@@ -81,7 +80,16 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},
         {"btnInfoVersionClick", "info page (not filed yet)"},
-        {"CalcInfoStatistik", "info page (not filed yet)"},
+        // the buttons of the information page and the console's export menu and 2D-code button
+        {"btnHelpClick", "help viewer (S88)"},
+        {"btnLangSaveClick", "language files (S47)"},
+        {"btnLangLoadClick", "language files (S47)"},
+        {"btnLangTranslateClick", "language files (S47)"},
+        {"btn2048Click", "games 2048 and peg solitaire (S86)"},
+        {"btnSpielPClick", "games 2048 and peg solitaire (S86)"},
+        {"mnExpXMLClick", "XML export (not filed yet)"},
+        {"mnDBKiCADSQLClick", "KiCad database library (S76)"},
+        {"spEx2DVorakClick", "scanner command codes (S72B)"},
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
     };

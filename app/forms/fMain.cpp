@@ -128,11 +128,10 @@ namespace {
 // Names the generic code of the main window addresses besides the page tables, the
 // read-only rules, the grids, memos and the table file.
 const char* const kSingles[] = {
-    "tmrBackground", "lstDebug", "chkDebugPause", "grdDebug", "memDebugSQL", "btnClearErrMsg", "spDebugClear",
-    "btnKonfig", "btnHelp", "oDlg", "oPic", "popBild", "popTyp", "tvTyp", "tvBTyp", "tvDatenbank", "imges",
-    "chkDebErwIns", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
+    "tmrBackground", "lstDebug", "chkDebugPause", "btnKonfig", "oDlg", "oPic", "popBild", "popTyp", "tvTyp",
+    "tvBTyp", "tvDatenbank", "imges", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
     "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt", "lbTermParam", "lstTermSend", "rbTermAnsi",
-    "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms", "edExKurs", "edExVal",
+    "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms",
     "mnBBarcodeWebcam", "popTel", "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
     "spPLED", "spPGLED"};
 
@@ -783,6 +782,7 @@ std::vector<TMainPage*> TfrmMain::Pages() const {
 namespace {
 QListWidgetItem* LogItem(const QString& text, int colour) {
     auto* it = new QListWidgetItem(text);
+    it->setData(TLogListModel::ColorRole, TColor(colour));  // the log page paints by it
     if (const int rgb = StatusPanelRgb(colour); rgb >= 0) it->setBackground(QColor::fromRgb(QRgb(rgb)));
     return it;
 }
@@ -797,6 +797,8 @@ void TfrmMain::AttachLogList(TLogListModel* model) {
     LogList = model;
     if (!lstDebug || !model) return;
     QListWidget* list = lstDebug;
+    // the log page empties the model through its list
+    list->setProperty("LogListModel", QVariant::fromValue<QObject*>(model));
     auto fill = [list, model] {
         list->clear();
         for (int i = 0; i < model->count(); ++i) list->addItem(LogItem(model->line(i), int(model->lineColor(i))));

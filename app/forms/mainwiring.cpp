@@ -17,6 +17,7 @@
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
+#include "app/forms/mainwiring_extras.h"
 #include "app/forms/mainwiring_move.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_stockcheck.h"
@@ -151,6 +152,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireEntryMove(frm_);
     WireJumps(frm_);
     WireStockCheck(frm_);
+    WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
     WireStorage();
@@ -243,6 +245,10 @@ QStringList TMainWiring::LogListLines() const {
 void TMainWiring::LoadStringsLang(const QString& fileName) { LoadLangTextFile(fileName); }
 
 void TMainWiring::SetDeleteBtn(int iso9001) { ApplyDeleteLevel(frm_, iso9001); }
+
+void TMainWiring::SetClearErrMsgVisible(bool visible) {
+    if (auto* b = frm_ ? FindComponentAs<QWidget>(frm_, QStringLiteral("btnClearErrMsg")) : nullptr) b->setVisible(visible);
+}
 
 // ---- TBackgroundHost ----------------------------------------------------------------
 

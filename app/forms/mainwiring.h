@@ -64,6 +64,7 @@ public:
     QStringList LogListLines() const override;
     void LoadStringsLang(const QString& fileName) override;
     void SetDeleteBtn(int iso9001) override;
+    void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;

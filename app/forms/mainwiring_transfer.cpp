@@ -71,7 +71,11 @@ void WireTransfer(TfrmMain* frm) {
     auto* item = FindComponentAs<QAction>(frm, QStringLiteral("mnDBExport"));
     if (!item) item = MakeComponent<QAction>(frm, QStringLiteral("mnDBExport"), frm);
     item->setText(QStringLiteral("Exportiere/Importiere Datenbank"));
-    pop->addAction(item);
+    // after the console's list exports, before the KiCad view entry
+    if (auto* kicad = FindComponentAs<QAction>(frm, QStringLiteral("mnDBKiCADSQL")); kicad && pop->actions().contains(kicad))
+        pop->insertAction(kicad, item);
+    else
+        pop->addAction(item);
     QObject::connect(item, &QAction::triggered, frm, [frm, item] {
         try {
             CallHandler(frm, QStringLiteral("mnDBExportClick"), item);

@@ -1,22 +1,23 @@
 #include "extras/forms/pageextras.h"
 
-#include <QCheckBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-
+#include "extras/forms/pagecalc.h"
+#include "extras/forms/pagedatabase.h"
+#include "extras/forms/pageinfo.h"
+#include "extras/forms/pagelog.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
 
 void TPageExtras::CreateComponents() {
     CreatePageControls();
-    // The log list.
-    TTabSheet* log = Sheet(QStringLiteral("tabExtraLog"));
-    Column(log)->addWidget(Make<QListWidget>(QStringLiteral("lstDebug"), log));
-    auto* pause = Make<QCheckBox>(QStringLiteral("chkDebugPause"), QStringLiteral("&Pause Log"), log);
-    Column(log)->addWidget(pause);
-    Column(log)->addWidget(Make<QPushButton>(QStringLiteral("btnKonfig"), QStringLiteral("&Optionen"), log));
+    // the sheets that are built: each wires itself
+    auto sub = [this]<class P>(const char* sheet, P*) {
+        if (TTabSheet* s = Sheet(QLatin1String(sheet))) (new P(Owner(), s))->CreateComponents();
+    };
+    sub("tabExtraCalc", static_cast<TPageCalc*>(nullptr));
+    sub("tabExtraLog", static_cast<TPageLog*>(nullptr));
+    sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
+    sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));
 }
 
 }  // namespace vorak

@@ -6,7 +6,7 @@
 // configuration file as its argument), waits until the database is connected and the
 // parts list is open, then walks a list of steps: each step shows something in the window
 // and writes OUTDIR/<name>.png with QWidget::grab. The list is every page of pgMain
-// followed by every sub-page of pgBauteil, each named after its tab (tabBauteil.png,
+// followed by every sub-page of pgBauteil and of pgExtra, each named after its tab (tabBauteil.png,
 // tabBGehause.png, ...). A developer tool built with the tests; scripts/screenshots runs
 // it on the demo database.
 //
@@ -112,6 +112,7 @@ private:
         if (steps.empty()) {
             appendTabs(steps, *frm_, "pgMain");
             appendTabs(steps, *frm_, "pgBauteil", "pgMain", "tabBauteil");
+            appendTabs(steps, *frm_, "pgExtra", "pgMain", "tabExtras");
         }
         Next();
     }

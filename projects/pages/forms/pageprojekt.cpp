@@ -64,7 +64,7 @@ void TPageProjekt::CreateMengeMenu() {
         }
     RegisterHandler(Owner(), QStringLiteral("mnProjMengeTestClick"), [this](QObject* s) { Guarded([this, s] { mnProjMengeTestClick(s); }); });
     // the stock-check window stays open until the main window goes
-    RegisterHandler(Owner(), QStringLiteral("FreeKeptWindows"), [](QObject*) { FreePPosTest(); });
+    AddKeptWindowsStep(Owner(), [] { FreePPosTest(); });
 }
 
 TfrmPPosTest* TPageProjekt::mnProjMengeTestClick(QObject*) {

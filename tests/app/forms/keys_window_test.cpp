@@ -289,8 +289,7 @@ TEST_F(KeysTest, CtrlPageDownStopsAtTheLastTab) {
 TEST_F(KeysTest, PlayPauseClicksTheFirstEnabledStopwatchButton) {
     begin();
     for (const char* n : {"spTimerStart", "spTimerPause", "spTimerStop"}) {
-        auto* b = MakeComponent<QToolButton>(frm_, QLatin1String(n));
-        b->setParent(control<QWidget>("tabExtras"));
+        control<QToolButton>(n)->setEnabled(true);  // the calculator page's buttons
         record(QLatin1String(n) + QStringLiteral("Click"));
     }
     control<QToolButton>("spTimerStart")->setEnabled(false);  // running

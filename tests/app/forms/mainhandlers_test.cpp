@@ -485,7 +485,7 @@ TEST_F(MainHandlersTest, DbTreeBuiltOnceOnTheConsolePage) {
     extra->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabExtraDatabase")));
     auto* tv = FindComponentAs<QTreeWidget>(f.get(), QStringLiteral("tvDatenbank"));
     ASSERT_NE(tv, nullptr);
-    EXPECT_EQ(tv->parentWidget()->objectName(), QStringLiteral("tabExtraDatabase"));
+    EXPECT_TRUE(FindComponentAs<QWidget>(f.get(), QStringLiteral("tabExtraDatabase"))->isAncestorOf(tv));
     int tables = 0;
     for (const TableDef& t : TableDefs()) tables += t.optional ? 0 : 1;
     EXPECT_GE(tv->topLevelItemCount(), tables);

@@ -1,0 +1,44 @@
+#include "app/forms/mainwiring_extras.h"
+
+#include "app/forms/fMain.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/jumps.h"
+#include "extras/extrashost.h"
+#include "parts/forms/pagetyp.h"
+
+namespace vorak {
+
+namespace {
+
+class TMainExtrasHost : public QObject, public TExtrasHost {
+public:
+    explicit TMainExtrasHost(TfrmMain* frm) : QObject(frm), frm_(frm) {}
+    ~TMainExtrasHost() override {
+        if (ExtrasHost() == this) SetExtrasHost(nullptr);
+    }
+    void GotoBauteil(qint64 bauteilId, qint64 variantId, qint64 kisteId) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoBauteil(bauteilId, variantId, kisteId);
+    }
+    void GotoProjektGerat(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoProjektGerat(id);
+    }
+    void GotoBestellen(qint64 id, int archiv) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoBestellen(id, archiv);
+    }
+    void GotoGehause(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoGehause(id);
+    }
+    void GotoKiste(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoKiste(id);
+    }
+    QString TypText(qint64 typId) override { return frm_ && frm_->PageTyp ? frm_->PageTyp->TypPath(typId) : QString(); }
+
+private:
+    TfrmMain* frm_;
+};
+
+}  // namespace
+
+void WireExtras(TfrmMain* frm) { SetExtrasHost(new TMainExtrasHost(frm)); }
+
+}  // namespace vorak

@@ -1,0 +1,24 @@
+#pragma once
+// What the extras pages need of the main window above them: the jumps to a record of
+// another page and the text of a part type. The main window's wiring installs the host;
+// without one the jumps do nothing and a type shows its number.
+#include <QString>
+
+namespace vorak {
+
+class TExtrasHost {
+public:
+    virtual ~TExtrasHost() = default;
+    virtual void GotoBauteil(qint64 /*bauteilId*/, qint64 /*variantId*/, qint64 /*kisteId*/) {}
+    virtual void GotoProjektGerat(qint64 /*id*/) {}
+    virtual void GotoBestellen(qint64 /*id*/, int /*archiv*/) {}
+    virtual void GotoGehause(qint64 /*id*/) {}
+    virtual void GotoKiste(qint64 /*id*/) {}
+    // The part type's text as the parts page shows it (its path); empty when unknown.
+    virtual QString TypText(qint64 /*typId*/) { return {}; }
+};
+
+TExtrasHost* ExtrasHost();
+void SetExtrasHost(TExtrasHost* host);  // not owned; nullptr removes it
+
+}  // namespace vorak
