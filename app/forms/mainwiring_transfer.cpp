@@ -8,6 +8,7 @@
 #include "app/forms/fMain.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
+#include "exchange/forms/cadviews_form.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -79,6 +80,10 @@ void WireTransfer(TfrmMain* frm) {
             frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
         }
     });
+
+    // the CAD views below it; popExpPopup shows those the database type takes
+    RegisterCadViewHandlers(frm);
+    AddCadViewItems(frm, pop);
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))
