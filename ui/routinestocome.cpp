@@ -16,7 +16,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnAdrAnsBestClick", "address page (not filed yet)"},
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
         {"spInfoEtikett", "information labels (not filed yet)"},
-        {"mnExpCSVClick", "CSV export (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},

@@ -8,7 +8,9 @@
 #include "app/forms/fMain.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
+#include "app/forms/mainhandlers.h"
 #include "exchange/forms/cadviews_form.h"
+#include "exchange/forms/exports_form.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -84,6 +86,11 @@ void WireTransfer(TfrmMain* frm) {
     // the CAD views below it; popExpPopup shows those the database type takes
     RegisterCadViewHandlers(frm);
     AddCadViewItems(frm, pop);
+    // the list exports of this menu, the project page's menus and the grid context menu
+    WireExports(frm, {[frm](QObject* sender) {
+                    TMainHandlers* h = TMainHandlers::Of(frm);
+                    return h ? h->FindQuery(sender) : nullptr;
+                }});
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))
