@@ -5,8 +5,16 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <QLineEdit>
+
+#include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/queryfactory.h"
 #include "exchange/gridexport.h"
+#include "exchange/partsexport.h"
+#include "parts/forms/typtreeview.h"
+#include "parts/typpage.h"
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
 #include "foundation/guardedrun.h"
@@ -82,11 +90,44 @@ public:
         QString caption;
         if (auto* pg = FindComponentAs<TPageControl>(form_, QStringLiteral("pgMain")); pg && pg->ActivePage())
             caption = pg->ActivePage()->caption();
-        const QDateTime now = Clock::instance().now();
-        const QLocale locale;
-        const QString stamp =
-            locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
-        WriteExportFile(*file, GridXmlText(*ds, caption.replace(QLatin1Char(' '), QLatin1Char('_')), stamp));
+        WriteExportFile(*file, GridXmlText(*ds, caption.replace(QLatin1Char(' '), QLatin1Char('_')), stamp()));
+        done();
+    }
+
+    // popBExp: the parts with variants and stock rows, by the quick search and the type filter
+    void mnBExpCsvClick() {
+        TraceScope trace(QStringLiteral("TfrmMain.mnBExpCsvClick"));
+        auto* edit = FindComponentAs<QLineEdit>(form_, QStringLiteral("edSchnellsuche"));
+        auto* filter = FindComponentAs<TSpeedButton>(form_, QStringLiteral("spFilterBauteil"));
+        const auto pattern = PartsSearchPattern(edit ? edit->text() : QString(), filter && filter->Down());
+        QList<qint64> typeIds;
+        if (TDataSet* parts = partsList(); parts && parts->Filtered())
+            for (const QVariant& id : parts->property(kTypFilterIdsProperty).toList()) typeIds << id.toLongLong();
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+        q->SQL().SetText(PartsCsvSql(pattern.has_value(), typeIds, DataBaseTypeIndex).join(QLatin1Char('\n')));
+        if (pattern) q->ParamByName(QStringLiteral("Like1"))->SetAsString(*pattern);
+        q->Open();
+        if (!q->Active() || q->IsEmpty()) return;
+        const auto file = Dialogs::instance().chooseSaveFile(QStringLiteral("Exportieren"), QStringLiteral("Export Bauteil.csv"),
+                                                             QStringLiteral("CSV-Datei|*.csv"), QStringLiteral(".csv"));
+        if (!file) return;
+        WaitCursor cursor;
+        WriteExportFile(*file, PartsCsvText(*q));
+        done();
+    }
+
+    // popBExp: the listed parts with their variants, stock rows and offers
+    void mnBExpXMLClick() {
+        TraceScope trace(QStringLiteral("TfrmMain.mnBExpXMLClick"));
+        TDataSet* parts = partsList();
+        if (!parts || !parts->Active() || parts->IsEmpty()) return;
+        const auto file = Dialogs::instance().chooseSaveFile(QStringLiteral("Exportieren"), QStringLiteral("Export Bauteil.xml"),
+                                                             QStringLiteral("XML-Datei|*.xml"), QStringLiteral(".xml"));
+        if (!file) return;
+        WaitCursor cursor;
+        TTypTree tree;
+        if (auto* tv = FindComponentAs<TTypTreeView>(form_, QStringLiteral("tvTyp"))) tree = tv->Index();
+        WriteExportFile(*file, PartsXmlText(*parts, DB(), [&tree](qint64 id) { return tree.Path(id); }, stamp()));
         done();
     }
 
@@ -96,6 +137,16 @@ public:
     }
 
 private:
+    // the short date and long time of the locale
+    static QString stamp() {
+        const QDateTime now = Clock::instance().now();
+        const QLocale locale;
+        return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+    }
+    TDataSet* partsList() const {
+        TMainHost* host = TMainHost::instance();
+        return host ? dynamic_cast<TDataSet*>(host->FindMainComponent(QStringLiteral("qBauteil"))) : nullptr;
+    }
     void done() {
         if (TMainHost* host = TMainHost::instance()) host->SetStatusText(GetLangText(13), 0);
     }
@@ -111,6 +162,29 @@ void WireExports(QWidget* form, const TExportsHost& host) {
     RegisterHandler(form, QStringLiteral("mnExpXMLClick"), [exports](QObject* s) { exports->mnExpXMLClick(s); });
     RegisterHandler(form, QStringLiteral("popPGExpPopup"), [exports](QObject*) { exports->activate("tabPGeraet"); });
     RegisterHandler(form, QStringLiteral("popPGPExpPopup"), [exports](QObject*) { exports->activate("tabPGPos"); });
+
+    // the parts page's extras menu and its button
+    RegisterHandler(form, QStringLiteral("mnBExpCsvClick"), [exports](QObject*) { exports->mnBExpCsvClick(); });
+    RegisterHandler(form, QStringLiteral("mnBExpXMLClick"), [exports](QObject*) { exports->mnBExpXMLClick(); });
+    auto* pexp = FindComponentAs<TPopupMenu>(form, QStringLiteral("popBExp"));
+    if (!pexp) pexp = MakeComponent<TPopupMenu>(form, QStringLiteral("popBExp"), form);
+    const std::tuple<const char*, const char*, const char*> partsItems[] = {
+        {"mnBExpCsv", "Export CSV-Format", "mnBExpCsvClick"}, {"mnBExpXML", "Export XML-Format", "mnBExpXMLClick"}};
+    for (const auto& [name, text, handler] : partsItems) {
+        auto* a = FindComponentAs<QAction>(form, QLatin1String(name));
+        if (!a) a = MakeComponent<QAction>(form, QLatin1String(name), form);
+        a->setText(QLatin1String(text));
+        pexp->removeAction(a);
+        pexp->addAction(a);
+        QObject::connect(a, &QAction::triggered, form, [form, a = a, handler = handler] {
+            RunReported(a, [&] { CallHandler(form, QLatin1String(handler), a); });
+        });
+    }
+    if (!HasHandler(form, QStringLiteral("spBExpClick")))
+        RegisterHandler(form, QStringLiteral("spBExpClick"), [pexp](QObject* sender) {
+            auto* b = qobject_cast<QWidget*>(sender);
+            pexp->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
+        });
 
     for (const TExportMenu& m : kMenus) {
         auto* pop = FindComponentAs<TPopupMenu>(form, QLatin1String(m.menu));

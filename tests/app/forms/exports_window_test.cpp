@@ -160,4 +160,53 @@ TEST_F(ExportsWindow, ThePositionMenusWriteTheirLists) {
     }
 }
 
+TEST_F(ExportsWindow, ThePartsPageMenuWritesTheSearchedPartsWithTheirStock) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(seedParts());
+    exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (4, 1, 'Widerstand 10k')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (40, 4, '0805'), (41, 4, 'axial')",
+          "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (1, 'Kiste A', 0)",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, Status) VALUES "
+          "(400, 4, 40, 1, 'A1', 5, 0)"});
+    auto* filter = control<TSpeedButton>("spFilterBauteil");
+    ASSERT_NE(filter, nullptr);
+    filter->setChecked(true);
+    type("edSchnellsuche", QStringLiteral("widerstand"));
+    auto* pop = control<QMenu>("popBExp");
+    ASSERT_NE(pop, nullptr);
+    QStringList texts;
+    for (QAction* a : pop->actions()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Export CSV-Format"), QStringLiteral("Export XML-Format")}));
+    EXPECT_NE(control<TSpeedButton>("spBExp"), nullptr);
+
+    const QString file = dir_.file(QStringLiteral("Export Bauteil.csv"));
+    dialogs_.saveAnswers.push_back(file);
+    control<QAction>("mnBExpCsv")->trigger();
+    const QStringList lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Bauteil;LBez;Gehause;SMD;Menge;MengeV;MengeMin;KBez;Kiste;LagerNr;LagerPosX;LagerPosY;"
+                                       "LagerPosZ;Barcode;ArtikelNr;ArtikelNr2;KBarcode"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Widerstand 10k\";0805;")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(";Kiste;A1;").replace(QStringLiteral("Kiste"), QStringLiteral("\"Kiste A\""))));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Widerstand 10k\";axial;")));
+    EXPECT_EQ(frm_->stBar->PanelText(1), QStringLiteral("Export abgeschlossen."));
+
+    // the XML of the listed parts reads back
+    filter->setChecked(false);
+    type("edSchnellsuche", QString());
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    const QString xmlFile = dir_.file(QStringLiteral("Export Bauteil.xml"));
+    dialogs_.saveAnswers.push_back(xmlFile);
+    control<QAction>("mnBExpXML")->trigger();
+    QFile f(xmlFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader r(&f);
+    int components = 0;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Component_Data")) ++components;
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(components, dataset("qBauteil")->RecordCount());
+    EXPECT_EQ(components, 4);
+}
+
 }  // namespace
