@@ -11,6 +11,7 @@
 #include "app/forms/mainhandlers.h"
 #include "exchange/forms/cadviews_form.h"
 #include "exchange/forms/exports_form.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -87,10 +88,13 @@ void WireTransfer(TfrmMain* frm) {
     RegisterCadViewHandlers(frm);
     AddCadViewItems(frm, pop);
     // the list exports of this menu, the project page's menus and the grid context menu
-    WireExports(frm, {[frm](QObject* sender) {
-                    TMainHandlers* h = TMainHandlers::Of(frm);
-                    return h ? h->FindQuery(sender) : nullptr;
-                }});
+    TExportsHost exportsHost;
+    exportsHost.findQuery = [frm](QObject* sender) {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(sender) : nullptr;
+    };
+    exportsHost.projectId = [frm]() -> qint64 { return frm->PageProjekt ? frm->PageProjekt->GetProjektID() : 0; };
+    WireExports(frm, exportsHost);
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))

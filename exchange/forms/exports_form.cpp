@@ -13,6 +13,8 @@
 #include "database/queryfactory.h"
 #include "exchange/gridexport.h"
 #include "exchange/partsexport.h"
+#include "exchange/projectexport.h"
+#include "foundation/configvalues.h"
 #include "parts/forms/typtreeview.h"
 #include "parts/typpage.h"
 #include "foundation/clock.h"
@@ -131,6 +133,18 @@ public:
         done();
     }
 
+    // popPExp: the current project with what it refers to into an SQLite file
+    void mnPExportClick() {
+        const qint64 project = host_.projectId ? host_.projectId() : 0;
+        if (project <= 0) return;
+        const auto file = Dialogs::instance().chooseOpenOrNewFile(QStringLiteral("Datenbank-Datei auswählen"),
+                                                                  TempDir + QStringLiteral("ProjektExport.sq3"),
+                                                                  QStringLiteral("SQLite-Datenbank (*.SQ3)|*.sq3"), QStringLiteral(".sq3"));
+        if (!file) return;
+        WaitCursor cursor;
+        ExportProject(DB(), *file, project);
+    }
+
     // the popup handlers of the device menus make their list the active one
     void activate(const char* place) {
         if (auto* w = FindComponentAs<QWidget>(form_, QLatin1String(place))) w->setFocus();
@@ -163,6 +177,19 @@ void WireExports(QWidget* form, const TExportsHost& host) {
     RegisterHandler(form, QStringLiteral("popPGExpPopup"), [exports](QObject*) { exports->activate("tabPGeraet"); });
     RegisterHandler(form, QStringLiteral("popPGPExpPopup"), [exports](QObject*) { exports->activate("tabPGPos"); });
 
+    // the project export file in the project list's menu
+    RegisterHandler(form, QStringLiteral("mnPExportClick"), [exports](QObject*) { exports->mnPExportClick(); });
+    {
+        auto* ppop = FindComponentAs<TPopupMenu>(form, QStringLiteral("popPExp"));
+        if (!ppop) ppop = MakeComponent<TPopupMenu>(form, QStringLiteral("popPExp"), form);
+        auto* a = FindComponentAs<QAction>(form, QStringLiteral("mnPExport"));
+        if (!a) a = MakeComponent<QAction>(form, QStringLiteral("mnPExport"), form);
+        a->setText(QStringLiteral("Projekt exportieren (SQLite-Datei)"));
+        ppop->removeAction(a);
+        ppop->addAction(a);
+        QObject::connect(a, &QAction::triggered, form,
+                         [form, a] { RunReported(a, [&] { CallHandler(form, QStringLiteral("mnPExportClick"), a); }); });
+    }
     // the parts page's extras menu and its button
     RegisterHandler(form, QStringLiteral("mnBExpCsvClick"), [exports](QObject*) { exports->mnBExpCsvClick(); });
     RegisterHandler(form, QStringLiteral("mnBExpXMLClick"), [exports](QObject*) { exports->mnBExpXMLClick(); });
@@ -178,6 +205,15 @@ void WireExports(QWidget* form, const TExportsHost& host) {
         pexp->addAction(a);
         QObject::connect(a, &QAction::triggered, form, [form, a = a, handler = handler] {
             RunReported(a, [&] { CallHandler(form, QLatin1String(handler), a); });
+        });
+    }
+    // the project page's extras buttons open their menus
+    for (const auto& [handler, menu] : {std::pair{"spPExpClick", "popPExp"}, std::pair{"spPGExpClick", "popPGExp"}}) {
+        if (HasHandler(form, QLatin1String(handler))) continue;
+        RegisterHandler(form, QLatin1String(handler), [form, menu = menu](QObject* sender) {
+            auto* m = FindComponentAs<TPopupMenu>(form, QLatin1String(menu));
+            auto* b = qobject_cast<QWidget*>(sender);
+            if (m) m->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
         });
     }
     if (!HasHandler(form, QStringLiteral("spBExpClick")))

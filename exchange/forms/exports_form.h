@@ -4,7 +4,8 @@
 // (device list), popPGPExp (device positions), and the grid context menu's
 // mnPopExportCsv. mnExpCSVClick and mnExpXMLClick are registered by name; they write the
 // list of the focused control (or of the menu's list) through the save dialogs sDlgCsv and
-// sDlgXml. Logic in exchange/gridexport.h.
+// sDlgXml. Logic in exchange/gridexport.h. The parts page's exports (popBExp) and the
+// project export file (mnPExport of popPExp) live here too.
 //
 //   WireExports(mainWindow, {findQuery});
 #include <functional>
@@ -20,6 +21,8 @@ struct TExportsHost {
     // The page dataset of a control or of the active control (for a menu item); throws when
     // none belongs to it.
     std::function<TDataSet*(QObject*)> findQuery;
+    // The base project of the current project record (0 for none).
+    std::function<qint64()> projectId;
 };
 
 void WireExports(QWidget* form, const TExportsHost& host);

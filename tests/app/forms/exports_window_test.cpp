@@ -7,12 +7,15 @@
 #include <QMenu>
 #include <QTest>
 #include <QTreeView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "mainwindow_fixture.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -207,6 +210,41 @@ TEST_F(ExportsWindow, ThePartsPageMenuWritesTheSearchedPartsWithTheirStock) {
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     EXPECT_EQ(components, dataset("qBauteil")->RecordCount());
     EXPECT_EQ(components, 4);
+}
+
+TEST_F(ExportsWindow, TheProjectExportFileHoldsTheProjectsPositionsAfterTwoRuns) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+    PositionFixture::seed([this](const QString& sql) { exec(sql); });
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(clickNode("tvProjekt", QStringLiteral("Netzteil Platine")));
+    const qint64 project = frm_->PageProjekt->GetProjektID();
+    ASSERT_GT(project, 0);
+    const int positions = value(QStringLiteral("SELECT COUNT(*) FROM projektpos WHERE Projekt_ID=%1").arg(project)).toInt();
+    ASSERT_GT(positions, 0);
+    auto* item = control<QAction>("mnPExport");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(control<QMenu>("popPExp")->actions().contains(item));
+    const QString file = dir_.file(QStringLiteral("p.sq3"));
+    for (int run = 0; run < 2; ++run) {
+        dialogs_.openAnswers.push_back(file);
+        item->trigger();
+        const QString name = QStringLiteral("pexp%1").arg(run);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(file);
+            ASSERT_TRUE(c.open());
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM projektpos")));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), positions) << run;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    EXPECT_EQ(dialogs_.openCaptions.value(0), QStringLiteral("Datenbank-Datei auswählen"));
+    EXPECT_TRUE(dialogs_.openStarts.value(0).endsWith(QStringLiteral("ProjektExport.sq3")));
 }
 
 }  // namespace
