@@ -297,11 +297,12 @@ inline void FillDemoDb(TZConnection& c) {
         "INSERT INTO tree_typ (ID, Bezeichnung, VLibrary, VBezKurz) VALUES (1, 'Transistor', 'Device', 'Q'),"
         " (2, 'Widerstand', 'Device', 'R'), (6, 'Baugruppe', 'Device', 'U')",
         "INSERT INTO gehause (ID, Bezeichnung, Typ, Status, Library, LibraryRef, Pins, SMD) VALUES"
-        " (1, 'TO-92', 'THT', 0, 'Package_TO', 'TO-92_Inline', 3, 0),"
-        " (2, 'abgewinkelt TO-220', 'THT', 0, 'Package_TO', 'TO-220_Vertical', 3, 0),"
-        " (3, 'AB-SOT23', 'SMD', 0, 'Package_SOT', 'SOT-23', 3, 1),"
-        " (4, 'SO-16', 'SMD', 0, 'Package_SO', 'ab_SO-16', 16, 1),"
-        " (5, '0805', 'SMD', 0, 'Resistor_SMD', 'R_0805', 2, 1)",
+        " (1, 'TO-92', 'THT', 0, 'Package_TO_SOT_THT',"
+        " '{\"F1\":\"Package_TO_SOT_THT:TO-92_Inline\",\"F2\":\"Package_TO_SOT_THT:TO-92_Wide\"}', 3, 0),"
+        " (2, 'abgewinkelt TO-220', 'THT', 0, 'Package_TO_SOT_THT', '{\"F1\":\"Package_TO_SOT_THT:TO-220-3_Vertical\"}', 3, 0),"
+        " (3, 'AB-SOT23', 'SMD', 0, 'Package_TO_SOT_SMD', '{\"F1\":\"Package_TO_SOT_SMD:SOT-23\"}', 3, 1),"
+        " (4, 'SO-16', 'SMD', 0, 'Package_SO', '{\"F1\":\"Package_SO:SOIC-16_3.9x9.9mm_P1.27mm\"}', 16, 1),"
+        " (5, '0805', 'SMD', 0, 'Resistor_SMD', '{\"F1\":\"Resistor_SMD:R_0805_2012Metric\"}', 2, 1)",
         "INSERT INTO adr (ID, ID_ID, Bezeichnung, Status, Internet) VALUES"
         " (1, NULL, 'Reichelt', 0, 'https://www.reichelt.de/index.html?SEARCH=<BESTELLNR>'),"
         " (2, NULL, 'Conrad Electronic', 0, 'https://www.conrad.de/de/search.html?search=<BESTELLNR>')",
@@ -318,12 +319,12 @@ inline void FillDemoDb(TZConnection& c) {
         " (3, 6, 'Netzteil', 'Netzteil 12 V 1 A', 'Device', '2026-01-10 10:00:00')",
         "INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (1, 'BC547x')",
         "INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Adr_ID, BauteilVerwandt_ID, Bezeichnung, Status, ArtikelNr,"
-        " SMD, Einheit, EPreis, Art, BWare, RoHS, AendDatum) VALUES"
-        " (1, 1, 1, 1, 1, 'BC547B', 0, 'BC 547B', 0, 'Stk', 0.1, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (2, 1, 1, 1, 1, 'BC547C', 0, 'BC 547C', 0, 'Stk', 0.12, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (4, 3, NULL, NULL, NULL, 'NT-1', 0, NULL, 0, 'Stk', 0, 0, 0, 1, '2026-01-10 10:00:00'),"
-        " (5, 1, 1, 1, NULL, 'BC547A', 0, 'BC 547A', 0, 'Stk', 0.09, 0, 0, 1, '2026-01-10 10:00:00')",
+        " SMD, Einheit, EPreis, Art, BWare, RoHS, Library, LibraryRef, AendDatum) VALUES"
+        " (1, 1, 1, 1, 1, 'BC547B', 0, 'BC 547B', 0, 'Stk', 0.1, 0, 0, 1, 'Transistor_BJT', 'BC547', '2026-01-10 10:00:00'),"
+        " (2, 1, 1, 1, 1, 'BC547C', 0, 'BC 547C', 0, 'Stk', 0.12, 0, 0, 1, 'Transistor_BJT', 'BC547', '2026-01-10 10:00:00'),"
+        " (3, 2, 5, 2, NULL, 'R 10k 0805', 0, '10K0805', 1, 'Stk', 0.02, 0, 0, 1, 'Device', 'R', '2026-01-10 10:00:00'),"
+        " (4, 3, NULL, NULL, NULL, 'NT-1', 0, NULL, 0, 'Stk', 0, 0, 0, 1, NULL, NULL, '2026-01-10 10:00:00'),"
+        " (5, 1, 1, 1, NULL, 'BC547A', 0, 'BC 547A', 0, 'Stk', 0.09, 0, 0, 1, 'Transistor_BJT', 'BC547', '2026-01-10 10:00:00')",
         "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeMin, Status, Einzel, Lagernr,"
         " LagerPosX, LagerPosY, AendDatum) VALUES"
         " (1, 1, 1, 1, 10, 2, 0, 0, 'A3', 2, 5, '2026-01-10 10:00:00'),"

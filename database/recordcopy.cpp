@@ -58,6 +58,41 @@ void CopyRecord(TDataSet& source, TDataSet& dest) {
     }
 }
 
+void CopyRecordAppend(TDataSet& source, TDataSet& dest, bool post) {
+    if (!source.Active() || !dest.Active() || source.IsEmpty()) return;
+    const TField* sid = source.FindField(QStringLiteral("ID"));
+    const TField* did = dest.FindField(QStringLiteral("ID"));
+    if (sid && did && !dest.IsEmpty() && !did->IsNull() && sid->AsVariant() == did->AsVariant()) return;
+    dest.Append();
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        TField* s = source.Fields(i);
+        TField* d = dest.FindField(s->FieldName());
+        if (!d || d->Calculated() || s->IsNull() || nameIs(d, "IDGUID") || nameIs(d, "IDGUIDT")) continue;
+        const bool ro = d->ReadOnly();
+        d->SetReadOnly(false);
+        switch (s->Kind()) {
+            case TFieldKind::Blob: case TFieldKind::Graphic: case TFieldKind::Memo: case TFieldKind::FmtMemo:
+            case TFieldKind::WideMemo: case TFieldKind::OraBlob: case TFieldKind::OraClob:
+                if (d->Kind() == TFieldKind::Blob || d->Kind() == TFieldKind::Graphic || nameIs(d, "Bild"))
+                    d->SetAsBytes(s->AsBytes());
+                else
+                    d->SetAsString(s->AsString());
+                break;
+            case TFieldKind::Date: case TFieldKind::Time: case TFieldKind::DateTime: case TFieldKind::TimeStamp:
+                d->SetAsFloat(s->AsFloat());
+                break;
+            default:
+                if (nameIs(s, "Bild")) d->SetAsBytes(s->AsBytes());
+                else d->SetAsVariant(s->AsVariant());
+                break;
+        }
+        d->SetReadOnly(ro);
+    }
+    for (const char* n : {"IDGUID", "IDGUIDT"})
+        if (TField* d = dest.FindField(QLatin1String(n))) d->Clear();
+    if (post) dest.Post();
+}
+
 void CopyFieldValue(TField* source, TField* dest) {
     if (!source || !dest) return;
     if (source->IsNull() && dest->IsNull()) return;

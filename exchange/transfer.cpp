@@ -48,28 +48,6 @@ std::function<void(const QString&, qint64)>& rowHook() {
 
 // The schema code works on process-wide state (connection, type, quotes); a transfer
 // points it at the transfer file for a while and puts it back afterwards.
-class SchemaStateGuard {
-public:
-    SchemaStateGuard() : conn_(SchemaConnection), type_(SchemaDBType), open_(QuoteOpen), close_(QuoteClose) {}
-    ~SchemaStateGuard() {
-        SchemaConnection = conn_;
-        SchemaDBType = type_;
-        QuoteOpen = open_;
-        QuoteClose = close_;
-    }
-    void PointAtFile(TZConnection& file) {
-        SchemaConnection = &file;
-        SchemaDBType = dbtSQLite;
-        QuoteOpen = QStringLiteral("`");
-        QuoteClose = QStringLiteral("`");
-    }
-
-private:
-    TZConnection* conn_;
-    int type_;
-    QString open_, close_;
-};
-
 QString backticked(const QString& t) { return QLatin1Char('`') + t + QLatin1Char('`'); }
 
 int connectionCounter = 0;

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/dialect.h"
 
 namespace vorak {
 
@@ -57,6 +59,32 @@ QStringList ImportTableStartStatements(int dbType, const QString& table);  // id
 QStringList ImportTableEndStatements(int dbType, const QString& table, qint64 maxId);
 
 // ---- counting ------------------------------------------------------------------------
+
+// Keeps the schema layer's module state (connection, type, identifier quotes) and puts it
+// back on scope exit; PointAtFile aims it at an SQLite file meanwhile.
+class SchemaStateGuard {
+public:
+    SchemaStateGuard() : conn_(SchemaConnection), type_(SchemaDBType), open_(QuoteOpen), close_(QuoteClose) {}
+    ~SchemaStateGuard() {
+        SchemaConnection = conn_;
+        SchemaDBType = type_;
+        QuoteOpen = open_;
+        QuoteClose = close_;
+    }
+    SchemaStateGuard(const SchemaStateGuard&) = delete;
+    SchemaStateGuard& operator=(const SchemaStateGuard&) = delete;
+    void PointAtFile(TZConnection& file) {
+        SchemaConnection = &file;
+        SchemaDBType = dbtSQLite;
+        QuoteOpen = QStringLiteral("`");
+        QuoteClose = QStringLiteral("`");
+    }
+
+private:
+    TZConnection* conn_;
+    int type_;
+    QString open_, close_;
+};
 
 // Rows of the tables; with onlyExisting only the tables the SQLite file behind conn has.
 qint64 GetCount(TZConnection& conn, int dbType, const QStringList& tables, bool onlyExisting);

@@ -17,6 +17,10 @@ DialogButton Dialogs::choose(const QString&, const QString&, DialogKind, const Q
 bool Dialogs::okClose(const QString&, const QString&) { return false; }
 std::optional<QString> Dialogs::chooseDirectory(const QString&, const QString&) { return std::nullopt; }
 std::optional<QString> Dialogs::chooseOpenFile(const QString&, const QString&, const QString&) { return std::nullopt; }
+std::optional<QString> Dialogs::chooseOpenOrNewFile(const QString& caption, const QString& startFile, const QString& filter,
+                                                    const QString&) {
+    return chooseOpenFile(caption, startFile, filter);
+}
 std::optional<QString> Dialogs::chooseSaveFile(const QString&, const QString&, const QString&, const QString&) {
     return std::nullopt;
 }

@@ -33,6 +33,11 @@ public:
     virtual std::optional<QString> chooseDirectory(const QString& caption, const QString& start);
     // File-open picker: start directory or file, filter as "Text (*.x)|*.x"; nullopt = cancelled.
     virtual std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter);
+    // File picker for a file that is added to: an existing one or a new name, without an
+    // overwrite question; defaultExt added to a name without one. The base asks
+    // chooseOpenFile. nullopt = cancelled.
+    virtual std::optional<QString> chooseOpenOrNewFile(const QString& caption, const QString& startFile,
+                                                       const QString& filter, const QString& defaultExt);
     // File-save picker starting at startFile, filter as above, defaultExt (".pdf") added to a
     // name without one; an existing file is confirmed first. nullopt = cancelled.
     virtual std::optional<QString> chooseSaveFile(const QString& caption, const QString& startFile,

@@ -65,6 +65,32 @@ void writeOneLine(std::string& out, const OrderedJson& v) {
     }
 }
 
+void writePretty(std::string& out, const OrderedJson& v, int indent, int depth) {
+    const bool object = v.is_object();
+    if (!object && !v.is_array()) {
+        writeOneLine(out, v);
+        return;
+    }
+    if (v.empty()) {
+        out += object ? "{}" : "[]";
+        return;
+    }
+    const std::string inner(std::size_t(indent) * std::size_t(depth + 1), ' ');
+    out += object ? "{\n" : "[\n";
+    std::size_t left = v.size();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        out += inner;
+        if (object) {
+            appendQuoted(out, it.key());
+            out += " : ";
+        }
+        writePretty(out, it.value(), indent, depth + 1);
+        out += --left ? ",\n" : "\n";
+    }
+    out += std::string(std::size_t(indent) * std::size_t(depth), ' ');
+    out += object ? '}' : ']';
+}
+
 }  // namespace
 
 std::optional<OrderedJson> ParseOrderedJson(const QString& text) {
@@ -77,6 +103,12 @@ std::optional<OrderedJson> ParseOrderedJson(const QString& text) {
 QString WriteJsonOneLine(const OrderedJson& value) {
     std::string out;
     writeOneLine(out, value);
+    return QString::fromStdString(out);
+}
+
+QString WriteJsonPretty(const OrderedJson& value, int indent) {
+    std::string out;
+    writePretty(out, value, indent < 0 ? 0 : indent, 0);
     return QString::fromStdString(out);
 }
 

@@ -24,6 +24,12 @@ std::optional<OrderedJson> ParseOrderedJson(const QString& text);
 // numbers, booleans and null are written as nlohmann writes them.
 QString WriteJsonOneLine(const OrderedJson& value);
 
+// The layout of files: one member or element per line, indent spaces more per level,
+// "\"name\" : value", "," after every line but the last of its container, "{}" and "[]" for
+// empty containers, LF line ends and no line end after the closing bracket; strings, numbers
+// and the rest as in the one-line layout.
+QString WriteJsonPretty(const OrderedJson& value, int indent = 2);
+
 // A JSON string literal of text in the escaping of the one-line layout.
 QString JsonQuoted(const QString& text);
 

@@ -60,6 +60,9 @@ TypBStatements TypBSQL(int dbType, qint64 typId, const QList<qint64>& subTypes,
 // The filter of qBauteil for a node of tvBTyp: the type and its descendants as
 // tree_typ_ID = id joined by OR; nullptr without IDs.
 TFilter TypFilter(const QList<qint64>& ids);
+// The property of qBauteil that holds the type IDs of that filter (a list of integers; none
+// while the list is not filtered by type), for the statements that select the same parts.
+inline constexpr const char* kTypFilterIdsProperty = "TypFilterIds";
 // The same as text: "tree_typ_ID=5 OR tree_typ_ID=9 OR tree_typ_ID=12".
 QString TypFilterText(const QList<qint64>& ids);
 // The record filter of qTypB for the checked packages ("" when none): Gehause='a' OR ...

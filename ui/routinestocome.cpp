@@ -14,7 +14,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // the grid context menu's items of other parts
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
         {"spInfoEtikett", "information labels (not filed yet)"},
-        {"mnExpCSVClick", "CSV export (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},

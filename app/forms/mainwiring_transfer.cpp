@@ -8,6 +8,10 @@
 #include "app/forms/fMain.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
+#include "app/forms/mainhandlers.h"
+#include "exchange/forms/cadviews_form.h"
+#include "exchange/forms/exports_form.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
@@ -83,6 +87,18 @@ void WireTransfer(TfrmMain* frm) {
             frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
         }
     });
+
+    // the CAD views below it; popExpPopup shows those the database type takes
+    RegisterCadViewHandlers(frm);
+    AddCadViewItems(frm, pop);
+    // the list exports of this menu, the project page's menus and the grid context menu
+    TExportsHost exportsHost;
+    exportsHost.findQuery = [frm](QObject* sender) {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(sender) : nullptr;
+    };
+    exportsHost.projectId = [frm]() -> qint64 { return frm->PageProjekt ? frm->PageProjekt->GetProjektID() : 0; };
+    WireExports(frm, exportsHost);
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))

@@ -137,13 +137,17 @@ void TPageBauteil::CreateComponents() {
     QBoxLayout* bar = Bar(list);
     const std::pair<const char*, const char*> buttons[] = {
         {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}, {"spBSave", "Speichern"}, {"spBAbort", "Abbrechen"},
-        {"spBEtikett", "Etikett"}};
+        {"spBEtikett", "Etikett"}, {"spBExp", "Import/Export"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), list);
         b->setText(QString::fromUtf8(text));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    // the extras menu of the list (popBExp, filled by the exports)
+    if (auto* exp = FindAs<TSpeedButton>(QStringLiteral("spBExp")))
+        QObject::connect(exp, &QAbstractButton::clicked, this,
+                         [this, exp] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spBExpClick"), exp); }); });
     auto* typ = Make<TSpeedButton>(QStringLiteral("spBauteilTyp"), list);
     typ->setText(QStringLiteral("Typ"));
     typ->setToolTip(QStringLiteral("Auswahl Typ"));

@@ -549,6 +549,7 @@ void TPageTyp::tvBTypChange(QTreeWidgetItem* node) {
     if (!btyp || btyp->topLevelItemCount() == 0 || !node || node == btyp->topLevelItem(0)) {
         b->SetFiltered(false);
         b->SetFilter(nullptr);
+        b->setProperty(kTypFilterIdsProperty, QVariant());
     } else {
         QList<qint64> ids{IdOf(node)};
         std::function<void(QTreeWidgetItem*)> below = [&](QTreeWidgetItem* n) {
@@ -560,6 +561,9 @@ void TPageTyp::tvBTypChange(QTreeWidgetItem* node) {
         below(node);
         b->SetFilter(TypFilter(ids));
         b->SetFiltered(true);
+        QVariantList typeIds;
+        for (qint64 id : ids) typeIds << id;
+        b->setProperty(kTypFilterIdsProperty, typeIds);
     }
     if (auto* s = FindAs<TTabSheet>(QStringLiteral("tabBBauteil")); s && s->PageControl()) s->PageControl()->setActivePage(s);
 }

@@ -84,3 +84,47 @@ TEST(OrderedJson, TechnicalDataObjectsFromTheDom) {
         EXPECT_EQ(WriteJsonOneLine(*again), QString::fromUtf8(text)) << text;
     }
 }
+
+TEST(PrettyJson, OneMemberPerLineIndentedPerLevel) {
+    struct Case {
+        const char* in;
+        int indent;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"{}", 2, "{}"},
+        {"[]", 2, "[]"},
+        {"7", 2, "7"},
+        {R"({"a":1})", 2, "{\n  \"a\" : 1\n}"},
+        // nesting, the comma on every line but the last of its container, empty containers inside
+        {R"({"meta":{"version":0},"l":[{"k":"ID","f":[]},{}],"b":true,"n":null})", 2,
+         "{\n"
+         "  \"meta\" : {\n"
+         "    \"version\" : 0\n"
+         "  },\n"
+         "  \"l\" : [\n"
+         "    {\n"
+         "      \"k\" : \"ID\",\n"
+         "      \"f\" : []\n"
+         "    },\n"
+         "    {}\n"
+         "  ],\n"
+         "  \"b\" : true,\n"
+         "  \"n\" : null\n"
+         "}"},
+        {"[1,[2,3]]", 4, "[\n    1,\n    [\n        2,\n        3\n    ]\n]"},
+        // the escapes of the one-line layout
+        {R"({"q\"\\":"a\tb/ä\u0001"})", 2, "{\n  \"q\\\"\\\\\" : \"a\\tb/ä\\u0001\"\n}"},
+    };
+    for (const Case& c : cases) {
+        const auto v = ParseOrderedJson(QString::fromUtf8(c.in));
+        ASSERT_TRUE(v) << c.in;
+        const QString text = WriteJsonPretty(*v, c.indent);
+        EXPECT_EQ(text, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+        // read back: the same value, members in the same order
+        const auto again = ParseOrderedJson(text);
+        ASSERT_TRUE(again) << c.in;
+        EXPECT_EQ(WriteJsonOneLine(*again), WriteJsonOneLine(*v)) << c.in;
+    }
+}

@@ -116,6 +116,17 @@ std::optional<QString> QtDialogs::chooseOpenFile(const QString& caption, const Q
     return file;
 }
 
+std::optional<QString> QtDialogs::chooseOpenOrNewFile(const QString& caption, const QString& startFile, const QString& filter,
+                                                      const QString& defaultExt) {
+    QFileDialog dlg(parentWindow(), caption, startFile, qtFilter(filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QString(defaultExt).remove(0, defaultExt.startsWith(QLatin1Char('.')) ? 1 : 0));
+    dlg.selectFile(startFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().constFirst();
+}
+
 std::optional<QString> QtDialogs::chooseSaveFile(const QString& caption, const QString& startFile, const QString& filter,
                                                  const QString& defaultExt) {
     QFileDialog dlg(parentWindow(), caption, startFile, qtFilter(filter));

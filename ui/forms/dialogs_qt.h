@@ -23,6 +23,8 @@ public:
     bool okClose(const QString& caption, const QString& text) override;
     std::optional<QString> chooseDirectory(const QString& caption, const QString& start) override;
     std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString& filter) override;
+    std::optional<QString> chooseOpenOrNewFile(const QString& caption, const QString& startFile, const QString& filter,
+                                               const QString& defaultExt) override;
     std::optional<QString> chooseSaveFile(const QString& caption, const QString& startFile, const QString& filter,
                                           const QString& defaultExt) override;
 };

@@ -68,6 +68,15 @@ public:
         saveAnswers.pop_front();
         return a;
     }
+    // file-open pickers: the queued answers (none: cancelled)
+    std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString&) override {
+        openCaptions << caption;
+        openStarts << start;
+        if (openAnswers.empty()) return std::nullopt;
+        std::optional<QString> a = openAnswers.front();
+        openAnswers.pop_front();
+        return a;
+    }
     // button questions: the queued answers, then the last button (the one that changes nothing)
     DialogButton choose(const QString& caption, const QString& text, DialogKind, const QList<DialogButton>& buttons) override {
         choices << caption + QLatin1Char('|') + text;
@@ -91,6 +100,8 @@ public:
     std::deque<DialogButton> choiceAnswers;
     std::deque<QString> inputs;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> openAnswers;
+    QStringList openCaptions, openStarts;
     bool defaultYes = true;
     bool answerClose = true;
     std::optional<QString> directory;  // the folder chosen; none: cancelled
