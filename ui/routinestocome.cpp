@@ -52,14 +52,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // positions (S30, S31: issues 36, 37)
         // order numbers of the stock-check window
         {"GetOAuftAutoNum", "order number generator (not filed yet)"},
-        // pictures (S39, issue 45)
-        {"BildEinfDatei", "picture insertion (not filed yet)"},
-        // the picture menu's items and the double click on a picture
-        {"mnBildEinfZWClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfDateiClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfgUebZWClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfgUebDateiClick", "picture insertion (not filed yet)"},
-        {"mnBildDelClick", "picture deletion (not filed yet)"},
+        // the picture viewer of the picture menu and the double click on a picture
         {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},

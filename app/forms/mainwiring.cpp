@@ -194,6 +194,7 @@ void TMainWiring::WireBauteilPage() {
         frm_->PageBauteil->SetProjektIdText([p = frm_->PageProjekt](const QVariant& id) { return p->ProjektIdText(id); });
     // picture links and folders are stored with the directory macros
     SetPictureLinkExpander([](const QString& path) { return ExpandLinkPath(path, false); });
+    SetPictureLinkShortener([](const QString& path) { return ShortenLinkPath(path); });
     grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 

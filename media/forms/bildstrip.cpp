@@ -14,6 +14,7 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/bildstrip_texts.h"
 #include "media/picturecache.h"
 #include "media/picturesymbols.h"
 #include "ui/components.h"
@@ -48,20 +49,9 @@ StripCursors& Cursors() {
     return c;
 }
 
-void Log(const QString& line) {
-    if (TMainHost* h = TMainHost::instance())
-        h->LogMsg(line);
-    else
-        WriteLog(line);
-}
+void Log(const QString& line) { StripLog(line); }
 
-QString LangText(int index, const char* fallback) {
-    try {
-        if (slLanguage().size() > index) return GetLangText(index);
-    } catch (const std::exception&) {
-    }
-    return QString::fromUtf8(fallback);
-}
+QString LangText(int index, const char* fallback) { return StripLangText(index, fallback); }
 
 // Runs fn, logging an error instead of letting it leave an event handler.
 template <class F>
@@ -497,32 +487,31 @@ void TBildStrip::BuildPictureMenu(QMenu* popup) {
         const char* name;
         const char* caption;
         bool inSubmenu;
+        void (TBildStrip::*handler)();  // nullptr: the main window's routine of the item's name
     };
     static const Item items[] = {
-        {"mnBildEinfZW", "aus Zwischenablage", true},
-        {"mnBildEinfDatei", "aus Datei", true},
-        {"mnBildEinfgUebZW", "überschreiben aus Zwischenablage", true},
-        {"mnBildEinfgUebDatei", "überschreiben aus Datei", true},
-        {"mnBildCopy", "Kopieren in Zwischenablage", false},
-        {"mnBildAnsicht", "Bildansicht öffnen", false},
-        {"mnBildDel", "Bild löschen", false},
+        {"mnBildEinfZW", "aus Zwischenablage", true, &TBildStrip::mnBildEinfZWClick},
+        {"mnBildEinfDatei", "aus Datei", true, &TBildStrip::mnBildEinfDateiClick},
+        {"mnBildEinfgUebZW", "überschreiben aus Zwischenablage", true, &TBildStrip::mnBildEinfUebZWClick},
+        {"mnBildEinfgUebDatei", "überschreiben aus Datei", true, &TBildStrip::mnBildEinfUebDateiClick},
+        {"mnBildCopy", "Kopieren in Zwischenablage", false, &TBildStrip::mnBildCopyClick},
+        {"mnBildAnsicht", "Bildansicht öffnen", false, nullptr},
+        {"mnBildDel", "Bild löschen", false, &TBildStrip::mnBildDeleteClick},
     };
     for (const Item& it : items) {
         auto* a = new QAction(QString::fromUtf8(it.caption), popup);
         a->setObjectName(QLatin1String(it.name));
         (it.inSubmenu ? einfg : popup)->addAction(a);
         const QString name = QLatin1String(it.name);
-        QObject::connect(a, &QAction::triggered, popup, [name] {
+        const auto handler = it.handler;
+        QObject::connect(a, &QAction::triggered, popup, [name, handler] {
             TBildStrip* s = ActiveMenuStrip();
             if (!s) return;
             Guarded(name + QStringLiteral("Click"), [&] {
-                if (name == QLatin1String("mnBildCopy")) {
-                    if (s->Selected && !s->Selected->Picture.isNull())
-                        QApplication::clipboard()->setImage(s->Selected->Picture);
-                } else if (s->Host) {
-                    // insertion, replacement, deletion and the viewer work on the strip of the host panel
+                if (handler)
+                    (s->*handler)();
+                else if (s->Host)
                     CallHandler(s->Host->window(), name + QStringLiteral("Click"), s->Host);
-                }
             });
         });
     }
