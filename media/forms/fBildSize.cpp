@@ -87,6 +87,10 @@ qint64 TfrmBildSize::Limit() const {
 
 void TfrmBildSize::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // the wrapped text first gets the lines it needs at this width
+    layout()->activate();
+    resize(width(), layout()->totalHeightForWidth(width()));
+    layout()->setGeometry(rect());
     resize(width(), panButtons->geometry().bottom() + 16);
 }
 

@@ -85,6 +85,15 @@ TEST(PictureCrop, BordersAndBandsAreCutToTwoRowsAndColumns) {
         const QImage out = CropBorders(c.input);
         EXPECT_EQ(out.size(), c.expected) << c.name;
     }
+    // pictures of other pixel formats (GIF palettes, grey scans, 16 bits per channel) crop alike
+    for (QImage::Format f : {QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGB888,
+                             QImage::Format_RGBA64, QImage::Format_Mono}) {
+        const QImage converted = bordered.convertToFormat(f, Qt::ThresholdDither);
+        const QImage out = CropBorders(converted);
+        EXPECT_EQ(out.size(), QSize(184, 84)) << f;
+        EXPECT_EQ(out.pixelColor(0, 40), converted.pixelColor(8, 50)) << f;
+        EXPECT_EQ(out.pixelColor(2, 40), converted.pixelColor(10, 50)) << f;
+    }
     EXPECT_EQ(CropBorders(small), small);
     EXPECT_EQ(CropBorders(blank).convertToFormat(QImage::Format_RGB32), blank);
     const QImage cut = CropBorders(bordered);
