@@ -52,8 +52,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // positions (S30, S31: issues 36, 37)
         // order numbers of the stock-check window
         {"GetOAuftAutoNum", "order number generator (not filed yet)"},
-        // the picture viewer of the picture menu and the double click on a picture
-        {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import

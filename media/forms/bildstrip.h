@@ -25,6 +25,7 @@ namespace vorak {
 
 class TBildStrip;
 class TDataSet;
+class TfrmBild;
 class TDeferredTimer;
 class TSpeedButton;
 class TZConnection;
@@ -43,6 +44,9 @@ public:
     void SetInUse(bool inUse);
     void ResizeImgHint();
     int Width() const;
+    // Opens the picture viewer on this tile (a double click, "Bildansicht öffnen"); nothing
+    // for a tile without a picture.
+    void btnDblClick();
 
     TBildStrip* Owner;
     QPointer<QLabel> img, imgHint;
@@ -105,6 +109,8 @@ public:
     QString LoadedDir;
     std::function<void(TBildStrip&)> OnBeforeChange;
     std::function<void(TBildStrip&, int top, double x, double y)> OnImageClick;
+    // The one picture viewer (of any strip), or nullptr.
+    static QPointer<TfrmBild> ViewerForm;
 
     // All living strips.
     static const std::vector<TBildStrip*>& StripList();
@@ -124,6 +130,7 @@ public:
     void mnBildEinfUebZWClick();     // the clipboard's picture in place of the selected one
     void mnBildEinfUebDateiClick();  // a chosen file in place of the selected one
     void mnBildCopyClick();          // the selected picture onto the clipboard
+    void mnBildAnsichtClick();       // the viewer on the selected picture
     void mnBildDeleteClick();        // the selected picture, after asking, with a backup file
     // A picture file dropped on the strip, as a new picture; nothing when the strip is locked,
     // in the read-only mode, without an open record or for a file that cannot be read.
