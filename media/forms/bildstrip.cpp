@@ -54,14 +54,9 @@ void Log(const QString& line) { StripLog(line); }
 
 QString LangText(int index, const char* fallback) { return StripLangText(index, fallback); }
 
-// Runs fn, logging an error instead of letting it leave an event handler.
 template <class F>
 void Guarded(const QString& where, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log(QStringLiteral("E: ") + where + QLatin1String(": ") + QString::fromUtf8(e.what()));
-    }
+    StripGuarded(where, std::forward<F>(fn));
 }
 
 QPixmap Pixmap(const QImage& img, QSize size) {

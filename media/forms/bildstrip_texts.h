@@ -1,5 +1,5 @@
 #pragma once
-// The log and the numbered texts as the picture strip's files use them.
+// The log, the numbered texts and the guarded handlers as the picture strip's files use them.
 #include <QString>
 #include <exception>
 
@@ -24,6 +24,16 @@ inline QString StripLangText(int index, const char* fallback) {
     } catch (const std::exception&) {
     }
     return QString::fromUtf8(fallback);
+}
+
+// Runs fn, logging an error instead of letting it leave an event handler.
+template <class F>
+void StripGuarded(const QString& where, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        StripLog(QStringLiteral("E: ") + where + QLatin1String(": ") + QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace vorak

@@ -45,11 +45,7 @@ QRect WorkArea() {
 
 template <class F>
 void Guarded(const QString& where, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        StripLog(QStringLiteral("E: ") + where + QLatin1String(": ") + QString::fromUtf8(e.what()));
-    }
+    StripGuarded(where, std::forward<F>(fn));
 }
 
 QLabel* Label(QWidget* parent, const char* name, const char* caption) {
@@ -493,19 +489,17 @@ bool TfrmBild::ImageMouse(QWidget* control, QEvent* event) {
         case QEvent::MouseMove: {
             if (!Panning) return false;
             const int gx = int(me->globalPosition().x()), gy = int(me->globalPosition().y());
-            QScrollBar* hs = scrb->horizontalScrollBar();
-            QScrollBar* vs = scrb->verticalScrollBar();
-            const int h0 = hs->value(), v0 = vs->value();
-            hs->setValue(PanHorz + PanX - gx);
-            if (hs->value() == h0) {
-                PanX = gx;
-                PanHorz = hs->value();
-            }
-            vs->setValue(PanVert + PanY - gy);
-            if (vs->value() == v0) {
-                PanY = gy;
-                PanVert = vs->value();
-            }
+            // at a limit the start moves along, so that moving back takes effect at once
+            const auto follow = [](QScrollBar* bar, int& start, int& startValue, int now) {
+                const int before = bar->value();
+                bar->setValue(startValue + start - now);
+                if (bar->value() == before) {
+                    start = now;
+                    startValue = bar->value();
+                }
+            };
+            follow(scrb->horizontalScrollBar(), PanX, PanHorz, gx);
+            follow(scrb->verticalScrollBar(), PanY, PanVert, gy);
             panMoved_ = panMoved_ || QPoint(gx, gy) != panStart_;
             return false;
         }

@@ -8,32 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "foundation/uErrMessages.h"
+#include "picture_images.h"
 
 using namespace vorak;
 
 namespace {
 
-QImage Filled(int w, int h, QColor c) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
-
-QImage Noise(int w, int h, quint32 seed = 7) {
-    QRandomGenerator gen(seed);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, gen.generate() | 0xff000000u);
-    return img;
-}
-
-QByteArray Encoded(const QImage& img, const char* format) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return out;
-}
+QImage Filled(int w, int h, QColor c) { return test::FilledPicture(w, h, c); }
+QImage Noise(int w, int h, quint32 seed = 7) { return test::NoisePicture(w, h, seed); }
+QByteArray Encoded(const QImage& img, const char* format) { return test::EncodedPicture(img, format); }
 
 // Encodings of fixed sizes for the unscaled picture, shrinking with the area.
 class SizedEncoder : public TPictureEncoder {

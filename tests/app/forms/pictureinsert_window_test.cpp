@@ -10,20 +10,19 @@
 
 #include "app/forms/mainhandlers.h"
 #include "foundation/configvalues.h"
-#include "mainwindow_fixture.h"
-#include "media/forms/bildstrip.h"
 #include "media/forms/fBildSize.h"
 #include "media/picturecache.h"
+#include "picture_window_fixture.h"
 
 using namespace vorak;
 
 namespace {
 
-class PictureInsertWindow : public test::MainWindowTest {
+class PictureInsertWindow : public test::PictureWindowTest {
 protected:
     void TearDown() override {
         TfrmBildSize::SetRunner({});
-        test::MainWindowTest::TearDown();
+        test::PictureWindowTest::TearDown();
     }
     void seed() {
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
@@ -39,15 +38,6 @@ protected:
         frm_->show();
         showTab("pgBauteil", "tabBBauteil");
         settle();
-    }
-    TBildStrip* strip() {
-        for (const auto& s : frm_->PictureStrips)
-            if (s->Name == QLatin1String("BildBauteil")) return s.get();
-        return nullptr;
-    }
-    void settle() {
-        QTest::qWait(200);
-        QCoreApplication::processEvents();
     }
     // A picture file: a white border around a drawing.
     QString pictureFile(const char* name, QSize size, QColor colour) {

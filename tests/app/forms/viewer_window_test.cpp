@@ -11,26 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "foundation/numberformat.h"
-#include "mainwindow_fixture.h"
-#include "media/forms/bildstrip.h"
 #include "media/forms/fBild.h"
 #include "media/picturecache.h"
+#include "picture_window_fixture.h"
 
 using namespace vorak;
 
 namespace {
 
-QByteArray Png(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
-
-class ViewerWindow : public test::MainWindowTest {
+class ViewerWindow : public test::PictureWindowTest {
 protected:
     void SetUp() override {
         test::MainWindowTest::SetUp();
@@ -42,7 +31,7 @@ protected:
     }
     void seed() {
         DB().ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild, Tabelle) VALUES (5, 'PNG', :B, 'bauteil')"),
-                     {{"B", Png(400, 300)}});
+                     {{"B", test::PngBytes(400, 300, Qt::darkCyan)}});
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Foto_ID) VALUES (1, 1, 'BC547', 5)"});
         PictureCache().Clear();
@@ -51,15 +40,6 @@ protected:
         showTab("pgBauteil", "tabBBauteil");
         settle();
         SetDecimalSeparator(QLatin1Char('.'));
-    }
-    TBildStrip* strip() {
-        for (const auto& s : frm_->PictureStrips)
-            if (s->Name == QLatin1String("BildBauteil")) return s.get();
-        return nullptr;
-    }
-    void settle() {
-        QTest::qWait(200);
-        QCoreApplication::processEvents();
     }
     TfrmBild* doubleClick() {
         EXPECT_FALSE(strip()->Details.empty());

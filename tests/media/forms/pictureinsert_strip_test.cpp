@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../../parts/bauteil_fixture.h"
+#include "../picture_images.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "foundation/configvalues.h"
@@ -36,21 +37,7 @@ QImage Picture(int w, int h, QColor c) {
     return img;
 }
 
-QImage Noise(int w, int h) {
-    QRandomGenerator gen(11);
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, gen.generate() | 0xff000000u);
-    return img;
-}
-
-QByteArray Bytes(const QImage& img, const char* format = "PNG") {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return out;
-}
+QByteArray Bytes(const QImage& img, const char* format = "PNG") { return test::EncodedPicture(img, format); }
 
 class FixedEncoder : public TPictureEncoder {
 public:
@@ -279,7 +266,7 @@ TEST_F(PictureInsertStrip, ABackupNameHoldsNoPathCharacters) {
 }
 
 TEST_F(PictureInsertStrip, TheSizeQuestionAsksForALimitOrStopsTheInsertion) {
-    const QByteArray large = Bytes(Noise(500, 400));
+    const QByteArray large = Bytes(test::NoisePicture(500, 400, 11));
     ASSERT_GT(large.size(), 65500);
     // the dialog's texts with the smaller encoding's size
     FixedEncoder fixed;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../../parts/bauteil_fixture.h"
+#include "../picture_images.h"
 #include "../../support/tablerows.h"
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
@@ -28,15 +29,7 @@ using namespace vorak;
 
 namespace {
 
-QByteArray Png(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
+using test::PngBytes;
 
 class Viewer : public ::testing::Test {
 protected:
@@ -49,7 +42,7 @@ protected:
         ViewerHooks().WorkArea = [] { return QRect(0, 0, 1920, 1040); };
         conn.ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild, Bezeichnung, Tabelle, PosX0, PosY0, PosXFak, PosYFak, PosTop, "
                                     "AendDatum) VALUES (1, 'PNG', :B, 'BC547', 'bauteil', 10, 290, 0.5, 0.5, 1, '2026-01-02 03:04:05')"),
-                     {{"B", Png(400, 300)}});
+                     {{"B", PngBytes(400, 300)}});
         host = new QWidget;
         host->resize(432, 100);
         host->show();
@@ -225,7 +218,7 @@ TEST_F(Viewer, SavingWritesOnlyTheScaleAlsoAfterTheStripReloaded) {
     EXPECT_EQ(changed, 5);  // PosX0, PosY0, PosXFak, PosYFak, PosTop
 
     // the strip shows another row meanwhile: the row is written, the tile is left alone
-    conn.ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild) VALUES (2, 'PNG', :B)"), {{"B", Png(50, 50)}});
+    conn.ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild) VALUES (2, 'PNG', :B)"), {{"B", PngBytes(50, 50)}});
     strip->SetFotoID(false, 2, 0, 0, 0, 0, 0);
     later(151);
     strip->Timer->poll();
