@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -266,4 +268,36 @@ TEST_F(Viewer, KeysZoomCopyCloseAndFillTheMillimetreFields) {
 
     key(v, Qt::Key_Escape);
     EXPECT_FALSE(v->isVisible());
+}
+
+TEST_F(Viewer, DraggingThePicturePansItAndAClickReportsMillimetres) {
+    conn.ExecSQL(QStringLiteral("UPDATE foto SET Bild=:B, PosX0=0, PosY0=2000 WHERE ID=1"), {{"B", PngBytes(3000, 2000)}});
+    PictureCache().Clear();
+    strip->Details[0]->Reload = true;
+    strip->Layout();
+    std::vector<QPointF> clicks;
+    strip->OnImageClick = [&](TBildStrip&, int top, double x, double y) {
+        EXPECT_EQ(top, 1);
+        clicks.emplace_back(x, y);
+    };
+    TfrmBild* v = open();
+    ASSERT_EQ(v->img->size(), QSize(3000, 2000));
+    EXPECT_EQ(v->size(), QSize(1920, 1040));  // the work area, with scroll bars
+    QScrollBar* hs = v->scrb->horizontalScrollBar();
+    ASSERT_GT(hs->maximum(), 0);
+    // a press, a move 100 pixels to the left and a release scroll 100 pixels to the right
+    QTest::mousePress(v->img, Qt::LeftButton, Qt::NoModifier, QPoint(500, 500));
+    EXPECT_TRUE(v->Panning);
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 500), v->img->mapToGlobal(QPointF(400, 500)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->img, &move);
+    EXPECT_EQ(hs->value(), 100);
+    QTest::mouseRelease(v->img, Qt::LeftButton, Qt::NoModifier, QPoint(400, 500));
+    EXPECT_FALSE(v->Panning);
+    EXPECT_TRUE(clicks.empty());  // a drag is no click
+    // a click: the pixel in millimetres (factor 0.5, origin at the bottom left)
+    QTest::mouseClick(v->img, Qt::LeftButton, Qt::NoModifier, QPoint(200, 1800));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_DOUBLE_EQ(clicks[0].x(), 100);
+    EXPECT_DOUBLE_EQ(clicks[0].y(), 100);
 }
