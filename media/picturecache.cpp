@@ -48,6 +48,16 @@ QString ExpandPictureLink(const QString& path) {
 
 void SetPictureLinkExpander(std::function<QString(const QString&)> expander) { Expander() = std::move(expander); }
 
+namespace {
+std::function<QString(const QString&)>& Shortener() {
+    static std::function<QString(const QString&)> s;
+    return s;
+}
+}  // namespace
+
+QString ShortenPictureLink(const QString& path) { return Shortener() ? Shortener()(path) : path; }
+void SetPictureLinkShortener(std::function<QString(const QString&)> shortener) { Shortener() = std::move(shortener); }
+
 qint64 PictureFileAge(const QString& path) {
     const QDateTime t = QFileInfo(path).lastModified();
     if (!t.isValid()) {
@@ -113,6 +123,14 @@ void TPictureCache::Trim() {
         index_.remove(last.key);
         entries_.pop_back();
     }
+}
+
+void TPictureCache::Drop(const QString& connection, qint64 id) {
+    const auto found = index_.find(Key{connection, id});
+    if (found == index_.end()) return;
+    held_ -= found.value()->stream.size();
+    entries_.erase(found.value());
+    index_.erase(found);
 }
 
 void TPictureCache::Clear() {

@@ -37,6 +37,9 @@ public:
     qint64 Budget() const { return budget_; }
     int Count() const { return int(entries_.size()); }
     bool Holds(const QString& connection, qint64 id) const { return index_.contains(Key{connection, id}); }
+    // Forgets the bytes of row id on the connection named connection (after the row was
+    // rewritten or deleted: a change time equal to the second must not serve the old bytes).
+    void Drop(const QString& connection, qint64 id);
     void Clear();
 
 private:
@@ -70,6 +73,11 @@ TPictureCache& PictureCache();
 // macros expanded by the installed expander (the main window's ExpandLinkPath).
 QString ExpandPictureLink(const QString& path);
 void SetPictureLinkExpander(std::function<QString(const QString&)> expander);
+// A path of this machine in its stored form: a file inside a macro directory begins with its
+// macro ("($F)/..."), through the installed shortener (the main window's ShortenLinkPath);
+// without one the path stays as it is.
+QString ShortenPictureLink(const QString& path);
+void SetPictureLinkShortener(std::function<QString(const QString&)> shortener);
 
 // The modification time of a file as a number, or 1 when it cannot be read (logged as
 // "E: FileAgeUTF8(" + path + ")").

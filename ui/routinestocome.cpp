@@ -47,15 +47,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // the distributor basket export and order import of the orders page's Import/Export menu
         {"mnExpReicheltClick", "distributor basket export (not built yet)"},
         {"mnImpBestClick", "distributor order import (not built yet)"},
-        // pictures (S39, issue 45)
-        {"BildEinfDatei", "picture insertion (not filed yet)"},
-        // the picture menu's items and the double click on a picture
-        {"mnBildEinfZWClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfDateiClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfgUebZWClick", "picture insertion (not filed yet)"},
-        {"mnBildEinfgUebDateiClick", "picture insertion (not filed yet)"},
-        {"mnBildDelClick", "picture deletion (not filed yet)"},
-        {"mnBildAnsichtClick", "picture viewer (not filed yet)"},
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import

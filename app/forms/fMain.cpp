@@ -47,6 +47,8 @@
 #include "database/creators.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "database/handlers.h"
+#include "database/queryfactory.h"
 #include "database/updatestatements.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/extlibs.h"
@@ -55,6 +57,7 @@
 #include "media/bildlist.h"
 #include "media/fotorecords.h"
 #include "orders/supplierexport.h"
+#include "media/pictureinsert.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
 #include "app/appentry.h"
@@ -580,6 +583,19 @@ void TfrmMain::ApplyExtensionFunctions() {
 }
 
 void TfrmMain::CreatePictureStrips() {
+    // the picture dialog and the query the strips write their rows through
+    if (auto* oPic = FindComponentAs<TOpenDialog>(this, QStringLiteral("oPic"))) {
+        oPic->Title = QStringLiteral("Vorhandenes Bild auswählen");
+        oPic->Filter = PictureDialogFilter();
+        ChangeTDialogFilter(*oPic);
+    }
+    if (!FindComponent(this, QStringLiteral("qFoto"))) {
+        auto* qFoto = add<TZQuery>(QStringLiteral("qFoto"), this);
+        qFoto->SetConnection(&DB());
+        qFoto->SQL().SetText(QStringLiteral("SELECT * FROM foto WHERE  0=1"));
+        qFoto->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+        qFoto->BeforePost = [](TDataSet& ds) { qryBeforePost(ds); };
+    }
     auto* popBild = FindComponentAs<QMenu>(this, QStringLiteral("popBild"));
     TBildStrip::BuildPictureMenu(popBild);
     if (ScreenCursors.count(-30) && ScreenCursors.count(-31)) TBildStrip::SetCursors(ScreenCursors[-30], ScreenCursors[-31]);

@@ -24,6 +24,8 @@
 #include "database/handlers.h"
 #include "extras/forms/dbtree.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/bildstrip.h"
+#include "media/pictureinsert.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
@@ -457,21 +459,20 @@ void TMainHandlers::FormDropFiles(QObject* target, const QStringList& fileNames)
         }
         return;
     }
-    // a picture strip: its host panel carries the strip in its Tag
-    QObject* hostPanel = nullptr;
-    if (qobject_cast<TPanel*>(target)) hostPanel = target->parent();
-    else if (qobject_cast<QLabel*>(target) && target->parent()) hostPanel = target->parent()->parent();
-    if (!hostPanel || Tag(hostPanel) == 0) return;
-    auto* oPic = FindComponentAs<TOpenDialog>(form_, QStringLiteral("oPic"));
-    const QStringList parts = oPic ? oPic->Filter.split(u'|') : QStringList();
-    const QStringList patterns = parts.size() > 1 ? parts[1].split(u';') : QStringList();
+    // a picture strip: its inner panel or one of its pictures; the host panel's Tag names it
+    TBildStrip* strip = nullptr;
+    for (TBildStrip* s : TBildStrip::StripList()) {
+        if (!s->panPic || (target != s->panPic && target->parent() != s->panPic)) continue;
+        QWidget* host = s->panPic->parentWidget();
+        if (host && Tag(host) != 0 && host->property("BildList").value<void*>() == static_cast<void*>(s)) strip = s;
+        break;
+    }
+    if (!strip) return;
     for (const QString& raw : fileNames) {
         const QString entry = raw.trimmed();
         const QFileInfo fi(entry);
-        const QString pattern = QStringLiteral("*.") + fi.suffix();
-        if (!patterns.contains(pattern, Qt::CaseInsensitive) || !fi.isReadable() || !fi.isFile()) continue;
-        hostPanel->setProperty("DroppedPicture", entry);
-        Call(QStringLiteral("BildEinfDatei"), hostPanel);  // the strip registered under its Tag inserts it
+        if (!IsPictureFileName(entry) || !fi.isFile() || !fi.isReadable()) continue;
+        strip->BildEinfDatei(entry);
         return;
     }
 }

@@ -22,6 +22,7 @@
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
+#include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
 #include "database/dataset.h"
@@ -44,6 +45,7 @@
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
 #include "app/mainutils.h"
+#include "media/forms/fBild.h"
 #include "media/picturecache.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -65,6 +67,7 @@ TMainWiring::~TMainWiring() {
     UninstallPickers();
     UpgradeLog() = {};
     InstallUpgradeProgressWindow(nullptr);
+    ViewerHooks() = {};
     if (!shutDown_) SetLogHook({});
 }
 
@@ -196,6 +199,19 @@ void TMainWiring::WireBauteilPage() {
         frm_->PageBauteil->SetProjektIdText([p = frm_->PageProjekt](const QVariant& id) { return p->ProjektIdText(id); });
     // picture links and folders are stored with the directory macros
     SetPictureLinkExpander([](const QString& path) { return ExpandLinkPath(path, false); });
+    SetPictureLinkShortener([](const QString& path) { return ShortenLinkPath(path); });
+    // the picture viewer hands scanned characters and keys on to the window
+    TViewerHooks& viewer = ViewerHooks();
+    viewer.Check2DFormUTF8KeyPress = [frm = frm_](QChar c) {
+        const TMainKeys* keys = TMainKeys::Of(frm);
+        return keys && keys->Check2DFormUTF8KeyPress(c);
+    };
+    viewer.FormUTF8KeyPress = [frm = frm_](QString& key) {
+        if (TMainKeys* keys = TMainKeys::Of(frm)) keys->FormUTF8KeyPress(key);
+    };
+    viewer.FormKeyDown = [frm = frm_](int& key, Qt::KeyboardModifiers shift) {
+        if (TMainKeys* keys = TMainKeys::Of(frm)) keys->FormKeyDown(key, shift);
+    };
     grid_ = FindDBGrid(frm_, QStringLiteral("grdBauteil"));
 }
 

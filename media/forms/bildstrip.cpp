@@ -14,6 +14,8 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/bildstrip_texts.h"
+#include "media/forms/fBild.h"
 #include "media/picturecache.h"
 #include "media/picturesymbols.h"
 #include "ui/components.h"
@@ -48,29 +50,13 @@ StripCursors& Cursors() {
     return c;
 }
 
-void Log(const QString& line) {
-    if (TMainHost* h = TMainHost::instance())
-        h->LogMsg(line);
-    else
-        WriteLog(line);
-}
+void Log(const QString& line) { StripLog(line); }
 
-QString LangText(int index, const char* fallback) {
-    try {
-        if (slLanguage().size() > index) return GetLangText(index);
-    } catch (const std::exception&) {
-    }
-    return QString::fromUtf8(fallback);
-}
+QString LangText(int index, const char* fallback) { return StripLangText(index, fallback); }
 
-// Runs fn, logging an error instead of letting it leave an event handler.
 template <class F>
 void Guarded(const QString& where, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log(QStringLiteral("E: ") + where + QLatin1String(": ") + QString::fromUtf8(e.what()));
-    }
+    StripGuarded(where, std::forward<F>(fn));
 }
 
 QPixmap Pixmap(const QImage& img, QSize size) {
@@ -279,15 +265,55 @@ bool TBildDetail::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         Guarded(QStringLiteral("TBildDetail.imgDblClick"), [&] {
-            if (Picture.width() > 0 && Picture.height() > 0 && Owner->Host) {
-                Owner->Selected = this;
-                ActiveMenuStrip() = Owner;
-                CallHandler(Owner->Host->window(), QStringLiteral("mnBildAnsichtClick"), Owner->Host);
-            }
+            Owner->Selected = this;
+            ActiveMenuStrip() = Owner;
+            btnDblClick();
         });
         return true;
     }
     return false;
+}
+
+void TBildDetail::btnDblClick() {
+    if (Picture.width() <= 0 || Picture.height() <= 0 || !Owner->panPic) return;
+    TBildStrip& s = *Owner;
+    delete TBildStrip::ViewerForm.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* v = new TfrmBild(s.panPic, s.Connection);
+    TBildStrip::ViewerForm = v;
+    v->Detail = this;
+    v->Strip = &s;
+    v->FotoID = FotoID;
+    const QString file = FileName.isEmpty() ? QString() : ExpandPictureLink(FileName);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        QImageReader reader(file);
+        const QImage full = reader.read();
+        if (full.isNull()) throw Exception(QStringLiteral("Picture cannot be read: ") + file + QStringLiteral(" ") + reader.errorString());
+        v->SetPicture(full);
+    } else {
+        v->SetPicture(Picture.copy());
+    }
+    // a click reports millimetres as a click on the tile does
+    QPointer<TBildDetail> tile(this);
+    v->OnImgClick = [tile, v](QPoint pos, QSize control) {
+        if (!tile || tile->FotoID != v->FotoID) return;
+        const TFotoScale scale{v->PosTop, v->PosX0, v->PosY0, v->PosXFak, v->PosYFak};
+        if (!scale.Scaled()) return;
+        const QPointF mm = ClickToMm(scale, pos, control, v->Picture().size());
+        if (tile->Owner->OnImageClick) tile->Owner->OnImageClick(*tile->Owner, scale.PosTop, mm.x(), mm.y());
+    };
+    v->PosTop = Scale.PosTop;
+    v->PosX0 = Scale.PosX0;
+    v->PosY0 = Scale.PosY0;
+    v->PosXFak = Scale.PosXFak;
+    v->PosYFak = Scale.PosYFak;
+    v->MarkX = MarkX;
+    v->MarkY = MarkY;
+    v->MarkZ = MarkZ;
+    v->MarkPos = MarkPos;
+    const TMainHost* host = TMainHost::instance();
+    v->mnPos->setEnabled(!Foreign && !(host && host->ReadOnlyMode()));
+    v->show();
 }
 
 // ---- TBildStrip --------------------------------------------------------------------
@@ -336,6 +362,8 @@ TBildStrip::~TBildStrip() {
     delete spRight.data();
 }
 
+QPointer<TfrmBild> TBildStrip::ViewerForm;
+
 const std::vector<TBildStrip*>& TBildStrip::StripList() { return Strips(); }
 TBildStrip* TBildStrip::MenuStrip() { return ActiveMenuStrip(); }
 
@@ -377,6 +405,15 @@ void TBildStrip::SetFotoID(bool readOnly, qint64 fotoID, qint64 bauteilID, qint6
 void TBildStrip::SetPosBauteil(int pos, double x, double y, double z) {
     TBildList::SetPosBauteil(pos, x, y, z);
     for (auto& d : Details) d->SetHint(MarkPos, x, y, z);
+    // the viewer of one of this strip's rows follows (not once its tile is gone)
+    TfrmBild* v = ViewerForm;
+    if (v && v->Strip == this && v->Detail && v->Detail->FotoID == v->FotoID) {
+        v->MarkPos = MarkPos;
+        v->MarkX = x;
+        v->MarkY = y;
+        v->MarkZ = z;
+        v->SetImgMark();
+    }
 }
 
 void TBildStrip::Clear() {
@@ -497,35 +534,33 @@ void TBildStrip::BuildPictureMenu(QMenu* popup) {
         const char* name;
         const char* caption;
         bool inSubmenu;
+        void (TBildStrip::*handler)();
     };
     static const Item items[] = {
-        {"mnBildEinfZW", "aus Zwischenablage", true},
-        {"mnBildEinfDatei", "aus Datei", true},
-        {"mnBildEinfgUebZW", "überschreiben aus Zwischenablage", true},
-        {"mnBildEinfgUebDatei", "überschreiben aus Datei", true},
-        {"mnBildCopy", "Kopieren in Zwischenablage", false},
-        {"mnBildAnsicht", "Bildansicht öffnen", false},
-        {"mnBildDel", "Bild löschen", false},
+        {"mnBildEinfZW", "aus Zwischenablage", true, &TBildStrip::mnBildEinfZWClick},
+        {"mnBildEinfDatei", "aus Datei", true, &TBildStrip::mnBildEinfDateiClick},
+        {"mnBildEinfgUebZW", "überschreiben aus Zwischenablage", true, &TBildStrip::mnBildEinfUebZWClick},
+        {"mnBildEinfgUebDatei", "überschreiben aus Datei", true, &TBildStrip::mnBildEinfUebDateiClick},
+        {"mnBildCopy", "Kopieren in Zwischenablage", false, &TBildStrip::mnBildCopyClick},
+        {"mnBildAnsicht", "Bildansicht öffnen", false, &TBildStrip::mnBildAnsichtClick},
+        {"mnBildDel", "Bild löschen", false, &TBildStrip::mnBildDeleteClick},
     };
     for (const Item& it : items) {
         auto* a = new QAction(QString::fromUtf8(it.caption), popup);
         a->setObjectName(QLatin1String(it.name));
         (it.inSubmenu ? einfg : popup)->addAction(a);
         const QString name = QLatin1String(it.name);
-        QObject::connect(a, &QAction::triggered, popup, [name] {
+        const auto handler = it.handler;
+        QObject::connect(a, &QAction::triggered, popup, [name, handler] {
             TBildStrip* s = ActiveMenuStrip();
             if (!s) return;
-            Guarded(name + QStringLiteral("Click"), [&] {
-                if (name == QLatin1String("mnBildCopy")) {
-                    if (s->Selected && !s->Selected->Picture.isNull())
-                        QApplication::clipboard()->setImage(s->Selected->Picture);
-                } else if (s->Host) {
-                    // insertion, replacement, deletion and the viewer work on the strip of the host panel
-                    CallHandler(s->Host->window(), name + QStringLiteral("Click"), s->Host);
-                }
-            });
+            Guarded(name + QStringLiteral("Click"), [&] { (s->*handler)(); });
         });
     }
+}
+
+void TBildStrip::mnBildAnsichtClick() {
+    if (Selected) Selected->btnDblClick();
 }
 
 void TBildStrip::DoPopup(TBildDetail* detail, QPoint global) {

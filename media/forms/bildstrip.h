@@ -7,6 +7,7 @@
 //   auto strip = std::make_unique<TBildStrip>(panBauteilBild, &DB(), &qBauteil, popBild, "BildBauteil");
 //   strip->SetFotoID(false, fotoId, 0, typId, 0, 0, 0);
 #include <QCursor>
+#include <QIODevice>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -24,9 +25,11 @@ namespace vorak {
 
 class TBildStrip;
 class TDataSet;
+class TfrmBild;
 class TDeferredTimer;
 class TSpeedButton;
 class TZConnection;
+class TZQuery;
 
 class TBildDetail : public QObject {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     void SetInUse(bool inUse);
     void ResizeImgHint();
     int Width() const;
+    // Opens the picture viewer on this tile (a double click, "Bildansicht öffnen"); nothing
+    // for a tile without a picture.
+    void btnDblClick();
 
     TBildStrip* Owner;
     QPointer<QLabel> img, imgHint;
@@ -103,6 +109,8 @@ public:
     QString LoadedDir;
     std::function<void(TBildStrip&)> OnBeforeChange;
     std::function<void(TBildStrip&, int top, double x, double y)> OnImageClick;
+    // The one picture viewer (of any strip), or nullptr.
+    static QPointer<TfrmBild> ViewerForm;
 
     // All living strips.
     static const std::vector<TBildStrip*>& StripList();
@@ -115,13 +123,41 @@ public:
     // Creates the items of the picture menu in popup (once) and points them at MenuStrip().
     static void BuildPictureMenu(QMenu* popup);
 
+    // The picture menu's handlers (media/forms/bildstrip_insert.cpp). Each needs the strip's
+    // dataset open and not empty.
+    void mnBildEinfZWClick();        // the clipboard's picture as a new one
+    void mnBildEinfDateiClick();     // a file chosen in the picture dialog as a new one
+    void mnBildEinfUebZWClick();     // the clipboard's picture in place of the selected one
+    void mnBildEinfUebDateiClick();  // a chosen file in place of the selected one
+    void mnBildCopyClick();          // the selected picture onto the clipboard
+    void mnBildAnsichtClick();       // the viewer on the selected picture
+    void mnBildDeleteClick();        // the selected picture, after asking, with a backup file
+    // A picture file dropped on the strip, as a new picture; nothing when the strip is locked,
+    // in the read-only mode, without an open record or for a file that cannot be read.
+    void BildEinfDatei(const QString& fileName);
+    // Stores the picture in stream (owned by the caller) as a new picture of the record or in
+    // place of the selected one: borders cut, the smaller encoding, the size question for a
+    // large one. typ is the type of the stream's bytes, fileName its file (or empty).
+    // The rows and the record's link are written in one transaction; on an error nothing is
+    // kept, the strip is read again and the error is raised.
+    void EinfBild(bool asNew, QIODevice& stream, const QString& typ, const QString& fileName);
+    // The query the rows are written through (the main window's qFoto, else one of the strip).
+    TZQuery& Foto();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool HasRecord() const;
+    void InsertFromClipboard(bool asNew);
+    void InsertFromDialog(bool asNew);
+    void InsertFile(bool asNew, const QString& fileName);
+    void LinkRecord(qint64 fotoID);
+    void ReloadFromDatabase();
     void PlaceControls();
     TBildDetail* TileAt(int j, int set);
     TPopupState lastPopup_;
+    std::unique_ptr<TZQuery> ownFoto_;
 };
 
 }  // namespace vorak

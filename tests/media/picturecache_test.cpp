@@ -75,6 +75,16 @@ TEST_F(PictureCacheTest, AWarmHitReadsNoBlob) {
     // entries are per connection
     EXPECT_TRUE(cache.Holds(conn.Name(), 1));
     EXPECT_FALSE(cache.Holds(QStringLiteral("other"), 1));
+    // a dropped row is read again even with the same change time
+    conn.ExecSQL(QStringLiteral("UPDATE foto SET Bild = 'blob-1c' WHERE ID = 1"));
+    EXPECT_EQ(cache.Bytes(conn, 1, {}, rowStamp(1)).bytes, "blob-1b");
+    const qint64 held = cache.HeldBytes();
+    cache.Drop(QStringLiteral("other"), 1);
+    EXPECT_TRUE(cache.Holds(conn.Name(), 1));
+    cache.Drop(conn.Name(), 1);
+    EXPECT_FALSE(cache.Holds(conn.Name(), 1));
+    EXPECT_EQ(cache.HeldBytes(), held - 7);
+    EXPECT_EQ(cache.Bytes(conn, 1, {}, rowStamp(1)).bytes, "blob-1c");
 }
 
 TEST_F(PictureCacheTest, ANewerLinkedFileWinsAndALaterRowChangeWinsOverIt) {

@@ -12,6 +12,7 @@
 #include "../../database/schema_testdb.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "media/forms/bildstrip.h"
 #include "app/forms/mainwiring.h"
 #include "database/dbtypes.h"
 #include "database/handlers.h"
@@ -591,21 +592,35 @@ TEST_F(MainHandlersTest, OpenLinkDroppedFilesOnLinkEditAndStrip) {
     EXPECT_EQ(part->FieldByName("Handbuch")->AsString(), second);
     part->Cancel();
 
-    // a picture strip takes only files its dialog's patterns name
-    auto* oPic = comp<TOpenDialog>("oPic");
-    oPic->Filter = QStringLiteral("Bilder|*.jpg;*.png");
+    // a picture strip takes the first picture file of a drop, on its inner panel or a picture
     auto* host = MakeComponent<TPanel>(f.get(), QStringLiteral("panBildHost"), f.get());
-    auto* strip = new TPanel(host);
+    host->resize(300, 80);
+    auto strip = std::make_unique<TBildStrip>(host, s->conn.get(), part, nullptr, QStringLiteral("BildTest"));
+    auto pictureFile = [&](const char* name) {
+        const QString file = dir.file(QLatin1String(name));
+        QImage img(60, 40, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        img.save(file, "PNG");
+        return file;
+    };
+    const QString png = pictureFile("c.PNG"), later = pictureFile("d.png");
+    const QString pdf = pictureFile("e.pdf");  // picture bytes, but not a picture's name
+    h->FormDropFiles(strip->panPic, {png});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 0);  // the host panel names no strip
     SetTag(host, 1);
-    QObject* inserted = nullptr;
-    RegisterHandler(f.get(), QStringLiteral("BildEinfDatei"), [&](QObject* s) { inserted = s; });
-    h->FormDropFiles(strip, {second});
-    EXPECT_EQ(inserted, nullptr);
-    const QString jpg = dir.file(QStringLiteral("c.JPG"));
-    QFile(jpg).open(QIODevice::WriteOnly);
-    h->FormDropFiles(strip, {second, jpg});
-    EXPECT_EQ(inserted, host);
-    EXPECT_EQ(host->property("DroppedPicture").toString(), jpg);
+    h->FormDropFiles(strip->panPic, {second, pdf});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 0);
+    h->FormDropFiles(strip->panPic, {second, png, later});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Foto_ID=(SELECT ID FROM foto)")), 1);
+    ASSERT_FALSE(strip->Details.empty());
+    h->FormDropFiles(strip->Details[0]->img, {later});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 2);
+    // a locked strip takes nothing
+    strip->Locked = true;
+    h->FormDropFiles(strip->panPic, {png});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 2);
+    strip.reset();
     edit->SetDataSource(nullptr);
     delete src;
 }

@@ -9,46 +9,27 @@
 #include <gtest/gtest.h>
 
 #include "foundation/uErrMessages.h"
-#include "mainwindow_fixture.h"
-#include "media/forms/bildstrip.h"
 #include "media/picturecache.h"
+#include "picture_window_fixture.h"
 
 using namespace vorak;
 
 namespace {
 
-QByteArray Png(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
+using test::PngBytes;
 
-class PictureStripWindow : public test::MainWindowTest {
+class PictureStripWindow : public test::PictureWindowTest {
 protected:
     void seed() {
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung, Foto_ID) VALUES (1, 1, 'BC547', 1)",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (2, 1, 'BC548')"});
-        DB().ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild) VALUES (1, 'PNG', :B)"), {{"B", Png(60, 40)}});
-        DB().ExecSQL(QStringLiteral("INSERT INTO foto (ID, ID_ID, BildTyp, Bild) VALUES (2, 1, 'PNG', :B)"), {{"B", Png(30, 30)}});
+        DB().ExecSQL(QStringLiteral("INSERT INTO foto (ID, BildTyp, Bild) VALUES (1, 'PNG', :B)"), {{"B", PngBytes(60, 40)}});
+        DB().ExecSQL(QStringLiteral("INSERT INTO foto (ID, ID_ID, BildTyp, Bild) VALUES (2, 1, 'PNG', :B)"), {{"B", PngBytes(30, 30)}});
         PictureCache().Clear();
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         frm_->show();
         showTab("pgBauteil", "tabBBauteil");
-    }
-    TBildStrip* strip() {
-        for (const auto& s : frm_->PictureStrips)
-            if (s->Name == QLatin1String("BildBauteil")) return s.get();
-        return nullptr;
-    }
-    // lets the strip's 150 ms pass
-    void settle() {
-        QTest::qWait(200);
-        QCoreApplication::processEvents();
     }
     void go(qint64 id) {
         ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), id));
