@@ -365,7 +365,7 @@ TEST(PagePrint, TitlesAndFileNames) {
         {QStringLiteral("tabPPos"), QStringLiteral("Positionen")},
         {QStringLiteral("tabPEinzelgeraet"), QStringLiteral("Einzelgeräte")},
         {QStringLiteral("tabPEHistorie"), QStringLiteral("Historie")},
-        {QStringLiteral("tabKiste"), QStringLiteral("Kisten - F7")},
+        {QStringLiteral("tabKiste"), QStringLiteral("Kisten (F7)")},
         {QStringLiteral("tabExtras"), QStringLiteral("Extras - F10")},
         {QStringLiteral("tabDB"), QStringLiteral("Datenbank")}};
     struct Case {
