@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "foundation/KvUtilK.h"
 #include "foundation/dateformat.h"
+#include "foundation/filenames.h"
 #include "foundation/htmlcodec.h"
 #include "foundation/numberformat.h"
 

@@ -216,7 +216,7 @@ TEST_F(PrintWindow, SingleRecordTemplateOfAProject) {
 class PrintPopupWindow : public PrintWindow {
 protected:
     void seedOrders() {
-        exec({"INSERT INTO adr (ID, Bezeichnung) VALUES (5, 'Lieferant Fuenf'), (6, 'Lieferant Sechs')",
+        exec({"INSERT INTO adr (ID, Bezeichnung) VALUES (5, 'Lieferant Fuenf'), (6, 'Lieferant Sechs'), (7, 'Lieferant Sieben')",
               "INSERT INTO bestellen (ID, Auftrag, Bezeichnung, Status, Archiv, UseLief12, Lief1_Adr_ID, Lief2_Adr_ID, Menge, "
               "Lief1_GPreis, Lief2_GPreis, Lief1_BestellNr, Lief2_BestellNr) VALUES "
               "(1, 'A 1', 'Eins', 0, 0, 1, 5, 6, 1, 1.5, 2, 'A1', 'B1'), (2, 'A 1', 'Zwei', 0, 0, 0, 6, 5, 2, 3, 4, 'A2', 'B2'), "
@@ -227,7 +227,12 @@ protected:
         dataset("qBestell")->Refresh();
     }
     void seedPositions() {
-        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        // the part has type 1 (the servers check the keys)
+        if (value(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")).toInt() == 0)
+            exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Bauteile')");
+        exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (401, 1, 'Modul')",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung, ArtikelNr) VALUES (201, 401, 0, 0, 'Standard', 'V-100')",
+              "INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (101, 0, 'Netzteil', 0)"});
         exec({"INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Menge, Druck) VALUES (801, 101, 'R1', 1, 0), "
               "(802, 101, 'R2', 2, NULL), (803, 101, 'R3', 3, 0), (804, 101, 'R4', 4, 0)"});
         showTab("pgMain", "tabProjekt");
@@ -240,6 +245,8 @@ protected:
         CallHandler(frm_, QStringLiteral("qPPosDoOpen"), dataset("qPPos"));
         ASSERT_EQ(dataset("qPPos")->RecordCount(), 4);
     }
+    void allPrint();
+    void orderForm();
     QMenu* openPopup(const char* button = "spOPrint") {
         rightRelease(button);
         auto* pop = control<QMenu>("popHP");
@@ -251,15 +258,7 @@ protected:
 // The print flags of the positions of a project: every row's Druck in one transaction.
 TEST_F(PrintPopupWindow, AllPrintSetsEveryRowAndKeepsTheCurrentRow) {
     open();
-    seedPositions();
-    TDataSet* pos = dataset("qPPos");
-    ASSERT_TRUE(pos->Locate(QStringLiteral("ID"), 803));
-    QMenu* pop = openPopup("spPPrint1");
-    EXPECT_EQ(joined(captions(pop).mid(0, 2)), joined({"Alle drucken", "Keine drucken"}));
-    control<QAction>("mnDruckAlle")->trigger();
-    pop->close();
-    EXPECT_EQ(joined(table(QStringLiteral("SELECT Druck FROM projektpos ORDER BY ID"))), joined({"1", "1", "1", "1"}));
-    EXPECT_EQ(pos->FieldByName(QStringLiteral("ID"))->AsInteger(), 803);
+    allPrint();
     // a trigger failing on the third row: nothing changes, the error is reported
     exec("CREATE TRIGGER druck_kaputt BEFORE UPDATE OF Druck ON projektpos WHEN NEW.ID=803 BEGIN "
          "SELECT RAISE(ABORT, 'Druck kaputt'); END");
@@ -269,6 +268,32 @@ TEST_F(PrintPopupWindow, AllPrintSetsEveryRowAndKeepsTheCurrentRow) {
     EXPECT_TRUE(logLines().join(QLatin1Char('\n')).contains(QStringLiteral("Druck kaputt")) ||
                 dialogs_.messages.join(QLatin1Char('\n')).contains(QStringLiteral("Druck kaputt")))
         << joined(logLines());
+}
+
+TEST_F(PrintPopupWindow, AllPrintOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    open();
+    allPrint();
+}
+
+TEST_F(PrintPopupWindow, AllPrintOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    open();
+    allPrint();
+}
+
+void PrintPopupWindow::allPrint() {
+    seedPositions();
+    TDataSet* pos = dataset("qPPos");
+    ASSERT_TRUE(pos->Locate(QStringLiteral("ID"), 803));
+    QMenu* pop = openPopup("spPPrint1");
+    EXPECT_EQ(joined(captions(pop).mid(0, 2)), joined({"Alle drucken", "Keine drucken"}));
+    control<QAction>("mnDruckAlle")->trigger();
+    pop->close();
+    EXPECT_EQ(joined(table(QStringLiteral("SELECT Druck FROM projektpos ORDER BY ID"))), joined({"1", "1", "1", "1"}));
+    EXPECT_EQ(pos->FieldByName(QStringLiteral("ID"))->AsInteger(), 803);
 }
 
 TEST_F(PrintPopupWindow, ReadOnlyModeShowsTheFlagsDisabledAndInert) {
@@ -286,8 +311,26 @@ TEST_F(PrintPopupWindow, ReadOnlyModeShowsTheFlagsDisabledAndInert) {
 // The order form for supplier 5: the dialog answered, the file written, the undecided line
 // naming 5 assigned to it and the status set on exactly its open lines.
 TEST_F(PrintPopupWindow, OrderFormSetsStatusOfTheSuppliersLines) {
-    test::ScopedDecimalSeparator comma(QLatin1Char(','));
     open();
+    orderForm();
+}
+
+TEST_F(PrintPopupWindow, OrderFormOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    open();
+    orderForm();
+}
+
+TEST_F(PrintPopupWindow, OrderFormOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    open();
+    orderForm();
+}
+
+void PrintPopupWindow::orderForm() {
+    test::ScopedDecimalSeparator comma(QLatin1Char(','));
     seedOrders();
     writeTemplate(QStringLiteral("Bestellen_Liste.htm"),
                   "<h1>$MAIN.BEZEICHNUNG$</h1><!-- $START$ --><p>$N$ $BEZEICHNUNG$ $LIEF?_BestellNr$</p><!-- $END$ -->"
@@ -308,7 +351,7 @@ TEST_F(PrintPopupWindow, OrderFormSetsStatusOfTheSuppliersLines) {
     ASSERT_NE(entry, nullptr) << captions(pop).join(QLatin1Char(',')).toStdString();
     entry->trigger();
     pop->close();
-    EXPECT_EQ(joined(suppliers), joined({"Lieferant Fuenf", "Lieferant Sechs"}));
+    EXPECT_EQ(joined(suppliers), joined({"Lieferant Fuenf", "Lieferant Sechs", "Lieferant Sieben"}));
     const QString file = QStringLiteral("Bestellen_Liste_A_1.htm");
     EXPECT_EQ(joined(launcher_.opened), joined({url(file)}));
     const QString page = printed(file);
@@ -336,6 +379,38 @@ TEST_F(PrintPopupWindow, OrderFormFailureChangesNothingAndOpensNothing) {
     pop->close();
     EXPECT_TRUE(launcher_.opened.isEmpty());
     EXPECT_EQ(joined(table(QStringLiteral("SELECT ID, Status, UseLief12 FROM bestellen ORDER BY ID"))), joined({"1|0|1", "2|0|0", "3|0|2", "4|0|1", "5|1|1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A project template of popHP: the project as main record, the positions the page shows as
+// rows (but those flagged not to print), with the joined variant columns.
+TEST_F(PrintPopupWindow, ProjectTemplatePrintsTheShownPositions) {
+    open();
+    seedPositions();
+    exec({"UPDATE projektpos SET BauteilVariante_ID=201 WHERE ID=802", "UPDATE projektpos SET Druck=1 WHERE ID IN (801, 803)"});
+    CallHandler(frm_, QStringLiteral("qPPosDoOpen"), dataset("qPPos"));
+    writeTemplate(QStringLiteral("Projekt_Stueckliste.htm"),
+                  "<h1>$MAIN.BEZEICHNUNG$</h1><!-- $START$ -->[$N$ $BEZEICHNUNG$ $MENGE$ $BV_ARTIKELNR$]<!-- $END$ -->"
+                  "<p>$MENGE.SUM$</p>");
+    showTab("pgProjekt", "tabPUebers");
+    QMenu* pop = openPopup("spPPrint");
+    QAction* entry = nullptr;
+    for (QAction* a : pop->actions())
+        if (a->text() == QLatin1String("Stueckliste")) entry = a;
+    ASSERT_NE(entry, nullptr) << joined(captions(pop));
+    entry->trigger();
+    pop->close();
+    ASSERT_EQ(launcher_.opened.size(), 1);
+    const QString page = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.front()).toLocalFile()));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Netzteil</h1>"))) << page.toStdString();
+    // R4 is flagged not to print
+    for (const char* row : {"[1 R1 1 &nbsp;]", "[2 R2 2 V-100]", "[3 R3 3 &nbsp;]"})
+        EXPECT_TRUE(page.contains(QLatin1String(row))) << row << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("R4")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<p>6</p>")));
 }
 
 }  // namespace
