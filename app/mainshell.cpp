@@ -438,17 +438,20 @@ QStringList HistoryComboItems(const QString& text) {
 
 const std::vector<const char*>& MouseUpSpeedButtons() {
     static const std::vector<const char*> names = {
-        "spACopy", "spAKCopy", "spBCopy", "spBCopy1", "spBPrint", "spBestAuftragFct", "spBestellFilter",
-        "spBestellFilterAuftrag", "spBestellFilterProjekt", "spBestelltArchiv", "spBestelltFilter",
-        "spBestelltScanner", "spDirZielExec", "spFilterCaseTyp", "spFilterDokuThema", "spFilterPDokuThema",
-        "spFilterPGDokuThema", "spFilterPGPStatus", "spFilterPPStatus", "spFilterVGeh", "spFilterVariante",
-        "spFilterWissenThema", "spGetKVCode", "spHandbuchExec", "spHist1Filter", "spHist1FilterBF",
-        "spHist2Filter", "spHist2FilterBF", "spHist3Filter", "spHist3FilterBF", "spHistFilter",
-        "spHistFilterBF", "spInfoEtikett", "spKPrint", "spMDelete", "spOCopy", "spPCopy", "spPCopy1",
-        "spPDokuFilter", "spPDokuVersion", "spPEFilter", "spPGCopy1", "spPGDVersion", "spPGDokuFilter",
-        "spPGFilterVariante", "spPGKFilter", "spPGKPFilter", "spPGVersFilter", "spPKCopy", "spPKFilter",
-        "spPKPFilter", "spPPDVersion", "spPPDokuFilter", "spPVersFilter", "spProjAuftragFct", "spTel1",
-        "spTelK1", "spWissenFilterS",
+        "spACopy", "spAKCopy", "spAKPrint", "spAPrint", "spBCopy", "spBCopy1", "spBestAuftragFct",
+        "spBestellFilter", "spBestellFilterAuftrag", "spBestellFilterProjekt", "spBestelltArchiv",
+        "spBestelltFilter", "spBestelltScanner", "spBKPrint", "spBPrint", "spBPrint1", "spDirZielExec",
+        "spFilterCaseTyp", "spFilterDokuThema", "spFilterPDokuThema", "spFilterPGDokuThema",
+        "spFilterPGPStatus", "spFilterPPStatus", "spFilterVariante", "spFilterVGeh", "spFilterWissenThema",
+        "spGetKVCode", "spHandbuchExec", "spHist1Filter", "spHist1FilterBF", "spHist2Filter",
+        "spHist2FilterBF", "spHist3Filter", "spHist3FilterBF", "spHistFilter", "spHistFilterBF", "spHPrint",
+        "spHPrint1", "spHPrint2", "spHPrint3", "spInfoEtikett", "spKPrint", "spMDelete", "spOCopy", "spOPrint",
+        "spPCopy", "spPCopy1", "spPDokuFilter", "spPDokuVersion", "spPDPrint", "spPEFilter", "spPEPrint",
+        "spPGCopy1", "spPGDokuFilter", "spPGDPrint", "spPGDVersion", "spPGFilterVariante", "spPGKFilter",
+        "spPGKPFilter", "spPGKPrint", "spPGPrint", "spPGPrint1", "spPGVersFilter", "spPGVPrint", "spPKCopy",
+        "spPKFilter", "spPKPFilter", "spPKPrint", "spPPDokuFilter", "spPPDPrint", "spPPDVersion", "spPPrint",
+        "spPPrint1", "spProjAuftragFct", "spPVersFilter", "spPVPrint", "spTel1", "spTelK1", "spWissenFilterS",
+        "spWPrint",
     };
     return names;
 }

@@ -14,11 +14,12 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // the grid context menu's items of other parts
         {"mnPopPrintInfoClick", "information labels (not filed yet)"},
         {"spInfoEtikett", "information labels (not filed yet)"},
+        {"mnDruckInfoClick", "information labels (not filed yet)"},
+        {"mnDruckInfoBVariClick", "information labels (not filed yet)"},
+        {"mnDruckInfoBKisteClick", "information labels (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},
-        // printing of the page lists
-        {"spPrintClick", "printing of the current page list (not filed yet)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)

@@ -38,6 +38,7 @@
 #include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
 #include "app/forms/mainwiring_picker.h"
+#include "app/forms/mainwiring_print.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/guardedrun.h"
@@ -160,6 +161,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireScan(frm_);
     WireStorage();
     WireBarcodeMenus(frm_);
+    WirePrinting(frm_);
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -359,6 +359,7 @@ void TPageBestell::BindDatasetEvents() {
     // bound by the main window's handlers
     click("spONew", [this](QObject* s) { CallHandler(Owner(), QStringLiteral("spNewClick"), s); });
     click("spOSave", [this](QObject* s) { CallHandler(Owner(), QStringLiteral("spSaveClick"), s); });
+    click("spOPrint", [this](QObject* s) { CallHandler(Owner(), QStringLiteral("spPrintClick"), s); });
 
     // the right button opens the menus (no modifier key)
     auto rightClick = [this](const char* name, std::function<void(QObject*)> fn) {

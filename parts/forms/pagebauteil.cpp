@@ -144,6 +144,7 @@ void TPageBauteil::CreateComponents() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    AddPrintButton("spBPrint", list, bar);
     // the extras menu of the list (popBExp, filled by the exports)
     if (auto* exp = FindAs<TSpeedButton>(QStringLiteral("spBExp")))
         QObject::connect(exp, &QAbstractButton::clicked, this,
@@ -458,6 +459,18 @@ void TPageBauteil::KisteManiPopup() {
     pop->popup(plus->mapToGlobal(QPoint(0, plus->height())));
 }
 
+// A list's print button: the page list printed by the main window (spPrintClick); its
+// right button opens the information-label menu.
+void TPageBauteil::AddPrintButton(const char* name, QWidget* parent, QBoxLayout* bar) {
+    auto* b = Make<TSpeedButton>(QLatin1String(name), parent);
+    b->setText(QStringLiteral("Drucken"));
+    b->setToolTip(QStringLiteral("Drucken"));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    QObject::connect(b, &QAbstractButton::clicked, this,
+                     [this, b] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spPrintClick"), b); }); });
+}
+
 void TPageBauteil::BuildVariants() {
     TPartsPage& L = *logic_;
     TTabSheet* sheet = Sheet(QStringLiteral("tabBGehause"));
@@ -471,6 +484,7 @@ void TPageBauteil::BuildVariants() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    AddPrintButton("spBPrint1", sheet, bar);
     AddOrderButton(Owner(), "btnBestellBauteil2", sheet, bar);
     // the package filter of the list; its right click offers the packages of the part's variants
     auto* vgeh = Make<TSpeedButton>(QStringLiteral("spFilterVGeh"), sheet);
@@ -627,6 +641,7 @@ void TPageBauteil::BuildLists() {
     chart->setText(QStringLiteral("Chart"));
     chart->setToolTip(QStringLiteral("Preis Chart"));
     lb->addWidget(chart);
+    AddPrintButton("spBPrint2", lief, lb);
     AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
     TDBGrid* offers = Grid(QStringLiteral("grdBLief"), lief, &L.dsBAdr);
     Column(lief)->addWidget(offers, 1);
@@ -684,6 +699,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     }
+    AddPrintButton("spBKPrint", top, bar);
     bar->addStretch(1);
     Column(kiste)->insertWidget(0, top);
     // the box and compartment window on the current stock row

@@ -104,6 +104,7 @@ private:
     QComboBox* Combo(const QString& name, QWidget* parent);
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
     void BuildVariants();
+    void AddPrintButton(const char* name, QWidget* parent, QBoxLayout* bar);
     void BuildLists();
     void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
     void BuildOfferGridEditors(TDBGrid* offers);

@@ -278,9 +278,9 @@ void TPageGehause::CreateComponents() {
     };
     // New and Save are the window's generic buttons by name; Abort, Copy and Delete are
     // bound by the main window's handlers
-    for (const char* n : {"spCNew", "spCSave"}) {
+    for (const auto& [n, h] : {std::pair{"spCNew", "spNewClick"}, {"spCSave", "spSaveClick"}, {"spCPrint", "spPrintClick"}}) {
         auto* b = FindAs<QAbstractButton>(QLatin1String(n));
-        const QString handler = QLatin1String(n) == QLatin1String("spCNew") ? QStringLiteral("spNewClick") : QStringLiteral("spSaveClick");
+        const QString handler = QLatin1String(h);
         click(b, [this, b, handler] { CallHandler(Owner(), handler, b); });
     }
     click(filter, [this] { spFilterCaseClick(); });

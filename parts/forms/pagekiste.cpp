@@ -344,6 +344,7 @@ void TPageKiste::CreateComponents() {
     // bound by the main window's handlers
     click("spKNew", [this] { CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("spKNew"))); });
     click("spKSave", [this] { CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spKSave"))); });
+    click("spKPrint", [this] { CallHandler(Owner(), QStringLiteral("spPrintClick"), Find(QStringLiteral("spKPrint"))); });
     for (const PartsStatusButton& s : KisteStatusButtons())
         if (auto* w = FindAs<QAbstractButton>(QLatin1String(s.name))) click(s.name, [this, w] { spKClick(w); });
     if (auto* fach = FindAs<QAbstractButton>(QStringLiteral("spKFach"))) click("spKFach", [this, fach] { spFachClick(fach); });

@@ -173,7 +173,8 @@ void TProjektPositions::CreateRecordButtons(QWidget* top, QHBoxLayout* bar) {
                          {n.copyBtn, "Kopie", "Position kopieren", nullptr},
                          {n.saveBtn, "Speichern", "Position speichern", "spSaveClick"},
                          {n.abortBtn, "Abbruch", "Änderung verwerfen", nullptr},
-                         {n.deleteBtn, "Löschen", "Position löschen", nullptr}};
+                         {n.deleteBtn, "Löschen", "Position löschen", nullptr},
+                         {n.print, "Drucken", "Drucken", "spPrintClick"}};
     int at = 0;
     for (const B& b : buttons) {
         if (Find(b.name)) continue;

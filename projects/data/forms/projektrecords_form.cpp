@@ -268,6 +268,9 @@ void TProjektRecords::CreateComponents() {
                      [this, spNew] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spNewClick"), spNew); }); });
     QObject::connect(spSave, &QAbstractButton::clicked, this,
                      [this, spSave] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spSaveClick"), spSave); }); });
+    if (auto* spPrint = FindAs<QAbstractButton>(k.btnPrint))
+        QObject::connect(spPrint, &QAbstractButton::clicked, this,
+                         [this, spPrint] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), spPrint); }); });
     QObject::connect(filter, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(-1); }); });
     QObject::connect(quick, &QLineEdit::returnPressed, this, [this, filter] {
         RunLogged([this, filter] {

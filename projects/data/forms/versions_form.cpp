@@ -191,7 +191,7 @@ void TProjektVersions::BuildTab() {
     };
     const B buttons[] = {{k.btnNew, "Neu", "Neue Version"},           {k.btnCopy, "Kopie", "Version kopieren"},
                          {k.btnSave, "Speichern", "Version speichern"}, {k.btnAbort, "Abbruch", "Änderung verwerfen"},
-                         {k.btnDelete, "Löschen", "Version löschen"},   {k.btnPrint, "Drucken", "Liste drucken"},
+                         {k.btnDelete, "Löschen", "Version löschen"},   {k.btnPrint, "Drucken", "Drucken"},
                          {k.btnExp, "Export", "Liste exportieren"}};
     for (const B& b : buttons) {
         TSpeedButton* btn = MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false);
@@ -202,6 +202,9 @@ void TProjektVersions::BuildTab() {
     if (auto* save = FindAs<QAbstractButton>(k.btnSave))
         QObject::connect(save, &QAbstractButton::clicked, this,
                          [this, save] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spSaveClick"), save); }); });
+    if (auto* print = FindAs<QAbstractButton>(k.btnPrint))
+        QObject::connect(print, &QAbstractButton::clicked, this,
+                         [this, print] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), print); }); });
     bar->addStretch(1);
     if (col) col->addWidget(top);
 
