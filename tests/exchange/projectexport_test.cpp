@@ -17,6 +17,7 @@
 #include "foundation/uErrMessages.h"
 #include "../database/schema_testdb.h"
 #include "database/queryfactory.h"
+#include "programdb.h"
 #include "testutil.h"
 
 namespace vorak {
@@ -54,20 +55,12 @@ const char* const kSeed[] = {
 class ProjectExportFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitTableList();
-        DataBaseTypeIndex = dbtSQLite;
-        DB().SetProtocol(QStringLiteral("sqlite-3"));
-        DB().SetDatabase(dir_.file(QStringLiteral("main.sq3")));
-        CreateTables(DB(), dbtSQLite);
-        DB().Connect();
-        TZQuery::ClearColumnCache();
+        test::OpenProgramSqlite(dir_.file(QStringLiteral("main.sq3")));
         for (const char* sql : kSeed) DB().ExecSQL(QString::fromUtf8(sql));
         file_ = dir_.file(QStringLiteral("ProjektExport.sq3"));
     }
     void TearDown() override {
-        DB().Disconnect();
-        ResetSchemaState();
-        DataBaseTypeIndex = 0;
+        test::CloseProgramSqlite();
     }
     // Runs sql on the file; the first column of each row, "|"-joined with the rest.
     QStringList inFile(const QString& sql) {
