@@ -29,6 +29,7 @@
 #include "database/tabledefs.h"
 #include "exchange/cadviews.h"
 #include "foundation/uErrMessages.h"
+#include "programdb.h"
 #include "testutil.h"
 
 namespace vorak {
@@ -123,21 +124,12 @@ TEST(KiCadViews, IdentifiersFromDataAreQuoted) {
 class KiCadSqlite : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitTableList();
-        DataBaseTypeIndex = dbtSQLite;
-        QuoteChar = QStringLiteral("`");
         file_ = dir_.file(QStringLiteral("vorak.sq3"));
-        DB().SetProtocol(QStringLiteral("sqlite-3"));
-        DB().SetDatabase(file_);
-        CreateTables(DB(), dbtSQLite);
-        DB().Connect();
-        TZQuery::ClearColumnCache();
+        test::OpenProgramSqlite(file_);
         for (const QString& s : test::FixtureSeed()) DB().ExecSQL(s);
     }
     void TearDown() override {
-        DB().Disconnect();
-        ResetSchemaState();
-        DataBaseTypeIndex = 0;
+        test::CloseProgramSqlite();
     }
     // Runs the statements of lines on c; the first error, empty when all ran.
     static QString run(QSqlDatabase c, const QStringList& lines) {

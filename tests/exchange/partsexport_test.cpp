@@ -13,6 +13,7 @@
 #include "database/tabledefs.h"
 #include "exchange/partsexport.h"
 #include "parts/typtree.h"
+#include "programdb.h"
 #include "testutil.h"
 
 namespace vorak {
@@ -52,13 +53,7 @@ TEST(PartsExport, SearchPatternAndTypePredicate) {
 class PartsExportDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitTableList();
-        DataBaseTypeIndex = dbtSQLite;
-        DB().SetProtocol(QStringLiteral("sqlite-3"));
-        DB().SetDatabase(dir_.file(QStringLiteral("parts.sq3")));
-        CreateTables(DB(), dbtSQLite);
-        DB().Connect();
-        TZQuery::ClearColumnCache();
+        test::OpenProgramSqlite(dir_.file(QStringLiteral("parts.sq3")));
         for (const char* s : {
                  "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Bauteile'), (2, 1, 'Widerstände'), (3, 2, 'SMD')",
                  "INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'SOT 23'), (2, 'SOT23')",
@@ -73,9 +68,7 @@ protected:
             DB().ExecSQL(QString::fromUtf8(s));
     }
     void TearDown() override {
-        DB().Disconnect();
-        ResetSchemaState();
-        DataBaseTypeIndex = 0;
+        test::CloseProgramSqlite();
     }
     QStringList csvLines(const QString& text, bool down, const QList<qint64>& types = {}) {
         const auto pattern = PartsSearchPattern(text, down);

@@ -15,6 +15,9 @@
 #include "database/tabledefs.h"
 #include "exchange/projectexport.h"
 #include "foundation/uErrMessages.h"
+#include "../database/schema_testdb.h"
+#include "database/queryfactory.h"
+#include "programdb.h"
 #include "testutil.h"
 
 namespace vorak {
@@ -23,17 +26,8 @@ namespace {
 const QStringList kTables = {"projekt", "projektversion", "projektpos", "historie", "bauteil", "bauteilvariante",
                              "bauteiladr", "tree_typ", "kiste", "gehause", "adr", "foto"};
 
-class ProjectExportFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InitTableList();
-        DataBaseTypeIndex = dbtSQLite;
-        DB().SetProtocol(QStringLiteral("sqlite-3"));
-        DB().SetDatabase(dir_.file(QStringLiteral("main.sq3")));
-        CreateTables(DB(), dbtSQLite);
-        DB().Connect();
-        TZQuery::ClearColumnCache();
-        for (const char* s : {
+const char* const kSeed[] = {
+
                  "INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Bauteile'), (2, 1, 'Widerstände'), (3, 2, 'SMD'), (4, NULL, 'Andere')",
                  "INSERT INTO kiste (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Regal'), (2, 1, 'Kiste A'), (3, NULL, 'Fremd')",
                  "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (1, NULL, 'jpg'), (2, 1, 'jpg'), (3, 1, 'png'), (4, NULL, 'jpg')",
@@ -45,22 +39,28 @@ protected:
                  "(10, 1, '0805', 1, 1), (20, 2, 'TO-92', 2, NULL), (30, 3, 'fremd', 2, 3)",
                  "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr) VALUES "
                  "(100, 1, 1, 10, 'R-0805'), (101, 1, 1, NULL, 'R-any'), (200, 2, 1, NULL, 'BC'), (201, 2, 1, 20, 'BC-TO92'), (300, 3, 3, NULL, 'F')",
-                 "INSERT INTO projektversion (ID, ID_ID, Projekt_ID, Bezeichnung) VALUES (1, NULL, 50, 'V1'), (2, 1, 50, 'V2')",
                  // P 50 with its version row 51; Q 60 sharing the part 1
                  "INSERT INTO projekt (ID, ID_ID_Version, ProjektVersion_ID, Adr_ID, Bezeichnung, IDGUID) VALUES "
-                 "(50, NULL, 2, 2, 'Netzteil', '{p}'), (51, 50, NULL, NULL, 'Netzteil V1', NULL), (60, NULL, NULL, NULL, 'Verstärker', NULL)",
+                 "(50, NULL, NULL, 2, 'Netzteil', '{p}'), (51, 50, NULL, NULL, 'Netzteil V1', NULL), (60, NULL, NULL, NULL, 'Verstärker', NULL)",
+                 "INSERT INTO projektversion (ID, ID_ID, Projekt_ID, Bezeichnung) VALUES (1, NULL, 50, 'V1'), (2, 1, 50, 'V2')",
+                 "UPDATE projekt SET ProjektVersion_ID=2 WHERE ID=50",
+                 "INSERT INTO adr (ID, Bezeichnung) VALUES (4, 'Kontakt')",
+                 "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung) VALUES (3, 50, 'Angebot')",
                  // position 502: a variant of another part
                  "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung) VALUES "
                  "(501, 50, 1, 10, 'R1'), (502, 50, 2, 30, 'T1'), (511, 51, 3, 30, 'alt'), (601, 60, 1, 10, 'R9')",
                  "INSERT INTO historie (ID, Projekt_ID, ProjektPos_ID, Kosten_ID, Adr_ID, AdrK_ID, Bezeichnung) VALUES "
-                 "(700, 50, 501, 3, 2, 4, 'Reparatur')"})
-            DB().ExecSQL(QString::fromUtf8(s));
+                 "(700, 50, 501, 3, 2, 4, 'Reparatur')"};
+
+class ProjectExportFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::OpenProgramSqlite(dir_.file(QStringLiteral("main.sq3")));
+        for (const char* sql : kSeed) DB().ExecSQL(QString::fromUtf8(sql));
         file_ = dir_.file(QStringLiteral("ProjektExport.sq3"));
     }
     void TearDown() override {
-        DB().Disconnect();
-        ResetSchemaState();
-        DataBaseTypeIndex = 0;
+        test::CloseProgramSqlite();
     }
     // Runs sql on the file; the first column of each row, "|"-joined with the rest.
     QStringList inFile(const QString& sql) {
@@ -166,6 +166,55 @@ TEST_F(ProjectExportFile, AFailureLeavesTheFileAsItWasAndTheNextRunWorks) {
     ExportProject(DB(), file_, 50);
     EXPECT_EQ(ids().at("historie"), QStringList{QStringLiteral("700")});
 }
+
+// The database in use on a test server: the same rows arrive in the SQLite file.
+class ProjectExportServer : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProjectExportServer, TheProjectArrivesFromTheServer) {
+    SCHEMA_SCRATCH_SERVER(s, GetParam());
+    InitTableList();
+    DataBaseTypeIndex = s->type;
+    {
+        const test::ScopedQuotes quotes(s->type);
+        SchemaConnection = s->conn.get();
+        SchemaDBType = s->type;
+        std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
+        CreateTables2(*q, s->type, false, false);
+        SchemaConnection = nullptr;
+        SchemaDBType = 0;
+    }
+    ResetSchemaState();
+    DataBaseTypeIndex = s->type;
+    TZQuery::ClearColumnCache();
+    for (const char* sql : kSeed) ASSERT_TRUE(s->exec(QString::fromUtf8(sql))) << sql;
+    test::TempDir dir;
+    const QString file = dir.file(QStringLiteral("ProjektExport.sq3"));
+    ExportProject(*s->conn, file, 50);
+    ExportProject(*s->conn, file, 50);
+    const QString name = QStringLiteral("srv_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(file);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        const std::pair<const char*, int> counts[] = {{"projekt", 2}, {"projektpos", 2}, {"historie", 1}, {"bauteil", 2},
+                                                      {"bauteilvariante", 1}, {"bauteiladr", 2}, {"tree_typ", 4}, {"foto", 4}};
+        for (const auto& [table, n] : counts) {
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), n) << table;
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Bezeichnung, ProjektPos_ID FROM historie")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("Reparatur"));
+        EXPECT_TRUE(q.value(1).isNull());
+    }
+    QSqlDatabase::removeDatabase(name);
+    ResetSchemaState();
+    DataBaseTypeIndex = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProjectExportServer, ::testing::Values("postgresql", "mariadb"));
 
 }  // namespace
 }  // namespace vorak
