@@ -173,7 +173,9 @@ void ReadTableFile(QWidget* form, TTableFileState& st, const QString& fileName, 
                     if (auto* ed = find<QLineEdit>(form, "edExKurs")) ed->setText(list.value(QStringLiteral("edExKurs.Text")));
                 } else if (k == QLatin1String("edExVal.Text")) {
                     if (auto* ed = find<QLineEdit>(form, "edExVal")) ed->setText(list.value(QStringLiteral("edExVal.Text")));
-                    CallHandler(form, QStringLiteral("edExKursChange"), nullptr);
+                    // the calculator page recomputes its result (a window without that page has none)
+                    if (HasHandler(form, QStringLiteral("edExKursChange")))
+                        CallHandler(form, QStringLiteral("edExKursChange"), nullptr);
                 }
                 break;
             }
