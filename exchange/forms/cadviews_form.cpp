@@ -31,17 +31,26 @@ public:
     explicit ConsoleEditor(QWidget* form) : w_(FindComponentAs<QWidget>(form, QStringLiteral("memDebugSQL"))) {
         if (!w_) throw Exception(QStringLiteral("The SQL console is missing (memDebugSQL)"));
     }
-    void Clear() { QMetaObject::invokeMethod(w_, "clear"); }
+    void Clear() {
+        QMetaObject::invokeMethod(w_, "clear");
+        empty_ = true;
+    }
+    // the lines below what the editor holds, one line break between them and none at the end
     void Append(const QStringList& lines) {
+        if (lines.isEmpty()) return;
         if (auto* plain = qobject_cast<QPlainTextEdit*>(w_)) {
             for (const QString& l : lines) plain->appendPlainText(l);
             return;
         }
-        for (const QString& l : lines) QMetaObject::invokeMethod(w_, "append", Q_ARG(QString, l + QLatin1Char('\n')));
+        QString text = lines.join(QLatin1Char('\n'));
+        if (!empty_) text.prepend(QLatin1Char('\n'));
+        QMetaObject::invokeMethod(w_, "append", Q_ARG(QString, text));
+        empty_ = false;
     }
 
 private:
     QWidget* w_;
+    bool empty_ = false;
 };
 
 TTypTree typeTree(QWidget* form) {

@@ -228,6 +228,8 @@ void WireExports(QWidget* form, const TExportsHost& host) {
         const std::pair<const char*, const char*> items[] = {{m.csv, "mnExpCSVClick"}, {m.xml, "mnExpXMLClick"}};
         for (const auto& [name, handler] : items) {
             auto* a = FindComponentAs<QAction>(form, QLatin1String(name));
+            // an item its page put into the menu is wired there already
+            if (a && pop->actions().contains(a)) continue;
             if (!a) a = MakeComponent<QAction>(form, QLatin1String(name), form);
             a->setText(QLatin1String(handler) == QLatin1String("mnExpCSVClick") ? QStringLiteral("Export CSV-Format")
                                                                                   : QStringLiteral("Export XML-Format"));

@@ -169,7 +169,7 @@ void TPageDatabase::CreateComponents() {
     split->setStretchFactor(1, 4);
     Column(tab)->addWidget(split, 1);
 
-    // the export menu's list entries
+    // the export menu's list entries (the database transfer and the CAD views join it below them)
     auto* pop = Make<TPopupMenu>(QStringLiteral("popExp"), Owner());
     auto entry = [&](const char* name, const char* text, const char* handler) {
         auto* a = Make<QAction>(QLatin1String(name), Owner());
@@ -181,7 +181,6 @@ void TPageDatabase::CreateComponents() {
     };
     entry("mnExpCSV", "Export CSV-Format", "mnExpCSVClick");
     entry("mnExpXML", "Export XML-Format", "mnExpXMLClick");
-    entry("mnDBKiCADSQL", "CAD KiCAD View SQL erzeugen", "mnDBKiCADSQLClick");
 
     // dataset events
     TZQuery& q = *qDebug_;

@@ -15,6 +15,7 @@
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
+#include "extras/forms/sqleditor.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "mainwindow_fixture.h"
 #include "ui/components.h"
@@ -47,6 +48,13 @@ protected:
         QString text = QString::fromUtf8(bytes.mid(3));
         text.chop(1);
         return text.split(QLatin1Char('\n'));
+    }
+    // The general menu's list exports are there while the console holds a result.
+    void openConsoleResult() {
+        EXPECT_FALSE(control<QAction>("mnExpCSV")->isEnabled());
+        control<TSqlEditor>("memDebugSQL")->setText(QStringLiteral("SELECT 1"));
+        click("btnDebugSQL");
+        ASSERT_TRUE(control<QAction>("mnExpCSV")->isEnabled());
     }
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -90,6 +98,7 @@ TEST_F(ExportsWindow, TheGridMenuWritesTheShownColumnsOfTheList) {
     EXPECT_EQ(parts->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
 
     // from the general menu the hidden column is written
+    ASSERT_NO_FATAL_FAILURE(openConsoleResult());
     dialogs_.saveAnswers.push_back(file);
     TMainHandlers::Of(frm_)->ActiveControlOverride = grid;
     control<QAction>("mnExpCSV")->trigger();
@@ -102,6 +111,7 @@ TEST_F(ExportsWindow, TheGridMenuWritesTheShownColumnsOfTheList) {
 TEST_F(ExportsWindow, TheXmlExportOfTheFocusedListReadsBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(seedParts());
+    ASSERT_NO_FATAL_FAILURE(openConsoleResult());
     auto* grid = control<TDBGrid>("grdBauteil");
     TMainHandlers::Of(frm_)->ActiveControlOverride = grid;
     const QString file = dir_.file(QStringLiteral("Teile.xml"));

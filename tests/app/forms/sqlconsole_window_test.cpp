@@ -106,7 +106,8 @@ TEST_F(SqlConsoleWindow, ResultSetOrStatementByTheFirstWord) {
     QStringList entries;
     for (QAction* a : control<QMenu>("popExp")->actions()) entries << a->text();
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Export CSV-Format"), QStringLiteral("Export XML-Format"),
-                                    QStringLiteral("Exportiere/Importiere Datenbank"),
+                                    QStringLiteral("Exportiere/Importiere Datenbank"), QString(),
+                                    QStringLiteral("CAD AltiumView SQL erzeugen"),
                                     QStringLiteral("CAD KiCAD View SQL erzeugen")}));
 }
 
