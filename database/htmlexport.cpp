@@ -253,6 +253,27 @@ Picture recordPicture(TDataSet& ds, PictureReader& reader) {
     return {};
 }
 
+// The page as one text: a line per Add, written like a UTF-8 string list (BOM, "\n" after
+// every line). A list item per cell cost more than the cells themselves on long lists.
+class PageText {
+public:
+    void Add(const QString& line) {
+        text_ += line;
+        text_ += QLatin1Char('\n');
+    }
+    void AddStrings(const TStringList& lines) {
+        for (int i = 0; i < lines.Count(); ++i) Add(lines[i]);
+    }
+    void SaveToFile(const QString& fileName) const {
+        TFileStreamUTF8 stream(fileName, fmCreate, 0666);
+        WriteUTF8BOM(stream);
+        WriteStrToStream(stream, text_);
+    }
+
+private:
+    QString text_;
+};
+
 class CursorGuard {
 public:
     CursorGuard() {
@@ -289,7 +310,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
     ds.First();
 
     const bool bLager = ds.Name() == QLatin1String("qBLager");
-    TStringListUTF8 out;
+    PageText out;
     const QString encTitle = HTMLEncode(title, true);
     out.Add(QStringLiteral("<html><head><title>") + encTitle + QStringLiteral("</title>"));
     out.Add(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">"));
