@@ -110,16 +110,39 @@ QString telefonCell(const QString& display) {
     return parts.join(QStringLiteral("<br>"));
 }
 
-QString cellContent(TField* f) {
+// How a column's cells are written; worked out from the field once per export.
+enum class CellKind { Picture, Text, Secret, Manual, Email, Phone, Plain };
+
+CellKind cellKindOf(const TField* f) {
+    const QString name = f->FieldName();
+    if (f->Kind() == TFieldKind::Graphic) return CellKind::Picture;
+    if (isByteKind(f->Kind()) || isMemoKind(f->Kind())) return CellKind::Text;
+    if (sameName(name, "Passwort") || sameName(name, "WLanPasswort")) return CellKind::Secret;
+    if (sameName(name, "Handbuch")) return CellKind::Manual;
+    if (name.startsWith(QLatin1String("email"), Qt::CaseInsensitive)) return CellKind::Email;
+    if (name.startsWith(QLatin1String("telefon"), Qt::CaseInsensitive)) return CellKind::Phone;
+    return CellKind::Plain;
+}
+
+QString cellContent(TField* f, CellKind kind) {
     const QString display = f->DisplayText();
     if (display.isEmpty()) return QStringLiteral("&nbsp;");
-    const QString name = f->FieldName();
-    if (f->Kind() == TFieldKind::Graphic) return QStringLiteral("&nbsp;");
-    if (isByteKind(f->Kind()) || isMemoKind(f->Kind())) return HTMLEncode(f->AsString(), true);
-    if (sameName(name, "Passwort") || sameName(name, "WLanPasswort")) return QStringLiteral("*****");
-    if (sameName(name, "Handbuch")) return handbuchCell(display);
-    if (name.startsWith(QLatin1String("email"), Qt::CaseInsensitive)) return emailCell(display);
-    if (name.startsWith(QLatin1String("telefon"), Qt::CaseInsensitive)) return telefonCell(display);
+    switch (kind) {
+    case CellKind::Picture:
+        return QStringLiteral("&nbsp;");
+    case CellKind::Text:
+        return HTMLEncode(f->AsString(), true);
+    case CellKind::Secret:
+        return QStringLiteral("*****");
+    case CellKind::Manual:
+        return handbuchCell(display);
+    case CellKind::Email:
+        return emailCell(display);
+    case CellKind::Phone:
+        return telefonCell(display);
+    case CellKind::Plain:
+        break;
+    }
     return HTMLEncode(display, true);
 }
 
@@ -337,12 +360,14 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
         bool summed;
         SumKind kind;
         bool withTotalPrice;
+        CellKind cell;
     };
     std::vector<Column> shown;
     for (int i = 0; i < ds.FieldCount(); ++i) {
         TField* f = ds.Fields(i);
         if (!isShown(f)) continue;
-        Column c{f, alignText(f->Alignment()), {}, false, SumKind::Menge, bLager && sameName(f->FieldName(), "EPreis")};
+        Column c{f, alignText(f->Alignment()), {}, false, SumKind::Menge, bLager && sameName(f->FieldName(), "EPreis"),
+                 cellKindOf(f)};
         c.cellStart = QStringLiteral("<td ") + c.align + QStringLiteral("><font size=2>");
         c.summed = sumKindOf(f->FieldName(), c.kind) && !(bLager && c.kind == SumKind::GPreis);
         shown.push_back(c);
@@ -381,7 +406,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
         int col = 0;
         for (const Column& column : shown) {
             TField* f = column.field;
-            out.Add(column.cellStart + cellContent(f) + QStringLiteral("</font></td>"));
+            out.Add(column.cellStart + cellContent(f, column.cell) + QStringLiteral("</font></td>"));
             if (column.summed) {
                 SumCell& c = addSum(col, column.kind, f->Alignment());
                 switch (column.kind) {
