@@ -110,16 +110,39 @@ QString telefonCell(const QString& display) {
     return parts.join(QStringLiteral("<br>"));
 }
 
-QString cellContent(TField* f) {
+// How a column's cells are written; worked out from the field once per export.
+enum class CellKind { Picture, Text, Secret, Manual, Email, Phone, Plain };
+
+CellKind cellKindOf(const TField* f) {
+    const QString name = f->FieldName();
+    if (f->Kind() == TFieldKind::Graphic) return CellKind::Picture;
+    if (isByteKind(f->Kind()) || isMemoKind(f->Kind())) return CellKind::Text;
+    if (sameName(name, "Passwort") || sameName(name, "WLanPasswort")) return CellKind::Secret;
+    if (sameName(name, "Handbuch")) return CellKind::Manual;
+    if (name.startsWith(QLatin1String("email"), Qt::CaseInsensitive)) return CellKind::Email;
+    if (name.startsWith(QLatin1String("telefon"), Qt::CaseInsensitive)) return CellKind::Phone;
+    return CellKind::Plain;
+}
+
+QString cellContent(TField* f, CellKind kind) {
     const QString display = f->DisplayText();
     if (display.isEmpty()) return QStringLiteral("&nbsp;");
-    const QString name = f->FieldName();
-    if (f->Kind() == TFieldKind::Graphic) return QStringLiteral("&nbsp;");
-    if (isByteKind(f->Kind()) || isMemoKind(f->Kind())) return HTMLEncode(f->AsString(), true);
-    if (sameName(name, "Passwort") || sameName(name, "WLanPasswort")) return QStringLiteral("*****");
-    if (sameName(name, "Handbuch")) return handbuchCell(display);
-    if (name.startsWith(QLatin1String("email"), Qt::CaseInsensitive)) return emailCell(display);
-    if (name.startsWith(QLatin1String("telefon"), Qt::CaseInsensitive)) return telefonCell(display);
+    switch (kind) {
+    case CellKind::Picture:
+        return QStringLiteral("&nbsp;");
+    case CellKind::Text:
+        return HTMLEncode(f->AsString(), true);
+    case CellKind::Secret:
+        return QStringLiteral("*****");
+    case CellKind::Manual:
+        return handbuchCell(display);
+    case CellKind::Email:
+        return emailCell(display);
+    case CellKind::Phone:
+        return telefonCell(display);
+    case CellKind::Plain:
+        break;
+    }
     return HTMLEncode(display, true);
 }
 
@@ -177,50 +200,63 @@ struct Picture {
     QString type;
 };
 
+// Reads the pictures of the exported rows. A part without its own picture shows its type's
+// picture, so the type lookups and the type pictures are kept for the run of one export:
+// many rows share a type, and one query per row made the export many times slower than
+// reading the rows themselves.
 class PictureReader {
 public:
     explicit PictureReader(TDataSet& ds) {
         auto* q = dynamic_cast<TZQuery*>(&ds);
         if (q && q->Connection()) {
-            query_ = std::make_unique<TZReadOnlyQuery>();
-            query_->SetConnection(q->Connection());
+            fotoQuery_ = std::make_unique<TZReadOnlyQuery>();
+            fotoQuery_->SetConnection(q->Connection());
+            fotoQuery_->SQL().SetText(QStringLiteral("SELECT * FROM foto WHERE ID=:ID"));
+            typQuery_ = std::make_unique<TZReadOnlyQuery>();
+            typQuery_->SetConnection(q->Connection());
+            typQuery_->SQL().SetText(QStringLiteral("SELECT * FROM tree_typ WHERE ID=:ID"));
         }
     }
-    bool exists() const { return query_ != nullptr; }
+    bool exists() const { return fotoQuery_ != nullptr; }
 
     Picture foto(qint64 id) {
         Picture p;
-        open(QStringLiteral("SELECT * FROM foto WHERE ID=:ID"), id);
-        if (!query_->IsEmpty()) {
-            if (TField* f = query_->FindField(QStringLiteral("Bild"))) p.data = f->AsBytes();
-            if (TField* f = query_->FindField(QStringLiteral("BildTyp"))) p.type = f->AsString();
+        open(*fotoQuery_, id);
+        if (!fotoQuery_->IsEmpty()) {
+            if (TField* f = fotoQuery_->FindField(QStringLiteral("Bild"))) p.data = f->AsBytes();
+            if (TField* f = fotoQuery_->FindField(QStringLiteral("BildTyp"))) p.type = f->AsString();
         }
-        query_->Close();
+        fotoQuery_->Close();
         return p;
     }
 
-    qint64 typeFotoId(qint64 treeTypId) {
-        open(QStringLiteral("SELECT * FROM tree_typ WHERE ID=:ID"), treeTypId);
+    Picture typeFoto(qint64 treeTypId) {
+        auto known = typeFotos_.find(treeTypId);
+        if (known != typeFotos_.end()) return known->second;
+        open(*typQuery_, treeTypId);
         qint64 id = 0;
-        if (!query_->IsEmpty())
-            if (TField* f = query_->FindField(QStringLiteral("Foto_ID")); f && !f->IsNull()) id = f->AsLargeInt();
-        query_->Close();
-        return id;
+        if (!typQuery_->IsEmpty())
+            if (TField* f = typQuery_->FindField(QStringLiteral("Foto_ID")); f && !f->IsNull()) id = f->AsLargeInt();
+        typQuery_->Close();
+        Picture p = id > 0 ? foto(id) : Picture{};
+        typeFotos_.emplace(treeTypId, p);
+        return p;
     }
 
 private:
-    void open(const QString& sql, qint64 id) {
+    static void open(TZReadOnlyQuery& q, qint64 id) {
         if (LogLevel >= 1) {
-            QString line = sql + QStringLiteral(" [ID=") + QString::number(id) + QLatin1Char(']');
+            QString line = q.SQL().Text() + QStringLiteral(" [ID=") + QString::number(id) + QLatin1Char(']');
             line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            WriteLog(line, 0, clNone);
+            WriteLog(line.trimmed(), 0, clNone);
         }
-        query_->Close();
-        query_->SQL().SetText(sql);
-        query_->ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
-        query_->Open();
+        q.Close();
+        q.ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
+        q.Open();
     }
-    std::unique_ptr<TZReadOnlyQuery> query_;
+    std::unique_ptr<TZReadOnlyQuery> fotoQuery_;
+    std::unique_ptr<TZReadOnlyQuery> typQuery_;
+    std::map<qint64, Picture> typeFotos_;
 };
 
 Picture recordPicture(TDataSet& ds, PictureReader& reader) {
@@ -236,12 +272,30 @@ Picture recordPicture(TDataSet& ds, PictureReader& reader) {
     if (id >= 1) return reader.foto(id);
     TField* treeTyp = ds.FindField(QStringLiteral("tree_typ_ID"));
     const qint64 typId = treeTyp && !treeTyp->IsNull() ? treeTyp->AsLargeInt() : 0;
-    if (typId > 0) {
-        const qint64 typFoto = reader.typeFotoId(typId);
-        if (typFoto > 0) return reader.foto(typFoto);
-    }
+    if (typId > 0) return reader.typeFoto(typId);
     return {};
 }
+
+// The page as one text: a line per Add, written like a UTF-8 string list (BOM, "\n" after
+// every line). A list item per cell cost more than the cells themselves on long lists.
+class PageText {
+public:
+    void Add(const QString& line) {
+        text_ += line;
+        text_ += QLatin1Char('\n');
+    }
+    void AddStrings(const TStringList& lines) {
+        for (int i = 0; i < lines.Count(); ++i) Add(lines[i]);
+    }
+    void SaveToFile(const QString& fileName) const {
+        TFileStreamUTF8 stream(fileName, fmCreate, 0666);
+        WriteUTF8BOM(stream);
+        WriteStrToStream(stream, text_);
+    }
+
+private:
+    QString text_;
+};
 
 class CursorGuard {
 public:
@@ -279,7 +333,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
     ds.First();
 
     const bool bLager = ds.Name() == QLatin1String("qBLager");
-    TStringListUTF8 out;
+    PageText out;
     const QString encTitle = HTMLEncode(title, true);
     out.Add(QStringLiteral("<html><head><title>") + encTitle + QStringLiteral("</title>"));
     out.Add(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">"));
@@ -298,16 +352,34 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
     out.Add(QStringLiteral("<table border=\"1\" width=\"100%\" cellspacing=\"0\"><thead>"));
     out.Add(QStringLiteral("<tr valign=\"top\">"));
 
-    std::vector<TField*> shown;
-    for (int i = 0; i < ds.FieldCount(); ++i)
-        if (isShown(ds.Fields(i))) shown.push_back(ds.Fields(i));
+    // What a column's cells need is worked out once, not for every row.
+    struct Column {
+        TField* field;
+        QString align;
+        QString cellStart;
+        bool summed;
+        SumKind kind;
+        bool withTotalPrice;
+        CellKind cell;
+    };
+    std::vector<Column> shown;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* f = ds.Fields(i);
+        if (!isShown(f)) continue;
+        Column c{f, alignText(f->Alignment()), {}, false, SumKind::Menge, bLager && sameName(f->FieldName(), "EPreis"),
+                 cellKindOf(f)};
+        c.cellStart = QStringLiteral("<td ") + c.align + QStringLiteral("><font size=2>");
+        c.summed = sumKindOf(f->FieldName(), c.kind) && !(bLager && c.kind == SumKind::GPreis);
+        shown.push_back(c);
+    }
     int columnCount = 0;
-    for (TField* f : shown) {
-        const QString a = alignText(f->Alignment());
+    for (const Column& column : shown) {
+        TField* f = column.field;
+        const QString& a = column.align;
         out.Add(QStringLiteral("<th ") + a + QStringLiteral("><b><font size=3>") + HTMLEncode(f->DisplayLabel(), true) +
                 QStringLiteral("</font></b></th>"));
         ++columnCount;
-        if (bLager && sameName(f->FieldName(), "EPreis")) {
+        if (column.withTotalPrice) {
             out.Add(QStringLiteral("<th ") + a + QStringLiteral("><b><font size=3>GPreis</font></b></th>"));
             ++columnCount;
         }
@@ -332,14 +404,12 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
         }
         out.Add(QStringLiteral("<tr valign=\"top\">"));
         int col = 0;
-        for (TField* f : shown) {
-            const QString a = alignText(f->Alignment());
-            out.Add(QStringLiteral("<td ") + a + QStringLiteral("><font size=2>") + cellContent(f) +
-                    QStringLiteral("</font></td>"));
-            SumKind kind;
-            if (sumKindOf(f->FieldName(), kind) && !(bLager && kind == SumKind::GPreis)) {
-                SumCell& c = addSum(col, kind, f->Alignment());
-                switch (kind) {
+        for (const Column& column : shown) {
+            TField* f = column.field;
+            out.Add(column.cellStart + cellContent(f, column.cell) + QStringLiteral("</font></td>"));
+            if (column.summed) {
+                SumCell& c = addSum(col, column.kind, f->Alignment());
+                switch (column.kind) {
                 case SumKind::Menge:
                     c.whole += f->IsNull() ? 0 : f->AsLargeInt();
                     break;
@@ -355,11 +425,11 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
                 }
             }
             ++col;
-            if (bLager && sameName(f->FieldName(), "EPreis")) {
+            if (column.withTotalPrice) {
                 QString cell = QStringLiteral("&nbsp;");
                 if (menge && !f->IsNull() && !menge->IsNull())
                     cell = FormatFloat(QStringLiteral("0.00###"), f->AsFloat() * menge->AsFloat());
-                out.Add(QStringLiteral("<td ") + a + QStringLiteral("><font size=2>") + cell +
+                out.Add(column.cellStart + cell +
                         QStringLiteral("</font></td>"));
                 SumCell& c = addSum(col, SumKind::GPreis, f->Alignment());
                 c.sum += menge ? valueOr0(f) * valueOr0(menge) : valueOr0(f);

@@ -63,6 +63,17 @@ void writeOutput(const ListRun& run, const QString& file, const ListPrintEnv& en
     if (env.open) env.open(file, html);
 }
 
+// "Print Liste, Main:" and "Print Liste, Detail:", each followed by the field names.
+void logFields(const ListPrintEnv& env, TDataSet* main, TDataSet& data) {
+    if (!env.log) return;
+    if (main && main->Active()) {
+        env.log(QStringLiteral("Print Liste, Main:"));
+        env.log(FieldNameLine(*main));
+    }
+    env.log(QStringLiteral("Print Liste, Detail:"));
+    env.log(FieldNameLine(data));
+}
+
 ListNameInput nameInput(const QString& templateFile, TDataSet& data, TDataSet* main, bool html) {
     ListNameInput n;
     n.templateFile = templateFile;
@@ -146,14 +157,7 @@ bool PrintListe(const QString& templateFile, TDataSet* data, TDataSet* main, qin
     if (file) file->clear();
     if (!FileExistsU8(templateFile) || !usable(data)) return false;
     const bool html = IsHtmlTemplate(templateFile);
-    if (env.log) {
-        if (main && main->Active()) {
-            env.log(QStringLiteral("Print Liste, Main:"));
-            env.log(FieldNameLine(*main));
-        }
-        env.log(QStringLiteral("Print Liste, Detail:"));
-        env.log(FieldNameLine(*data));
-    }
+    logFields(env, main, *data);
     const QString text = TStringListUTF8::ReadText(templateFile);
     if (text.isEmpty()) return false;
     const std::optional<TemplateCut> cut = CutListTemplate(text, data->RecordCount(), html);
@@ -248,12 +252,7 @@ bool PrintListeDet(const QString& templateFile, TDataSet* data, TZQuery* subData
     TraceScope trace(QStringLiteral("PrintListeDet"));
     if (file) file->clear();
     if (!FileExistsU8(templateFile) || !subData || !main || !usable(data)) return false;
-    if (env.log) {
-        env.log(QStringLiteral("Print Liste, Main:"));
-        env.log(FieldNameLine(*main));
-        env.log(QStringLiteral("Print Liste, Detail:"));
-        env.log(FieldNameLine(*data));
-    }
+    logFields(env, main, *data);
     const QString text = TStringListUTF8::ReadText(templateFile);
     if (text.isEmpty()) return false;
     const std::optional<DetTemplateCut> cut = CutDetTemplate(text);

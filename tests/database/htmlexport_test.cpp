@@ -211,6 +211,26 @@ TEST_F(HtmlExport, PicturesThroughFotoIdAndPartTypeFallback) {
     EXPECT_EQ(logged.filter("SELECT * FROM tree_typ WHERE ID=").size(), 1);
 }
 
+TEST_F(HtmlExport, RowsOfOneTypeReadTheTypeAndItsPictureOnce) {
+    PictureDb db;
+    db.conn.ExecSQL("INSERT INTO bauteil VALUES (4, 'auch vom Typ', NULL, 3)");
+    db.conn.ExecSQL("INSERT INTO bauteil VALUES (5, 'noch einer', 0, 3)");
+    db.q.Close();
+    db.q.Open();
+    QStringList logged;
+    const int oldLevel = LogLevel;
+    LogLevel = 1;
+    SetLogHook([&](const QString& msg, int, TColor) { logged << msg; });
+    const QString file = outDir() + "/export_type_pictures.htm";
+    ExportDataSetToHTML(db.q, "Bauteile", file, {});
+    SetLogHook({});
+    LogLevel = oldLevel;
+    const QByteArray typePicture = "<img src=\"data:image/jpeg;base64,\n" + QByteArray("JPEG-seven").toBase64() + "\n";
+    EXPECT_EQ(test::readFileBytes(file).count(typePicture), 3) << "rows 3, 4 and 5 show the type's picture";
+    EXPECT_EQ(logged.filter("SELECT * FROM tree_typ WHERE ID=").size(), 1);
+    EXPECT_EQ(logged.filter("SELECT * FROM foto WHERE ID=").size(), 2) << "own picture of row 2 and the type's";
+}
+
 TEST_F(HtmlExport, FailingPictureReadWritesNoFile) {
     PictureDb db(false);  // no foto table: the second row's picture read fails
     db.q.SetRecNo(3);
