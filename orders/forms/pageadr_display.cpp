@@ -101,6 +101,12 @@ bool TPageAdr::eventFilter(QObject* o, QEvent* e) {
         });
         if (used) return true;
     }
+    if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrKI"))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool used = false;
+        Guarded([&] { used = edAdrKIKeyDown(k->key(), k->modifiers()); });
+        if (used) return true;
+    }
     if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrI"))) {
         auto* k = static_cast<QKeyEvent*>(e);
         bool used = false;
