@@ -1,16 +1,20 @@
 // The contact persons of an address on the sheet "Kontakte" in the real main window: a new
 // contact with the address's flags, the checks before saving, the project flag from
-// references, deleting a contact that other rows name, and the contact as clipboard text.
+// references, deleting a contact that other rows name, the contact as clipboard text and the
+// move menu's item for another contact kind.
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/forms/fMain.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
+#include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -34,6 +38,8 @@ protected:
         k = dataset("qAdrK");
         ASSERT_TRUE(k && k->Active());
     }
+    // Shows the address with this ID and its contacts.
+    bool adrLocate(qint64 id) { return dataset("qAdr")->Locate(QStringLiteral("ID"), qlonglong(id)); }
     void newContact(const char* name) {
         click("spAKNew");
         type("DBEdit124", QString::fromLatin1(name));
@@ -147,4 +153,22 @@ TEST_F(Contacts, KindColumnAndLifeNumber) {
     EXPECT_EQ(control<QLabel>("lbAdrLvK")->text(), QStringLiteral("Lv.4"));
     EXPECT_TRUE(control<QWidget>("spAdrKCpy")->isEnabled());
     EXPECT_FALSE(control<QWidget>("spAKSave")->isEnabled());
+}
+
+TEST_F(Contacts, MoveToAnotherKindNeedsKindsAndAContact) {
+    open({"INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (201, 101, 'Meier')"});
+    auto* menu = control<QMenu>("popPosMove");
+    struct Case {
+        bool kinds, contact, enabled;
+    } const cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("kinds %1 contact %2").arg(c.kinds).arg(c.contact).toStdString());
+        frm_->PageAdr->AdrKontaktArtList.clear();
+        if (c.kinds) frm_->PageAdr->AdrKontaktArtList.append({QStringLiteral("Einkauf"), 2});
+        ASSERT_TRUE(adrLocate(c.contact ? 101 : 102));
+        SetTag(menu, 4);
+        emit menu->aboutToShow();
+        EXPECT_TRUE(control<QAction>("mnMoveAdrKontakt")->isVisible());
+        EXPECT_EQ(control<QAction>("mnMoveAdrKontakt")->isEnabled(), c.enabled);
+    }
 }
