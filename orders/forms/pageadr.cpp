@@ -29,6 +29,7 @@
 #include "parts/listfillers.h"
 #include "parts/partspage.h"
 #include "techdata/tecdataframe.h"
+#include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -43,8 +44,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 void RefuseSilently() {
     TraceClear();

@@ -24,6 +24,7 @@
 #include "orders/adrk.h"
 #include "orders/forms/pageadr.h"
 #include "ui/colors.h"
+#include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -38,10 +39,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) {
-    return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
-}
 
 const char* const kFlags[] = {"Lieferant", "Hersteller", "Kunde", "Projekt", "Privat", "Gesperrt"};
 const char* const kFlagBoxes[] = {"chkAdrKLief",    "chkAdrKHerst",  "chkAdrKKunde",
@@ -76,15 +73,6 @@ AdrRecordText RecordText(const TDataSet* ds) {
     return r;
 }
 
-void WriteLocked(TField* f, const QVariant& v) {
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (!v.isValid() || v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "parts/partspage.h"
 #include "techdata/tecdataframe.h"
 #include "ui/colors.h"
+#include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -33,8 +34,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 bool NoModifier(Qt::KeyboardModifiers shift) {
     return (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier;
