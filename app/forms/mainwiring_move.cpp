@@ -18,6 +18,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "orders/forms/pageadr.h"
 #include "parts/entrymove.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
@@ -209,7 +210,14 @@ void EntryMove::popPosMovePopup() {
             break;
         case 2: set(usable("qPPos"), usable("qPPos")); break;
         case 3: set(usable("qAdr"), false); break;
-        case 4: set(usable("qAdrK"), usable("qAdrK")); break;
+        case 4:
+            set(usable("qAdrK"), usable("qAdrK"));
+            if (kontakt) {
+                // moving to another contact kind needs the kinds and a contact
+                kontakt->setVisible(true);
+                kontakt->setEnabled(frm_->PageAdr && !frm_->PageAdr->AdrKontaktArtList.empty() && usable("qAdrK"));
+            }
+            break;
         case 5: set(usable("qPGPos"), usable("qPGPos")); break;
         default: break;
     }

@@ -29,6 +29,7 @@
 #include "parts/listfillers.h"
 #include "parts/partspage.h"
 #include "techdata/tecdataframe.h"
+#include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -43,8 +44,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 void RefuseSilently() {
     TraceClear();
@@ -145,6 +144,11 @@ TPageAdr::TPageAdr(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {
 TPageAdr::~TPageAdr() {
     MainFieldDisplay().cboAdrAllFill = nullptr;
     if (dsAdr_) dsAdr_->OnDataChange = nullptr;
+    if (dsAdrK_) dsAdrK_->OnDataChange = nullptr;
+    if (qAdrK_) {
+        qAdrK_->AfterClose = nullptr;
+        qAdrK_->BeforeClose = nullptr;
+    }
     if (qAdr_) {
         qAdr_->AfterClose = nullptr;
         qAdr_->BeforeClose = nullptr;
@@ -203,6 +207,7 @@ void TPageAdr::CreateComponents() {
     if (auto* k = Sheet(QStringLiteral("tabAdrKontakt"))) k->setCaption(QStringLiteral("Kontakte"));
     if (auto* pg = FindAs<QWidget>(QStringLiteral("pgAdr"))) Column(page)->setStretchFactor(pg, 1);
     CreateLists(Sheet(QStringLiteral("tabAdrUeb")));
+    CreateContacts(Sheet(QStringLiteral("tabAdrKontakt")));
 
     BindDatasetEvents();
     ConnectControls();
@@ -233,6 +238,48 @@ void TPageAdr::CreateTopBar(QWidget* parent) {
     qobject_cast<QBoxLayout*>(parent->layout())->addWidget(top);
 }
 
+void TPageAdr::CancelAndShow(TDataSet& q, qint64 id) {
+    q.DisableControls();
+    const TDataSet::Handler own = q.BeforeCancel;
+    try {
+        q.BeforeCancel = nullptr;  // no cancel question for this one cancel
+        q.Cancel();
+        q.BeforeCancel = own;
+        if (q.Locate(QStringLiteral("ID"), qlonglong(id))) q.RequestCentreRow();
+    } catch (...) {
+        q.BeforeCancel = own;
+        q.EnableControls();
+        throw;
+    }
+    q.EnableControls();
+}
+
+TDBEdit* TPageAdr::FieldEdit(const char* name, const char* field, TDataSource* ds, QWidget* on) {
+    auto* e = Make<TDBEdit>(QLatin1String(name), on);
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(field));
+    return e;
+}
+
+TSpeedButton* TPageAdr::SmallButton(const char* name, const char* text, const char* hint, QWidget* on) {
+    auto* b = Make<TSpeedButton>(QLatin1String(name), on);
+    b->setText(QString::fromUtf8(text));
+    b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+QWidget* TPageAdr::EditRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    for (QWidget* x : widgets) {
+        x->setParent(w);
+        h->addWidget(x, qobject_cast<QLineEdit*>(x) ? 1 : 0);
+    }
+    return w;
+}
+
 void TPageAdr::CreateDetails(QWidget* parent) {
     auto* det = Make<TPanel>(QStringLiteral("panAdrDet"), parent);
     auto* grid = new QGridLayout(det);
@@ -240,12 +287,7 @@ void TPageAdr::CreateDetails(QWidget* parent) {
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     TDataSource* ds = dsAdr_.get();
-    auto edit = [&](const char* name, const char* field, QWidget* on = nullptr) {
-        auto* e = Make<TDBEdit>(QLatin1String(name), on ? on : det);
-        e->SetDataSource(ds);
-        e->SetDataField(QLatin1String(field));
-        return e;
-    };
+    auto edit = [&](const char* name, const char* field, QWidget* on = nullptr) { return FieldEdit(name, field, ds, on ? on : det); };
     auto label = [&](const char* name, const char* text, QWidget* buddy, QWidget* on = nullptr) {
         auto* l = Make<QLabel>(QLatin1String(name), on ? on : det);
         l->setText(QString::fromUtf8(text));
@@ -253,22 +295,9 @@ void TPageAdr::CreateDetails(QWidget* parent) {
         return l;
     };
     auto small = [&](const char* name, const char* text, const char* hint, QWidget* on = nullptr) {
-        auto* b = Make<TSpeedButton>(QLatin1String(name), on ? on : det);
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(hint));
-        return b;
+        return SmallButton(name, text, hint, on ? on : det);
     };
-    auto row = [&](std::initializer_list<QWidget*> widgets) {
-        auto* w = new QWidget(det);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        for (QWidget* x : widgets) {
-            x->setParent(w);
-            h->addWidget(x, qobject_cast<QLineEdit*>(x) ? 1 : 0);
-        }
-        return w;
-    };
+    auto row = [&](std::initializer_list<QWidget*> widgets) { return EditRow(det, widgets); };
     int r = 0;
     auto line = [&](QWidget* l, QWidget* w, int col = 0) {
         grid->addWidget(l, r, col * 2);
@@ -697,19 +726,7 @@ void TPageAdr::qAdrBeforePost() {
         const qint64 existing = AdrDuplicateID(*q.Connection(), q.FieldByName(QStringLiteral("Bezeichnung"))->AsString());
         if (existing > 0 && Dialogs::instance().yesNo(QStringLiteral("Adresse existiert"),
                                                       QStringLiteral("Adresse existiert bereits. Wollen Sie zu dem Datensatz springen?"))) {
-            q.DisableControls();
-            const TDataSet::Handler own = q.BeforeCancel;
-            try {
-                q.BeforeCancel = nullptr;  // no cancel question for this one cancel
-                q.Cancel();
-                q.BeforeCancel = own;
-                if (q.Locate(QStringLiteral("ID"), qlonglong(existing))) q.RequestCentreRow();
-            } catch (...) {
-                q.BeforeCancel = own;
-                q.EnableControls();
-                throw;
-            }
-            q.EnableControls();
+            CancelAndShow(q, existing);
             RefuseSilently();
         }
     }

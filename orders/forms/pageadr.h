@@ -7,9 +7,11 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "orders/adr.h"
+#include "orders/adrk.h"
 #include "ui/forms/mainpage.h"
 
 class QComboBox;
@@ -20,6 +22,8 @@ namespace vorak {
 class GridEditors;
 class TDataSet;
 class TDataSource;
+class TDBEdit;
+class TSpeedButton;
 class TField;
 class TZQuery;
 class TZReadOnlyQuery;
@@ -83,6 +87,23 @@ public:
     void spAdrCpyClick();
     void spAdrBankDetClick(QObject* sender);
 
+    // Contact persons of the current address on "Kontakte".
+    void qAdrKAfterOpen();
+    void qAdrKAfterClose();
+    void qAdrKAfterEdit();
+    void qAdrKBeforePost();
+    void qAdrKAfterPost();
+    void qAdrKBeforeDelete();
+    void qAdrKAfterDelete();
+    void qAdrKNewRecord();
+    void dsAdrKDataChange();
+    void qAdrKFlagEdit(const QString& field, QObject* sender);
+    void spAdrKCpyClick();
+    void spGeburtstagKClick();
+    bool edAdrKIKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The kinds of contact persons (caption, number).
+    ContactKinds AdrKontaktArtList;
+
     // The addresses whose contact lists, and whose parts and orders lists, were loaded last.
     qint64 AdrKLastID = 0;
     qint64 AdrBLastID = 0;
@@ -99,7 +120,16 @@ protected:
 private:
     void CreateTopBar(QWidget* parent);
     void CreateDetails(QWidget* parent);
+    // Gives up the new record without the cancel question and shows the stored one.
+    static void CancelAndShow(TDataSet& q, qint64 id);
+    // Pieces of the detail panels: an edit bound to a field, a small button, edits with
+    // their buttons in one row (the edits take the width).
+    TDBEdit* FieldEdit(const char* name, const char* field, TDataSource* ds, QWidget* on);
+    TSpeedButton* SmallButton(const char* name, const char* text, const char* hint, QWidget* on);
+    static QWidget* EditRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
     void CreateLists(QWidget* parent);
+    void CreateContacts(QWidget* sheet);
+    void BindContactEvents();
     void BindDatasetEvents();
     void ConnectControls();
     void RegisterRoutines();
@@ -122,6 +152,9 @@ private:
     std::unique_ptr<TZReadOnlyQuery> qAdrB_, qAdrB1_;
     std::unique_ptr<TDataSource> dsAdr_, dsAdrB_, dsAdrB1_;
     GridEditors* editors_ = nullptr;
+    std::unique_ptr<TZQuery> qAdrK_;
+    std::unique_ptr<TDataSource> dsAdrK_;
+    GridEditors* contactEditors_ = nullptr;
 };
 
 }  // namespace vorak

@@ -22,6 +22,7 @@
 #include "parts/partspage.h"
 #include "techdata/tecdataframe.h"
 #include "ui/colors.h"
+#include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -33,8 +34,6 @@
 namespace vorak {
 
 namespace {
-
-bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 bool NoModifier(Qt::KeyboardModifiers shift) {
     return (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier;
@@ -99,6 +98,12 @@ bool TPageAdr::eventFilter(QObject* o, QEvent* e) {
             used = edSchnellsucheAdrKeyDown(k->key(), k->modifiers());
             if (!used) edSchnellsucheAdrKeyPress(k->text());
         });
+        if (used) return true;
+    }
+    if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrKI"))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool used = false;
+        Guarded([&] { used = edAdrKIKeyDown(k->key(), k->modifiers()); });
         if (used) return true;
     }
     if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrI"))) {
