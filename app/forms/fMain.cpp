@@ -70,6 +70,7 @@
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/mainpage.h"
 #include "ui/forms/translateform.h"
+#include "ui/forms/fEdit.h"
 #include "techdata/webabfrage.h"
 #include "ui/tablefile.h"
 #include "ui/translate.h"
@@ -217,6 +218,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     WireLayout(this);  // FormNeuberechnung and the normal bounds
     InstallMainKeys(this);  // the window's key preview: function keys, shortcuts, scan buffer
     InstallMemoLinks(this);  // Ctrl+click in memos, memo editor, triple click, hints
+    InstallLanguageHandlers();  // language files, the text dump, the translation editor, caption editing
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -276,6 +278,7 @@ void TfrmMain::FormCreate() {
         SetThanksText();
         SetComponentEvents();
         TranslateWindow();
+        FormlbChangeSetEvents(this);
         FillHistoryCombos();
         AdjustSizes();
         CreateTecDataFrames();
