@@ -123,6 +123,8 @@ TEST_F(LanguageWindow, TranslateEditorOpensOnceAndListsOnlyTheProgramsTexts) {
     for (int i = 0; i < t->qTrans->FieldCount(); ++i)
         if (t->qTrans->Fields(i)->Visible()) visible << t->qTrans->Fields(i)->FieldName();
     EXPECT_EQ(visible, (QStringList{"BezName", "Current", "DE", "DE_Waren", "EN", "ES", "FR", "IT", "NL", "PL", "RU"}));
+    QDir().mkpath(QDir::currentPath() + QStringLiteral("/test-output"));
+    t->grab().save(QDir::currentPath() + QStringLiteral("/test-output/frmTranslate.png"));
     t->close();
     EXPECT_FALSE(t->isVisible());
     EXPECT_EQ(editor(), t);  // the same editor again
