@@ -71,6 +71,7 @@
 #include "ui/forms/mainpage.h"
 #include "ui/forms/translateform.h"
 #include "ui/forms/fEdit.h"
+#include "app/forms/fSplash.h"
 #include "techdata/webabfrage.h"
 #include "ui/tablefile.h"
 #include "ui/translate.h"
@@ -255,6 +256,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     CreationComplete = false;
+    SplashProgress(60);
     try {
         InstallApplicationEvents();
         StartupErrors.clear();
@@ -278,6 +280,7 @@ void TfrmMain::FormCreate() {
         SetThanksText();
         SetComponentEvents();
         TranslateWindow();
+        SplashProgress(70);
         FormlbChangeSetEvents(this);
         FillHistoryCombos();
         AdjustSizes();
@@ -289,6 +292,7 @@ void TfrmMain::FormCreate() {
         CreateFilterPopups();
         LogTlsLibrary();
         CreationComplete = true;
+        SplashProgress(70);
     } catch (const std::exception& e) {
         // the creation ends here; CreationComplete stays false, so nothing connects
         LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
