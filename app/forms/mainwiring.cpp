@@ -1,4 +1,5 @@
 #include "app/forms/mainwiring.h"
+#include "app/forms/fParam.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +156,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireScan(frm_);
     WireStorage();
     WireBarcodeMenus(frm_);
+    InstallParamEditor();  // the configuration dialog's "Design" buttons
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;
