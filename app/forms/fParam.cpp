@@ -17,7 +17,9 @@
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "ui/colors.h"
 #include "ui/datasource.h"
+#include "ui/dbgridrules.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
@@ -74,6 +76,16 @@ TfrmParam::TfrmParam(QWidget* owner) : QDialog(owner) {
     grd = MakeComponent<TDBGrid>(this, QStringLiteral("grd"), this);
     grd->SetDataSource(dsParam);
     grd->SetRowHighlight(true);
+    // selected cells navy with a window-coloured font; read-only columns grey unless the cell is empty
+    grd->OnCellColors = [](TDBGrid& g, TField* f, int row, const CellState& st) -> std::optional<CellColors> {
+        if (!f) return std::nullopt;
+        if (st.selected || st.focused) return CellColors{clNavy, clWindow};
+        if (!f->ReadOnly()) return std::nullopt;
+        TDataSet* ds = g.DataSet();
+        const QVariant v = ds ? ds->RowValue(row, f) : QVariant();
+        if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return CellColors{clWindow, clDefault};
+        return CellColors{st.rowHighlight ? (ColorToRGB(clBtnFace) ^ 0x1F1F1F) : clBtnFace, clDefault};
+    };
     col->addWidget(grd, 1);
 
     auto* form = new QFormLayout;

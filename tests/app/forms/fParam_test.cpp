@@ -12,7 +12,9 @@
 #include "app/forms/fParam.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
+#include "ui/colors.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
 #include "ui/forms/dbcontrols.h"
 
 using namespace vorak;
@@ -131,4 +133,32 @@ TEST_F(ParamEditorWindow, StatisticsKeepOnlyReadingStatementsAndNeedALabel) {
     EXPECT_EQ(table(QStringLiteral("SELECT ParName, ValMemo FROM param WHERE ParNr=20 AND ParName='Teile'")),
               QStringList{"Teile|SELECT COUNT(*) FROM bauteil"});
     EXPECT_EQ(count("ParNr=20 AND ValMemo LIKE 'DELETE%'"), 0);
+}
+
+TEST_F(ParamEditorWindow, GridPaintsTheSelectedCellNavyAndFilledReadOnlyCellsGrey) {
+    starts();
+    exec({"INSERT INTO param (ParNr, ParName, ValText, ValInt) VALUES (22, NULL, 'Ohne', 3)"});
+    withEditor("btnAdrkontakt", [&](TfrmParam& p) {
+        TDataSet& q = *p.qParam;
+        ASSERT_TRUE(q.Locate(QStringLiteral("ValText"), QStringLiteral("Ohne")));
+        const int cur = q.CurrentRow();
+        const int other = cur == 0 ? 1 : 0;
+        auto column = [&](const char* field) { return p.grd->Model().ColumnOf(q.FieldByName(QLatin1String(field))); };
+        p.grd->setCurrentIndex(p.grd->Model().index(cur, column("ValText")));
+        auto* d = p.grd->findChild<TDBGridDelegate*>();
+        ASSERT_NE(d, nullptr);
+        struct Case {
+            int row;
+            const char* field;
+            TColor brush;
+        };
+        const Case cases[] = {{cur, "ValText", clNavy},
+                              {cur, "ParNr", ColorToRGB(clBtnFace) ^ 0x1F1F1F},
+                              {cur, "ParName", clWindow},
+                              {other, "ParNr", clBtnFace},
+                              {other, "ParName", clBtnFace}};
+        for (const Case& c : cases)
+            EXPECT_EQ(d->CellColorsFor(p.grd->Model().index(c.row, column(c.field)), false).brush, c.brush)
+                << c.field << " row " << c.row;
+    });
 }
