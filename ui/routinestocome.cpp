@@ -88,7 +88,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"UpdatecboTermCustom", "terminal page (not filed yet)"},
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},
-        {"btnInfoVersionClick", "info page (not filed yet)"},
         {"CalcInfoStatistik", "info page (not filed yet)"},
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
