@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
+#include <optional>
 
 #include "app/versioncheck.h"
 #include "app/versionlist.h"
@@ -116,7 +117,8 @@ TfrmVersion::TfrmVersion(QWidget* owner) : QDialog(owner) {
     // selected cells navy; version and status by the entry's state
     grdVersion->OnCellColors = [](TDBGrid& g, TField* f, int row, const CellState& st) -> std::optional<CellColors> {
         if (!f) return std::nullopt;
-        if (LogLevel < 2) WriteLog(QStringLiteral("F: grdVersionDrawColumnCell ") + f->FieldName(), 0);
+        std::optional<TraceScope> trace;
+        if (LogLevel < 2) trace.emplace(QStringLiteral("TfrmVersion.grdVersionDrawColumnCell"));
         if (st.selected || st.focused) return CellColors{clNavy, clWindow};
         const QString n = f->FieldName();
         if (n.compare(QLatin1String("Version"), Qt::CaseInsensitive) != 0 &&
