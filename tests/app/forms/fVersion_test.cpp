@@ -13,6 +13,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "techdata/httpclient.h"
 #include "ui/colors.h"
 #include "ui/components.h"
@@ -22,19 +23,6 @@ using namespace vorak;
 using vorak::test::FakeHttpServer;
 
 namespace {
-
-class Opened : public ExternalLauncher {
-public:
-    bool startDetached(const QString& program, const QStringList& args) override {
-        opened << program + " " + args.join(' ');
-        return true;
-    }
-    bool openUrl(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    QStringList opened;
-};
 
 class VersionWindowUi : public test::MainWindowTest {
 protected:
@@ -62,7 +50,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([w] { return w->memVersion->RecordCount() > 0 || w->Timer1Tag == 1; }, 10000));
         return w;
     }
-    Opened launcher;
+    test::OpenedLauncher launcher;
 };
 
 QByteArray md5Hex(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex(); }

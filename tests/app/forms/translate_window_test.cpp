@@ -16,6 +16,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/startvalues.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "ui/datasource.h"
 #include "ui/deletepolicy.h"
 #include "ui/forms/captionedit.h"
@@ -44,19 +45,6 @@ public:
     }
     QStringList openCaptions;
     std::optional<QString> openFile;
-};
-
-class UrlLauncher : public ExternalLauncher {
-public:
-    bool startDetached(const QString& program, const QStringList& args) override {
-        opened << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
-        return true;
-    }
-    bool openUrl(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    QStringList opened;
 };
 
 // Answers the next modal dialog of type T when it shows.
@@ -287,7 +275,7 @@ TEST_F(LanguageWindow, TranslateEditorReadsALanguageFileIntoOneColumn) {
 TEST_F(LanguageWindow, TranslateEditorPrintsTheListAsEscapedHtml) {
     starts();
     exec("UPDATE translate SET DE='<b>fett</b> & \"so\"' WHERE ID=2");
-    UrlLauncher launcher;
+    test::OpenedLauncher launcher;
     ExternalLauncher::setInstance(&launcher);
     TfrmTranslate* t = editor();
     ASSERT_NE(t, nullptr);
