@@ -57,6 +57,7 @@ QByteArray md5Hex(const QByteArray& b) { return QCryptographicHash::hash(b, QCry
 
 TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHttps) {
     ASSERT_NO_FATAL_FAILURE(start());
+    wiring_->Machine().VersionCheckOn = true;
     FakeHttpServer server(FakeHttpServer::Mode::Tls);
     const QByteArray good = "program bytes", bad = "other bytes";
     server.route("GET", "/dl/good.tgz", {200, {}, good});
@@ -72,6 +73,7 @@ TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHt
     TfrmVersion* w = open(server, list);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Vorak Downloads"));
+    EXPECT_FALSE(wiring_->Machine().VersionCheckOn);  // the window took over the run's check
     ASSERT_EQ(w->memVersion->RecordCount(), 3);
     EXPECT_TRUE(w->btnSave->isEnabled());
     EXPECT_EQ(server.requests.front().header("User-Agent"), QByteArray(kVersionUserAgent));
