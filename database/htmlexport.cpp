@@ -61,11 +61,17 @@ QStringList linesOf(const QString& text) {
     return l.toQStringList();
 }
 
+// A value as cell text: & < > and the double quote escaped, line breaks kept.
+QString cellText(const QString& s) {
+    QString r = HTMLEncode(s, true);
+    return r.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+}
+
 // Link cell of a stored manual link: only harmless schemes get a link.
 QString handbuchCell(const QString& display) {
     QString target = display;
     target.remove(QLatin1Char('"'));
-    const QString text = HTMLEncode(display, true);
+    const QString text = cellText(display);
     static const QRegularExpression schemeRe(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]+):"));
     const auto m = schemeRe.match(target.trimmed());
     QString href;
@@ -88,7 +94,7 @@ QString emailCell(const QString& display) {
         QString addr = line;
         addr.remove(QLatin1Char('"'));
         parts << QStringLiteral("<a href=\"mailto:") + HTMLAttributeEscape(addr) + QStringLiteral("\">") +
-                     HTMLEncode(line, true) + QStringLiteral("</a>");
+                     cellText(line) + QStringLiteral("</a>");
     }
     return parts.join(QStringLiteral("<br>"));
 }
@@ -103,9 +109,9 @@ QString telefonCell(const QString& display) {
             if (c == QLatin1Char('+') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) number += c;
         if (!number.isEmpty() && !number.mid(1).contains(QLatin1Char('+')))
             parts << QStringLiteral("<a class=\"o\" href=\"tel:") + number + QStringLiteral("\" >") +
-                         HTMLEncode(line, true) + QStringLiteral("</a>");
+                         cellText(line) + QStringLiteral("</a>");
         else
-            parts << HTMLEncode(line, true);
+            parts << cellText(line);
     }
     return parts.join(QStringLiteral("<br>"));
 }
@@ -131,7 +137,7 @@ QString cellContent(TField* f, CellKind kind) {
     case CellKind::Picture:
         return QStringLiteral("&nbsp;");
     case CellKind::Text:
-        return HTMLEncode(f->AsString(), true);
+        return cellText(f->AsString());
     case CellKind::Secret:
         return QStringLiteral("*****");
     case CellKind::Manual:
@@ -143,7 +149,7 @@ QString cellContent(TField* f, CellKind kind) {
     case CellKind::Plain:
         break;
     }
-    return HTMLEncode(display, true);
+    return cellText(display);
 }
 
 enum class SumKind { Aufwand, Menge, GPreis, Count, Lief1, Lief2, Gewicht, VPSum };

@@ -74,6 +74,8 @@
 #include "ui/forms/formplaceform.h"
 #include "ui/forms/mainpage.h"
 #include "ui/forms/translateform.h"
+#include "ui/forms/fEdit.h"
+#include "app/forms/fSplash.h"
 #include "techdata/webabfrage.h"
 #include "ui/tablefile.h"
 #include "ui/translate.h"
@@ -220,6 +222,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     WireLayout(this);  // FormNeuberechnung and the normal bounds
     InstallMainKeys(this);  // the window's key preview: function keys, shortcuts, scan buffer
     InstallMemoLinks(this);  // Ctrl+click in memos, memo editor, triple click, hints
+    InstallLanguageHandlers();  // language files, the text dump, the translation editor, caption editing
     if (PageGehause) {
         PageGehause->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -256,6 +259,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     CreationComplete = false;
+    SplashProgress(60);
     try {
         InstallApplicationEvents();
         StartupErrors.clear();
@@ -279,6 +283,8 @@ void TfrmMain::FormCreate() {
         SetThanksText();
         SetComponentEvents();
         TranslateWindow();
+        SplashProgress(70);
+        FormlbChangeSetEvents(this);
         FillHistoryCombos();
         AdjustSizes();
         CreateTecDataFrames();
@@ -289,6 +295,7 @@ void TfrmMain::FormCreate() {
         CreateFilterPopups();
         LogTlsLibrary();
         CreationComplete = true;
+        SplashProgress(70);
     } catch (const std::exception& e) {
         // the creation ends here; CreationComplete stays false, so nothing connects
         LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));

@@ -25,7 +25,9 @@ class QListWidget;
 
 namespace vorak {
 
+class TCaptionEditor;
 class TDataSet;
+class TfrmTranslate;
 class TLogListModel;
 class TMainPage;
 class TPageBauteil;
@@ -162,6 +164,16 @@ public:
     // The controls of names, those the window has, in order.
     std::vector<QObject*> ComponentsNamed(const std::vector<const char*>& names) const;
     void CreateFilterPopups();
+    // Language files (fMain_lang.cpp): a file chosen by the user (sender given) or the current
+    // ones applied again (no sender); all texts of the program into the dump file; the
+    // translation editor opened.
+    void btnLangLoadClick(QObject* sender);
+    void btnLangSaveClick(QObject* sender);
+    void btnLangTranslateClick(QObject* sender);
+    // The translation editor once opened (owned by the window).
+    QPointer<TfrmTranslate> frmTranslate;
+    // Run-time caption editing of this window's and every other window's captions.
+    TCaptionEditor* CaptionEditor = nullptr;
     TTableFileState TableState;
     Options Config;
 
@@ -219,6 +231,7 @@ private:
     void ApplyExtensionFunctions();
     void CreatePictureStrips();
     void LogTlsLibrary();
+    void InstallLanguageHandlers();
     void Protected(const char* errorLine, const std::function<void()>& step);
     void ApplyReadOnlyRules();
     void CallHook(const char* name);

@@ -8,6 +8,7 @@
 
 #include "app/appentry.h"
 #include "app/background.h"
+#include "app/forms/fSplash.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
@@ -88,6 +89,11 @@ int RunMainBlock(int argc, char** argv, const MainWindowFactory& createMainWindo
         const int handlerId = AddApplicationExceptionHandler(AppExceptionHandler);
         QWidget* mainWindow = nullptr;
         DispatchGuarded(nullptr, [&] {
+            // the splash first, shown while the main window is made and connects
+            auto* splash = new TfrmSplash;
+            splash->show();
+            QCoreApplication::processEvents();
+            frmSplash.set(splash);
             mainWindow = createMainWindow();
             return true;
         });

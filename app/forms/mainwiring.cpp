@@ -1,4 +1,6 @@
 #include "app/forms/mainwiring.h"
+#include "app/forms/fParam.h"
+#include "app/forms/fVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,6 +164,8 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireStorage();
     WireBarcodeMenus(frm_);
     WirePrinting(frm_);
+    InstallParamEditor();  // the configuration dialog's "Design" buttons
+    InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });
 
     machine_.BackupMode = BackupMode;
     machine_.StartReadOnly = config_.StartReadOnly;

@@ -101,6 +101,8 @@ public:
     void RunVersionCheck() override;
     void Export() override;
     void FreeSplash() override;
+    // ConfigHost and TBackgroundHost: the splash's bar (nothing once it is freed).
+    void SetSplashProgress(int percent) override;
     void WindowPositionStep() override;
     // The version check of the running program (nullptr before tick 21 or when switched off).
     TVersionCheck* VersionCheckRequest() const { return versionCheck_; }

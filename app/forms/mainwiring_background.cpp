@@ -20,6 +20,7 @@
 #include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
+#include "app/forms/fSplash.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
@@ -229,6 +230,8 @@ void TMainWiring::Export() {
 }
 
 void TMainWiring::FreeSplash() { frmSplash.free(true); }
+
+void TMainWiring::SetSplashProgress(int percent) { SplashProgress(percent); }
 
 void TMainWiring::FreeKeptWindows() {
     // the windows kept until shutdown belong to their pages; the splash window is ours

@@ -34,8 +34,9 @@ protected:
 void TranslateDialog(QWidget* form);
 
 // TfrmMain.FormlbChangeSetEvents: gives the labels, group boxes, data-aware check boxes and
-// page controls of form the caption-editing mouse handler. The caption editor installs the
-// routine with SetCaptionEditHook; until then nothing happens.
+// page controls of form the caption-editing mouse handler. The main window installs
+// TCaptionEditor (ui/forms/captionedit.h) with SetCaptionEditHook at its creation; without
+// it (tests of single windows) nothing happens.
 void FormlbChangeSetEvents(QWidget* form);
 void SetCaptionEditHook(std::function<void(QWidget*)> hook);
 

@@ -14,6 +14,7 @@
 #include "fakehttpserver.h"
 #include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "techdata/httpclient.h"
 #include "techdata/webabfrage.h"
 #include "ui/linkfieldtag.h"
@@ -22,19 +23,6 @@ using namespace vorak;
 using vorak::test::FakeHttpServer;
 
 namespace {
-
-class Launcher : public ExternalLauncher {
-public:
-    bool startDetached(const QString& program, const QStringList& args) override {
-        opened << program + " " + args.join(' ');
-        return true;
-    }
-    bool openUrl(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    QStringList opened;
-};
 
 class DatasheetWindow : public test::MainWindowTest {
 protected:
@@ -72,7 +60,7 @@ protected:
     QString field;
     bool editing = false;
 
-    Launcher launcher;
+    test::OpenedLauncher launcher;
 };
 
 TEST_F(DatasheetWindow, LadePdf) {
