@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "extras/forms/calcwindows.h"
+#include "ui/datasource.h"
 #include "foundation/uErrMessages.h"
 #include "ui/colors.h"
 #include "ui/deferredtimer.h"
@@ -72,6 +73,8 @@ std::function<void(QWidget*)>& TPageCalc::RunCalculator() {
     };
     return run;
 }
+
+TPageCalc::~TPageCalc() = default;
 
 void TPageCalc::CreateComponents() {
     TTabSheet* tab = Tab();
@@ -170,7 +173,7 @@ void TPageCalc::CreateComponents() {
     windows->addWidget(calendar, b / 2, b % 2);
     row->addLayout(windows);
     row->addStretch(1);
-    Column(tab)->addStretch(1);
+    CreateSmdGroup(tab, Column(tab));
 
     // events
     for (QLineEdit* e : {kurs, betrag, erg1, erg2})
