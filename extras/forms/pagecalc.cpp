@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
 #include "ui/datasource.h"
 #include "foundation/uErrMessages.h"
@@ -204,6 +205,7 @@ void TPageCalc::CreateComponents() {
     named("btnCalendarClick", [this] { btnCalendarClick(); });
     AddKeptWindowsStep(Owner(), [] { FreeCalcWindows(); });
     SetCalcFactoriesChanged([this] { UpdateWindowButtons(); });
+    RegisterSmallCalculators();
     UpdateWindowButtons();
     edTimeChange();
     ShowStopwatch();
