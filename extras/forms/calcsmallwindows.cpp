@@ -1,6 +1,11 @@
 #include "extras/forms/calcsmallwindows.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "extras/calcdivider.h"
 #include "extras/calcsmall.h"
 #include "extras/forms/calcwindows.h"
 #include "foundation/numberformat.h"
@@ -78,9 +84,145 @@ QPushButton* closeButton(QDialog* w, const char* caption) {
 }  // namespace
 
 void RegisterSmallCalculators() {
+    SetCalcWindowFactory(CalcWindowKind::R, [](QWidget* owner) { return new TfrmCalcR(owner); });
     SetCalcWindowFactory(CalcWindowKind::LM317, [](QWidget* owner) { return new TfrmCalcLM317(owner); });
     SetCalcWindowFactory(CalcWindowKind::URIP, [](QWidget* owner) { return new TfrmCalcURIP(owner); });
     SetCalcWindowFactory(CalcWindowKind::Lambda, [](QWidget* owner) { return new TfrmCalcLambda(owner); });
+}
+
+// ---- voltage divider ----------------------------------------------------------------------
+
+TfrmCalcR::TfrmCalcR(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmCalcR"));
+    setWindowTitle(QStringLiteral("Widerstandsteiler"));
+    frmCalcR = this;
+    auto* g = new QGridLayout(this);
+    g->addWidget(label(this, "lbHeading", "Berechnung Widerstands Spannungsteiler"), 0, 0, 1, 4);
+    edUGes = edit(this, "edUGes", "5");
+    edUFB = edit(this, "edUFB");
+    edUFB->setText(FormatFloat(QStringLiteral("0.##"), 1.25));
+    g->addWidget(label(this, "", "Uges"), 1, 0);
+    g->addWidget(edUGes, 1, 1);
+    g->addWidget(label(this, "", "V"), 1, 2);
+    g->addWidget(label(this, "", "Ufb"), 2, 0);
+    g->addWidget(edUFB, 2, 1);
+    g->addWidget(label(this, "", "V"), 2, 2);
+    auto* option = new QToolButton(this);
+    option->setObjectName(QStringLiteral("spOption"));
+    option->setText(QStringLiteral("…"));
+    auto* pop = new QMenu(option);
+    pop->setObjectName(QStringLiteral("popOption"));
+    QAction* pick = pop->addAction(QStringLiteral("Auswahl TecData Widerstandswert"));
+    pick->setObjectName(QStringLiteral("mnWahlR"));
+    connect(pick, &QAction::triggered, this, [owner] { OpenCalcWindow(CalcWindowKind::W, owner); });
+    connect(option, &QToolButton::clicked, this, [option, pop, pick] {
+        pick->setEnabled(HasCalcWindowFactory(CalcWindowKind::W));
+        pop->popup(option->mapToGlobal(QPoint(0, option->height())));
+    });
+    g->addWidget(option, 1, 3);
+    grdCalc = new QTableWidget(int(E12Series().size()), 4, this);
+    grdCalc->setObjectName(QStringLiteral("grdCalc"));
+    grdCalc->setHorizontalHeaderLabels({QStringLiteral("R2"), QStringLiteral("I"), QStringLiteral("R1"), QStringLiteral("Tol %")});
+    grdCalc->verticalHeader()->hide();
+    grdCalc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdCalc->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdCalc->setMinimumSize(360, 260);
+    g->addWidget(grdCalc, 3, 0, 1, 4);
+
+    g->addWidget(label(this, "", "Gegentest:"), 4, 0, 1, 4);
+    edUGes1 = edit(this, "edUGes1", "5");
+    edUFB1 = edit(this, "edUFB1");
+    edUFB1->setText(FormatFloat(QStringLiteral("0.##"), 1.25));
+    edR1 = edit(this, "edR1");
+    edR2 = edit(this, "edR2");
+    chkFixUGes1 = new QCheckBox(QStringLiteral("Fix"), this);
+    chkFixUFB1 = new QCheckBox(QStringLiteral("Fix"), this);
+    chkFixR1 = new QCheckBox(QStringLiteral("Fix"), this);
+    chkFixR2 = new QCheckBox(QStringLiteral("Fix"), this);
+    const struct {
+        const char* caption;
+        const char* unit;
+        QLineEdit* e;
+        QCheckBox* c;
+        const char* box;
+    } rows[] = {{"Uges", "V", edUGes1, chkFixUGes1, "chkFixUGes1"},
+                {"Ufb", "V", edUFB1, chkFixUFB1, "chkFixUFB1"},
+                {"R1", "Ω", edR1, chkFixR1, "chkFixR1"},
+                {"R2", "Ω", edR2, chkFixR2, "chkFixR2"}};
+    int r = 5;
+    for (const auto& row : rows) {
+        row.c->setObjectName(QLatin1String(row.box));
+        g->addWidget(label(this, "", row.caption), r, 0);
+        g->addWidget(row.e, r, 1);
+        g->addWidget(label(this, "", row.unit), r, 2);
+        g->addWidget(row.c, r, 3);
+        ++r;
+    }
+    chkFixUGes1->setChecked(true);
+    chkFixUFB1->setChecked(true);
+    fixOrder_ = std::make_unique<TFixOrder>(std::vector<int>{kUges, kUfb});
+    lbStrom = label(this, "lbStrom");
+    g->addWidget(label(this, "", "I"), r, 0);
+    g->addWidget(lbStrom, r, 1, 1, 2);
+    g->addWidget(closeButton(this, "&Schließe"), r + 1, 3);
+
+    for (QLineEdit* e : {edUGes, edUFB, edUGes1, edUFB1, edR1, edR2}) InstallNumberKeys(e, NumberEdit::Float);
+    for (QLineEdit* e : {edUGes, edUFB})
+        connect(e, &QLineEdit::textChanged, this, [this] { RunReported(this, [this] { edUChange(); }); });
+    for (QLineEdit* e : {edUGes1, edUFB1, edR1, edR2})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { RunReported(this, [this, e] { edTestChange(e); }); });
+    for (QCheckBox* c : {chkFixUGes1, chkFixUFB1, chkFixR1, chkFixR2})
+        connect(c, &QCheckBox::toggled, this, [this, c] { RunReported(this, [this, c] { chkFixChange(c); }); });
+    prepare(this, owner);
+    edUChange();
+}
+
+TfrmCalcR::~TfrmCalcR() = default;
+
+void TfrmCalcR::edUChange() {
+    const std::vector<DividerRow> rows = DividerTable(StrToFloatDef(edUGes->text(), 0), StrToFloatDef(edUFB->text(), 0));
+    auto cell = [this](int row, int col, const QString& text) {
+        QTableWidgetItem* it = grdCalc->item(row, col);
+        if (!it) grdCalc->setItem(row, col, it = new QTableWidgetItem);
+        it->setText(text);
+    };
+    for (int j = 0; j < int(rows.size()); ++j) {
+        cell(j, 0, rows[j].r2);
+        cell(j, 1, rows[j].current);
+        cell(j, 2, rows[j].r1);
+    }
+}
+
+void TfrmCalcR::chkFixChange(QCheckBox* sender) {
+    QCheckBox* boxes[] = {chkFixUGes1, chkFixUFB1, chkFixR1, chkFixR2};
+    const int box = int(std::find(std::begin(boxes), std::end(boxes), sender) - std::begin(boxes));
+    if (box >= 4) return;
+    if (!sender->isChecked()) {
+        fixOrder_->Untick(box);
+        return;
+    }
+    const int release = fixOrder_->Tick(box);
+    if (release >= 0) boxes[release]->setChecked(false);
+}
+
+void TfrmCalcR::edTestChange(QLineEdit* sender) {
+    if (busy_) return;
+    lbStrom->clear();
+    QLineEdit* edits[] = {edUGes1, edUFB1, edR1, edR2};
+    CrossCheckInput in;
+    for (int k = 0; k < 4; ++k) {
+        in.v[k] = StrToFloatDef(edits[k]->text(), 0);
+        in.fixed[k] = fixOrder_->Fixed(k);
+        if (edits[k] == sender) in.sender = k;
+    }
+    in.uEmpty = edUGes1->text().isEmpty();
+    const CrossCheckResult res = CrossCheck(in);
+    if (res.written >= 0) {
+        busy_ = true;
+        edits[res.written]->setText(res.text);
+        busy_ = false;
+    }
+    lbStrom->setText(res.current);
 }
 
 // ---- LM317 ------------------------------------------------------------------------------

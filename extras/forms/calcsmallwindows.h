@@ -3,15 +3,38 @@
 // antenna calculator. Each exists once (its reference in calcwindows.h), is centred on its
 // owner, and is hidden, not freed, by its close button. The rules are in extras/calcsmall.h.
 #include <QDialog>
+#include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 
 namespace vorak {
 
-// Registers the three windows' factories with the calculator page's window rule.
+class TFixOrder;
+
+// Registers the windows' factories (divider, LM317, U R I P, antenna) with the calculator page's window rule.
 void RegisterSmallCalculators();
+
+// The voltage divider: the E12 table of R2 candidates and the cross-check of one divider.
+class TfrmCalcR : public QDialog {
+public:
+    explicit TfrmCalcR(QWidget* owner);
+    ~TfrmCalcR() override;
+    void edUChange();
+    void edTestChange(QLineEdit* sender);
+    void chkFixChange(QCheckBox* sender);
+    QLineEdit *edUGes, *edUFB, *edUGes1, *edUFB1, *edR1, *edR2;
+    QCheckBox *chkFixUGes1, *chkFixUFB1, *chkFixR1, *chkFixR2;
+    QLabel* lbStrom;
+    QTableWidget* grdCalc;
+
+private:
+    std::unique_ptr<TFixOrder> fixOrder_;
+    bool busy_ = false;
+};
 
 class TfrmCalcLM317 : public QDialog {
 public:

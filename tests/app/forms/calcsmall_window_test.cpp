@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
@@ -91,6 +92,34 @@ TEST_F(SmallCalcWindow, AntennaFrequencyAndWavelength) {
     EXPECT_EQ(w->edFreq->text(), QStringLiteral("149,8962"));
     EXPECT_EQ(w->edLambda2->text(), QStringLiteral("1,0000"));
     EXPECT_TRUE(w->edLambda2->isReadOnly());
+}
+
+}  // namespace vorak::test
+
+namespace vorak::test {
+
+TEST_F(SmallCalcWindow, DividerTableAndCrossCheck) {
+    auto* w = open<TfrmCalcR>("btnCalcR", frmCalcR);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Widerstandsteiler"));
+    EXPECT_EQ(w->edUFB->text(), QStringLiteral("1,25"));
+    auto cell = [w](int r, int c) { return w->grdCalc->item(r, c) ? w->grdCalc->item(r, c)->text() : QString(); };
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1,0 KOhm"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("1,25 mA"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("3,0 KOhm"));
+    typeInto(w->edUGes, QStringLiteral("1"));
+    EXPECT_EQ(cell(0, 2), QString());
+    // fix order: Uges, Ufb, then R1 (three); R2 releases Uges
+    w->chkFixR1->setChecked(true);
+    EXPECT_TRUE(w->chkFixUGes1->isChecked() && w->chkFixUFB1->isChecked());
+    // case 1: R1 and Uges fixed, Ufb fixed, R2 empty → R2 from the current
+    typeInto(w->edR1, QStringLiteral("3000"));
+    EXPECT_EQ(w->edR2->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w->lbStrom->text(), QStringLiteral("1,25mA"));
+    EXPECT_EQ(w->edR1->text(), QStringLiteral("3000")) << "the written value does not recompute";
+    w->chkFixR2->setChecked(true);
+    EXPECT_FALSE(w->chkFixUGes1->isChecked());
+    EXPECT_TRUE(w->chkFixUFB1->isChecked() && w->chkFixR1->isChecked() && w->chkFixR2->isChecked());
 }
 
 }  // namespace vorak::test
