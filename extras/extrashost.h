@@ -14,6 +14,8 @@ public:
     virtual void GotoBestellen(qint64 /*id*/, int /*archiv*/) {}
     virtual void GotoGehause(qint64 /*id*/) {}
     virtual void GotoKiste(qint64 /*id*/) {}
+    // Clears the part filters of the parts page.
+    virtual void UnfilterBauteil() {}
     // The part type's text as the parts page shows it (its path); empty when unknown.
     virtual QString TypText(qint64 /*typId*/) { return {}; }
 };

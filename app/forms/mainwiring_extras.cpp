@@ -5,6 +5,7 @@
 #include "app/jumps.h"
 #include "extras/extrashost.h"
 #include "parts/forms/pagetyp.h"
+#include "ui/components.h"
 
 namespace vorak {
 
@@ -30,6 +31,10 @@ public:
     }
     void GotoKiste(qint64 id) override {
         if (TJumps* j = MainJumps(frm_)) j->GotoKiste(id);
+    }
+    void UnfilterBauteil() override {
+        if (frm_ && HasHandler(frm_, QStringLiteral("UnfilterBauteil")))
+            CallHandler(frm_, QStringLiteral("UnfilterBauteil"), frm_);
     }
     QString TypText(qint64 typId) override { return frm_ && frm_->PageTyp ? frm_->PageTyp->TypPath(typId) : QString(); }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -124,14 +125,18 @@ void smdCodes(TfrmMain* frm) {
     auto* label = qobject_cast<QLabel*>(widget(frm, "lbSMDCodeHalblDesc"));
     QWidget* group = widget(frm, "grpSMDCode");
     if (!label || !group) return;
-    QFont f = label->font();
-    const int start = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    // from the group's font each time: a narrow first layout must not keep the note small
+    const QFont base = group->font();
+    const int start = QFontInfo(base).pixelSize();
     const int h = SmdLabelFontHeight(start, group->width(), label->x(), [&](int px) {
-        QFont g = f;
+        QFont g = base;
         g.setPixelSize(px);
         return QFontMetrics(g).horizontalAdvance(label->text());
     });
-    if (h != start) {
+    if (h == start) {
+        label->setFont(base);
+    } else {
+        QFont f = base;
         f.setPixelSize(h);
         label->setFont(f);
     }

@@ -12,7 +12,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
+#include "ui/datasource.h"
 #include "foundation/uErrMessages.h"
 #include "ui/colors.h"
 #include "ui/deferredtimer.h"
@@ -72,6 +74,8 @@ std::function<void(QWidget*)>& TPageCalc::RunCalculator() {
     };
     return run;
 }
+
+TPageCalc::~TPageCalc() = default;
 
 void TPageCalc::CreateComponents() {
     TTabSheet* tab = Tab();
@@ -170,7 +174,7 @@ void TPageCalc::CreateComponents() {
     windows->addWidget(calendar, b / 2, b % 2);
     row->addLayout(windows);
     row->addStretch(1);
-    Column(tab)->addStretch(1);
+    CreateSmdGroup(tab, Column(tab));
 
     // events
     for (QLineEdit* e : {kurs, betrag, erg1, erg2})
@@ -201,6 +205,7 @@ void TPageCalc::CreateComponents() {
     named("btnCalendarClick", [this] { btnCalendarClick(); });
     AddKeptWindowsStep(Owner(), [] { FreeCalcWindows(); });
     SetCalcFactoriesChanged([this] { UpdateWindowButtons(); });
+    RegisterSmallCalculators();
     UpdateWindowButtons();
     edTimeChange();
     ShowStopwatch();

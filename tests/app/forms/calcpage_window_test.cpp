@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "extras/calcpage.h"
+#include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
 #include "extras/forms/pagecalc.h"
 #include "foundation/numberformat.h"
@@ -185,7 +186,8 @@ TEST_F(CalcPageWindow, SpecialCharactersCopyOnDoubleClick) {
 TEST_F(CalcPageWindow, WindowButtonsOpenOneWindowEach) {
     ASSERT_NO_FATAL_FAILURE(start());
     openCalc();
-    EXPECT_FALSE(control<QWidget>("btnCalcR")->isEnabled()) << "no window of its kind yet";
+    EXPECT_FALSE(control<QWidget>("btnCalcW")->isEnabled()) << "no window of its kind yet";
+    EXPECT_TRUE(control<QWidget>("btnCalcR")->isEnabled());
     EXPECT_TRUE(control<QWidget>("btnCalcLCD")->isHidden());
     int made = 0;
     QWidget* owner = nullptr;
@@ -231,9 +233,12 @@ TEST_F(CalcPageWindow, WindowButtonsOpenOneWindowEach) {
     EXPECT_TRUE(frmCalcR.isNull());
     EXPECT_FALSE(frmClacW.isNull());
     delete frmClacW.data();
-    SetCalcWindowFactory(CalcWindowKind::R, {});
     SetCalcWindowFactory(CalcWindowKind::W, {});
+    EXPECT_FALSE(control<QWidget>("btnCalcW")->isEnabled());
+    SetCalcWindowFactory(CalcWindowKind::R, {});
     EXPECT_FALSE(control<QWidget>("btnCalcR")->isEnabled());
+    RegisterSmallCalculators();
+    EXPECT_TRUE(control<QWidget>("btnCalcR")->isEnabled());
 }
 
 TEST_F(CalcPageWindow, CalculatorAndCalendarDialogs) {
