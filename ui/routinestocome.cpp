@@ -76,7 +76,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"btnLangSaveClick", "language files (S47)"},
         {"btnLangLoadClick", "language files (S47)"},
         {"btnLangTranslateClick", "language files (S47)"},
-        {"btnSpielPClick", "games 2048 and peg solitaire (S86)"},
         {"mnExpXMLClick", "XML export (not filed yet)"},
         {"mnDBKiCADSQLClick", "KiCad database library (S76)"},
         {"spEx2DVorakClick", "scanner command codes (S72B)"},
