@@ -36,8 +36,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease)
-            fn_();
+        if (e->type() == QEvent::MouseButtonRelease) fn_();
         return false;
     }
 
@@ -57,12 +56,11 @@ const LinkCaption kLinkCaptions[] = {{"lbKv", "Homepage"},
 
 QString linkUrl(const QString& label) {
     for (const InfoLink& l : InfoLinks())
-        if (label == QLatin1String(l.label))
-            return QString::fromUtf8(l.url);
+        if (label == QLatin1String(l.label)) return QString::fromUtf8(l.url);
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::function<int(TfrmMemoEdit&)>& TPageInfo::RunLicenceWindow() {
     static std::function<int(TfrmMemoEdit&)> run = [](TfrmMemoEdit& f) { return f.exec(); };
@@ -74,8 +72,7 @@ void TPageInfo::CreateComponents() {
     tab->setCaption(QStringLiteral("Info"));
     tab->setProperty("HelpContext", 9800);
     auto* title = Make<QLabel>(QStringLiteral("lbDInfo1"), tab);
-    title->setText(
-        QStringLiteral("Vorak - Quelvar\nVerwaltung von elektronischen Bauteilen, Projekte und Bestellungen"));
+    title->setText(QStringLiteral("Vorak - Quelvar\nVerwaltung von elektronischen Bauteilen, Projekte und Bestellungen"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -156,16 +153,14 @@ void TPageInfo::CreateComponents() {
 
 void TPageInfo::LinkClick(const QString& label) {
     const QString url = linkUrl(label);
-    if (!url.isEmpty())
-        StartBrowser(url);
+    if (!url.isEmpty()) StartBrowser(url);
 }
 
 void TPageInfo::lbCKvClick() {
     TraceScope trace(QStringLiteral("TfrmMain.lbCKvClick"));
     auto* owner = qobject_cast<QWidget*>(Owner());
     TfrmMemoEdit f(owner);
-    if (auto* l = FindAs<QLabel>(QStringLiteral("lbCKv")))
-        f.setWindowTitle(l->text());
+    if (auto* l = FindAs<QLabel>(QStringLiteral("lbCKv"))) f.setWindowTitle(l->text());
     f.memo->clear();
     f.memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     f.memo->setReadOnly(true);
@@ -175,11 +170,9 @@ void TPageInfo::lbCKvClick() {
     f.memo->setPalette(p);
     f.memo->setPlainText(LicenceText());
     // OK alone, in the middle; it is also the cancel button
-    if (auto* box = qobject_cast<QDialogButtonBox*>(f.btnOK->parentWidget()))
-        box->setCenterButtons(true);
+    if (auto* box = qobject_cast<QDialogButtonBox*>(f.btnOK->parentWidget())) box->setCenterButtons(true);
     f.btnAbbruch->hide();
-    if (f.panAuswahl)
-        f.panAuswahl->hide();
+    if (f.panAuswahl) f.panAuswahl->hide();
     f.btnOK->setDefault(true);
     RunLicenceWindow()(f);
 }
@@ -187,8 +180,7 @@ void TPageInfo::lbCKvClick() {
 void TPageInfo::CalcInfoStatistik() {
     TraceScope trace(QStringLiteral("TfrmMain.CalcInfoStatistik"));
     auto* grid = FindAs<QTableWidget>(QStringLiteral("grdInfoStat"));
-    if (!grid)
-        return;
+    if (!grid) return;
     TZConnection& conn = DB();
     EnsureStatisticsRows(conn);
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
@@ -200,8 +192,7 @@ void TPageInfo::CalcInfoStatistik() {
     grid->setRowCount(1);
     auto cell = [grid](int row, int col, const QString& text) {
         auto* it = grid->item(row, col);
-        if (!it)
-            grid->setItem(row, col, it = new QTableWidgetItem);
+        if (!it) grid->setItem(row, col, it = new QTableWidgetItem);
         it->setText(text);
     };
     TMainHost* host = TMainHost::instance();
@@ -218,16 +209,14 @@ void TPageInfo::CalcInfoStatistik() {
             if (r.ok) {
                 cell(row, 1, StatisticsValueText(r.value));
             } else {
-                if (host)
-                    host->LogMsg(StatisticsErrorLine(position, sql), 0, int(clLogError));
+                if (host) host->LogMsg(StatisticsErrorLine(position, sql), 0, int(clLogError));
                 const Exception e(r.error);
                 TraceRaise(&e, QString());
             }
         }
         q->Next();
-        if (!sql.isEmpty() && !q->Eof())
-            grid->setRowCount(grid->rowCount() + 1);
+        if (!sql.isEmpty() && !q->Eof()) grid->setRowCount(grid->rowCount() + 1);
     }
 }
 
-} // namespace vorak
+}  // namespace vorak

@@ -229,4 +229,18 @@ TEST_F(Game2048Window, ShutdownWithTheGameOpenKeepsTheRecord) {
               QStringLiteral("256|anna"));
 }
 
-} // namespace vorak::test
+TEST_F(Game2048Window, KeptWindowsStepRunsBesideTheOthers) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    Tfrm2048* w = open();
+    ASSERT_TRUE(w);
+    // a step added later runs after the game's: the window is gone and its record written
+    QStringList seen;
+    AddKeptWindowsStep(frm_, [&] {
+        seen << (frm2048 ? QStringLiteral("open") : QStringLiteral("freed"))
+             << table(QStringLiteral("SELECT ParName FROM param WHERE ParNr=101")).join(',');
+    });
+    CallHandler(frm_, QStringLiteral("FreeKeptWindows"), nullptr);
+    EXPECT_EQ(seen, (QStringList{"freed", "Spiel2048"}));
+}
+
+}  // namespace vorak::test
