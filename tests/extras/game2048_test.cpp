@@ -5,9 +5,8 @@
 
 #include <deque>
 
-#include "../database/schema_testdb.h"
 #include "extras/game2048.h"
-#include "testutil.h"
+#include "param_engines.h"
 
 using namespace vorak;
 
@@ -160,20 +159,8 @@ TEST(Game2048Board, Colours) {
     }
 }
 
-class Game2048Best : public ::testing::TestWithParam<const char*> {
+class Game2048Best : public test::ParamEngineTest {
 protected:
-    void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(dir.file("best.sq3"));
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            QString error;
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
-        test::createTables(*db, {"param"});
-    }
     // ParName|ValInt|ValText|ValMemo of each row 101 (NULL shown as "null")
     QStringList Rows() {
         QStringList parts;
@@ -188,8 +175,6 @@ protected:
         }
         return {parts.join(QLatin1Char('|'))};
     }
-    test::TempDir dir;
-    std::unique_ptr<test::ScratchDb> db;
 };
 
 TEST_P(Game2048Best, ClosingWritesTheRecord) {

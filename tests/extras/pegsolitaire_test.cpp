@@ -2,9 +2,8 @@
 // selections and undo over hole numbers, and the best result in param 102 on every engine.
 #include <gtest/gtest.h>
 
-#include "../database/schema_testdb.h"
 #include "extras/pegsolitaire.h"
-#include "testutil.h"
+#include "param_engines.h"
 
 using namespace vorak;
 
@@ -99,24 +98,7 @@ TEST(PegSolitaireBoard, HelpLines) {
                        "Über einen Stein drüber springen, dann verschwindet einer."));
 }
 
-class PegSolitaireBest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        const QString kind = QString::fromLatin1(GetParam());
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(dir.file("best.sq3"));
-        } else {
-            VORAK_REQUIRE_SERVER(server, GetParam());
-            QString error;
-            db = test::ScratchDb::server(server, &error);
-            ASSERT_TRUE(db) << error.toStdString();
-        }
-        test::createTables(*db, {"param"});
-    }
-    test::FakeClock clock;
-    test::TempDir dir;
-    std::unique_ptr<test::ScratchDb> db;
-};
+class PegSolitaireBest : public test::ParamEngineTest {};
 
 TEST_P(PegSolitaireBest, FirstRecordMakesTheRowLaterOnesUpdateIt) {
     EXPECT_EQ(ReadSpielPBest(*db->conn), 124);
