@@ -72,8 +72,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"edTerminSuchChange", "reminders page (not filed yet)"},
         // the buttons of the information page and the console's export menu and 2D-code button
         {"btnHelpClick", "help viewer (S88)"},
-        {"btn2048Click", "games 2048 and peg solitaire (S86)"},
-        {"btnSpielPClick", "games 2048 and peg solitaire (S86)"},
         {"spEx2DVorakClick", "scanner command codes (S72B)"},
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},

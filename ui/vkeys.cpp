@@ -37,7 +37,9 @@ int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanC
         case Qt::Key_Space: return VK_SPACE;
         case Qt::Key_PageUp: return VK_PRIOR;
         case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_Left: return VK_LEFT;
         case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
         case Qt::Key_Down: return VK_DOWN;
         case Qt::Key_Delete: return VK_DELETE;
         case Qt::Key_MediaStop: return VK_MEDIA_STOP;

@@ -15,6 +15,8 @@
 #include "database/dataset.h"
 #include "database/params.h"
 #include "database/queryfactory.h"
+#include "extras/forms/f2048.h"
+#include "extras/forms/fSpielP.h"
 #include "extras/infopage.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/uErrMessages.h"
@@ -141,6 +143,11 @@ void TPageInfo::CreateComponents() {
 
     RegisterHandler(Owner(), QStringLiteral("CalcInfoStatistik"),
                     [this](QObject*) { Guarded([this] { CalcInfoStatistik(); }); });
+    RegisterHandler(Owner(), QStringLiteral("btn2048Click"),
+                    [this](QObject*) { Guarded([this] { Show2048(qobject_cast<QWidget*>(Owner())); }); });
+    AddKeptWindowsStep(Owner(), [] { Free2048(); });
+    RegisterHandler(Owner(), QStringLiteral("btnSpielPClick"),
+                    [this](QObject*) { Guarded([this] { ShowSpielP(qobject_cast<QWidget*>(Owner())); }); });
     RegisterHandler(Owner(), QStringLiteral("lbCKvClick"), [this](QObject*) { Guarded([this] { lbCKvClick(); }); });
 }
 
