@@ -457,3 +457,31 @@ TEST_F(PPosListWindow, DemoProjectWithItsVersion) {
     EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.70"));
     EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
 }
+
+TEST_F(PPosListWindow, StatusButtonTicksTheCurrentStatusOnly) {
+    openPositions();
+    // T3 is "fertig": down, its status alone ticked; 8 and above always pass
+    locate("T3");
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(menu("popPPStat"), (QStringList{"<kein>", "offen", "aktiv", "+fertig", "prüfen", "n.v.",
+                                              "n.v. CSV Import", "n.v. Vorak"}));
+    EXPECT_EQ(rows(), (QStringList{"T3", "T5", "T6"}));
+    // up again: every item ticked, every row back
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_FALSE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows().size(), 6);
+    // a position without status counts as "<kein>", with the zeros
+    locate("T1");
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T5", "T6"}));
+    // an item's click then unticks it too: nothing below 8 is left
+    item("popPPStat", QStringLiteral("<kein>"))->trigger();
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows(), (QStringList{"T5", "T6"}));
+}
