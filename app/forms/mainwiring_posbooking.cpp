@@ -187,7 +187,8 @@ void WirePositionBooking(TfrmMain& frm) {
     if (!item) {
         item = MakeComponent<QAction>(&frm, QStringLiteral("mnPPBuchen"), menu);
         item->setText(QStringLiteral("Lagerbuchung"));
-        menu->addAction(item);
+        // the first item, before the page's own
+        menu->insertAction(menu->actions().value(0), item);
         menu->setDefaultAction(item);
     }
     RegisterHandler(&frm, QStringLiteral("mnPPBuchenClick"), [&frm](QObject*) { BookPosition(frm); });

@@ -55,9 +55,17 @@ public:
     void DetailToggleClick(const DetailToggleRow& row, QObject* sender);
     void StatusClick(RecordKind kind, QObject* sender);
     void OpenQuantityChange(RecordKind kind, QObject* sender);
+    // The position status menu (pageprojekt_status.cpp): popPosStatusPopup, mnPPSetClick
+    // (all positions of the record shown) and SetPPosStatus (the listed positions, 0..4).
+    void PosStatusMenuPopup();
+    void SetAllPositionsStatus(QObject* sender);
+    void SetPPosStatus(int value);
 
 private:
     void CreateMengeMenu();
+    void CreateStatusMenu();
+    // The positions of the sheet shown: the project's on its sheet, otherwise the device's.
+    RecordKind PositionsKindShown() const;
     void CreateFrame();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;

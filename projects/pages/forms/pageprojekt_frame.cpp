@@ -37,6 +37,7 @@ DeviceListState ListState(TDataSet* d) {
 }  // namespace
 
 void TPageProjekt::CreateFrame() {
+    CreateStatusMenu();
     for (const TabCaption& c : ProjektTabCaptions())
         if (auto* sheet = FindAs<TTabSheet>(QLatin1String(c.sheet))) sheet->setCaption(QString::fromUtf8(c.caption));
     // the positions of a device show their first sheet only (pgGeraetPosChanging)
