@@ -57,7 +57,7 @@ void TPageProjekt::CreateFrame() {
         named(QLatin1String(n), [this](QObject*) { CallHandler(Owner(), QStringLiteral("FormNeuberechnung"), nullptr); });
 
     // the positions' status filters: the button ticks the current position's status (no
-    // status counts as "<kein>") or all, then the menu's handler filters the list
+    // status ticks none: only 8 and above stay) or all, then the menu's handler filters the list
     for (const auto& [button, menu, list, handler] :
          {std::tuple{"spFilterPPStatus", "popPPStat", "qPPos", "mnPPStatClick"},
           std::tuple{"spFilterPGPStatus", "popPGPStat", "qPGPos", "mnPGPStatClick"}}) {
@@ -67,8 +67,7 @@ void TPageProjekt::CreateFrame() {
             [this, l]() -> QVariant {
                 auto* d = dynamic_cast<TDataSet*>(FindComponent(Owner(), l));
                 const TField* f = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("Status")) : nullptr;
-                if (!f) return {};
-                return f->IsNull() ? QVariant(0) : QVariant(f->AsInteger());
+                return f ? f->Value() : QVariant();
             },
             [this, h] { CallHandler(Owner(), h, nullptr); });
     }
@@ -121,6 +120,19 @@ void TPageProjekt::CreateFrame() {
     // the list filters go through the tree's queued change
     named(QStringLiteral("spFilterProjektClick"), [this](QObject*) { projekte_->SelectionChanged(); });
     named(QStringLiteral("spFilterPGeratClick"), [this](QObject*) { geraete_->SelectionChanged(); });
+    // the trees' events by name, one body per kind: the selection queues the change, the
+    // queued change opens the record of the last node, a mouse down carries the ID to select
+    for (RecordKind kind : {RecordKind::Project, RecordKind::Device}) {
+        TProjektRecords* r = Records(kind);
+        const QString tree = QLatin1String(kindInfo(kind).tree);
+        named(tree + QStringLiteral("SelectionChanged"), [r](QObject*) { r->SelectionChanged(); });
+        named(tree + QStringLiteral("Change"), [r](QObject*) { r->ChangeAsyncCall(); });
+        named(tree + QStringLiteral("Changing"), [r](QObject*) { r->Changing(); });
+        named(tree + QStringLiteral("MouseDown"), [r](QObject* s) {
+            if (s && s->property("NodeID").isValid()) r->MouseDown(s->property("NodeID").toLongLong());
+        });
+        named(tree + QStringLiteral("DblClick"), [r](QObject*) { r->GridDblClick(); });
+    }
 }
 
 void TPageProjekt::pgGeraetChange(QObject* sender) {

@@ -47,6 +47,8 @@ void RefreshOn(TZQuery& q, qint64 id) {
     if (id > 0 && q.Locate(QStringLiteral("ID"), qlonglong(id))) q.RequestCentreRow();
 }
 
+bool ReadOnlyModeOn() { return TMainHost::instance() && TMainHost::instance()->ReadOnlyMode(); }
+
 qint64 CurrentId(TDataSet& q) {
     const TField* f = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("ID")) : nullptr;
     return f && !f->IsNull() ? f->AsLargeInt() : 0;
@@ -98,7 +100,7 @@ void TPageProjekt::PosStatusMenuPopup() {
     const std::optional<RecordKind> kind = activeKindStrict(sheet);
     PositionStatusMenuInput in;
     in.positionsPage = kind.has_value();
-    in.readOnlyMode = TMainHost::instance() && TMainHost::instance()->ReadOnlyMode();
+    in.readOnlyMode = ReadOnlyModeOn();
     if (kind) {
         TZQuery& q = Positions(*kind)->Query();
         if (q.Active() && !q.IsEmpty()) {
@@ -125,6 +127,7 @@ void TPageProjekt::SetAllPositionsStatus(QObject* sender) {
     auto* item = qobject_cast<QAction*>(sender);
     if (!item) return;
     TraceScope t(QStringLiteral("TfrmMain.mnPPSetClick"));
+    if (ReadOnlyModeOn()) return;
     const RecordKind kind = PositionsKindShown();
     const qint64 owner = kind == RecordKind::Project ? GetProjektID() : GetPGeraetID();
     if (owner == 0) return;
@@ -151,6 +154,7 @@ void TPageProjekt::SetAllPositionsStatus(QObject* sender) {
 void TPageProjekt::SetPPosStatus(int value) {
     if (value < 0 || value > 4) return;
     TraceScope t(QStringLiteral("TfrmMain.SetPPosStatus"));
+    if (ReadOnlyModeOn()) return;
     TZQuery& q = Positions(PositionsKindShown())->Query();
     if (!q.Active() || q.IsEmpty()) return;
     PostPending(q);

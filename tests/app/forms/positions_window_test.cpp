@@ -473,17 +473,19 @@ TEST_F(PPosListWindow, StatusButtonTicksTheCurrentStatusOnly) {
     settle();
     EXPECT_FALSE(down("spFilterPPStatus"));
     EXPECT_EQ(rows().size(), 6);
-    // a position without status counts as "<kein>", with the zeros
+    // a position without status ticks none: only 8 and above are left
     locate("T1");
     click("spFilterPPStatus");
     settle();
     EXPECT_TRUE(down("spFilterPPStatus"));
-    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T5", "T6"}));
-    // an item's click then unticks it too: nothing below 8 is left
+    EXPECT_EQ(menu("popPPStat"), (QStringList{"<kein>", "offen", "aktiv", "fertig", "prüfen", "n.v.",
+                                              "n.v. CSV Import", "n.v. Vorak"}));
+    EXPECT_EQ(rows(), (QStringList{"T5", "T6"}));
+    // an item's click ticks "<kein>": the positions without status and with 0 come back
     item("popPPStat", QStringLiteral("<kein>"))->trigger();
     settle();
     EXPECT_TRUE(down("spFilterPPStatus"));
-    EXPECT_EQ(rows(), (QStringList{"T5", "T6"}));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T5", "T6"}));
 }
 
 TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
@@ -502,9 +504,15 @@ TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
     EXPECT_EQ(items, (QStringList{"Lagerbuchung", "Projektkiste bevorzugen", "", "Alle: lösche Status",
                                   "Alle: setzte Status offen", "Alle: setzte Status aktiv", "Alle: setzte Status fertig",
                                   "Alle: setzte Status prüfen", "Alle: setzte Status nicht Verwendet"}));
-    // the menu's rule: no booking for a done position, booking for an imported one with variant
+    // the "..." button opens it below itself; opening runs the menu's rule: no booking for a
+    // done position, booking for an imported one with variant
     auto* booking = control<QAction>("mnPPBuchen");
     locate("T3");
+    click("spPPStatus");
+    auto* pop = control<TPopupMenu>("popPosStatus");
+    EXPECT_TRUE(pop->isVisible());
+    pop->hide();
+    EXPECT_FALSE(booking->isEnabled());
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("popPosStatusPopup"), nullptr));
     EXPECT_FALSE(booking->isEnabled());
     EXPECT_FALSE(control<QAction>("mnPPProjKiste")->isEnabled());  // the project has no box
@@ -523,6 +531,12 @@ TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
     control<QAction>("mnPPSetLoesch")->trigger();
     settle();
     EXPECT_EQ(statuses(), (QStringList{"0", "0", "0", "6", "0", "0"}));
+    // read-only mode: the commands write nothing
+    frm_->ToggleReadOnly();
+    control<QAction>("mnPPSetOffen")->trigger();
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"0", "0", "0", "6", "0", "0"}));
+    frm_->ToggleReadOnly();
 
     // the listed positions only: T2 "offen", the list filtered on T1's status leaves it out
     exec(QStringLiteral("UPDATE projektpos SET Status=1 WHERE ID=702"));

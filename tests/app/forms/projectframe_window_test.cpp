@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -187,4 +188,41 @@ TEST_F(ProjectFrameWindow, DateButtonsEditTheirFieldThroughTheCalendar) {
     EXPECT_EQ(einzel->State(), TDataSetState::Browse);
     EXPECT_TRUE(einzel->FieldByName(QStringLiteral("DLief"))->IsNull());
     einzel->Close();
+}
+
+TEST_F(ProjectFrameWindow, DeviceTreeOpensOnceForTheLastSelection) {
+    openProjects();
+    showTab("pgMain", "tabProjekt");
+    auto* tv = control<QTreeView>("tvPGeraet");
+    tv->expandAll();
+    auto node = [tv](const char* text) {
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(text), 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.value(0);
+    };
+    ASSERT_TRUE(node("Messgerät Sonde").isValid());
+    int openings = 0;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.startsWith(QLatin1String("SELECT p.*"))) ++openings;
+    });
+    // three selections before the queue runs: one opening, for the last node
+    for (const char* n : {"Messgerät Sonde", "Messgerät", "Messgerät Sonde"}) tv->setCurrentIndex(node(n));
+    settle();
+    EXPECT_EQ(openings, 1);
+    TDataSet* q = dataset("qPGeraet");
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 107);
+    // by name, as the filter button does: the selected node is handled again
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("tvPGeraetSelectionChanged"), nullptr));
+    settle();
+    EXPECT_EQ(openings, 2);
+    // a mouse down names the record to select after the next change: the child in the
+    // list of its parent's node
+    QObject down;
+    down.setProperty("NodeID", 107);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("tvPGeraetMouseDown"), &down));
+    tv->setCurrentIndex(node("Messgerät"));
+    settle();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 107);
+    EXPECT_EQ(tv->currentIndex(), node("Messgerät"));
+    DB().RemoveStatementListener(listener);
 }
