@@ -52,17 +52,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
-        {"spPGeraetDetClick", "project page frame (not filed yet)"},
-        {"spPEinzelDetClick", "project page frame (not filed yet)"},
-        {"spPPosDetClick", "project page frame (not filed yet)"},
-        {"spPGPosDetClick", "project page frame (not filed yet)"},
         {"mnPPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
-        {"spHistDetClick", "service history detail toggle (not filed yet)"},
-        {"spHist1DetClick", "service history detail toggle (not filed yet)"},
-        {"spHist2DetClick", "service history detail toggle (not filed yet)"},
-        {"spHist3DetClick", "service history detail toggle (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"PostContactFrame", "address page (not filed yet)"},
         {"AdrTabCheckAdd", "address page (not filed yet)"},

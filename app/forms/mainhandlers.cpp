@@ -139,6 +139,7 @@ void TMainHandlers::Install() {
         {"pgProjekt", &TMainHandlers::pgProjektChange}, {"pgExtra", &TMainHandlers::pgExtraChange},
         {"pgProjMain", nullptr},                        {"pgPKost", nullptr},
         {"pgGeraet", nullptr},                          {"pgPGKost", nullptr},
+        {"pgProjektEinzel", nullptr},
     };
     for (const auto& [name, change] : pages)
         if (auto* pc = FindComponentAs<TPageControl>(form_, QLatin1String(name))) wirePageControl(pc, change);

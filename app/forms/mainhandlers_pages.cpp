@@ -62,7 +62,11 @@ void TMainHandlers::onPageChanged(TPageControl* pc, int index, void (TMainHandle
             TraceScope trace(QStringLiteral("pgMainChanging"));
             history_.Record(left, mainTag());
         }
-        if (change) (this->*change)(pc);
+        if (change)
+            (this->*change)(pc);
+        else if (const QString own = pc->objectName() + QStringLiteral("Change"); HasHandler(form_, own))
+            // the page's own change handler (pgGeraetChange, pgProjMainChange …)
+            CallHandler(form_, own, pc);
         return true;
     });
 }

@@ -94,7 +94,10 @@ void CreateStatusButton(TfrmMain& frm, RecordKind kind, TPopupMenu* menu) {
     if (!bar) return;
     TSpeedButton* b = MakeBarButton(&frm, n.statusBtn, "Status", "Lagerbuchung und Status", top, bar, false);
     b->setEnabled(false);
-    QObject::connect(b, &QAbstractButton::clicked, menu, [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+    // spPPStatusClick when the page registered it, else the menu below the button
+    QObject::connect(b, &QAbstractButton::clicked, menu, [&frm, b, menu] {
+        if (!CallHandler(&frm, QStringLiteral("spPPStatusClick"), b)) menu->popup(b->mapToGlobal(QPoint(0, b->height())));
+    });
 }
 
 // mnPPBuchenClick: the current position of the page shown, planned with every question
@@ -187,7 +190,8 @@ void WirePositionBooking(TfrmMain& frm) {
     if (!item) {
         item = MakeComponent<QAction>(&frm, QStringLiteral("mnPPBuchen"), menu);
         item->setText(QStringLiteral("Lagerbuchung"));
-        menu->addAction(item);
+        // the first item, before the page's own
+        menu->insertAction(menu->actions().value(0), item);
         menu->setDefaultAction(item);
     }
     RegisterHandler(&frm, QStringLiteral("mnPPBuchenClick"), [&frm](QObject*) { BookPosition(frm); });

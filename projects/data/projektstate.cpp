@@ -240,14 +240,19 @@ CellColors ProjektCellColors(const ProjektCellInput& in, const CellState& state)
     return GridDrawColor(clWindow, state, in.listEmpty, true, in.fieldReadOnly, in.fieldIsBlob, false);
 }
 
-ProjektDetailLayout DecideProjektDetail(const ProjektDetailInput& in) {
+ProjektDetailLayout DecideDetailToggle(const DetailToggleInput& in) {
     ProjektDetailLayout l;
     l.caption = in.down ? QStringLiteral("▲") : QStringLiteral("▼");
     l.partShown = in.down;
-    l.minimum = in.top + in.detail + (in.down ? in.part : 0) + in.name;
+    l.minimum = in.top + in.first + (in.down ? in.second : 0) + in.extra;
     l.outer = in.outer;
-    if (in.userClick) l.outer += in.down ? in.part : -in.part;
+    if (in.userClick) l.outer += in.down ? in.second : -in.second;
     return l;
+}
+
+ProjektDetailLayout DecideProjektDetail(const ProjektDetailInput& in) {
+    // the project's own rule: the name edit's height in place of the 21 pixels
+    return DecideDetailToggle({in.down, in.userClick, in.top, in.detail, in.part, in.outer, in.name});
 }
 
 }  // namespace vorak

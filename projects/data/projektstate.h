@@ -182,17 +182,29 @@ struct ProjektCellInput {
 };
 CellColors ProjektCellColors(const ProjektCellInput& in, const CellState& state);
 
+struct ProjektDetailLayout {
+    QString caption;
+    bool partShown = false;
+    int minimum = 0, outer = 0;
+};
+
+// A detail toggle of the project page: the second detail panel shown or hidden inside an
+// outer panel that also holds a top bar and the first detail panel. The outer panel's
+// minimum is top + first (+ second when down) + extra; it grows or shrinks by the second
+// panel only on a user's click.
+struct DetailToggleInput {
+    bool down = false, userClick = false;
+    int top = 0, first = 0, second = 0, outer = 0;
+    int extra = 21;
+};
+ProjektDetailLayout DecideDetailToggle(const DetailToggleInput& in);
+
 // spProjektDetClick: the heights of the top bar, the detail panel, the part panel and the
 // name edit, the outer panel's height now; what the toggle shows and the outer panel's
 // minimum and height afterwards (it grows or shrinks only on a user's click).
 struct ProjektDetailInput {
     bool down = false, userClick = false;
     int top = 0, detail = 0, part = 0, name = 0, outer = 0;
-};
-struct ProjektDetailLayout {
-    QString caption;
-    bool partShown = false;
-    int minimum = 0, outer = 0;
 };
 ProjektDetailLayout DecideProjektDetail(const ProjektDetailInput& in);
 

@@ -153,7 +153,8 @@ void TProjektPositions::CreateComponents() {
     CreateExtrasButton(top, bar);
     TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungsvariante");
     TSpeedButton* related = button(k.related, "Verwandt", "Filter auf verwandte Varianten");
-    TSpeedButton* status = button(k.statusButton, "Y", "Filter auf aktuellen Status");
+    // the status button's click follows the page's filter-button pattern (the page wires it)
+    button(k.statusButton, "Y", "Filter auf aktuellen Status");
     TSpeedButton* smd = button(k.smdButton, "SMD", "Filter auf SMD");
     TSpeedButton* side = button(k.topButton, "Top", "Filter auf Bestückungsseite");
     // the position's status buttons: their hints and Tags are the status menu's items
@@ -256,8 +257,6 @@ void TProjektPositions::CreateComponents() {
     pressTag(related, "BauteilVariante_ID");
     pressTag(smd, "SMD");
     pressTag(side, "Top");
-    if (status)
-        QObject::connect(status, &QAbstractButton::clicked, this, [this] { RunLogged([this] { VarianteClick(nullptr); }); });
 
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
         RegisterHandler(owner_, QLatin1String(n), [fn](QObject* s) { RunLogged([&] { fn(s); }); });

@@ -101,20 +101,14 @@ void TProjektBestell::CreateComponents() {
     named(k.doOpen, [this] { DoOpen(); });
     named(k.dblClick, [this] { GotoOrder(); });
     if (kind_ == RecordKind::Project) named("dsPBestellDataChange", [this] { DataChange(); });
-    // chkPBestellArchivClick and the tab's selection reopen the list; a double click or the
-    // button shows the line on the orders page
+    // chkPBestellArchivClick reopens the list (the device tab's selection does so through
+    // pgGeraetChange); a double click or the button shows the line on the orders page
     QObject::connect(archive, &QAbstractButton::clicked, this,
                      [this, k] { CallHandler(owner_, QLatin1String(k.doOpen), Find(k.archive)); });
     QObject::connect(gotoOrder, &QAbstractButton::clicked, this,
                      [this, k, gotoOrder] { CallHandler(owner_, QLatin1String(k.dblClick), gotoOrder); });
     QObject::connect(grid_, &QAbstractItemView::doubleClicked, this,
                      [this, k] { CallHandler(owner_, QLatin1String(k.dblClick), grid_.data()); });
-    if (kind_ == RecordKind::Device)
-        if (auto* pages = FindAs<TPageControl>(k.subTabs))
-            QObject::connect(pages, &QTabWidget::currentChanged, this, [this, pages, k] {
-                if (pages->ActivePage() && pages->ActivePage()->objectName() == QLatin1String(k.sheet))
-                    CallHandler(owner_, QLatin1String(k.doOpen), pages);
-            });
     DataChange();
 }
 

@@ -191,7 +191,9 @@ void TProjektRecords::BuildDetail(QWidget* parent, QVBoxLayout* col) {
     auto* infoRow = row({edit(det, project ? QStringLiteral("dbedProjInfo") : QStringLiteral("dbedPGeraetInfo"), "Info")});
     if (n.infoLabel) infoRow->addWidget(speed(det, n.infoLabel, "E", "Info-Etikett drucken"));
     add(det, grid, 0, "Info", infoRow);
-    add(det, grid, 1, "", row({speed(det, n.calcButton, "=", "Taschenrechner")}));
+    add(det, grid, 1, "Menge Offen",
+        row({edit(det, project ? QStringLiteral("DBEdit43") : QStringLiteral("DBEdit44"), "MengeOffen"),
+             speed(det, n.calcButton, "=", "Taschenrechner")}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(n.memo), det);
     memo->SetDataSource(ds_.get());

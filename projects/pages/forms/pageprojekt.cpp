@@ -41,6 +41,7 @@ void TPageProjekt::CreateComponents() {
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
     RegisterProjektButtons(Owner(), projekte_, geraete_);
+    CreateFrame();
 }
 
 void TPageProjekt::CreateMengeMenu() {

@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace vorak {
 
+struct DetailToggleRow;
 class TProjektBestell;
 class TProductionCommands;
 class TProjektPositions;
@@ -47,8 +48,25 @@ public:
     // window for the current project or device; nullptr on other sheets.
     TfrmPPosTest* mnProjMengeTestClick(QObject* sender);
 
+    // The frame (pageprojekt_frame.cpp): sub-page changes, detail toggles, status buttons.
+    void pgGeraetChange(QObject* sender);
+    void pgProjMainChange(QObject* sender);
+    void pgProjektEinzelChange(QObject* sender);
+    void DetailToggleClick(const DetailToggleRow& row, QObject* sender);
+    void StatusClick(RecordKind kind, QObject* sender);
+    void OpenQuantityChange(RecordKind kind, QObject* sender);
+    // The position status menu (pageprojekt_status.cpp): popPosStatusPopup, mnPPSetClick
+    // (all positions of the record shown) and SetPPosStatus (the listed positions, 0..4).
+    void PosStatusMenuPopup();
+    void SetAllPositionsStatus(QObject* sender);
+    void SetPPosStatus(int value);
+
 private:
     void CreateMengeMenu();
+    void CreateStatusMenu();
+    // The positions of the sheet shown: the project's on its sheet, otherwise the device's.
+    RecordKind PositionsKindShown() const;
+    void CreateFrame();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;

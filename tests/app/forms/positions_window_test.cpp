@@ -457,3 +457,103 @@ TEST_F(PPosListWindow, DemoProjectWithItsVersion) {
     EXPECT_EQ(text("lbPPosSumme"), QStringLiteral("3.70"));
     EXPECT_EQ(text("lbPPosSummeM"), QStringLiteral("3"));
 }
+
+TEST_F(PPosListWindow, StatusButtonTicksTheCurrentStatusOnly) {
+    openPositions();
+    // T3 is "fertig": down, its status alone ticked; 8 and above always pass
+    locate("T3");
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(menu("popPPStat"), (QStringList{"<kein>", "offen", "aktiv", "+fertig", "prüfen", "n.v.",
+                                              "n.v. CSV Import", "n.v. Vorak"}));
+    EXPECT_EQ(rows(), (QStringList{"T3", "T5", "T6"}));
+    // up again: every item ticked, every row back
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_FALSE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows().size(), 6);
+    // a position without status ticks none: only 8 and above are left
+    locate("T1");
+    click("spFilterPPStatus");
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(menu("popPPStat"), (QStringList{"<kein>", "offen", "aktiv", "fertig", "prüfen", "n.v.",
+                                              "n.v. CSV Import", "n.v. Vorak"}));
+    EXPECT_EQ(rows(), (QStringList{"T5", "T6"}));
+    // an item's click ticks "<kein>": the positions without status and with 0 come back
+    item("popPPStat", QStringLiteral("<kein>"))->trigger();
+    settle();
+    EXPECT_TRUE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T5", "T6"}));
+}
+
+TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
+    openPositions();
+    auto statuses = [this] {
+        QStringList out;
+        for (int id = 701; id <= 706; ++id) {
+            const QVariant v = value(QStringLiteral("SELECT Status FROM projektpos WHERE ID=%1").arg(id));
+            out << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        return out;
+    };
+    auto current = [this] { return dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(); };
+    QStringList items;
+    for (QAction* a : control<TPopupMenu>("popPosStatus")->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"Lagerbuchung", "Projektkiste bevorzugen", "", "Alle: lösche Status",
+                                  "Alle: setzte Status offen", "Alle: setzte Status aktiv", "Alle: setzte Status fertig",
+                                  "Alle: setzte Status prüfen", "Alle: setzte Status nicht Verwendet"}));
+    // the "..." button opens it below itself; opening runs the menu's rule: no booking for a
+    // done position, booking for an imported one with variant
+    auto* booking = control<QAction>("mnPPBuchen");
+    locate("T3");
+    click("spPPStatus");
+    auto* pop = control<TPopupMenu>("popPosStatus");
+    EXPECT_TRUE(pop->isVisible());
+    pop->hide();
+    EXPECT_FALSE(booking->isEnabled());
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("popPosStatusPopup"), nullptr));
+    EXPECT_FALSE(booking->isEnabled());
+    EXPECT_FALSE(control<QAction>("mnPPProjKiste")->isEnabled());  // the project has no box
+    locate("T4");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("popPosStatusPopup"), nullptr));
+    EXPECT_TRUE(booking->isEnabled());
+
+    // all positions "aktiv": the imported one (6) kept, the current row kept
+    locate("T3");
+    control<QAction>("mnPPSetAktiv")->trigger();
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"2", "2", "2", "6", "2", "2"}));
+    EXPECT_EQ(current(), QStringLiteral("T3"));
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Status"))->AsInteger(), 2);
+    // clearing writes 0
+    control<QAction>("mnPPSetLoesch")->trigger();
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"0", "0", "0", "6", "0", "0"}));
+    // read-only mode: the commands write nothing
+    frm_->ToggleReadOnly();
+    control<QAction>("mnPPSetOffen")->trigger();
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"0", "0", "0", "6", "0", "0"}));
+    frm_->ToggleReadOnly();
+
+    // the listed positions only: T2 "offen", the list filtered on T1's status leaves it out
+    exec(QStringLiteral("UPDATE projektpos SET Status=1 WHERE ID=702"));
+    dataset("qPPos")->Refresh();
+    locate("T1");
+    click("spFilterPPStatus");
+    settle();
+    ASSERT_EQ(rows(), (QStringList{"T1", "T3", "T5", "T6"}));
+    QObject value4;
+    value4.setProperty("Value", 4);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("SetPPosStatus"), &value4));
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"4", "1", "4", "6", "4", "4"}));
+    EXPECT_TRUE(rows().isEmpty());  // the list refreshed under its filter: no row is at 0 now
+    // values above 4 are refused
+    QObject value5;
+    value5.setProperty("Value", 5);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("SetPPosStatus"), &value5));
+    EXPECT_EQ(statuses(), (QStringList{"4", "1", "4", "6", "4", "4"}));
+}

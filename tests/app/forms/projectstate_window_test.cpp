@@ -17,6 +17,7 @@
 #include "../../projects/data/projekt_fixture.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
+#include "projectpage_fixture.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "testutil.h"
@@ -49,27 +50,13 @@ public:
     QList<TAuswahlParams> asked;
 };
 
-class ProjectPageStateWindow : public test::MainWindowTest {
+class ProjectPageStateWindow : public test::ProjectPageTest {
 protected:
     void TearDown() override {
         if (listener_ >= 0) DB().RemoveStatementListener(listener_);
-        MainWindowTest::TearDown();
-    }
-    void openProjects() {
-        start();
-        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
-        frm_->show();
-        showTab("pgMain", "tabProjekt");
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ProjectPageTest::TearDown();
     }
     TProjektRecords& records(RecordKind k = RecordKind::Project) { return *frm_->PageProjekt->Records(k); }
-    void locate(qint64 id, const char* list = "qProjekt") {
-        ASSERT_TRUE(dataset(list)->Locate(QStringLiteral("ID"), qlonglong(id))) << id;
-        settle();
-    }
     bool enabled(const char* name) {
         auto* w = control<QWidget>(name);
         return w && w->isEnabled();

@@ -1,0 +1,31 @@
+// The window with the project fixture seeded and the projects page shown.
+#pragma once
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/projekt_fixture.h"
+#include "database/dataset.h"
+#include "mainwindow_fixture.h"
+
+namespace vorak::test {
+
+class ProjectPageTest : public MainWindowTest {
+protected:
+    void openProjects() {
+        start();
+        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void locate(qint64 id, const char* list = "qProjekt") {
+        ASSERT_TRUE(dataset(list)->Locate(QStringLiteral("ID"), qlonglong(id))) << id;
+        settle();
+    }
+};
+
+}  // namespace vorak::test
