@@ -93,15 +93,6 @@ public:
         directoryStarts << start;
         return directory;
     }
-    // file-open pickers: the queued answers (empty queue: cancelled)
-    std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString&) override {
-        openCaptions << caption;
-        openStarts << start;
-        if (openAnswers.empty()) return std::nullopt;
-        std::optional<QString> a = openAnswers.front();
-        openAnswers.pop_front();
-        return a;
-    }
     QStringList messages, captions, questions, questionCaptions, prompts, closeQuestions, directoryStarts, saveCaptions;
     QStringList inputValues;  // the value each one-line input proposed
     std::deque<bool> yesAnswers;
@@ -114,8 +105,6 @@ public:
     bool defaultYes = true;
     bool answerClose = true;
     std::optional<QString> directory;  // the folder chosen; none: cancelled
-    QStringList openCaptions, openStarts;
-    std::deque<std::optional<QString>> openAnswers;
 };
 
 // The storage-place picker answering from a queue (empty: cancelled), as the user picks;
