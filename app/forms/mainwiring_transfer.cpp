@@ -10,6 +10,7 @@
 #include "database/dbtypes.h"
 #include "app/forms/mainhandlers.h"
 #include "exchange/forms/cadviews_form.h"
+#include "exchange/forms/basket_form.h"
 #include "exchange/forms/cadimport_form.h"
 #include "exchange/forms/exports_form.h"
 #include "projects/pages/forms/pageprojekt.h"
@@ -107,6 +108,8 @@ void WireTransfer(TfrmMain* frm) {
     };
     cadHost.projectId = exportsHost.projectId;
     WireCadImport(frm, cadHost);
+    // the distributor basket files of the orders page's menu
+    WireBasket(frm, {[frm] { return frm->PageBestell; }});
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))
