@@ -64,6 +64,20 @@ TEST_F(BasketWindow, ExportWritesTheBasketAndMarksTheLinesOrdered) {
     EXPECT_EQ(rows("SELECT UseLief12 FROM bestellen ORDER BY ID"), (QStringList{"1", "2", "1"}));
 }
 
+TEST_F(BasketWindow, ReadOnlyModeWritesTheFileAndChangesNoLine) {
+    start();
+    seed();
+    open();
+    frm_->ToggleReadOnly();
+    ASSERT_TRUE(frm_->ReadOnlyMode());
+    const QString file = dir_.file(QStringLiteral("Warenkorb.csv"));
+    dialogs_.saveAnswers.push_back(file);
+    ASSERT_NO_FATAL_FAILURE(choose("mnExpReichelt"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+    EXPECT_EQ(rows("SELECT Status FROM bestellen ORDER BY ID"), (QStringList{"0", "0", "0"}));
+}
+
 TEST_F(BasketWindow, ExportStopsAtAnIncompleteLineWhenAsked) {
     start();
     seed();
