@@ -15,6 +15,7 @@
 
 #include "foundation/inifile.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/textencoding.h"
 
 namespace vorak {
 
@@ -123,10 +124,10 @@ QString RepairHilfeLink(const QString& value);
 
 // Text guess of the file bytes: "utf8bom", "utf8" or the guesser's charset in lower case
 // ("windows-1252" when it finds nothing).
-QString GuessIniEncoding(const QByteArray& bytes);
+inline QString GuessIniEncoding(const QByteArray& bytes) { return GuessTextEncoding(bytes); }
 // The text of bytes in the guessed encoding (a BOM is dropped); falls back to Latin-1
 // when the converter does not know the charset.
-QString DecodeIniText(const QByteArray& bytes, const QString& encoding);
+inline QString DecodeIniText(const QByteArray& bytes, const QString& encoding) { return DecodeText(bytes, encoding); }
 
 // Values of DB_Properties keys that look like secrets are logged as "*****".
 bool IsSecretPropertyName(const QString& key);

@@ -7,7 +7,8 @@ bool ImportWanted(const StatusImportResult& r) {
 }
 
 qint64 ImportSupplier(const StatusImportResult& r, qint64 defaultSupplier) {
-    return r.adrLiefIndex > 0 ? r.adrLiefId : defaultSupplier;
+    // the selected entry's address, whatever its place in the list
+    return r.adrLiefIndex >= 0 && r.adrLiefId > 0 ? r.adrLiefId : defaultSupplier;
 }
 
 void ApplyImportOptions(const StatusImportResult& r, ImportLineValues& line) {

@@ -20,7 +20,7 @@ struct StatusImportResult {
 
 // The import runs: OK and a new status, an archive change or a new order number.
 bool ImportWanted(const StatusImportResult& r);
-// The supplier whose basket is read: the chosen item above the first one, else the default.
+// The supplier whose basket is read: the selected entry (the first one too), else the default.
 qint64 ImportSupplier(const StatusImportResult& r, qint64 defaultSupplier);
 
 // The values of an imported or matched line the options change.

@@ -46,8 +46,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
-        {"mnExpReicheltClick", "distributor basket export (not built yet)"},
-        {"mnImpBestClick", "distributor order import (not built yet)"},
         // web price window of the supplier offers
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import

@@ -10,6 +10,8 @@
 #include "database/dbtypes.h"
 #include "app/forms/mainhandlers.h"
 #include "exchange/forms/cadviews_form.h"
+#include "exchange/forms/basket_form.h"
+#include "exchange/forms/cadimport_form.h"
 #include "exchange/forms/exports_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "exchange/forms/fImportExport.h"
@@ -99,6 +101,15 @@ void WireTransfer(TfrmMain* frm) {
     };
     exportsHost.projectId = [frm]() -> qint64 { return frm->PageProjekt ? frm->PageProjekt->GetProjektID() : 0; };
     WireExports(frm, exportsHost);
+    // the CAD parts-list import of the project positions' menu
+    TCadImportHost cadHost;
+    cadHost.positions = [frm]() -> TProjektPositions* {
+        return frm->PageProjekt ? frm->PageProjekt->Positions(RecordKind::Project) : nullptr;
+    };
+    cadHost.projectId = exportsHost.projectId;
+    WireCadImport(frm, cadHost);
+    // the distributor basket files of the orders page's menu
+    WireBasket(frm, {[frm] { return frm->PageBestell; }});
 
     // spExpClick: the menu below the speed button that asks for it
     if (!HasHandler(frm, QStringLiteral("spExpClick")))

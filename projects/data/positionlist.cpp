@@ -7,6 +7,7 @@
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
+#include "ui/uitexts.h"
 
 namespace vorak {
 
@@ -351,9 +352,18 @@ void PositionUnitPrice(TDataSet& ds, const CalcTotalFn& calcTotal) {
 
 QString PositionStatusText(const QVariant& status) {
     if (!status.isValid() || status.isNull()) return QString();
-    static const char* const names[] = {"", "offen", "aktiv", "fertig", "prüfen", "n.v.", "n.v. CSV Import", "n.v. Vorak"};
+    static const char* const names[] = {"", "offen", "aktiv", "fertig", "prüfen", "n.v."};
     const int s = status.toInt();
-    return s >= 0 && s <= 7 ? QString::fromUtf8(names[s]) : QString::number(s);
+    // missing from the last CAD import / no single stock variant for the file's identifiers
+    if (s == 6 || s == 7) {
+        // the window's texts (translatable); the built-in ones before the window filled them
+        const int index = s == 6 ? 76 : 164;
+        if (slLanguage().size() > index) return GetLangText(index);
+        QStringList builtIn;
+        SetLangConstText(builtIn);
+        return GetLangText(builtIn, index);
+    }
+    return s >= 0 && s <= 5 ? QString::fromUtf8(names[s]) : QString::number(s);
 }
 
 // ---- totals ---------------------------------------------------------------------------------

@@ -58,8 +58,11 @@ TEST(ImportStatus, OptionsOfTheImport) {
     r.modalResult = 2;
     EXPECT_FALSE(ImportWanted(r));
 
+    // the first entry selected is a choice like any other
     r.adrLiefIndex = 0;
     r.adrLiefId = 9;
+    EXPECT_EQ(ImportSupplier(r, 4), 9);
+    r.adrLiefIndex = -1;
     EXPECT_EQ(ImportSupplier(r, 4), 4);
     r.adrLiefIndex = 2;
     EXPECT_EQ(ImportSupplier(r, 4), 9);

@@ -155,6 +155,8 @@ public:
     // spPPosStatusClick: the button's Tag as the position's status (not posted); a read-only
     // list only shows the stored status again.
     void StatusClick(QObject* sender);
+    // True while the tab shows a version: a version row chosen or one shown by "Version Zeigen".
+    bool VersionView() const;
 
 private:
     QObject* Find(const char* name) const;
@@ -186,7 +188,6 @@ private:
     void WireRecordEvents();
     void SetEnabled(const char* name, bool on);
     bool IsEnabled(const char* name) const;
-    bool VersionView() const;
     void RecordButtonsAfterOpen();
     void RecordButtonsAfterClose();
     void AfterPost();

@@ -1,4 +1,4 @@
-// Encoding guess and conversion of the configuration file.
+// Encoding guess and conversion of loaded text files.
 #include <QLibrary>
 #include <QStringDecoder>
 
@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/config.h"
+#include "foundation/textencoding.h"
 
 namespace vorak {
 
 namespace {
 
 // uchardet is loaded at run time, so the program also starts where it is missing (a
-// non-UTF-8 file is then taken as Windows-1252).
+// non-UTF-8 text is then taken in the caller's fallback encoding).
 struct Uchardet {
     decltype(&uchardet_new) make = nullptr;
     decltype(&uchardet_delete) destroy = nullptr;
@@ -41,17 +41,17 @@ const Uchardet& detector() {
     return d;
 }
 
-bool isValidUtf8(const QByteArray& bytes) {
+}  // namespace
+
+bool IsValidUtf8(const QByteArray& bytes) {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(dec(bytes));
     return !dec.hasError();
 }
 
-}  // namespace
-
-QString GuessIniEncoding(const QByteArray& bytes) {
+QString GuessTextEncoding(const QByteArray& bytes, const QString& fallback) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return QStringLiteral("utf8bom");
-    if (isValidUtf8(bytes)) return QStringLiteral("utf8");
+    if (IsValidUtf8(bytes)) return QStringLiteral("utf8");
     QString cs;
     const Uchardet& d = detector();
     if (d.ok) {
@@ -66,11 +66,11 @@ QString GuessIniEncoding(const QByteArray& bytes) {
         }
     }
     if (cs.isEmpty() || cs == QLatin1String("ascii") || cs == QLatin1String("utf-8"))
-        cs = QStringLiteral("windows-1252");
+        cs = fallback;
     return cs;
 }
 
-QString DecodeIniText(const QByteArray& input, const QString& encoding) {
+QString DecodeText(const QByteArray& input, const QString& encoding) {
     QByteArray bytes = input;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     if (encoding == QLatin1String("utf8bom") || encoding == QLatin1String("utf8")) return QString::fromUtf8(bytes);
