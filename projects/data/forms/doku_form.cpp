@@ -128,16 +128,17 @@ void TDokuRegister::BuildTab() {
         bool toggle;
     };
     const B buttons[] = {{"spPDNew", "Neu", "Neues Dokument", "spNewClick", false},
-                         {"spPDCopy", "Kopie", "Dokument kopieren", "spCopyClick", false},
+                         {"spPDCopy", "Kopie", "Dokument kopieren", nullptr, false},
                          {"spPDSave", "Speichern", "Dokument speichern", "spSaveClick", false},
-                         {"spPDAbort", "Abbruch", "Änderung verwerfen", "spAbortClick", false},
-                         {"spPDDelete", "Löschen", "Dokument löschen", "spDeleteClick", false},
+                         {"spPDAbort", "Abbruch", "Änderung verwerfen", nullptr, false},
+                         {"spPDDelete", "Löschen", "Dokument löschen", nullptr, false},
                          {"spPDPrint", "Drucken", "Drucken", "spPrintClick", false},
                          {"spPDokuArchiv", "Archiv", "Archiv Ansicht", nullptr, true},
                          {"spPDokuVersion", "Versionen", "Version Historie", nullptr, true}};
     for (const B& b : buttons) {
         TSpeedButton* btn = MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, b.toggle);
         btn->setEnabled(false);
+        // Abort, Copy and Delete are the main window's generic buttons by their names
         const char* handler = b.handler;
         if (!handler) continue;
         QObject::connect(btn, &QAbstractButton::clicked, this,
