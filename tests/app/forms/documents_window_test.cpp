@@ -119,6 +119,27 @@ TEST_F(DocumentsWindow, ArchiveBoxTakesTheVersionsAlong) {
     EXPECT_FALSE(control<QWidget>("spHandbuch15")->isEnabled());
 }
 
+TEST_F(DocumentsWindow, FailingWriteKeepsTheVersionsWhereTheyWere) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec("CREATE TRIGGER doku_refuse BEFORE UPDATE ON doku WHEN NEW.ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    go(1);
+    click("dbPDokuArchiv");
+    click("spPDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, Archiv FROM doku WHERE ID IN (1, 2, 3) ORDER BY ID")),
+              (QStringList{"1|0", "2|NULL", "3|0"}))
+        << "the version rows' update went back with the failing write";
+    EXPECT_EQ(doku()->State(), TDataSetState::Edit) << "the input stays";
+}
+
+TEST_F(DocumentsWindow, FailingUnlinkKeepsTheDocumentAndItsVersions) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec("CREATE TRIGGER projektdoku_refuse BEFORE UPDATE ON projektdoku BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    go(1);
+    click("spPDDelete");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 6);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Doku_ID = 1")), 3);
+}
+
 TEST_F(DocumentsWindow, DeleteUnlinksTheProjectDocuments) {
     ASSERT_NO_FATAL_FAILURE(openRegister());
     go(1);
