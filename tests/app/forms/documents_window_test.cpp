@@ -46,6 +46,40 @@ protected:
         settle();
     }
     QString current() { return doku()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(); }
+    // The archive box on "Schaltplan" and the save: its versions follow it.
+    void archiveCase() {
+        go(1);
+        auto* box = control<QCheckBox>("dbPDokuArchiv");
+        ASSERT_TRUE(box->isEnabled());
+        click("dbPDokuArchiv");
+        click("spPDSave");
+        EXPECT_EQ(table(QStringLiteral("SELECT ID, Archiv FROM doku WHERE ID IN (1, 2, 3) ORDER BY ID")),
+                  (QStringList{"1|1", "2|1", "3|1"}));
+        EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout"})) << "the archived row left the view";
+        EXPECT_EQ(current(), QStringLiteral("Layout")) << "the last row gives way to the one before it";
+        // a versioned row keeps the archive box, its edits are frozen
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_TRUE(control<QLineEdit>("dbedDokuBez")->isReadOnly());
+        EXPECT_FALSE(control<QWidget>("spHandbuch15")->isEnabled());
+    }
+    // Deleting "Schaltplan": No keeps it, Yes takes its versions and unlinks the project documents.
+    void deleteCase() {
+        go(1);
+        EXPECT_EQ(names("qDokuB"), (QStringList{"Messgerät", "Netzteil"})) << "projects and devices that use it";
+        dialogs_.yesAnswers = {false};
+        click("spPDDelete");
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 6) << "No deletes nothing";
+        click("spPDDelete");
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID IN (1, 2, 3)")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Doku_ID IS NOT NULL")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku")), 4);
+        // with the delete button off a delete ends silently
+        control<QWidget>("spPDDelete")->setEnabled(false);
+        const int questions = dialogs_.questions.size();
+        EXPECT_THROW(doku()->Delete(), SilentAbort);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 3);
+        EXPECT_EQ(dialogs_.questions.size(), questions);
+    }
 };
 
 TEST_F(DocumentsWindow, NewDocumentsAndTheDuplicateQuestion) {
@@ -102,22 +136,6 @@ TEST_F(DocumentsWindow, NewDocumentsAndTheDuplicateQuestion) {
     EXPECT_EQ(topic->itemText(1), QStringLiteral("EMV"));
 }
 
-TEST_F(DocumentsWindow, ArchiveBoxTakesTheVersionsAlong) {
-    ASSERT_NO_FATAL_FAILURE(openRegister());
-    go(1);
-    auto* box = control<QCheckBox>("dbPDokuArchiv");
-    ASSERT_TRUE(box->isEnabled());
-    click("dbPDokuArchiv");
-    click("spPDSave");
-    EXPECT_EQ(table(QStringLiteral("SELECT ID, Archiv FROM doku WHERE ID IN (1, 2, 3) ORDER BY ID")),
-              (QStringList{"1|1", "2|1", "3|1"}));
-    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout"})) << "the archived row left the view";
-    EXPECT_EQ(current(), QStringLiteral("Layout")) << "the last row gives way to the one before it";
-    // a versioned row keeps the archive box, its edits are frozen
-    EXPECT_TRUE(box->isEnabled());
-    EXPECT_TRUE(control<QLineEdit>("dbedDokuBez")->isReadOnly());
-    EXPECT_FALSE(control<QWidget>("spHandbuch15")->isEnabled());
-}
 
 TEST_F(DocumentsWindow, FailingWriteKeepsTheVersionsWhereTheyWere) {
     ASSERT_NO_FATAL_FAILURE(openRegister());
@@ -140,23 +158,43 @@ TEST_F(DocumentsWindow, FailingUnlinkKeepsTheDocumentAndItsVersions) {
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Doku_ID = 1")), 3);
 }
 
-TEST_F(DocumentsWindow, DeleteUnlinksTheProjectDocuments) {
+
+TEST_F(DocumentsWindow, ArchiveBoxTakesTheVersionsAlongOnSQLite) {
     ASSERT_NO_FATAL_FAILURE(openRegister());
-    go(1);
-    EXPECT_EQ(names("qDokuB"), (QStringList{"Messgerät", "Netzteil"})) << "projects and devices that use it";
-    dialogs_.yesAnswers = {false};
-    click("spPDDelete");
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 6) << "No deletes nothing";
-    click("spPDDelete");
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID IN (1, 2, 3)")), 0);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Doku_ID IS NOT NULL")), 0);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku")), 4);
-    // with the delete button off a delete ends silently
-    control<QWidget>("spPDDelete")->setEnabled(false);
-    const int questions = dialogs_.questions.size();
-    EXPECT_THROW(doku()->Delete(), SilentAbort);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 3);
-    EXPECT_EQ(dialogs_.questions.size(), questions);
+    archiveCase();
+}
+
+TEST_F(DocumentsWindow, DeleteUnlinksTheProjectDocumentsOnSQLite) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    deleteCase();
+}
+
+TEST_F(DocumentsWindow, ArchiveBoxTakesTheVersionsAlongOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    archiveCase();
+}
+
+TEST_F(DocumentsWindow, DeleteUnlinksTheProjectDocumentsOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    deleteCase();
+}
+
+TEST_F(DocumentsWindow, ArchiveBoxTakesTheVersionsAlongOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    archiveCase();
+}
+
+TEST_F(DocumentsWindow, DeleteUnlinksTheProjectDocumentsOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    deleteCase();
 }
 
 }  // namespace
