@@ -1,5 +1,7 @@
 #include "projects/data/doku.h"
 
+#include "projects/data/versions.h"
+
 namespace vorak {
 
 namespace {
@@ -117,6 +119,19 @@ QString DokuStatusText(bool listEmpty, const QString& fieldName, const QVariant&
 bool DokuLeavesView(bool archiveView, const QVariant& archiv) {
     const bool archived = Int(archiv) == 1;
     return archiveView ? !archived : archived;
+}
+
+CellColors DokuRegisterCellColors(const DokuCellInput& in, const CellState& state) {
+    auto is = [&in](const char* n) { return in.fieldName.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    TColor brush = clWindow;
+    if (is("Status")) {
+        if (!in.datasetEmpty) brush = TColor(VersionStatusColor(Int(in.status)));
+    } else if (is("Archiv")) {
+        if (Int(in.idIdVersion) != 0 || in.readOnlyMode) brush = clBtnFace;
+    } else if (in.inEditFields && !Null(in.version) && !in.version.toString().isEmpty()) {
+        brush = clBtnFace;
+    }
+    return GridDrawColor(brush, state, in.datasetEmpty, true, in.fieldReadOnly, in.fieldIsBlob, false);
 }
 
 }  // namespace vorak

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "parts/partsrecords.h"  // SqlText
+#include "ui/dbgridrules.h"
 
 namespace vorak {
 
@@ -70,5 +71,19 @@ QString DokuStatusText(bool listEmpty, const QString& fieldName, const QVariant&
 
 // A view lists the row only when its archive flag matches the view.
 bool DokuLeavesView(bool archiveView, const QVariant& archiv);
+
+// grdPDokuDrawColumnCell: the status cell in the status colour (NULL as not released), the
+// archive cell shaded on version rows and in read-only mode, the lockable cells (inEditFields)
+// shaded on a frozen row (a Version), then the selection and read-only shading.
+struct DokuCellInput {
+    QString fieldName;
+    QVariant status, version, idIdVersion;
+    bool inEditFields = false;
+    bool readOnlyMode = false;
+    bool datasetEmpty = false;
+    bool fieldReadOnly = false;
+    bool fieldIsBlob = false;
+};
+CellColors DokuRegisterCellColors(const DokuCellInput& in, const CellState& state);
 
 }  // namespace vorak

@@ -156,6 +156,30 @@ void TDokuRegister::BuildTab() {
     grid_->setParent(sheet);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
+    // grdPDokuDrawColumnCell: status colours, frozen rows and version rows shaded
+    grid_->OnCellColors = [this](TDBGrid& g, TField* field, int row, const CellState& state) -> std::optional<CellColors> {
+        TDataSet* ds = g.DataSet();
+        if (!ds || !field) return std::nullopt;
+        const bool trace = LogLevel == 1;
+        if (trace) TraceEnter(QStringLiteral("TfrmMain.grdPDokuDrawColumnCell"));
+        auto at = [ds, row](const char* n) {
+            const TField* f = ds->FindField(QLatin1String(n));
+            return f ? ds->RowValue(row, f) : QVariant();
+        };
+        DokuCellInput in;
+        in.fieldName = field->FieldName();
+        in.status = at("Status");
+        in.version = at("Version");
+        in.idIdVersion = at("ID_ID_Version");
+        in.inEditFields = editFields_.contains(field);
+        in.readOnlyMode = MainState().ReadOnlyMode;
+        in.datasetEmpty = ds->IsEmpty();
+        in.fieldReadOnly = field->ReadOnly();
+        in.fieldIsBlob = field->DataType() == TFieldKind::Memo || field->DataType() == TFieldKind::Blob;
+        const CellColors c = DokuRegisterCellColors(in, state);
+        if (trace) TraceLeave();
+        return c;
+    };
     col->addWidget(grid_, 2);
 
     auto* usersPanel = MakeComponent<TPanel>(owner_, QStringLiteral("panPDokuB"), sheet);
@@ -313,6 +337,20 @@ void TDokuRegister::WireEvents() {
         TraceLeave();
     };
     q.AfterOpen = [this](TDataSet&) { AfterOpen(); };
+    // the using projects show what tells them apart
+    users_->AfterOpen = [](TDataSet& ds) {
+        static const QStringList shown{QStringLiteral("Bezeichnung"), QStringLiteral("Beschreibung"),
+                                       QStringLiteral("MengeFertig"), QStringLiteral("MengeOffen"),
+                                       QStringLiteral("Kennz"),       QStringLiteral("Termin"),
+                                       QStringLiteral("Handbuch"),    QStringLiteral("Info"),
+                                       QStringLiteral("OptA"),        QStringLiteral("OptB"),
+                                       QStringLiteral("OptC"),        QStringLiteral("Wartung"),
+                                       QStringLiteral("Intervall"),   QStringLiteral("SNr")};
+        ds.BeginFieldChanges();
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            ds.Fields(i)->SetVisible(shown.contains(ds.Fields(i)->FieldName(), Qt::CaseInsensitive));
+        ds.EndFieldChanges();
+    };
     q.AfterClose = [this](TDataSet&) {
         for (const char* b : {"spPDAbort", "spPDSave", "spPDNew", "spPDCopy", "spPDDelete", "spPDPrint", "spPDokuArchiv",
                               "spPDokuVersion", "spHandbuch15", "spHandbuchPDF16", "spDirZiel", "spPPDoku"})

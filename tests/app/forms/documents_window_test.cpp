@@ -13,7 +13,10 @@
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "ui/components.h"
+#include "ui/colors.h"
+#include "ui/dbgridrules.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
 
 using namespace vorak;
 
@@ -66,6 +69,10 @@ protected:
     void deleteCase() {
         go(1);
         EXPECT_EQ(names("qDokuB"), (QStringList{"Messgerät", "Netzteil"})) << "projects and devices that use it";
+        TDataSet* users = dataset("qDokuB");
+        EXPECT_TRUE(users->FieldByName(QStringLiteral("Bezeichnung"))->Visible());
+        EXPECT_FALSE(users->FieldByName(QStringLiteral("ID"))->Visible());
+        EXPECT_FALSE(users->FieldByName(QStringLiteral("ArtikelNr"))->Visible());
         dialogs_.yesAnswers = {false};
         click("spPDDelete");
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku")), 6) << "No deletes nothing";
@@ -136,6 +143,22 @@ TEST_F(DocumentsWindow, NewDocumentsAndTheDuplicateQuestion) {
     EXPECT_EQ(topic->itemText(1), QStringLiteral("EMV"));
 }
 
+
+TEST_F(DocumentsWindow, GridPaintsStatusAndFrozenRows) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    auto* grid = control<TDBGrid>("grdPDoku");
+    ASSERT_TRUE(grid && grid->OnCellColors);
+    auto brush = [&](const char* field, qint64 id) -> TColor {
+        go(id);
+        const std::optional<CellColors> c =
+            grid->OnCellColors(*grid, doku()->FieldByName(QLatin1String(field)), doku()->RecNo() - 1, CellState{});
+        return c ? c->brush : TColor(0xFFFFFFFFu);
+    };
+    EXPECT_EQ(brush("Status", 1), TColor(0x00A0FFA0u)) << "Schaltplan, released";
+    EXPECT_EQ(brush("Bezeichnung", 1), clWindow);
+    EXPECT_EQ(brush("Bezeichnung", 6), clBtnFace) << "Layout has a version: frozen";
+    EXPECT_EQ(brush("Status", 6), TColor(0x00A0FFFFu)) << "the status keeps its colour";
+}
 
 TEST_F(DocumentsWindow, FailingWriteKeepsTheVersionsWhereTheyWere) {
     ASSERT_NO_FATAL_FAILURE(openRegister());

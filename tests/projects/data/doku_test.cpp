@@ -11,6 +11,7 @@
 #include "projects/data/doku.h"
 #include "testdb.h"
 #include "testutil.h"
+#include "ui/colors.h"
 
 using namespace vorak;
 
@@ -134,6 +135,42 @@ TEST(DocRegister, StatusTextFromTheButtonsHints) {
     for (const Case& c : cases)
         EXPECT_EQ(DokuStatusText(c.empty, QLatin1String(c.field), c.status, hint), c.text)
             << c.field << " " << c.status.toString().toStdString();
+}
+
+TEST(DocGrids, RegisterCellColours) {
+    const CellState plain;
+    struct Case {
+        const char* what;
+        const char* field;
+        QVariant status, version, idIdVersion;
+        bool inEditFields, readOnlyMode, empty;
+        TColor brush;
+    };
+    const Case cases[] = {
+        {"prototype", "Status", 3, QVariant(), QVariant(), false, false, false, 0x00FFA0A0u},
+        {"released", "status", 2, QVariant(), QVariant(), false, false, false, 0x00A0FFA0u},
+        {"unknown status", "Status", 7, QVariant(), QVariant(), false, false, false, clBtnFace},
+        {"empty list", "Status", QVariant(), QVariant(), QVariant(), false, false, true, clWindow},
+        {"frozen row keeps its status colour", "Status", 1, QStringLiteral("1.0"), QVariant(), true, false, false,
+         0x00A0FFFFu},
+        {"frozen row, lockable column", "Bezeichnung", 1, QStringLiteral("1.0"), QVariant(), true, false, false, clBtnFace},
+        {"frozen row, other column", "AendDatum", 1, QStringLiteral("1.0"), QVariant(), false, false, false, clWindow},
+        {"open row", "Bezeichnung", 1, QVariant(), QVariant(), true, false, false, clWindow},
+        {"archive box of a version row", "Archiv", 1, QVariant(), 1, false, false, false, clBtnFace},
+        {"archive box in read-only mode", "Archiv", 1, QVariant(), QVariant(), false, true, false, clBtnFace},
+        {"archive box of a main row", "Archiv", 1, QVariant(), QVariant(), false, false, false, clWindow},
+    };
+    for (const Case& c : cases) {
+        DokuCellInput in;
+        in.fieldName = QLatin1String(c.field);
+        in.status = c.status;
+        in.version = c.version;
+        in.idIdVersion = c.idIdVersion;
+        in.inEditFields = c.inEditFields;
+        in.readOnlyMode = c.readOnlyMode;
+        in.datasetEmpty = c.empty;
+        EXPECT_EQ(DokuRegisterCellColors(in, plain).brush, c.brush) << c.what;
+    }
 }
 
 class DocRegisterDb : public ::testing::TestWithParam<const char*> {
