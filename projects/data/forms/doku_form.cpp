@@ -14,6 +14,7 @@
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "media/bildlist.h"
 #include "parts/forms/listfillers_form.h"
 #include "projects/data/doku.h"
 #include "projects/data/posrecords.h"
@@ -467,6 +468,8 @@ void TDokuRegister::NewRecord() {
     WriteLocked(q.FindField(QStringLiteral("Status")), 0);
     if (TField* f = q.FindField(QStringLiteral("Datum"))) f->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     for (const char* n : {"Archiv", "AutoNr"}) WriteLocked(q.FindField(QLatin1String(n)), 0);
+    if (TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildDoku")) : nullptr)
+        strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);
 }
 
 void TDokuRegister::BeforePost() {
@@ -596,6 +599,8 @@ bool TDokuRegister::Enable() {
     in.archiv = Value(q, "Archiv");
     in.idIdVersion = Value(q, "ID_ID_Version");
     const DokuLock d = DecideDokuLock(in);
+    TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildDoku")) : nullptr;
+    if (strip) strip->ReadOnly = d.pictureReadOnly;
     for (const char* b : {"spHandbuch15", "spHandbuchPDF16", "spDirZiel", "spPDokuDatum"}) SetEnabled(b, d.fileButtons);
     const QColor face = owner_->palette().color(QPalette::Button);
     const QColor plain = owner_->palette().color(QPalette::Base);
@@ -627,7 +632,7 @@ void TDokuRegister::DataChange() {
     TraceScope t(QStringLiteral("TfrmMain.dsDokuDataChange"));
     TZQuery& q = *q_;
     // 1.
-    const bool open = Enable();
+    Enable();
     // 2.
     auto filled = [&q](const char* f) { return !Value(q, f).toString().isEmpty(); };
     SetEnabled("spHandbuch15Exec", filled("Handbuch"));
@@ -644,6 +649,9 @@ void TDokuRegister::DataChange() {
     SetEnabled("spPDCopy", mayNew);
     const bool mainRow = IntValue(q, "ID_ID_Version") == 0;
     SetEnabled("spPDDelete", mayNew && mainRow && q.Active() && !q.IsEmpty());
+    // 5. the row's pictures
+    if (TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildDoku")) : nullptr)
+        strip->SetFotoID(false, IntValue(q, "Foto_ID"), 0, 0, 0, 0, 0);
     // 6. the archive box
     if (auto* box = FindAs<QCheckBox>(QStringLiteral("dbPDokuArchiv"))) {
         box->setEnabled(mainRow && !MainState().ReadOnlyMode);
@@ -653,7 +661,6 @@ void TDokuRegister::DataChange() {
         }
         if (TField* f = q.FindField(QStringLiteral("Archiv"))) f->SetReadOnly(!box->isEnabled());
     }
-    Q_UNUSED(open);
     // 7. the projects that use the document
     if (!q.Active() || q.IsEmpty()) return;
     const qint64 id = IntValue(q, "ID");

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vorak {
 
+class TBildList;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
@@ -37,6 +39,9 @@ public:
     void ArchivClick();
     // TfrmMain.qDokuStatusGetText for any status field of a document list.
     QString StatusText(const TField& field) const;
+
+    // The window's picture strips by name (BildDoku), made after the pages.
+    std::function<TBildList*(const QString& name)> PictureStrip;
 
 private:
     QObject* Find(const QString& name) const;
