@@ -18,7 +18,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnDruckInfoBVariClick", "information labels (not filed yet)"},
         {"mnDruckInfoBKisteClick", "information labels (not filed yet)"},
         // what the jumps call of the projects and documents pages
-        {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},

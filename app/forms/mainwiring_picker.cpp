@@ -11,6 +11,7 @@
 #include "parts/bkiste.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/gehause.h"
+#include "projects/data/doku.h"
 #include "projects/data/versions.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "ui/forms/fAuswahl.h"
@@ -94,15 +95,14 @@ void InstallPickers(TfrmMain* frm) {
     };
     h.BKisteStatusText = [](const QVariant& status) { return qBKisteStatusGetText(status); };
     h.GehauseStatusText = [](const QVariant& status) { return GehauseStatusText(status); };
-    // qDokuStatusGetText: the hint of the document status button, the built-in one while the
-    // register's buttons are not there
+    // qDokuStatusGetText: the hint of the register's document status button
     h.DokuStatusText = [main](const QVariant& status) {
         const auto hintOf = [main](int value) {
             const QString button = QStringLiteral("spPDoku") + QLatin1String(VersionStatuses()[size_t(value)].suffix);
             auto* w = main ? qobject_cast<QWidget*>(main->FindMainComponent(button)) : nullptr;
             return w ? w->toolTip() : QString();
         };
-        return VersionStatusText(false, status, hintOf, QString());
+        return DokuStatusText(false, QStringLiteral("Status"), status, hintOf);
     };
     h.ShowPictures = [](QWidget* host, const QList<qint64>& ids, qint64 bauteilId, std::optional<QPoint> mark) {
         ShowStrip(host, ids, bauteilId, mark);

@@ -9,6 +9,7 @@
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
+#include "projects/data/forms/doku_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "projects/data/positionlist.h"
 #include "ui/components.h"
@@ -29,6 +30,7 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     };
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
+    if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})
         if (p) {
             p->PictureStrip = strips;

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "foundation/uErrMessages.h"
+#include "projects/data/forms/doku_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -37,6 +38,8 @@ void TPageProjekt::CreateComponents() {
     pgBestell_ = new TProjektBestell(Owner(), RecordKind::Device);
     for (TProjektVersions* v : {pVers_, pgVers_}) v->CreateComponents();
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
+    doku_ = new TDokuRegister(Owner());
+    doku_->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

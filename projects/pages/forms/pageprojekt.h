@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace vorak {
 
+class TDokuRegister;
 struct DetailToggleRow;
 class TProjektBestell;
 class TProductionCommands;
@@ -32,6 +33,7 @@ public:
     TProjektPositions* Positions(RecordKind kind) const { return kind == RecordKind::Project ? pPos_ : pgPos_; }
     // The version lists qPVers / qPGVers and the order lists qPBestell / qPGBestell.
     TProjektVersions* Versions(RecordKind kind) const { return kind == RecordKind::Project ? pVers_ : pgVers_; }
+    TDokuRegister* Documents() const { return doku_; }
     TProjektBestell* Orders(RecordKind kind) const { return kind == RecordKind::Project ? pBestell_ : pgBestell_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
@@ -76,6 +78,7 @@ private:
     TProjektVersions* pgVers_ = nullptr;
     TProjektBestell* pBestell_ = nullptr;
     TProjektBestell* pgBestell_ = nullptr;
+    TDokuRegister* doku_ = nullptr;
     TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };

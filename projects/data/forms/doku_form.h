@@ -1,0 +1,76 @@
+#pragma once
+// The document register of the project page (tab tabPDoku): the register list qDoku with its
+// data source, grid and detail panel (record, view and status buttons, file and directory
+// buttons, the edits, the topic combo and the archive box), and the list of projects and
+// devices that use the current document (qDokuB). Registers the routines the main window
+// calls by name (DoOpenDoku, dsDokuDataChange, dbPDokuArchivClick). The rules without
+// widgets are in projects/data/doku.*.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace vorak {
+
+class TBildList;
+class TDataSet;
+class TDataSource;
+class TDBGrid;
+class TField;
+class TZQuery;
+class TZReadOnlyQuery;
+
+class TDokuRegister : public QObject {
+public:
+    explicit TDokuRegister(QWidget* owner);
+    ~TDokuRegister() override;
+
+    TZQuery& Query() { return *q_; }
+    void CreateComponents();
+
+    // TfrmMain.DoOpenDoku: the register in the view its buttons choose, back on its row.
+    void DoOpenDoku();
+    // TfrmMain.dsDokuDataChange: the controls follow the current row.
+    void DataChange();
+    // qDokuEnable: true when the current row may be edited.
+    bool Enable();
+    // TfrmMain.dbPDokuArchivClick: the archive box sets Archiv of the row (stored with the post).
+    void ArchivClick();
+    // TfrmMain.qDokuStatusGetText for any status field of a document list.
+    QString StatusText(const TField& field) const;
+
+    // The window's picture strips by name (BildDoku), made after the pages.
+    std::function<TBildList*(const QString& name)> PictureStrip;
+
+private:
+    QObject* Find(const QString& name) const;
+    template <class T>
+    T* FindAs(const QString& name) const {
+        return qobject_cast<T*>(Find(name));
+    }
+    void SetEnabled(const char* name, bool on);
+    bool Down(const char* name) const;
+    void BuildTab();
+    void BuildDetail(QWidget* panel);
+    void WireEvents();
+    void SetUpFields(TDataSet& ds);
+    void AfterOpen();
+    void NewRecord();
+    void BeforePost();
+    void AfterPost();
+    void BeforeDelete();
+    void FillTopics();
+    void ShowUsers();
+
+    QWidget* owner_;
+    std::unique_ptr<TZQuery> q_;
+    std::unique_ptr<TDataSource> ds_;
+    std::unique_ptr<TZReadOnlyQuery> users_;
+    std::unique_ptr<TDataSource> usersDs_;
+    QPointer<TDBGrid> grid_;
+    QList<TField*> editFields_;  // DokuEditFields
+    qint64 lastId_ = -1;         // DokuLastID
+};
+
+}  // namespace vorak
