@@ -397,9 +397,10 @@ InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, i
                 it.height = int(std::lround(8 * ppmmY));
             }
         } else if (!l.image.isNull() && l.image.width() > 0) {
-            const int w = printableWidth;
-            it.imageSize = QSize(w, int(std::lround(double(l.image.height()) * w / l.image.width())) + 2);
-            it.height = it.imageSize.height();
+            // scaled down to the printable width when wider, one pixel above and below
+            const int w = std::min(printableWidth, l.image.width());
+            it.imageSize = QSize(w, int(std::lround(double(l.image.height()) * w / l.image.width())));
+            it.height = it.imageSize.height() + 2;
         }
         if (it.height > 0) y += it.height + gap;
         lay.items.push_back(it);
@@ -436,7 +437,8 @@ void DrawInfoLabel(QPainter& p, const InfoLabel& label, const InfoLabelLayout& l
                 const QImage img = RenderLinear(EncodeBarcode(label.barcode.kind, label.barcode.text), it.module, it.height);
                 p.drawImage(QRect(std::max(0, (printableWidth - img.width()) / 2), base + it.top, img.width(), img.height()), img);
             } else {
-                p.drawImage(QRect(0, base + it.top, it.imageSize.width(), it.imageSize.height()), l.image);
+                const int left = std::max(0, (printableWidth - it.imageSize.width()) / 2);
+                p.drawImage(QRect(left, base + it.top + 1, it.imageSize.width(), it.imageSize.height()), l.image);
             }
         }
         if (lay.side2D > 0 && code2D) {

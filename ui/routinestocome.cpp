@@ -12,8 +12,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
-        {"mnDruckInfoBVariClick", "information labels (not filed yet)"},
-        {"mnDruckInfoBKisteClick", "information labels (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"DoOpenDoku", "document register (not filed yet)"},
         {"UnfilterDoku", "document register (not filed yet)"},

@@ -122,7 +122,54 @@ private:
     LabelDevice& d_;
 };
 
+// The variant with its stock, project and order figures, its package, relative and supplier.
+const char* const kVariantStockSql[] = {
+    "SELECT d.Bezeichnung AS BBezeichnung, b.*, SUM(l.Menge) AS Menge, SUM(l.MengeMin) AS MengeMin,",
+    "c.Bezeichnung AS Gehause, c.Gewicht AS GehGewicht, c.SMD AS GehSMD, v.Bezeichnung AS Verwandt,",
+    "a.Bezeichnung AS Adr,",
+    "(SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P",
+    " LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND ((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND P.ProjektVersion_ID IS NULL)))",
+    " WHERE P.BauteilVariante_ID = b.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)",
+    ") AS ProjSum,",
+    "(SELECT SUM(BE.Menge) AS BestellSum FROM bestellen BE",
+    " WHERE BE.BauteilVariante_ID = b.ID AND ((BE.Status IN (0, 1, 5, 2)) OR BE.Status IS NULL) AND (BE.Archiv=0 OR BE.Archiv IS NULL)",
+    ") AS BestellSum, t.VInfo, :VInfo2 AS VInfo2",
+    "FROM bauteilvariante b",
+    "LEFT JOIN gehause c ON (c.ID = b.Gehause_ID)",
+    "LEFT JOIN bauteilkiste l ON (l.BauteilVariante_ID = b.ID)",
+    "LEFT JOIN bauteilverwandt v ON (v.ID = b.BauteilVerwandt_ID)",
+    "LEFT JOIN adr a ON (a.ID = b.Adr_ID)",
+    "LEFT JOIN bauteil d ON (d.ID = b.Bauteil_ID)",
+    "LEFT JOIN tree_typ t ON (t.ID = d.Tree_Typ_ID)",
+    "WHERE b.ID = :BVID",
+    "GROUP BY b.ID, c.ID, v.ID, a.Bezeichnung, t.VInfo, d.Bezeichnung",
+};
+
+// The page dataset of a menu item's button (TagObject).
+TDataSet* buttonDataset(TfrmMain* frm, QObject* item) {
+    QObject* control = item ? item->property("TagObject").value<QObject*>() : nullptr;
+    if (!control) control = QApplication::focusWidget();
+    if (auto* ds = dynamic_cast<TDataSet*>(control)) return ds;
+    TMainHandlers* h = TMainHandlers::Of(frm);
+    return control && h ? h->FindQuery(control) : nullptr;
+}
+
+TDataSet* mainDataset(TfrmMain* frm, const QString& name) {
+    return dynamic_cast<TDataSet*>(frm->FindMainComponent(name));
+}
+
 }  // namespace
+
+std::unique_ptr<TZReadOnlyQuery> OpenVariantStockQuery(qint64 variantId, const QString& vinfo2) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    QStringList lines;
+    for (const char* l : kVariantStockSql) lines << QString::fromUtf8(l);
+    q->SQL().SetText(lines.join(QLatin1Char('\n')));
+    q->ParamByName(QStringLiteral("VInfo2"))->SetAsString(vinfo2);
+    q->ParamByName(QStringLiteral("BVID"))->SetAsInteger(variantId);
+    q->Open();
+    return q;
+}
 
 bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
     if (!usable(ds)) return false;
@@ -212,6 +259,7 @@ bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
 
 void WireInfoLabels(TfrmMain* frm) {
     const auto guardedPrint = [frm](TDataSet* ds, QObject* sender) {
+        if (!ds) return;
         try {
             PrintInfoLabel(frm, ds, sender);
         } catch (const std::exception& e) {
@@ -229,13 +277,32 @@ void WireInfoLabels(TfrmMain* frm) {
         guardedPrint(ds, sender);
     });
     // "Drucke Etikett "Info"" of popBarcode and popHP: the control is the item's TagObject
-    RegisterHandler(frm, QStringLiteral("mnDruckInfoClick"), [frm, guardedPrint](QObject* sender) {
-        QObject* control = sender ? sender->property("TagObject").value<QObject*>() : nullptr;
-        if (!control) control = QApplication::focusWidget();
-        TDataSet* ds = dynamic_cast<TDataSet*>(control);
-        TMainHandlers* h = TMainHandlers::Of(frm);
-        if (!ds && control && h) ds = h->FindQuery(control);
-        guardedPrint(ds, sender);
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoClick"),
+                    [frm, guardedPrint](QObject* sender) { guardedPrint(buttonDataset(frm, sender), sender); });
+    // "Drucke Etikett Bauteil Variante "Info"": the page's variant with its stock figures
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoBVariClick"), [frm](QObject* sender) {
+        try {
+            TDataSet* ds = buttonDataset(frm, sender);
+            if (ds && ds->Name() == QLatin1String("qKiste")) ds = mainDataset(frm, QStringLiteral("qKisteB"));
+            if (!usable(ds)) return;
+            const TField* vari = ds->FindField(QStringLiteral("BauteilVariante_ID"));
+            if (!vari || vari->IsNull() || vari->AsLargeInt() <= 0) return;
+            std::unique_ptr<TZReadOnlyQuery> q = OpenVariantStockQuery(vari->AsLargeInt(), BauteilVarianteInfo);
+            PrintInfoLabel(frm, q.get(), q.get());
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("E: mnDruckInfoBVariClick: ") + QString::fromUtf8(e.what()), 0, clLogError);
+        }
+    });
+    // "Drucke Etikett Bauteil Kiste "Info"": the current row of the page's stock list
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoBKisteClick"), [frm, guardedPrint](QObject* sender) {
+        TDataSet* ds = buttonDataset(frm, sender);
+        if (!ds) return;
+        static const char* const lists[][2] = {{"qBestell", "qLagerBestell"}, {"qBVari", "qLagerBVar"}, {"qPPos", "qLagerPPos"},
+                                               {"qPGPos", "qLagerPGPos"}, {"qKiste", "qLagerKKiste"}};
+        TDataSet* stock = nullptr;
+        for (const auto& l : lists)
+            if (ds->Name() == QLatin1String(l[0])) stock = mainDataset(frm, QLatin1String(l[1]));
+        guardedPrint(stock, stock);
     });
     // "Drucke Etikett "Info"" of a grid's menu: the grid's dataset is the item's TagObject
     RegisterHandler(frm, QStringLiteral("mnPopPrintInfoClick"), [guardedPrint](QObject* sender) {
