@@ -48,6 +48,7 @@ protected:
                 "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (20, 2, 'R1k')",
                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (100, 10, 'BC547B')",
                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (200, 20, 'R1k 0805')",
+                "INSERT INTO kiste (ID, Bezeichnung, Info) VALUES (1, 'Box 1', 'Kiste $BEZEICHNUNG$')",
                 // stock and orders of the variant label
                 "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Menge, MengeMin) VALUES (1, 10, 100, 7, 2)",
                 "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Menge, MengeMin) VALUES (2, 10, 100, 5, 1)",
@@ -122,6 +123,22 @@ TEST_P(InfoLabelWindow, GridMenuPrintsTheGridsRow) {
     item->trigger();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(texts(0).contains(QStringLiteral("BC547B")));
+}
+
+TEST_P(InfoLabelWindow, BoxesPagePrintsTheBoxLabel) {
+    if (QLatin1String(GetParam()) != QLatin1String("sqlite")) GTEST_SKIP() << "one engine is enough for the button";
+    showTab("pgMain", "tabKiste");
+    TDataSet* kiste = dataset("qKiste");
+    ASSERT_NE(kiste, nullptr);
+    if (kiste->Active())
+        kiste->Refresh();
+    else
+        wiring_->OpenDataset(QStringLiteral("qKiste"));
+    ASSERT_TRUE(kiste && kiste->Active() && !kiste->IsEmpty());
+    ASSERT_TRUE(control<QAbstractButton>("spKInfoEtikett")->isEnabled());
+    click("spKInfoEtikett");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(texts(0), QStringList{QStringLiteral("Kiste Box 1")});
 }
 
 TEST_P(InfoLabelWindow, VariantLabelQueryGivesTheStockFigures) {
