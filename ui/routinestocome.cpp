@@ -12,11 +12,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
-        {"mnPopPrintInfoClick", "information labels (not filed yet)"},
-        {"spInfoEtikett", "information labels (not filed yet)"},
-        {"mnDruckInfoClick", "information labels (not filed yet)"},
-        {"mnDruckInfoBVariClick", "information labels (not filed yet)"},
-        {"mnDruckInfoBKisteClick", "information labels (not filed yet)"},
         // what the jumps call of the projects and documents pages
         {"UnfilterDoku", "document register (not filed yet)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")

@@ -16,6 +16,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_barcode.h"
+#include "app/forms/mainwiring_infolabel.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
@@ -163,6 +164,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireScan(frm_);
     WireStorage();
     WireBarcodeMenus(frm_);
+    WireInfoLabels(frm_);
     WirePrinting(frm_);
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });

@@ -170,7 +170,7 @@ void TPageKiste::CreateComponents() {
     quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
     quick->setToolTip(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
-    // the info label comes with its own work: shown, but not offered until it acts
+    // the box's information label: offered while a box is open
     if (auto* w = FindAs<QWidget>(QStringLiteral("spKInfoEtikett"))) w->setEnabled(false);
     AddStatusButtons(Owner(), top, bar, KisteStatusButtons());
     if (auto* b = FindAs<QWidget>(QStringLiteral("spKBest"))) {
@@ -345,6 +345,8 @@ void TPageKiste::CreateComponents() {
     click("spKNew", [this] { CallHandler(Owner(), QStringLiteral("spNewClick"), Find(QStringLiteral("spKNew"))); });
     click("spKSave", [this] { CallHandler(Owner(), QStringLiteral("spSaveClick"), Find(QStringLiteral("spKSave"))); });
     click("spKPrint", [this] { CallHandler(Owner(), QStringLiteral("spPrintClick"), Find(QStringLiteral("spKPrint"))); });
+    click("spKInfoEtikett",
+          [this] { CallHandler(Owner(), QStringLiteral("spInfoEtikett"), Find(QStringLiteral("spKInfoEtikett"))); });
     for (const PartsStatusButton& s : KisteStatusButtons())
         if (auto* w = FindAs<QAbstractButton>(QLatin1String(s.name))) click(s.name, [this, w] { spKClick(w); });
     if (auto* fach = FindAs<QAbstractButton>(QStringLiteral("spKFach"))) click("spKFach", [this, fach] { spFachClick(fach); });
@@ -471,7 +473,7 @@ void TPageKiste::qKisteAfterOpen() {
     SetEnabled("spKSave", false);
     SetEnabled("spKNew", rw);
     SetEnabled("spKCopy", rw);
-    for (const char* n : {"spKPrint", "spKFach", "spBVerwandt"}) SetEnabled(n, true);
+    for (const char* n : {"spKPrint", "spKFach", "spBVerwandt", "spKInfoEtikett"}) SetEnabled(n, true);
     RefillCboKiste();
     LastKisteID = -1;  // the first data change loads the content
     dsKisteDataChange(nullptr);
@@ -480,7 +482,7 @@ void TPageKiste::qKisteAfterOpen() {
 
 void TPageKiste::qKisteAfterClose() {
     for (const char* n : {"spKAbort", "spKSave", "spKNew", "spKCopy", "spKDelete", "spKPrint", "spKFach", "spBVerwandt",
-                          "spHandbuch7", "spKBarFormat"})
+                          "spHandbuch7", "spKBarFormat", "spKInfoEtikett"})
         SetEnabled(n, false);
     if (auto* cbo = FindAs<QComboBox>(QStringLiteral("cboKiste"))) {
         const QSignalBlocker block(cbo);

@@ -1,0 +1,314 @@
+#include "app/forms/mainwiring_infolabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+#include <QBuffer>
+#include <cmath>
+#include <memory>
+
+#include "app/background.h"
+#include "app/forms/fMain.h"
+#include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_scan.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "database/tabledefs.h"
+#include "foundation/configvalues.h"
+#include "foundation/clock.h"
+#include "foundation/dialogs.h"
+#include "foundation/logmsg.h"
+#include "foundation/numberformat.h"
+#include "labels/infolabel.h"
+#include "labels/labeldevice.h"
+#include "labels/labelprinter.h"
+#include "labels/labelsheetrun.h"
+#include "labels/datamatrix.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+namespace vorak {
+
+namespace {
+
+bool usable(const TDataSet* ds) { return ds && ds->Active() && !ds->IsEmpty(); }
+
+QString text(const TDataSet* ds, const char* field) {
+    const TField* f = ds ? ds->FindField(QLatin1String(field)) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+InfoRowView viewOf(const TDataSet* ds) {
+    return [ds](const QString& name) -> std::optional<QString> {
+        const TField* f = ds->FindField(name);
+        if (!f) return std::nullopt;
+        return f->IsNull() ? QString() : f->AsString();
+    };
+}
+
+// A linked record read once into memory (the query is closed when the view is made).
+InfoRowView readRecord(const QString& table, qint64 id) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    q->SQL().SetText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID=") + QString::number(id));
+    q->Open();
+    if (q->IsEmpty()) return {};
+    QList<QPair<QString, QString>> fields;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        fields.append({q->Fields(i)->FieldName(), q->Fields(i)->IsNull() ? QString() : q->Fields(i)->AsString()});
+    return [fields](const QString& name) -> std::optional<QString> {
+        for (const auto& f : fields)
+            if (f.first.compare(name, Qt::CaseInsensitive) == 0) return f.second;
+        return std::nullopt;
+    };
+}
+
+int barWidthSetting() {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    q->SQL().SetText(QStringLiteral("SELECT ValInt FROM param WHERE ParNr=10"));
+    q->Open();
+    if (q->IsEmpty() || q->Fields(0)->IsNull()) return 1;
+    return std::clamp(int(q->Fields(0)->AsLargeInt()), 0, 4);
+}
+
+QString boxSettings(qint64 id) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    q->SQL().SetText(QStringLiteral("SELECT ID, ParEtikett FROM kiste WHERE ID=") + QString::number(id));
+    q->Open();
+    return q->IsEmpty() ? QString() : q->Fields(1)->AsString();
+}
+
+// The picture of a foto row through Qt's image reader only; null when it cannot be read.
+QImage readPicture(qint64 id) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    q->SQL().SetText(QStringLiteral("SELECT * FROM foto WHERE ID=") + QString::number(id));
+    q->Open();
+    if (q->IsEmpty()) return {};
+    const TField* f = q->FindField(QStringLiteral("Bild"));
+    if (!f || f->IsNull()) return {};
+    QByteArray bytes = f->AsBytes();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+// The template of a dataset: Info, VInfo, then the default by dataset.
+QString infoTemplate(const TDataSet* ds, const TDataSet* typ) {
+    if (typ) return text(typ, "VInfo");
+    QString t = text(ds, "Info");
+    if (t.isEmpty()) t = text(ds, "VInfo");
+    if (!t.isEmpty()) return t;
+    const QString name = ds->Name();
+    if (name == QLatin1String("qBVari")) {
+        t = text(ds, "qBVTypVInfo").trimmed();
+        return t.isEmpty() ? BauteilVarianteInfo : t;
+    }
+    static const char* const boxes[] = {"qBKiste", "qLagerBestell", "qLagerPPos", "qLagerPGPos", "qLagerBVar", "qLagerKKiste"};
+    for (const char* b : boxes)
+        if (name == QLatin1String(b)) return BauteilKisteInfo;
+    if (name == QLatin1String("qPEinzel")) return EinzelInfo;
+    return {};
+}
+
+// Printers when the device is not a printer: none to choose from.
+class NoPrinters : public PrinterCatalog {
+public:
+    explicit NoPrinters(LabelDevice& d) : d_(d) {}
+    QStringList printers() const override { return {}; }
+    QString current() const override { return d_.printerName(); }
+    bool select(const QString&) override { return false; }
+
+private:
+    LabelDevice& d_;
+};
+
+// The variant with its stock, project and order figures, its package, relative and supplier.
+const char* const kVariantStockSql[] = {
+    "SELECT d.Bezeichnung AS BBezeichnung, b.*, SUM(l.Menge) AS Menge, SUM(l.MengeMin) AS MengeMin,",
+    "c.Bezeichnung AS Gehause, c.Gewicht AS GehGewicht, c.SMD AS GehSMD, v.Bezeichnung AS Verwandt,",
+    "a.Bezeichnung AS Adr,",
+    "(SELECT SUM(P.Menge * K.MengeOffen) AS ProjSum FROM projektpos P",
+    " LEFT JOIN projekt K ON (((K.ID = P.Projekt_ID) OR (K.ID_ID_Version = P.Projekt_ID)) AND ((K.ProjektVersion_ID = P.ProjektVersion_ID) OR (K.ProjektVersion_ID IS NULL AND P.ProjektVersion_ID IS NULL)))",
+    " WHERE P.BauteilVariante_ID = b.ID AND (NOT(P.Status IN (3, 5, 6)) OR P.Status IS NULL)",
+    ") AS ProjSum,",
+    "(SELECT SUM(BE.Menge) AS BestellSum FROM bestellen BE",
+    " WHERE BE.BauteilVariante_ID = b.ID AND ((BE.Status IN (0, 1, 5, 2)) OR BE.Status IS NULL) AND (BE.Archiv=0 OR BE.Archiv IS NULL)",
+    ") AS BestellSum, t.VInfo, :VInfo2 AS VInfo2",
+    "FROM bauteilvariante b",
+    "LEFT JOIN gehause c ON (c.ID = b.Gehause_ID)",
+    "LEFT JOIN bauteilkiste l ON (l.BauteilVariante_ID = b.ID)",
+    "LEFT JOIN bauteilverwandt v ON (v.ID = b.BauteilVerwandt_ID)",
+    "LEFT JOIN adr a ON (a.ID = b.Adr_ID)",
+    "LEFT JOIN bauteil d ON (d.ID = b.Bauteil_ID)",
+    "LEFT JOIN tree_typ t ON (t.ID = d.Tree_Typ_ID)",
+    "WHERE b.ID = :BVID",
+    "GROUP BY b.ID, c.ID, v.ID, a.Bezeichnung, t.VInfo, d.Bezeichnung",
+};
+
+// The page dataset of a menu item's button (TagObject).
+TDataSet* buttonDataset(TfrmMain* frm, QObject* item) {
+    QObject* control = item ? item->property("TagObject").value<QObject*>() : nullptr;
+    if (!control) control = QApplication::focusWidget();
+    if (auto* ds = dynamic_cast<TDataSet*>(control)) return ds;
+    TMainHandlers* h = TMainHandlers::Of(frm);
+    return control && h ? h->FindQuery(control) : nullptr;
+}
+
+TDataSet* mainDataset(TfrmMain* frm, const QString& name) {
+    return dynamic_cast<TDataSet*>(frm->FindMainComponent(name));
+}
+
+}  // namespace
+
+std::unique_ptr<TZReadOnlyQuery> OpenVariantStockQuery(qint64 variantId, const QString& vinfo2) {
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery());
+    QStringList lines;
+    for (const char* l : kVariantStockSql) lines << QString::fromUtf8(l);
+    q->SQL().SetText(lines.join(QLatin1Char('\n')));
+    q->ParamByName(QStringLiteral("VInfo2"))->SetAsString(vinfo2);
+    q->ParamByName(QStringLiteral("BVID"))->SetAsInteger(variantId);
+    q->Open();
+    return q;
+}
+
+bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
+    if (!usable(ds)) return false;
+    if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) ds->Post();
+    TDataSet* data = ds;
+    TDataSet* typ = nullptr;
+    if (ds->Name() == QLatin1String("qTyp")) {
+        typ = ds;
+        data = dynamic_cast<TDataSet*>(frm->FindMainComponent(QStringLiteral("qTypB")));
+        if (!usable(data)) data = ds;
+    }
+    QString tpl = infoTemplate(data, typ);
+    const QString vinfo2 = text(data, "VInfo2");
+    if (!vinfo2.isEmpty()) tpl += QLatin1Char('\n') + vinfo2;
+
+    InfoLabelSources src;
+    src.row = viewOf(data);
+    src.tables = TableList();
+    src.linked = readRecord;
+    src.now = Clock::instance().now();
+    src.barWidthSetting = barWidthSetting();
+    src.boxSettings = boxSettings;
+    InfoLabel label = ExpandInfoLabel(tpl, src);
+    for (auto it = label.lines.begin(); it != label.lines.end();) {
+        if (it->kind == InfoLine::Picture) {
+            it->image = readPicture(it->pictureId);
+            if (it->image.isNull()) {
+                it = label.lines.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    if (label.empty()) {
+        if (auto* b = qobject_cast<TSpeedButton*>(sender)) b->setEnabled(false);
+        return false;
+    }
+    const QString code2D = label.code2D ? MainPartCode(frm, label.code2DFixed) : QString();
+    BarcodeSymbol symbol2D;
+    if (!code2D.isEmpty()) symbol2D = EncodeBarcode(BarcodeKind::DataMatrix, code2D);
+    if (label.lines.empty() && !symbol2D.ok()) return false;
+
+    std::unique_ptr<LabelDevice> device = MakeLabelSheetDevice();
+    if (!device) {
+        WriteLog(QStringLiteral("E: Etikettendruck: kein Drucker eingerichtet"), 0, clLogError);
+        return false;
+    }
+    NoPrinters catalog(*device);
+    LabelPrinter printer(*device, catalog);
+    printer.extraLength = DruckInfoEtikettAdd;
+    device->setPortrait();
+    if (!Dialogs::instance().printDialog(*device)) {
+        if (symbol2D.ok()) {
+            const QImage small = RenderMatrix(symbol2D, 4);
+            if (qGuiApp) QGuiApplication::clipboard()->setImage(small);
+        }
+        return false;
+    }
+    const int copies = std::max(1, device->copies());
+    device->setCopies(1);
+    printer.SetPaperLength(10);
+    try {
+        FontTextMeasurer measurer(device->paintDevice());
+        const QRect paper = device->paperRect();
+        const QRect printable = device->printableRect();
+        const InfoLabelLayout lay = LayoutInfoLabel(label, measurer, device->resolutionX(), device->resolutionY(),
+                                                    printable.width(), symbol2D.ok() ? &symbol2D : nullptr);
+        const int margins = (printable.y() - paper.y()) + (paper.bottom() - printable.bottom());
+        const int tenths = printer.SetPaperLength(InfoLabelLengthPixels(lay, copies, device->resolutionY(), margins));
+        WriteLog(QStringLiteral("Printer: %1  DPI X %2 (%3px)  Y %4  PaperLen %5 mm")
+                     .arg(device->printerName())
+                     .arg(device->resolutionX())
+                     .arg(printable.width())
+                     .arg(device->resolutionY())
+                     .arg(FormatFloat(QStringLiteral("0.#"), tenths / 10.0)),
+                 0);
+        if (!device->begin()) return false;
+        DrawInfoLabel(device->painter(), label, lay, printable.width(), device->resolutionY(), copies,
+                      symbol2D.ok() ? &symbol2D : nullptr);
+        return device->end();
+    } catch (const std::exception& e) {
+        if (device->printing()) device->abort();
+        WriteLog(QStringLiteral("E: spInfoEtikett: ") + QString::fromUtf8(e.what()), 0, clLogError);
+        return false;
+    }
+}
+
+void WireInfoLabels(TfrmMain* frm) {
+    const auto guardedPrint = [frm](TDataSet* ds, QObject* sender) {
+        if (!ds) return;
+        try {
+            PrintInfoLabel(frm, ds, sender);
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("E: spInfoEtikett: ") + QString::fromUtf8(e.what()), 0, clLogError);
+        }
+    };
+    RegisterHandler(frm, QStringLiteral("spInfoEtikett"), [frm, guardedPrint](QObject* sender) {
+        TDataSet* ds = dynamic_cast<TDataSet*>(sender);
+        if (!ds) {
+            QObject* from = sender;
+            if (qobject_cast<QAction*>(sender)) from = QApplication::focusWidget();
+            TMainHandlers* h = TMainHandlers::Of(frm);
+            ds = h && from ? h->FindQuery(from) : nullptr;
+        }
+        guardedPrint(ds, sender);
+    });
+    // "Drucke Etikett "Info"" of popBarcode and popHP: the control is the item's TagObject
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoClick"),
+                    [frm, guardedPrint](QObject* sender) { guardedPrint(buttonDataset(frm, sender), sender); });
+    // "Drucke Etikett Bauteil Variante "Info"": the page's variant with its stock figures
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoBVariClick"), [frm](QObject* sender) {
+        try {
+            TDataSet* ds = buttonDataset(frm, sender);
+            if (ds && ds->Name() == QLatin1String("qKiste")) ds = mainDataset(frm, QStringLiteral("qKisteB"));
+            if (!usable(ds)) return;
+            const TField* vari = ds->FindField(QStringLiteral("BauteilVariante_ID"));
+            if (!vari || vari->IsNull() || vari->AsLargeInt() <= 0) return;
+            std::unique_ptr<TZReadOnlyQuery> q = OpenVariantStockQuery(vari->AsLargeInt(), BauteilVarianteInfo);
+            PrintInfoLabel(frm, q.get(), q.get());
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("E: mnDruckInfoBVariClick: ") + QString::fromUtf8(e.what()), 0, clLogError);
+        }
+    });
+    // "Drucke Etikett Bauteil Kiste "Info"": the current row of the page's stock list
+    RegisterHandler(frm, QStringLiteral("mnDruckInfoBKisteClick"), [frm, guardedPrint](QObject* sender) {
+        TDataSet* ds = buttonDataset(frm, sender);
+        if (!ds) return;
+        static const char* const lists[][2] = {{"qBestell", "qLagerBestell"}, {"qBVari", "qLagerBVar"}, {"qPPos", "qLagerPPos"},
+                                               {"qPGPos", "qLagerPGPos"}, {"qKiste", "qLagerKKiste"}};
+        TDataSet* stock = nullptr;
+        for (const auto& l : lists)
+            if (ds->Name() == QLatin1String(l[0])) stock = mainDataset(frm, QLatin1String(l[1]));
+        guardedPrint(stock, stock);
+    });
+    // "Drucke Etikett "Info"" of a grid's menu: the grid's dataset is the item's TagObject
+    RegisterHandler(frm, QStringLiteral("mnPopPrintInfoClick"), [guardedPrint](QObject* sender) {
+        TDataSet* ds = sender ? dynamic_cast<TDataSet*>(sender->property("TagObject").value<QObject*>()) : nullptr;
+        guardedPrint(ds, sender);
+    });
+}
+
+}  // namespace vorak
