@@ -31,6 +31,7 @@
 #include "foundation/clock.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "parts/listfillers.h"
 #include "ui/components.h"
 #include "ui/forms/formplaceform.h"
 #include "ui/uitexts.h"
@@ -183,6 +184,9 @@ void TMainWiring::SetInfoTexts(const QString& bauteilVariante, int mengeGrund, c
 }
 
 void TMainWiring::AfterConnect() {
+    // names read from a database before this connection (another file or server) are not
+    // this database's: the lookup texts are read again on their next use
+    ClearListe(true);
     if (!frm_) return;
     const bool connected = vorak::DB().Connected();
     for (const char* n : {"mnDBExport", "spDExp"}) {

@@ -480,6 +480,23 @@ TEST_F(KeysTest, RefreshEmptiesTheLookUpListsOfThePage) {
     ClearListeOfferTexts() = offersBefore;
 }
 
+// Names read from the database of an earlier connection are not shown for this one: the
+// look-up texts are read again once the window has connected.
+TEST_F(KeysTest, ConnectingForgetsTheLookUpTextsOfAnEarlierDatabase) {
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.AdrMainList.add(1, QStringLiteral("Alt GmbH"));
+    fd.AdrContactList.add(2, QStringLiteral("Herr Alt"));
+    fd.Caches().VariantTextCache().add(10, QStringLiteral("Alt TO-92"));
+    fd.Caches().PartNameCache().add(2, QStringLiteral("Alt"));
+    begin();
+    EXPECT_TRUE(fd.AdrMainList.isEmpty());
+    EXPECT_TRUE(fd.AdrContactList.isEmpty());
+    EXPECT_TRUE(fd.Caches().VariantTextCache().isEmpty());
+    EXPECT_TRUE(fd.Caches().PartNameCache().isEmpty());
+    seedParts();
+    EXPECT_EQ(fd.Caches().VariantLong(10), QStringLiteral("TO-92"));
+}
+
 TEST_F(KeysTest, PostRefreshKeepIDNeedsAnIdField) {
     begin();
     exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')");
