@@ -15,8 +15,8 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
-#include "exchange/forms/fBestellDruck.h"
 #include "foundation/uErrMessages.h"
+#include "orders/forms/fBestellDruck.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -112,22 +112,24 @@ int outerFrom(const QString& sql) {
 void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
     TDataSet* lines = Dataset(frm, QStringLiteral("qBestell"));
     PostPending(lines);
-    TfrmBestellDruck dlg(DB(), frm);
+    TfrmBestellDruck dlg(frm, DB());
     if (auto* b = FindComponentAs<QWidget>(frm, QStringLiteral("spOPrint"))) dlg.move(b->mapToGlobal(QPoint(0, b->height())));
     dlg.lbForm->setText(entry->text());
     dlg.TemplateFile = templ;
     if (BestellDruckExecSeam()(dlg) != QDialog::Accepted) return;
-    const qint64 supplier = dlg.SupplierID();
+    const BestellDruckResult choice = dlg.Result();
+    const qint64 supplier = choice.supplierId;
     if (supplier <= 0) return;
     const QString id = QString::number(supplier);
-    const bool byOrder = !dlg.AllOrders();
-    const QString auftrag = dlg.OrderNumber();
+    // index 0 is "*", every order number
+    const bool byOrder = choice.auftragIndex > 0;
+    const QString auftrag = choice.auftragText;
     bool changed = false;
     QString printed;
     bool printedHtml = true;
     {
         TransactionGuard tx(DB());
-        if (dlg.SetTermin()) {
+        if (choice.setTermin) {
             std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
             q->SQL().Add(QStringLiteral("UPDATE bestellen SET Termin1= :Termin1 "));
             q->SQL().Add(QStringLiteral(" WHERE Status=0 AND (Archiv=0 OR Archiv IS NULL) AND"));
@@ -136,9 +138,8 @@ void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
             q->SQL().Add(QStringLiteral("   Or ((Lief2_Adr_ID=") + id + QStringLiteral(" AND UseLief12=2) OR (UseLief12=0 AND (Lief1_Adr_ID=") +
                          id + QStringLiteral(" OR Lief2_Adr_ID=") + id + QStringLiteral("))))"));
             if (byOrder) q->SQL().Add(QStringLiteral("  AND Auftrag=:Auftrag"));
-            const QDateTime termin = dlg.DateText().trimmed().isEmpty() ? QDateTime() : dlg.GetDateTermin();
-            if (termin.isValid())
-                q->ParamByName(QStringLiteral("Termin1"))->SetAsDateTime(termin);
+            if (!choice.dateText.trimmed().isEmpty() && choice.date > 0.0)
+                q->ParamByName(QStringLiteral("Termin1"))->SetAsDateTime(DayNumberToDateTime(choice.date));
             else
                 q->ParamByName(QStringLiteral("Termin1"))->Clear();
             if (byOrder) q->ParamByName(QStringLiteral("Auftrag"))->SetAsString(auftrag);
@@ -177,7 +178,7 @@ void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
             printedHtml = html;
         };
         if (PrintListe(templ, detail.get(), main.get(), supplier, env)) changed = true;
-        if (dlg.SetStatus()) {
+        if (choice.setStatusB) {
             std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
             q->SQL().Add(QStringLiteral("UPDATE bestellen SET Status=1"));
             q->SQL().Add(QStringLiteral(" WHERE Status=0 AND (Archiv=0 OR Archiv IS NULL) AND"));

@@ -97,4 +97,9 @@ BestellDruckResult TfrmBestellDruck::Result() const {
     return r;
 }
 
+std::function<int(TfrmBestellDruck&)>& BestellDruckExecSeam() {
+    static std::function<int(TfrmBestellDruck&)> seam = [](TfrmBestellDruck& w) { return w.exec(); };
+    return seam;
+}
+
 }  // namespace vorak

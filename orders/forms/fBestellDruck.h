@@ -3,6 +3,7 @@
 // or all, and whether the printed open lines get a due date and the state "bestellt". The
 // print reads Result() after the window closes; the window changes no data.
 #include <QDialog>
+#include <functional>
 
 #include "orders/bestelldruck.h"
 
@@ -26,6 +27,7 @@ public:
     // The date of a date edit as a day number; 0.0 when it cannot be read.
     static double GetDateTermin(const TDateEdit* edit);
     BestellDruckResult Result() const;
+    QString TemplateFile;  // the template's full name, set by the caller
 
     QLabel *lbFormular, *lbForm;
     QComboBox *cboLief, *cboAuftrag;
@@ -36,5 +38,8 @@ public:
 private:
     TZConnection& conn_;
 };
+
+// How the order-form print shows the dialog (default: exec); tests answer it here.
+std::function<int(TfrmBestellDruck&)>& BestellDruckExecSeam();
 
 }  // namespace vorak

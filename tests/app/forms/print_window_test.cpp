@@ -16,10 +16,10 @@
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
-#include "exchange/forms/fBestellDruck.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "orders/forms/fBestellDruck.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/components.h"
 
