@@ -234,13 +234,15 @@ TEST_F(Game2048Window, KeptWindowsStepRunsBesideTheOthers) {
     Tfrm2048* w = open();
     ASSERT_TRUE(w);
     // a step added later runs after the game's: the window is gone and its record written
-    QStringList seen;
-    AddKeptWindowsStep(frm_, [&] {
-        seen << (frm2048 ? QStringLiteral("open") : QStringLiteral("freed"))
-             << table(QStringLiteral("SELECT ParName FROM param WHERE ParNr=101")).join(',');
+    // (the step outlives this test's scope: the window's shutdown runs the steps once more)
+    auto seen = std::make_shared<QStringList>();
+    AddKeptWindowsStep(frm_, [this, seen] {
+        if (!seen->isEmpty()) return;
+        *seen << (frm2048 ? QStringLiteral("open") : QStringLiteral("freed"))
+              << table(QStringLiteral("SELECT ParName FROM param WHERE ParNr=101")).join(',');
     });
     CallHandler(frm_, QStringLiteral("FreeKeptWindows"), nullptr);
-    EXPECT_EQ(seen, (QStringList{"freed", "Spiel2048"}));
+    EXPECT_EQ(*seen, (QStringList{"freed", "Spiel2048"}));
 }
 
 }  // namespace vorak::test
