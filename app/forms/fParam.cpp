@@ -28,6 +28,7 @@
 #include "ui/forms/translateform.h"
 #include "ui/gridlayout.h"
 #include "ui/mainhost.h"
+#include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
 
@@ -249,6 +250,8 @@ void TfrmParam::SetUpFields() {
         if (TField* f = field(n)) f->SetReadOnly(true);
     if (TField* f = field("ParName")) f->SetReadOnly(!ParName.isEmpty());
     if (TField* f = field("ValFloat")) f->SetDisplayFormat(QStringLiteral("0.00"));
+    // the grid shows a long text in one line, as every memo field of the program
+    MainFieldDisplay().BindFieldText(field("ValMemo"), FieldText::Beschreibung);
     const std::pair<const char*, bool> shown[] = {
         {"ValText", ShowValText}, {"ValInt", ShowValInt}, {"ValFloat", ShowValFloat}, {"ValMemo", ShowValMemo}};
     for (const auto& [n, on] : shown)

@@ -162,3 +162,29 @@ TEST_F(ParamEditorWindow, GridPaintsTheSelectedCellNavyAndFilledReadOnlyCellsGre
                 << c.field << " row " << c.row;
     });
 }
+
+TEST_F(ParamEditorWindow, GridShowsTheMemoInOneLineAndEditsItUnchanged) {
+    starts();
+    const QString longText = QString(260, u'x');
+    exec({"INSERT INTO param (ParNr, ParName, ValText, ValInt, ValMemo) VALUES (20, 'Zeilen', 'Z', 2, "
+          "'SELECT 1\nFROM param')",
+          ("INSERT INTO param (ParNr, ParName, ValText, ValInt, ValMemo) VALUES (20, 'Lang', 'L', 3, '" + longText +
+           "')").toUtf8().constData()});
+    withEditor("btnInfoStatistik", [&](TfrmParam& p) {
+        TDataSet& q = *p.qParam;
+        struct Case {
+            const char* valText;
+            QString shown;
+            QString edited;
+        };
+        const Case cases[] = {{"Z", QStringLiteral("SELECT 1\u00B6FROM param"), QStringLiteral("SELECT 1\nFROM param")},
+                              {"L", QString(250, u'x') + QStringLiteral("..."), longText}};
+        for (const Case& c : cases) {
+            ASSERT_TRUE(q.Locate(QStringLiteral("ValText"), QLatin1String(c.valText))) << c.valText;
+            TField* memo = q.FieldByName(QStringLiteral("ValMemo"));
+            EXPECT_EQ(memo->DisplayText(), c.shown) << c.valText;
+            EXPECT_EQ(memo->AsString(), c.edited) << c.valText;
+            EXPECT_EQ(p.dbMemo->toPlainText(), c.edited) << c.valText;
+        }
+    });
+}
