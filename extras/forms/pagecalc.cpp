@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "extras/forms/calcsmallwindows.h"
+#include "extras/forms/fCalcLCD.h"
 #include "extras/forms/calcwindows.h"
 #include "ui/datasource.h"
 #include "foundation/uErrMessages.h"
@@ -206,6 +207,7 @@ void TPageCalc::CreateComponents() {
     AddKeptWindowsStep(Owner(), [] { FreeCalcWindows(); });
     SetCalcFactoriesChanged([this] { UpdateWindowButtons(); });
     RegisterSmallCalculators();
+    RegisterLcdPreview();
     UpdateWindowButtons();
     edTimeChange();
     ShowStopwatch();

@@ -5,11 +5,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
 
 #include "extras/calcpage.h"
 #include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
+#include "extras/forms/fCalcLCD.h"
+#include "extras/lcdpreview.h"
 #include "extras/forms/pagecalc.h"
 #include "foundation/numberformat.h"
 #include "mainwindow_fixture.h"
@@ -264,6 +270,108 @@ TEST_F(CalcPageWindow, CalculatorAndCalendarDialogs) {
     EXPECT_EQ(text("edExKurs"), before);
     TPageCalc::RunCalculator() = savedCalc;
     SetCalendarPicker(savedCal);
+}
+
+TEST_F(CalcPageWindow, LcdPreviewWindowDrawsWhatTheControlsSay) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    openCalc();
+    auto* button = control<QPushButton>("btnCalcLCD");
+    EXPECT_TRUE(button->isHidden());
+    ASSERT_TRUE(button->isEnabled()) << "the window's factory is registered";
+    button->click();
+    auto* w = dynamic_cast<TfrmCalcLCD*>(frmCalcLCD.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("LCD Grafik-Display"));
+    auto size = [&] { return w->imgLCD->pixmap().size(); };
+    EXPECT_EQ(size(), QSize(132 * 5, 32 * 5));
+
+    QTest::keyClicks(w->edSizeX, QStringLiteral("a-"));
+    EXPECT_EQ(w->edSizeX->text(), QStringLiteral("132")) << "only digits are typed";
+    w->edSizeX->selectAll();
+    QTest::keyClicks(w->edSizeX, QStringLiteral("20"));
+    EXPECT_EQ(size(), QSize(100, 160));
+
+    struct Case {
+        const char* sizeF;
+        bool grey;
+        bool squeezeOn, contrastOn;
+    } cases[] = {{"11", false, true, true}, {"11", true, false, false}, {"0", false, false, true}, {"x", false, true, true}};
+    for (const Case& c : cases) {
+        w->edSizeF->setText(QLatin1String(c.sizeF));
+        if (w->chkPixGrau->isChecked() != c.grey) w->chkPixGrau->click();
+        EXPECT_EQ(w->chk8Bit->isEnabled(), c.squeezeOn) << c.sizeF << " grey " << c.grey;
+        EXPECT_EQ(w->edKontrast->isEnabled(), c.contrastOn) << c.sizeF << " grey " << c.grey;
+    }
+    w->edSizeF->setText(QStringLiteral("11"));
+
+    // a typed line turns LCD pixels dark; an empty text leaves the grid alone
+    auto darkPixels = [&] {
+        const QImage img = w->imgLCD->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 1; y < img.height(); y += 5)
+            for (int x = 1; x < img.width(); x += 5) n += img.pixel(x, y) == qRgb(0, 0, 0);
+        return n;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    QTest::keyClicks(w->memTest, QStringLiteral("Ag"));
+    EXPECT_GT(darkPixels(), 0);
+    // a narrow letter lights fewer columns than a wide one; bold never fewer pixels
+    auto darkColumns = [&] {
+        const QImage img = w->imgLCD->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int x = 1; x < img.width(); x += 5) {
+            bool dark = false;
+            for (int y = 1; y < img.height() && !dark; y += 5) dark = img.pixel(x, y) == qRgb(0, 0, 0);
+            n += dark;
+        }
+        return n;
+    };
+    w->memTest->setPlainText(QStringLiteral("I"));
+    const int narrow = darkColumns();
+    w->memTest->setPlainText(QStringLiteral("W"));
+    EXPECT_LT(narrow, darkColumns());
+    for (const char* text : {"W", "Ag", "x1"}) {
+        w->memTest->setPlainText(QLatin1String(text));
+        const int normal = darkPixels();
+        w->chkBold->click();
+        EXPECT_GE(darkPixels(), normal) << text;
+        w->chkBold->click();
+    }
+    // a dark pixel's fifth column keeps the background
+    {
+        const QImage img = w->imgLCD->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        int checked = 0;
+        for (int y = 0; y + 5 <= img.height(); y += 5)
+            for (int x = 0; x + 5 <= img.width(); x += 5)
+                if (img.pixel(x + 1, y + 1) == qRgb(0, 0, 0)) {
+                    ++checked;
+                    EXPECT_EQ(img.pixel(x + 4, y + 1), LcdBackground().rgb()) << x << "," << y;
+                }
+        EXPECT_GT(checked, 0);
+    }
+    // the largest LCD the edits admit gives an empty picture and the window goes on
+    w->edSizeX->setText(QStringLiteral("99999"));
+    w->edSizeY->setText(QStringLiteral("99999"));
+    EXPECT_TRUE(w->imgLCD->pixmap().isNull());
+    w->edSizeX->setText(QStringLiteral("0"));
+    w->edSizeY->setText(QStringLiteral("32"));
+    EXPECT_TRUE(w->imgLCD->pixmap().isNull());
+    w->edSizeX->setText(QStringLiteral("20"));
+    EXPECT_EQ(size(), QSize(100, 160));
+
+    w->rbLCDStretched->click();
+    EXPECT_TRUE(w->imgLCD->hasScaledContents());
+    w->rbLCDNormal->click();
+    EXPECT_FALSE(w->imgLCD->hasScaledContents());
+
+    w->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+    EXPECT_FALSE(w->isVisible());
+    button->click();
+    EXPECT_EQ(frmCalcLCD.data(), w) << "the hidden window is shown again";
+    EXPECT_TRUE(w->isVisible());
+    CallHandler(frm_, QStringLiteral("FreeKeptWindows"), nullptr);
+    EXPECT_TRUE(frmCalcLCD.isNull());
 }
 
 }  // namespace vorak::test
