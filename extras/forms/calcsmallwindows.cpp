@@ -16,6 +16,8 @@
 #include "extras/calcdivider.h"
 #include "extras/calcsmall.h"
 #include "extras/forms/calcwindows.h"
+#include "extras/forms/fCalcW.h"
+#include "extras/valuefinder.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
 #include "ui/colors.h"
@@ -180,17 +182,43 @@ TfrmCalcR::TfrmCalcR(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
 TfrmCalcR::~TfrmCalcR() = default;
 
 void TfrmCalcR::edUChange() {
-    const std::vector<DividerRow> rows = DividerTable(StrToFloatDef(edUGes->text(), 0), StrToFloatDef(edUFB->text(), 0));
+    const double uges = StrToFloatDef(edUGes->text(), 0), ufb = StrToFloatDef(edUFB->text(), 0);
     auto cell = [this](int row, int col, const QString& text) {
         QTableWidgetItem* it = grdCalc->item(row, col);
         if (!it) grdCalc->setItem(row, col, it = new QTableWidgetItem);
         it->setText(text);
     };
+    if (TfrmClacW* finder = ValueFinder()) {
+        // picker mode: the finder's values in place of the E12 series
+        std::vector<double> values;
+        for (const TValues& v : finder->Values()) values.push_back(v.Value);
+        for (int j = 0; j < grdCalc->rowCount() && j < int(values.size()); ++j) {
+            const DividerPickRow r = DividerPickerRow(uges, ufb, values, j);
+            cell(j, 1, r.current);
+            cell(j, 2, r.r1);
+            cell(j, 3, r.tol);
+        }
+        return;
+    }
+    const std::vector<DividerRow> rows = DividerTable(uges, ufb);
     for (int j = 0; j < int(rows.size()); ++j) {
         cell(j, 0, rows[j].r2);
         cell(j, 1, rows[j].current);
         cell(j, 2, rows[j].r1);
     }
+}
+
+void TfrmCalcR::UpdateWerte() {
+    TfrmClacW* finder = ValueFinder();
+    if (!finder) return;
+    const std::vector<TValues>& values = finder->Values();
+    grdCalc->setRowCount(int(values.size()));
+    for (int j = 0; j < int(values.size()); ++j) {
+        QTableWidgetItem* it = grdCalc->item(j, 0);
+        if (!it) grdCalc->setItem(j, 0, it = new QTableWidgetItem);
+        it->setText(FinderValueText(values[std::size_t(j)].Value));
+    }
+    edUChange();
 }
 
 void TfrmCalcR::chkFixChange(QCheckBox* sender) {

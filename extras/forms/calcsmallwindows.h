@@ -24,6 +24,9 @@ public:
     explicit TfrmCalcR(QWidget* owner);
     ~TfrmCalcR() override;
     void edUChange();
+    // Called by the value-range finder after it rebuilt its value list: the table's rows become
+    // the finder's values (only while both windows exist).
+    void UpdateWerte();
     void edTestChange(QLineEdit* sender);
     void chkFixChange(QCheckBox* sender);
     QLineEdit *edUGes, *edUFB, *edUGes1, *edUFB1, *edR1, *edR2;

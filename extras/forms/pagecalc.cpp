@@ -14,6 +14,7 @@
 
 #include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/fCalcLCD.h"
+#include "extras/forms/fCalcW.h"
 #include "extras/forms/calcwindows.h"
 #include "ui/datasource.h"
 #include "foundation/uErrMessages.h"
@@ -208,6 +209,7 @@ void TPageCalc::CreateComponents() {
     SetCalcFactoriesChanged([this] { UpdateWindowButtons(); });
     RegisterSmallCalculators();
     RegisterLcdPreview();
+    RegisterValueFinder();
     UpdateWindowButtons();
     edTimeChange();
     ShowStopwatch();

@@ -15,6 +15,13 @@
 #include "extras/forms/calcsmallwindows.h"
 #include "extras/forms/calcwindows.h"
 #include "extras/forms/fCalcLCD.h"
+#include "extras/forms/fCalcW.h"
+#include "extras/extrashost.h"
+#include "ui/windowbounds.h"
+#include "foundation/configvalues.h"
+#include "database/dataset.h"
+#include "ui/forms/dbgrid.h"
+#include <QTableWidget>
 #include "extras/lcdpreview.h"
 #include "extras/forms/pagecalc.h"
 #include "foundation/numberformat.h"
@@ -192,7 +199,7 @@ TEST_F(CalcPageWindow, SpecialCharactersCopyOnDoubleClick) {
 TEST_F(CalcPageWindow, WindowButtonsOpenOneWindowEach) {
     ASSERT_NO_FATAL_FAILURE(start());
     openCalc();
-    EXPECT_FALSE(control<QWidget>("btnCalcW")->isEnabled()) << "no window of its kind yet";
+    EXPECT_TRUE(control<QWidget>("btnCalcW")->isEnabled()) << "the finder's own factory";
     EXPECT_TRUE(control<QWidget>("btnCalcR")->isEnabled());
     EXPECT_TRUE(control<QWidget>("btnCalcLCD")->isHidden());
     int made = 0;
@@ -244,7 +251,9 @@ TEST_F(CalcPageWindow, WindowButtonsOpenOneWindowEach) {
     SetCalcWindowFactory(CalcWindowKind::R, {});
     EXPECT_FALSE(control<QWidget>("btnCalcR")->isEnabled());
     RegisterSmallCalculators();
+    RegisterValueFinder();
     EXPECT_TRUE(control<QWidget>("btnCalcR")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("btnCalcW")->isEnabled());
 }
 
 TEST_F(CalcPageWindow, CalculatorAndCalendarDialogs) {
@@ -372,6 +381,92 @@ TEST_F(CalcPageWindow, LcdPreviewWindowDrawsWhatTheControlsSay) {
     EXPECT_TRUE(w->isVisible());
     CallHandler(frm_, QStringLiteral("FreeKeptWindows"), nullptr);
     EXPECT_TRUE(frmCalcLCD.isNull());
+}
+
+TEST_F(CalcPageWindow, ValueFinderListsTheVariantsInTheRangeAndFeedsTheDivider) {
+    const test::ScopedDecimalSeparator comma(QLatin1Char(','));
+    ASSERT_NO_FATAL_FAILURE(useTableFile(""));
+    ASSERT_NO_FATAL_FAILURE(start());
+    exec({"INSERT INTO param (ParNr, ParName, ValMemo) VALUES (23, 'TecData', 'Leistung\nWiderstand')",
+          "INSERT INTO gehause (ID, Bezeichnung) VALUES (1, 'TO92'), (2, '0805')",
+          "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (7, 'Widerstand')",
+          "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 7, 'Widerstand')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Bezeichnung, Art, Status, TecData) VALUES "
+          "(1, 1, 1, 'R1k', 0, 0, '{\"Widerstand\":\"1000\"}'), (2, 1, 2, 'R4k7', 0, 0, '{\"Widerstand\":\"4700,0\"}'), "
+          "(3, 1, 2, 'R10k', 0, 0, '{\"Widerstand\":\"10000\"}'), "
+          "(4, 1, NULL, 'R22k', 0, 0, '{\"Widerstand\":\"22000\"}'), (5, 1, 1, 'P', 0, 0, '{\"Leistung\":\"0,25\"}')"});
+    openCalc();
+    ASSERT_TRUE(control<QWidget>("btnCalcW")->isEnabled());
+    click("btnCalcW");
+    TfrmClacW* w = ValueFinder();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Werte Auswahl"));
+    EXPECT_EQ(w->cboTecData->count(), 2);
+    EXPECT_FALSE(w->qVari->Active()) << "no name, no query";
+    auto names = [&] {
+        QStringList out;
+        if (!w->qVari->Active()) return out;
+        for (w->qVari->First(); !w->qVari->Eof(); w->qVari->Next())
+            out << w->qVari->FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+        return out;
+    };
+    w->cboTecData->setCurrentText(QStringLiteral("Widerstand"));
+    EXPECT_EQ(names(), (QStringList{"R1k", "R4k7", "R10k", "R22k"}));
+    EXPECT_EQ(w->qVari->FieldByName(QStringLiteral("TD_Wert"))->DisplayLabel(), QStringLiteral("Widerstand"));
+    ASSERT_EQ(w->typCaseItems.size(), 3u) << "no package, 0805, TO92";
+    w->edMin->setText(QStringLiteral("1k"));
+    w->edMax->setText(QStringLiteral("10k"));
+    EXPECT_EQ(names(), (QStringList{"R1k", "R4k7", "R10k"}));
+    EXPECT_EQ(w->typCaseItems.size(), 3u) << "the bounds keep the package list";
+    QCheckBox* p0805 = nullptr;
+    for (QCheckBox* c : w->typCaseItems)
+        if (c->text() == QLatin1String("0805")) p0805 = c;
+    ASSERT_NE(p0805, nullptr);
+    p0805->click();
+    EXPECT_EQ(names(), (QStringList{"R4k7", "R10k"}));
+    std::vector<double> values;
+    for (const TValues& v : w->Values()) values.push_back(v.Value);
+    EXPECT_EQ(values, (std::vector<double>{1000, 4700, 10000})) << "the package filter is the grid's only";
+
+    // the divider lists the finder's values and picks R1 among them
+    click("btnCalcR");
+    auto* divider = dynamic_cast<TfrmCalcR*>(frmCalcR.data());
+    ASSERT_NE(divider, nullptr);
+    w->edMax->clear();
+    ASSERT_EQ(divider->grdCalc->rowCount(), 4);
+    auto cellText = [&](int r, int c) { return divider->grdCalc->item(r, c) ? divider->grdCalc->item(r, c)->text() : QString(); };
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("1k"));
+    EXPECT_EQ(cellText(3, 0), QStringLiteral("22k"));
+    divider->edUGes->setText(QStringLiteral("5"));
+    divider->edUFB->setText(QStringLiteral("1,25"));
+    EXPECT_EQ(cellText(0, 1), QStringLiteral("1,25m"));
+    EXPECT_EQ(cellText(0, 2), QStringLiteral("4,7k"));
+    EXPECT_EQ(cellText(0, 3), QStringLiteral("36,17"));
+
+    // a double click shows the variant on the parts page (through the main window's jump)
+    struct Recorder : TExtrasHost {
+        QStringList jumps;
+        void GotoBauteil(qint64 b, qint64 v, qint64 k) override { jumps << QStringLiteral("%1/%2/%3").arg(b).arg(v).arg(k); }
+    } recorder;
+    TExtrasHost* saved = ExtrasHost();
+    SetExtrasHost(&recorder);
+    w->qVari->First();
+    emit w->grdWBaut->doubleClicked(w->grdWBaut->model()->index(0, 0));
+    SetExtrasHost(saved);
+    EXPECT_EQ(recorder.jumps, QStringList{"1/2/0"}) << "R4k7, the first of 0805 from 1k";
+
+    // the chosen name outlives the window
+    w->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+    EXPECT_FALSE(w->isVisible());
+    delete w;
+    EXPECT_EQ(ReadTableFileValue(TableFile, QStringLiteral("frmClacW.WertSelect")).value_or(QString()),
+              QStringLiteral("Widerstand"));
+    click("btnCalcW");
+    ASSERT_NE(ValueFinder(), nullptr);
+    EXPECT_EQ(ValueFinder()->cboTecData->currentText(), QStringLiteral("Widerstand"));
+    EXPECT_TRUE(ValueFinder()->qVari->Active());
+    delete ValueFinder();
 }
 
 }  // namespace vorak::test
