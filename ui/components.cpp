@@ -1,8 +1,10 @@
 #include "ui/components.h"
 
 #include <QHash>
+#include <QProperty>
 #include <QSet>
 #include <QVariant>
+#include <deque>
 #include <map>
 
 #include "foundation/missinghandler.h"
@@ -14,19 +16,53 @@ namespace {
 constexpr const char* kTag = "Tag";
 constexpr const char* kShowHint = "ShowHint";
 
+class TComponentRegistry;
+
+// The registry of each window, found without walking the window's children.
+QHash<const QObject*, TComponentRegistry*>& registries() {
+    static QHash<const QObject*, TComponentRegistry*> r;
+    return r;
+}
+
 // The registry lives as a hidden child of the window, so it ends with the window.
 class TComponentRegistry : public QObject {
 public:
-    explicit TComponentRegistry(QObject* form) : QObject(form) { setObjectName(QString()); }
+    explicit TComponentRegistry(QObject* form) : QObject(form), form_(form) {
+        setObjectName(QString());
+        registries().insert(form, this);
+    }
+    ~TComponentRegistry() override { registries().remove(form_); }
     std::vector<QPointer<QObject>> items;
     QHash<QString, TNotifyEvent> handlers;
     std::vector<std::function<void()>> keptWindowSteps;
+
+    // Positions of the items by name, valid until an item is renamed (a rename is seen even
+    // with the item's signals blocked: the name is a bindable property).
+    QHash<QString, std::vector<int>> byName;
+    bool indexValid = false;
+    std::deque<QPropertyNotifier> nameWatch;
+
+    void add(QObject* obj) {
+        const int pos = int(items.size());
+        items.emplace_back(obj);
+        nameWatch.push_back(obj->bindableObjectName().addNotifier([this] { indexValid = false; }));
+        if (indexValid) byName[obj->objectName()].push_back(pos);
+    }
+    void index() {
+        if (indexValid) return;
+        byName.clear();
+        for (int i = 0; i < int(items.size()); ++i)
+            if (QObject* o = items[std::size_t(i)].data()) byName[o->objectName()].push_back(i);
+        indexValid = true;
+    }
+
+private:
+    const QObject* form_;
 };
 
 TComponentRegistry* registryOf(const QObject* form, bool create) {
     if (!form) return nullptr;
-    for (QObject* c : form->children())
-        if (auto* r = dynamic_cast<TComponentRegistry*>(c)) return r;
+    if (TComponentRegistry* r = registries().value(form)) return r;
     return create ? new TComponentRegistry(const_cast<QObject*>(form)) : nullptr;
 }
 
@@ -48,9 +84,10 @@ void SetShowHint(QObject* obj, bool on) {
 void RegisterComponent(QObject* form, QObject* obj) {
     if (!form || !obj) return;
     auto* r = registryOf(form, true);
-    for (const auto& p : r->items)
-        if (p == obj) return;
-    r->items.emplace_back(obj);
+    r->index();
+    for (int pos : r->byName.value(obj->objectName()))
+        if (r->items[std::size_t(pos)] == obj) return;
+    r->add(obj);
 }
 
 std::vector<QObject*> OwnedComponents(const QObject* form) {
@@ -62,11 +99,14 @@ std::vector<QObject*> OwnedComponents(const QObject* form) {
 }
 
 QObject* FindComponent(const QObject* form, const QString& name) {
-    // the first of that name in the order the components were made: a component may be
-    // renamed at any time (with its signals blocked, too), so no look-up is remembered
-    if (auto* r = registryOf(form, false))
-        for (const auto& p : r->items)
-            if (p && p->objectName() == name) return p.data();
+    // the first of that name in the order the components were made
+    auto* r = registryOf(form, false);
+    if (!r) return nullptr;
+    r->index();
+    const auto it = r->byName.constFind(name);
+    if (it == r->byName.constEnd()) return nullptr;
+    for (int pos : *it)
+        if (QObject* o = r->items[std::size_t(pos)].data()) return o;
     return nullptr;
 }
 
