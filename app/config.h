@@ -119,6 +119,8 @@ const std::vector<ConfigKey>& ConfigKeys();
 
 // The default of the online help address ("$HELPFILE$" stands for the page).
 QString DefaultHilfeLink();
+// The address of a help page on the maker's site ($HELPFILE$ stands for the page).
+QString DefaultOnlineHelpLink();
 // The repair rules for a stored HilfeLink; returns the repaired value (or the value).
 QString RepairHilfeLink(const QString& value);
 

@@ -82,6 +82,10 @@ const std::vector<ConfigKey>& ConfigKeys() {
     return keys;
 }
 
+QString DefaultOnlineHelpLink() {
+    return QStringLiteral("https://") + QStringLiteral(VORAK_HELP_HOST) + QStringLiteral("/Hilfe/Index.php?url=$HELPFILE$");
+}
+
 QString DefaultHilfeLink() {
     return QStringLiteral("https://") + QStringLiteral(VORAK_HELP_HOST) +
            QStringLiteral("/Hilfe/Index.php?url=$HELPFILE$&_x_tr_sl=auto&_x_tr_tl=en&_x_tr_hl=de&_x_tr_pto=wapp");

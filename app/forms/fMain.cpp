@@ -1,4 +1,5 @@
 #include "app/forms/fMain.h"
+#include "extras/forms/fHilfe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -472,7 +473,8 @@ void TfrmMain::TestDatabase() {
 void TfrmMain::FindHelpFile() {
     HelpFile = FindHelpFileFor(Config.programPath.isEmpty() ? ProgramPath : Config.programPath,
                                [](const QString& f) { return QFileInfo::exists(f); });
-    if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("btnHelp"))) b->setEnabled(!HelpFile.isEmpty());
+    // the button opens the help built into the program; HelpFile is the external viewer's file
+    if (auto* b = FindComponentAs<QWidget>(this, QStringLiteral("btnHelp"))) b->setEnabled(HelpArchiveAvailable());
 }
 
 void TfrmMain::AdaptComponents() {

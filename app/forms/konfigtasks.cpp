@@ -3,6 +3,7 @@
 #include "app/forms/fKonfig.h"
 #include "app/forms/fUninstall.h"
 #include "app/forms/mainwiring.h"
+#include "extras/forms/fHilfe.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/dialogs_qt.h"
 
@@ -24,5 +25,11 @@ void TProgramTasks::TfrmUninstall() {
     dlg.exec();
     SetMainForm(nullptr);
 }
+
+}  // namespace vorak
+
+namespace vorak {
+
+void TProgramTasks::LaunchCHMHelp(const QString& fileName, int context) { vorak::LaunchCHMHelp(fileName, context); }
 
 }  // namespace vorak

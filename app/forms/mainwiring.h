@@ -163,6 +163,8 @@ public:
     // The configuration dialog alone and the uninstall window (konfigtasks.cpp).
     void TfrmKonfig() override;
     void TfrmUninstall() override;
+    // The external viewer of a compiled help file (the command line's "-h").
+    void LaunchCHMHelp(const QString& fileName, int context) override;
 };
 
 }  // namespace vorak

@@ -1,4 +1,6 @@
 #include "app/forms/mainwiring_extras.h"
+#include "app/config.h"
+#include "extras/forms/fHilfe.h"
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_jumps.h"
@@ -44,6 +46,10 @@ private:
 
 }  // namespace
 
-void WireExtras(TfrmMain* frm) { SetExtrasHost(new TMainExtrasHost(frm)); }
+void WireExtras(TfrmMain* frm) {
+    SetExtrasHost(new TMainExtrasHost(frm));
+    OnlineHelpLink = DefaultOnlineHelpLink();
+    WireHelp(frm);
+}
 
 }  // namespace vorak

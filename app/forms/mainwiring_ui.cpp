@@ -1,4 +1,5 @@
 #include "app/forms/mainwiring_ui.h"
+#include "extras/forms/fHilfe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,9 +49,7 @@ protected:
 void wireFocusTimer(QWidget* frm) {
     auto* focus = new TFocusTimer(frm);
     focus->setObjectName(QStringLiteral("focusTimer"));
-    focus->LaunchCHMHelp = [](int context) {
-        Tasks().LaunchCHMHelp(ChangeFileExt(ProgramPath, QStringLiteral(".chm")), context);
-    };
+    focus->LaunchCHMHelp = [](int context) { LaunchCHMHelp(context); };
     SetMainFocusTimer(focus);
     // A control as sender asks for its focus; none starts the timer for a pending help page.
     RegisterHandler(frm, QStringLiteral("tmrSetFocus"), [focus](QObject* sender) {

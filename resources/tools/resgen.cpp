@@ -267,6 +267,17 @@ const Topic kTopics[] = {
      "Lieferanten, Hersteller und Kontakte mit Telefonnummern und Bemerkungen."},
     {"IDH_EXTRA", 9000, "Extra.htm", "Extras",
      "Wissensdatenbank, Termine, SQL-Konsole, Rechner, Terminal und weitere Werkzeuge."},
+    {"IDH_HISTORIE", 9200, "Historie.htm", "Historie",
+     "Das Arbeitsprotokoll aller Projekte und Geräte: Einträge mit Datum, Aufwand und Status."},
+    {"IDH_WISSEN", 9300, "Wissen.htm", "Wissen",
+     "Die Wissensdatenbank sammelt Notizen, Anleitungen und Links zu Themen in einem Baum."},
+    {"IDH_TERMINE", 9400, "Termine.htm", "Termine", "Termine und Erinnerungen mit Datum und Uhrzeit."},
+    {"IDH_LOG", 9600, "Log.htm", "Log",
+     "Die Protokollseite zeigt die Meldungen des Programms; Fehler beginnen mit \"E:\"."},
+    {"IDH_DATENBANK", 9700, "Datenbank.htm", "Datenbank",
+     "Die SQL-Konsole führt Abfragen auf der geöffneten Datenbank aus und exportiert ihre Ergebnisse."},
+    {"IDH_INFO", 9800, "Info.htm", "Info",
+     "Programmversion, Statistik der Datenbank, Sprachdateien und die Versionsabfrage."},
 };
 
 std::string helpPage(const Topic& t) {

@@ -79,17 +79,18 @@ TEST(ProgramProcess, TasksPrintBannerAndEnd) {
     struct Case {
         QStringList args;
         QString out;
-        QString errTask;
+        QString err;  // a line the program writes to standard error
     };
+    // no compiled help file beside the program: the external viewer is not started
+    const QString chm = QFileInfo(programFile()).absolutePath() + QStringLiteral("/vorak.chm");
     const Case cases[] = {
-        {{"-h"}, banner + " Start help with KChmViewer...\n", "LaunchCHMHelp"},
+        {{"-h"}, banner + " Start help with KChmViewer...\n", "Cannot Open Helpfile " + chm + " Context 1\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = runVorak(c.args);
         EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(vorak::CommandLineTasks::MissingTaskText(c.errTask)))
-            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
     }
 }
 

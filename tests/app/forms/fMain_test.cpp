@@ -430,7 +430,7 @@ TEST(Creation, ConnectionsLeftOpenAreReportedAndClosed) {
     ResolveStartupProtocol(protocol, DB(), 0);
 }
 
-TEST(Creation, HelpButtonFollowsTheHelpFile) {
+TEST(Creation, HelpButtonNeedsNoHelpFileWhichIsTheExternalViewers) {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorak-test-XXXXXX"));
     QDir(dir.path()).mkpath(QStringLiteral("bin"));
     QDir(dir.path()).mkpath(QStringLiteral("Hilfe"));
@@ -440,7 +440,8 @@ TEST(Creation, HelpButtonFollowsTheHelpFile) {
     o.programPath = dir.filePath(QStringLiteral("bin/vorak"));
     {
         TfrmMain f(o);
-        EXPECT_FALSE(FindComponentAs<QWidget>(&f, QStringLiteral("btnHelp"))->isEnabled());
+        EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("btnHelp"))->isEnabled()) << "the built-in help";
+        EXPECT_TRUE(f.HelpFile.isEmpty());
     }
     QFile(dir.filePath(QStringLiteral("Hilfe/Vorak.chm"))).open(QIODevice::WriteOnly);
     {
