@@ -30,6 +30,7 @@
 #include "resources/resources.h"
 #include "resources/zipreader.h"
 #include "ui/components.h"
+#include "ui/forms/fAuswahl.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/statusbutton.h"
 
@@ -213,7 +214,7 @@ TfrmHilfe::TfrmHilfe() : QWidget(nullptr, Qt::Window) {
             }));
     connect(lstSuche, &QListWidget::itemClicked, this, run([this] { lstSucheClick(); }));
     connect(tvHilfe, &QTreeWidget::itemClicked, this, run([this] { tvHilfeClick(); }));
-    tvHilfe->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{tvHilfe, html, edSuche, lstSuche}) w->installEventFilter(this);
 
     ScaleForm(this, ScaleFormular());
     zip_ = std::make_unique<TZipReader>();
@@ -483,7 +484,14 @@ void TfrmHilfe::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool TfrmHilfe::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == tvHilfe && e->type() == QEvent::KeyPress) tvKeyDown(tvHilfe, *static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // characters go to the main window's scan buffer while it collects a 2D code
+        const QString t = k->text();
+        if (t.size() == 1 && AuswahlHooks().Check2DFormUTF8KeyPress && AuswahlHooks().Check2DFormUTF8KeyPress(t.at(0)))
+            return true;
+        if (watched == tvHilfe) tvKeyDown(tvHilfe, *k);
+    }
     return QWidget::eventFilter(watched, e);
 }
 

@@ -20,6 +20,7 @@
 #include "mainwindow_fixture.h"
 #include "recordinglauncher.h"
 #include "ui/components.h"
+#include "ui/forms/fAuswahl.h"
 
 namespace vorak::test {
 
@@ -255,6 +256,18 @@ TEST_F(HelpWindow, SearchAndOnlineAddresses) {
     help()->spSuche->click();
     EXPECT_EQ(help()->searchLoads, 2 * loads) << "after a click: the next occurrence on the page";
     EXPECT_GT(help()->html->textCursor().selectionStart(), first);
+
+    // while the main window collects a 2D code, typed characters go to it
+    QString scanned;
+    auto savedHook = AuswahlHooks().Check2DFormUTF8KeyPress;
+    AuswahlHooks().Check2DFormUTF8KeyPress = [&](QChar c) {
+        scanned += c;
+        return true;
+    };
+    QTest::keyClicks(help()->edSuche, QStringLiteral("#A1"));
+    AuswahlHooks().Check2DFormUTF8KeyPress = savedHook;
+    EXPECT_EQ(scanned, QStringLiteral("#A1"));
+    EXPECT_EQ(help()->edSuche->text(), QStringLiteral("kisten"));
 
     const QString saved = OnlineHelpLink;
     OnlineHelpLink = QStringLiteral("https://help.invalid/Hilfe/Index.php?url=$HELPFILE$");
