@@ -8,6 +8,8 @@
 
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/einzel_form.h"
+#include "projects/data/forms/history_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -40,6 +42,10 @@ void TPageProjekt::CreateComponents() {
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
     doku_ = new TDokuRegister(Owner());
     doku_->CreateComponents();
+    einzel_ = new TEinzelList(Owner());
+    einzel_->CreateComponents();
+    history_ = new THistoryLists(Owner());
+    history_->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
@@ -90,6 +96,7 @@ void TPageProjekt::SetFillcbo(std::function<void(const QString&, QComboBox*, con
     fillcbo_ = fill;
     for (TProjektRecords* r : {projekte_, geraete_})
         if (r) r->Fillcbo = fill;
+    if (einzel_) einzel_->Fillcbo = fill;
 }
 
 QString TPageProjekt::ProjektIdText(const QVariant& projektId) const {

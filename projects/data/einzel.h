@@ -1,0 +1,45 @@
+#pragma once
+// The single devices (table projekteinzel) without widgets: the list statement with its
+// project, part, barcode and quick-search filters, the status codes with their buttons,
+// texts and cell colours, and the statements of the in-grid cost-estimate combos.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "foundation/uErrMessages.h"  // TColor
+#include "parts/partsrecords.h"      // SqlText
+
+namespace vorak {
+
+struct PEinzelOpenInput {
+    qint64 projekt = 0, bauteil = 0, variante = 0;
+    QString barcode;
+    bool projektDown = false;  // spPEFilterProjekt
+    bool bauteilDown = false;  // spPEFilterBauteil
+    bool barcodeChecked = false;  // mnPEBarcFilter
+    bool searchDown = false;   // spFilterPEinzel
+    QString search;            // edSchnellsuchePEinzel
+};
+// DoOpenPEinzel: the statement lines, Barcode and Like1 bound.
+SqlText PEinzelOpenSQL(const PEinzelOpenInput& in);
+
+struct PEinzelStatusInfo {
+    int code;
+    const char* button;   // spPE0
+    const char* caption;  // L
+    const char* hint;     // Lager
+    TColor color;         // the status cell's colour
+};
+const std::vector<PEinzelStatusInfo>& PEinzelStatuses();
+// The text of a status: NULL ""; 0..6 the button's hint through hintOf (default its word);
+// any other code its number.
+QString PEinzelStatusText(const QVariant& status, const std::function<QString(int)>& hintOf = {});
+// The colour of a status cell: 0..6 from the table, anything else the button face.
+TColor PEinzelStatusColor(const QVariant& status);
+
+// The in-grid cost-estimate combo of a unit and the position combo of an estimate.
+QString PEinzelKostenSQL(qint64 projekt);
+QString PEinzelKostenPosSQL(qint64 kosten);
+
+}  // namespace vorak
