@@ -163,15 +163,17 @@ void TEinzelList::BuildTab() {
         const char* handler;
     };
     const B buttons[] = {{"spPENew", "Neu", "Neues Einzelgerät", "spNewClick"},
-                         {"spPECopy", "Kopie", "Einzelgerät kopieren", "spCopyClick"},
+                         {"spPECopy", "Kopie", "Einzelgerät kopieren", nullptr},
                          {"spPESave", "Speichern", "Einzelgerät speichern", "spSaveClick"},
-                         {"spPEAbort", "Abbruch", "Änderung verwerfen", "spAbortClick"},
-                         {"spPEDelete", "Löschen", "Einzelgerät löschen", "spDeleteClick"},
+                         {"spPEAbort", "Abbruch", "Änderung verwerfen", nullptr},
+                         {"spPEDelete", "Löschen", "Einzelgerät löschen", nullptr},
                          {"spPEPrint", "Drucken", "Drucken", "spPrintClick"}};
     for (const B& b : buttons) {
         TSpeedButton* btn = MakeBarButton(owner_, b.name, b.text, b.hint, top, bar);
         btn->setEnabled(false);
+        // Abort, Copy and Delete are the main window's generic buttons by their names
         const char* handler = b.handler;
+        if (!handler) continue;
         QObject::connect(btn, &QAbstractButton::clicked, this,
                          [this, btn, handler] { RunLogged([&] { CallHandler(owner_, QLatin1String(handler), btn); }); });
     }
@@ -482,8 +484,10 @@ void TEinzelList::WireEvents() {
     RegisterHandler(owner_, QStringLiteral("qPEinzelStatusChange"), [this](QObject*) { RunLogged([this] { StatusChange(); }); });
     RegisterHandler(owner_, QStringLiteral("ClearKostNameCache"), [this](QObject*) { ClearKostNameCache(); });
     if (auto* cbo = FindAs<QComboBox>("cboPEProjekt"))
-        QObject::connect(cbo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                         [this] { RunLogged([this] { ProjektChange(); }); });
+        QObject::connect(cbo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+            // an emptied combo chooses nothing
+            if (index >= 0) RunLogged([this] { ProjektChange(); });
+        });
 }
 
 // ---- opening --------------------------------------------------------------------------------

@@ -188,10 +188,10 @@ void THistoryList::BuildTab() {
         const char* handler;
     };
     const B buttons[] = {{"New", "Neu", "Neuer Eintrag", "spNewClick"},
-                         {"Copy", "Kopie", "Eintrag kopieren", "spCopyClick"},
+                         {"Copy", "Kopie", "Eintrag kopieren", nullptr},
                          {"Save", "Speichern", "Eintrag speichern", "spSaveClick"},
-                         {"Abort", "Abbruch", "Änderung verwerfen", "spAbortClick"},
-                         {"Delete", "Löschen", "Eintrag löschen", "spDeleteClick"},
+                         {"Abort", "Abbruch", "Änderung verwerfen", nullptr},
+                         {"Delete", "Löschen", "Eintrag löschen", nullptr},
                          {"Print", "Drucken", "Drucken", "spPrintClick"},
                          {"Exp", "Import/Export", "Import/Export", nullptr}};
     for (const B& b : buttons) {
@@ -347,7 +347,11 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     sum_->setText(QStringLiteral("(...)"));
     sum_->show();
     add(0, "Version fertig", row({version}));
-    add(1, "Aufwand", row({effort_, sum_}));
+    // the sum label stands 6 pixels right of the effort edit
+    QHBoxLayout* effortRow = row({effort_, sum_});
+    effortRow->setSpacing(6);
+    effortRow->addStretch(1);
+    add(1, "Aufwand", effortRow);
     ++r;
     add(0, "Seriennummer", row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", first)}));
     add(1, "Gerätenummer", row({edit((p + QStringLiteral("GNr")).toLatin1().constData(), "GNr", first)}));
