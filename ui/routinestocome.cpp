@@ -45,7 +45,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"PostContactFrame", "address page (not filed yet)"},
         {"AdrTabCheckAdd", "address page (not filed yet)"},
-        {"AddHistStatusMenus", "history page (not filed yet)"},
         {"UpdatecboTermCustom", "terminal page (not filed yet)"},
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},

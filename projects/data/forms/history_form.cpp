@@ -55,16 +55,14 @@ QString TextValue(const TDataSet* ds, const char* name) {
 
 bool ListEmpty(const TDataSet& ds) { return !ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse); }
 
-// Items of a filter menu in menu order; the status menu's last entry (the change sub-menu) is
-// never a filter item.
-HistMenuItems MenuItems(QObject* menu, bool dropLast) {
+// Items of a filter menu in menu order: its checkable items (the status menu's change
+// sub-menu at its end is never a filter item).
+HistMenuItems MenuItems(QObject* menu) {
     HistMenuItems out;
     auto* m = qobject_cast<QMenu*>(menu);
     if (!m) return out;
-    QList<QAction*> actions = m->actions();
-    if (dropLast && !actions.isEmpty()) actions.removeLast();
-    for (QAction* a : actions)
-        if (!a->isSeparator()) out << std::pair<int, bool>(Tag(a), a->isChecked());
+    for (QAction* a : m->actions())
+        if (a->isCheckable() && !a->menu()) out << std::pair<int, bool>(Tag(a), a->isChecked());
     return out;
 }
 
@@ -538,9 +536,9 @@ HistOpenInput THistoryList::OpenInput() const {
     in.list = list_;
     in.owner = OwnerId();
     in.statusDown = Down(k.statusFilter);
-    in.statusItems = MenuItems(Find(k.statusMenu), true);
+    in.statusItems = MenuItems(Find(k.statusMenu));
     in.kindDown = Down(k.kindFilter);
-    in.kindItems = MenuItems(Find(k.kindMenu), false);
+    in.kindItems = MenuItems(Find(k.kindMenu));
     in.searchDown = Down(k.searchButton);
     if (auto* e = FindAs<QLineEdit>(k.searchEdit)) in.search = e->text();
     in.dateDown = Down(k.dateFilter);

@@ -10,6 +10,7 @@
 #include "projects/data/forms/doku_form.h"
 #include "projects/data/forms/einzel_form.h"
 #include "projects/data/forms/history_form.h"
+#include "projects/pages/forms/historyfilter_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -46,6 +47,7 @@ void TPageProjekt::CreateComponents() {
     einzel_->CreateComponents();
     history_ = new THistoryLists(Owner());
     history_->CreateComponents();
+    WireHistoryFilters(Owner(), *history_);
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

@@ -76,6 +76,8 @@ protected:
         ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
         settle();
     }
+    // The rows of the project history as "ID|Status".
+    QStringList statusRows() { return table(QStringLiteral("SELECT ID, Status FROM historie WHERE Projekt_ID=101 ORDER BY ID")); }
     QStringList names(const char* list) {
         TDataSet* d = dataset(list);
         if (!d || !d->Active()) return {QStringLiteral("closed")};
@@ -312,3 +314,102 @@ TEST_F(HistoryWindow, UnitStatusCellsInTheirColours) {
 }
 
 }  // namespace
+
+TEST_F(HistoryWindow, StatusButtonStoresTheStatusOnSaveAndNotInReadOnlyMode) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    click("spHist1Fertig");
+    EXPECT_EQ(h->State(), TDataSetState::Edit) << "edited, not posted";
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM historie WHERE ID=802")), 0);
+    click("spHist1Bug");  // the kind it has already: nothing more
+    click("spHSave1");
+    EXPECT_EQ(table(QStringLiteral("SELECT Status, FStatus FROM historie WHERE ID=802")), (QStringList{"3|1"}));
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("Status"))->ReadOnly());
+    // read-only: nothing stored, the buttons show the stored value again
+    MainState().ReadOnlyMode = true;
+    click("spHist1Offen");
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(h->State(), TDataSetState::Browse);
+    EXPECT_TRUE(control<QAbstractButton>("spHist1Fertig")->isChecked());
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM historie WHERE ID=802")), 3);
+}
+
+TEST_F(HistoryWindow, StatusFilterButtonAndMenuReopenTheList) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));  // "fertig"
+    settle();
+    click("spHist1Filter");
+    EXPECT_TRUE(control<TSpeedButton>("spHist1Filter")->Down());
+    EXPECT_EQ(names("qHist1"), (QStringList{"Neue Platine"}));
+    auto* menu = control<QMenu>("popHistStatus1");
+    QAction* fertig = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && Tag(a) == 3) fertig = a;
+    ASSERT_NE(fertig, nullptr);
+    fertig->trigger();  // unticked: nothing ticked, every row
+    EXPECT_TRUE(control<TSpeedButton>("spHist1Filter")->Down());
+    EXPECT_EQ(names("qHist1").size(), 3);
+    // the menu ends with the change sub-menu, which never filters
+    ASSERT_FALSE(menu->actions().isEmpty());
+    QAction* last = menu->actions().last();
+    ASSERT_NE(last->menu(), nullptr);
+    EXPECT_EQ(last->text(), QStringLiteral("Ändere alle sichtabe Statusse"));
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && !a->isChecked()) a->trigger();
+    EXPECT_FALSE(control<TSpeedButton>("spHist1Filter")->Down()) << "all ticked: the button is up";
+    // the kind filter on a "Bug" row
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    click("spHist1FilterBF");
+    EXPECT_EQ(names("qHist1"), (QStringList{"Trafo brummt"}));
+}
+
+TEST_F(HistoryWindow, DoneDateFilterAndTheBulkStatusOfTheVisibleRows) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    // a row without done date: the button is released again
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    control<TSpeedButton>("spHist1FilterDatumF")->setEnabled(true);
+    click("spHist1FilterDatumF");
+    EXPECT_FALSE(control<TSpeedButton>("spHist1FilterDatumF")->Down());
+    EXPECT_EQ(names("qHist1").size(), 3);
+    // on 1.3.2026: only that row, and the sum follows
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));
+    settle();
+    click("spHist1FilterDatumF");
+    EXPECT_TRUE(control<TSpeedButton>("spHist1FilterDatumF")->Down());
+    EXPECT_EQ(names("qHist1"), (QStringList{"Neue Platine"}));
+    EXPECT_EQ(Tag(control<QObject>("spHist1FilterDatumF")), 46082);
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->text(), QStringLiteral("(0)"));
+    // "testen" for the visible rows: No changes nothing, Yes only the listed row
+    QMenu* sub = control<QMenu>("popHistStatus1")->actions().last()->menu();
+    ASSERT_NE(sub, nullptr);
+    QAction* testen = nullptr;
+    for (QAction* a : sub->actions())
+        if (Tag(a) == 6) testen = a;
+    ASSERT_NE(testen, nullptr);
+    dialogs_.yesAnswers = {false};
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|3"}));
+    dialogs_.yesAnswers = {true};
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|6"}));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 803);
+    // a failing row: nothing changes, the error is shown, the list is usable
+    control<TSpeedButton>("spHist1FilterDatumF")->setDown(false);
+    CallHandler(frm_, QStringLiteral("FilterHist1"), nullptr);
+    EXPECT_EQ(names("qHist1").size(), 3);
+    exec(QStringLiteral("CREATE TRIGGER no_802 BEFORE UPDATE ON historie WHEN OLD.ID=802 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    dialogs_.yesAnswers = {true};
+    dialogs_.messages.clear();
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|6"}));
+    EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("refused"))) << dialogs_.messages.join('|').toStdString();
+    EXPECT_FALSE(h->ControlsDisabled());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 803);
+}
