@@ -22,6 +22,7 @@
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
+#include "parts/forms/listfillers_form.h"
 #include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -418,6 +419,22 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
         more->addWidget(new QLabel(QString::fromUtf8(label), second), m, column * 2);
         more->addWidget(mm, m, column * 2 + 1);
     };
+    // the chosen entries go into the row (user choices only; the panel's own selection is quiet)
+    auto bind = [this](const char* name, const char* field, bool byId) {
+        auto* c = FindAs<QComboBox>(name);
+        if (!c) return;
+        const QString handler = QLatin1String(name) + QStringLiteral("Change");
+        RegisterHandler(owner_, handler, [this, name, field, byId](QObject* s) {
+            RunLogged([&] { byId ? IdComboChange(name, field, s) : CodeComboChange(name, field, s); });
+        });
+        QObject::connect(c, qOverload<int>(&QComboBox::activated), this, [this, c, handler] { CallHandler(owner_, handler, c); });
+    };
+    bind(k.procCombo, "Vorgehen", false);
+    bind(k.billCombo, "Abrechnung", false);
+    if (k.costCombo) {
+        bind(k.costCombo, "Kosten_ID", true);
+        bind(k.posCombo, "ProjektPos_ID", true);
+    }
     memoMore("KundeBes", "KundeBes", "Fehlerreport Kunde", 0);
     memoMore("RepBes", "RepBes", "Reparaturreport", 1);
     for (int c : {1, 3}) more->setColumnStretch(c, 1);
@@ -450,6 +467,16 @@ void THistoryList::SetUpFields(TDataSet& ds) {
     fd.BindFieldText(ds, QStringLiteral("Handbuch"), FieldText::Handbuch);
     for (const char* n : {"Beschreibung", "KundeBes", "RepBes"}) fd.BindFieldText(ds, QLatin1String(n), FieldText::Beschreibung);
     fd.BindFieldText(ds, QStringLiteral("AendDatum"), FieldText::AendDatum);
+    const std::pair<const char*, const char*> codes[] = {{"Vorgehen", k.procCombo}, {"Abrechnung", k.billCombo}};
+    for (const auto& [field, combo] : codes)
+        if (TField* f = ds.FindField(QLatin1String(field)))
+            f->OnGetText = [this, combo](TField& fld, QString& text, bool) { text = CodeText(combo, fld.AsVariant()); };
+    if (k.costCombo) {
+        const std::pair<const char*, const char*> ids[] = {{"Kosten_ID", k.costCombo}, {"ProjektPos_ID", k.posCombo}};
+        for (const auto& [field, combo] : ids)
+            if (TField* f = ds.FindField(QLatin1String(field)))
+                f->OnGetText = [this, combo](TField& fld, QString& text, bool) { text = IdText(combo, fld.AsVariant()); };
+    }
     if (list_ == HistoryList::Global)
         if (TField* f = ds.FindField(QStringLiteral("Projekteinzel_ID")))
             f->OnGetText = [this](TField& field, QString& text, bool) {
@@ -565,6 +592,11 @@ void THistoryList::DoOpen() {
     q.SQL().SetText(sql.text());
     for (const auto& [n, v] : sql.params) q.ParamByName(n)->SetValue(v);
     if (in.owner <= 0) return;
+    if (auto* pos = FindAs<QComboBox>(k.posCombo)) {
+        // the owner's positions for the entries' position combo
+        const QSignalBlocker block(pos);
+        FillcboHistPPos(int(in.owner), pos, q.Connection() ? *q.Connection() : DB());
+    }
     ControlsOff off(q);
     q.Open();
     if (back > 0 && q.Locate(QStringLiteral("ID"), qlonglong(back))) q.RequestCentreRow();
@@ -788,6 +820,60 @@ void THistoryList::FDatumClick() {
                  QStringLiteral("FDatumClick"));
     if (MainState().ReadOnlyMode) return;
     CalendarClick(q_->FindField(QStringLiteral("FDatum")));
+}
+
+// ---- code lists -----------------------------------------------------------------------------
+
+QString THistoryList::CodeText(const char* combo, const QVariant& value) const {
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c) return {};
+    const qint64 i = value.isValid() && !value.isNull() ? value.toLongLong() : 0;  // NULL: entry 0
+    return i >= 0 && i < c->count() ? c->itemText(int(i)) : QString();
+}
+
+QString THistoryList::IdText(const char* combo, const QVariant& value) const {
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c || !value.isValid() || value.isNull()) return {};
+    const int i = c->findData(qlonglong(value.toLongLong()));
+    return i > 0 ? c->itemText(i) : QString();
+}
+
+namespace {
+
+// The detail combo takes the index of an in-grid copy; true when the row may be written.
+bool ComboWrite(TDataSet& q, QComboBox* detail, QObject* sender) {
+    if (auto* copy = qobject_cast<QComboBox*>(sender); copy && detail && copy != detail) {
+        const QSignalBlocker block(detail);
+        detail->setCurrentIndex(copy->currentIndex());
+    }
+    if (!q.Active() || q.ReadOnly() || MainState().ReadOnlyMode) return false;
+    if (q.IsEmpty() && q.State() == TDataSetState::Browse) q.Append();
+    else if (!Editing(q)) q.Edit();
+    return true;
+}
+
+}  // namespace
+
+void THistoryList::CodeComboChange(const char* combo, const char* field, QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(combo) + QStringLiteral("Change"));
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c || !ComboWrite(*q_, c, sender)) return;
+    TField* f = q_->FindField(QLatin1String(field));
+    if (f && (f->IsNull() || f->AsInteger() != c->currentIndex())) f->SetAsInteger(std::max(0, c->currentIndex()));
+}
+
+void THistoryList::IdComboChange(const char* combo, const char* field, QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(combo) + QStringLiteral("Change"));
+    auto* c = FindAs<QComboBox>(combo);
+    if (!c || !ComboWrite(*q_, c, sender)) return;
+    TField* f = q_->FindField(QLatin1String(field));
+    if (!f) return;
+    const qint64 id = c->currentIndex() >= 0 ? c->currentData().toLongLong() : 0;
+    if (id < 1) {
+        if (!f->IsNull()) f->Clear();
+    } else if (f->IsNull() || f->AsLargeInt() != id) {
+        f->SetAsLargeInt(id);
+    }
 }
 
 // ---- the family -----------------------------------------------------------------------------

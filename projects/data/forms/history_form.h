@@ -54,6 +54,16 @@ public:
     void VersionDblClick();
     // spHist1FDatumClick: the calendar on FDatum.
     void FDatumClick();
+    // cboH1VorgChange, cboH1AbrechChange: the chosen entry's index into the field;
+    // cboH1KostChange, cboH1PosChange: the chosen entry's ID (below 1: NULL). sender may be an
+    // in-grid copy: the detail combo takes its index.
+    void CodeComboChange(const char* combo, const char* field, QObject* sender);
+    void IdComboChange(const char* combo, const char* field, QObject* sender);
+    // qHistVorgehenGetText / qHistAbrechnungGetText and qHist1Kosten_IDGetText /
+    // qHist1ProjektPos_IDGetText: the text of the list's own combo ("" out of range or for
+    // no match and entry 0).
+    QString CodeText(const char* combo, const QVariant& value) const;
+    QString IdText(const char* combo, const QVariant& value) const;
 
     // The window's picture strips by name, made after the pages.
     std::function<TBildList*(const QString& name)> PictureStrip;

@@ -413,3 +413,38 @@ TEST_F(HistoryWindow, DoneDateFilterAndTheBulkStatusOfTheVisibleRows) {
     EXPECT_FALSE(h->ControlsDisabled());
     EXPECT_EQ(h->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 803);
 }
+
+TEST_F(HistoryWindow, CodeCombosStoreTheirEntryAndShowItsText) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    auto* vorg = control<QComboBox>("cboH1Vorg");
+    const int loet = vorg->findText(QStringLiteral("Lötfehler"));
+    ASSERT_EQ(loet, 4);
+    vorg->setCurrentIndex(loet);
+    emit vorg->activated(loet);
+    // the estimates' combo as its list fills it: the empty entry first
+    auto* kost = control<QComboBox>("cboH1Kost");
+    kost->clear();
+    kost->addItem(QString(), qlonglong(0));
+    kost->addItem(QStringLiteral("KV Netzteil"), qlonglong(55));
+    kost->setCurrentIndex(1);
+    emit kost->activated(1);
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Kosten_ID"))->DisplayText(), QStringLiteral("KV Netzteil"));
+    kost->setCurrentIndex(0);
+    emit kost->activated(0);
+    click("spHSave1");
+    EXPECT_EQ(table(QStringLiteral("SELECT Vorgehen, Kosten_ID FROM historie WHERE ID=802")), (QStringList{"4|NULL"}));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QStringLiteral("Lötfehler"));
+    // codes outside the lists show nothing, NULL the empty entry
+    exec(QStringLiteral("UPDATE historie SET Vorgehen=8, Abrechnung=3 WHERE ID=801"));
+    exec(QStringLiteral("UPDATE historie SET Vorgehen=-1, Abrechnung=4 WHERE ID=803"));
+    h->Refresh();
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(801)));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QString());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Abrechnung"))->DisplayText(), QStringLiteral("Kostenpflichtig"));
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QString());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Abrechnung"))->DisplayText(), QString());
+}
