@@ -11,6 +11,7 @@
 #include "projects/data/forms/einzel_form.h"
 #include "projects/data/forms/history_form.h"
 #include "projects/pages/forms/historyfilter_form.h"
+#include "projects/pages/forms/interval_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -53,6 +54,7 @@ void TPageProjekt::CreateComponents() {
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
     RegisterProjektButtons(Owner(), projekte_, geraete_);
     CreateFrame();
+    WireIntervalMenu(Owner());
 }
 
 void TPageProjekt::CreateMengeMenu() {
