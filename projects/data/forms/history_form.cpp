@@ -20,6 +20,7 @@
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "foundation/clock.h"
+#include "foundation/extlibs.h"
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "parts/forms/listfillers_form.h"
@@ -353,23 +354,19 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     add(1, "Aufwand", effortRow);
     ++r;
     add(0, "Seriennummer", row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", first)}));
-    add(1, "Gerätenummer", row({edit((p + QStringLiteral("GNr")).toLatin1().constData(), "GNr", first)}));
+    const QString deviceNr = list_ == HistoryList::Project ? QStringLiteral("dbedH1GerNr") : p + QStringLiteral("GNr");
+    add(1, "Gerätenummer", row({edit(deviceNr.toLatin1().constData(), "GNr", first)}));
     ++r;
     add(0, "RMA",
         row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", first),
              speed(k.rmaButton, "...", "RMA Code erzeugen", first)}));
-    const char* codeEdit = list_ == HistoryList::Project ? "dbedH1ErrCode" : nullptr;
-    QWidget* code = nullptr;
-    if (codeEdit && Find(codeEdit)) {
-        // made before the page as the extension libraries' target: bound here
-        auto* plain = FindAs<QLineEdit>(codeEdit);
-        plain->setParent(first);
-        plain->show();
-        code = plain;
-    } else {
-        code = edit((p + QStringLiteral("RepFehler")).toLatin1().constData(), "RepFehler", first);
-    }
-    add(1, "Fehlercode", row({code}));
+    // the error code: the extension library's, or typed when it offers none
+    const char* codeEdit = list_ == HistoryList::Project ? "dbedH1ErrCode" : list_ == HistoryList::Device ? "dbedH2ErrCode" : "dbedH3ErrCode";
+    const char* codeButton = list_ == HistoryList::Project ? "spGetErrorCode" : list_ == HistoryList::Device ? "spGetErrorCode2" : "spGetErrorCode3";
+    QWidget* code = edit(codeEdit, "RepFehler", first);
+    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", first);
+    codeFct->setVisible(false);  // shown when the library offers its error codes
+    add(1, "Fehlercode", row({code, codeFct}));
     ++r;
     add(0, "Handbuch",
         row({edit((QStringLiteral("dbedHandbuch") + QLatin1String(k.docButton).mid(11)).toLatin1().constData(),
@@ -458,6 +455,9 @@ void THistoryList::SetUpFields(TDataSet& ds) {
         }
     for (const char* n : {"Aufwand", "GPreis"})
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("0.00###"));
+    // the error code is the extension library's in the project page's lists when it offers one
+    if (TField* f = ds.FindField(QStringLiteral("RepFehler")))
+        f->SetReadOnly(list_ != HistoryList::Global && ExtFunctionList.contains(QStringLiteral("HistErrorCode")));
     FieldDisplay& fd = MainFieldDisplay();
     fd.BindFieldText(ds, QStringLiteral("Status"), FieldText::HistStatus);
     fd.BindFieldText(ds, QStringLiteral("FStatus"), FieldText::HistFStatus);

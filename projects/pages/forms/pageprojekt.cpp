@@ -12,6 +12,7 @@
 #include "projects/data/forms/history_form.h"
 #include "projects/pages/forms/historyfilter_form.h"
 #include "projects/pages/forms/interval_form.h"
+#include "projects/pages/forms/servicecodes_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -55,6 +56,7 @@ void TPageProjekt::CreateComponents() {
     RegisterProjektButtons(Owner(), projekte_, geraete_);
     CreateFrame();
     WireIntervalMenu(Owner());
+    WireServiceCodes(Owner());
 }
 
 void TPageProjekt::CreateMengeMenu() {
