@@ -220,7 +220,16 @@ void TEinzelList::BuildTab() {
     QObject::connect(search, &QLineEdit::returnPressed, this, [this, searchButton] {
         if (searchButton->Down()) RunLogged([this] { DoOpenPEinzel(0, 0, 0); });
     });
-    MakeBarButton(owner_, "spPEBarFormat", "|||", "Barcode", top, bar);
+    TSpeedButton* barFormat = MakeBarButton(owner_, "spPEBarFormat", "|||", "Barcode", top, bar);
+    QObject::connect(barFormat, &QAbstractButton::clicked, this, [this, barFormat] { RunLogged([&] { BarFormatClick(barFormat); }); });
+    // the barcode menu's filter item (the generating item is the barcode wiring's)
+    auto* barcodes = FindAs<QMenu>("popPEBarcode");
+    if (!barcodes) barcodes = MakeComponent<TPopupMenu>(owner_, QStringLiteral("popPEBarcode"), owner_);
+    auto* barcFilter = MakeComponent<QAction>(owner_, QStringLiteral("mnPEBarcFilter"), barcodes);
+    barcFilter->setText(QStringLiteral("Filter auf Barcode"));
+    barcFilter->setCheckable(true);
+    barcodes->addAction(barcFilter);
+    QObject::connect(barcFilter, &QAction::triggered, this, [this] { RunLogged([this] { DoOpenPEinzel(0, 0, 0); }); });
     bar->addStretch(1);
     outerCol->addWidget(top);
 
@@ -483,6 +492,11 @@ void TEinzelList::WireEvents() {
     RegisterHandler(owner_, QStringLiteral("dsPEinzelDataChange"), [this](QObject* s) { RunLogged([this, s] { DataChange(s); }); });
     RegisterHandler(owner_, QStringLiteral("qPEinzelStatusChange"), [this](QObject*) { RunLogged([this] { StatusChange(); }); });
     RegisterHandler(owner_, QStringLiteral("ClearKostNameCache"), [this](QObject*) { ClearKostNameCache(); });
+    RegisterHandler(owner_, QStringLiteral("spPGEinzelStatusClick"), [this](QObject* s) { RunLogged([&] { StatusClick(s); }); });
+    RegisterHandler(owner_, QStringLiteral("spPEBarFormatClick"), [this](QObject* s) { RunLogged([&] { BarFormatClick(s); }); });
+    // the list's filter buttons and the barcode item (it ticks itself) reopen the list
+    RegisterHandler(owner_, QStringLiteral("spFilterPEinzelClick"), [this](QObject*) { RunLogged([this] { DoOpenPEinzel(0, 0, 0); }); });
+    RegisterHandler(owner_, QStringLiteral("spPEFilterClick"), [this](QObject*) { RunLogged([this] { ApplyStatusFilter(); }); });
     if (auto* cbo = FindAs<QComboBox>("cboPEProjekt"))
         QObject::connect(cbo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
             // an emptied combo chooses nothing
@@ -671,6 +685,37 @@ void TEinzelList::DataChange(QObject* sender) {
         if (part > 0 && partFoto <= 0) partFoto = TBildList::GetBauteilTypFotoID(c, part);
         strip->SetFotoID(false, IntValue(&q, "Foto_ID"), 0, 0, projektFoto, variantFoto, partFoto);
     }
+}
+
+void TEinzelList::ApplyStatusFilter() {
+    TraceScope t(QStringLiteral("TfrmMain.spPEFilterClick"));
+    TZQuery& q = *q_;
+    QList<int> checked;
+    if (auto* menu = FindAs<QMenu>("popPEFilter"))
+        for (const QAction* a : menu->actions())
+            if (a->isCheckable() && a->isChecked()) checked << Tag(a);
+    TFilter f;
+    for (const int tag : checked) {
+        TFilter one = TFilterExpr::Compare(QStringLiteral("Status"), TFilterExpr::Op::Eq, tag);
+        f = f ? TFilterExpr::Or(f, one) : one;
+    }
+    if (Editing(q)) q.Post();
+    ControlsOff off(q);
+    q.SetFilter(f);
+    q.SetFiltered(Down("spPEFilter") && f);
+}
+
+void TEinzelList::BarFormatClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmMain.spPEBarFormatClick"));
+    auto* menu = FindAs<QMenu>("popPEBarcode");
+    auto* button = qobject_cast<QWidget*>(sender);
+    if (!menu || !button) return;
+    TZQuery& q = *q_;
+    const bool rw = !MainState().ReadOnlyMode && !q.ReadOnly();
+    if (auto* gen = FindAs<QAction>("mnPEBarcGen")) gen->setEnabled(rw && q.Active() && TextValue(&q, "Barcode").isEmpty());
+    SetEnabled("mnPEBarcFilter", true);
+    menu->setProperty("TagDataSet", QVariant::fromValue<QObject*>(&q));
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TEinzelList::StatusChange() {

@@ -41,6 +41,11 @@ public:
     void StatusClick(QObject* sender);
     // The project combo: the unit's project (its cost estimate and line cleared on a change).
     void ProjektChange();
+    // spPEFilterClick / mnPEFiltClick: the status filter of the list (a dataset filter while
+    // the button is down; nothing ticked lets every row pass).
+    void ApplyStatusFilter();
+    // spPEBarFormatClick: the barcode menu below the button.
+    void BarFormatClick(QObject* sender);
     // qKosten_IDGetText / qKostenPos_IDGetText and ClearKostNameCache.
     QString KostenText(qint64 id);
     QString KostenPosText(qint64 id);

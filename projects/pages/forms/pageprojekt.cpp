@@ -11,6 +11,7 @@
 #include "projects/data/forms/einzel_form.h"
 #include "projects/data/forms/history_form.h"
 #include "projects/pages/forms/historyfilter_form.h"
+#include "projects/pages/forms/einzelgeraet_form.h"
 #include "projects/pages/forms/interval_form.h"
 #include "projects/pages/forms/servicecodes_form.h"
 #include "projects/data/forms/fPPosTest.h"
@@ -47,6 +48,7 @@ void TPageProjekt::CreateComponents() {
     doku_->CreateComponents();
     einzel_ = new TEinzelList(Owner());
     einzel_->CreateComponents();
+    WireEinzelFilters(Owner(), *einzel_);
     history_ = new THistoryLists(Owner());
     history_->CreateComponents();
     WireHistoryFilters(Owner(), *history_);

@@ -448,3 +448,41 @@ TEST_F(HistoryWindow, CodeCombosStoreTheirEntryAndShowItsText) {
     EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QString());
     EXPECT_EQ(h->FieldByName(QStringLiteral("Abrechnung"))->DisplayText(), QString());
 }
+
+TEST_F(HistoryWindow, UnitStatusButtonsFilterAndBarcodeMenu) {
+    openUnits();
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    click("spPE3");
+    EXPECT_EQ(units->State(), TDataSetState::Edit);
+    click("spPESave");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projekteinzel WHERE ID=703")), 3);
+    // the status filter on a "bestellt" unit: only those
+    click("spPEFilter");
+    EXPECT_TRUE(control<TSpeedButton>("spPEFilter")->Down());
+    EXPECT_EQ(names("qPEinzel"), (QStringList{"U3"}));
+    // every item unticked: still down, every unit
+    for (QAction* a : control<QMenu>("popPEFilter")->actions())
+        if (a->isCheckable() && a->isChecked()) a->trigger();
+    EXPECT_TRUE(control<TSpeedButton>("spPEFilter")->Down());
+    EXPECT_EQ(names("qPEinzel").size(), 4);
+    click("spPEFilter");
+    EXPECT_FALSE(control<TSpeedButton>("spPEFilter")->Down());
+    // the barcode menu: generating only for a unit without barcode
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    click("spPEBarFormat");
+    auto* menu = control<QMenu>("popPEBarcode");
+    menu->hide();
+    EXPECT_TRUE(control<QAction>("mnPEBarcGen")->isEnabled());
+    EXPECT_TRUE(control<QAction>("mnPEBarcFilter")->isEnabled());
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    settle();
+    click("spPEBarFormat");
+    menu->hide();
+    EXPECT_FALSE(control<QAction>("mnPEBarcGen")->isEnabled());
+    // the barcode filter: the units with U1's barcode
+    control<QAction>("mnPEBarcFilter")->trigger();
+    EXPECT_EQ(names("qPEinzel"), (QStringList{"U1"}));
+}
