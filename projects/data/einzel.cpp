@@ -62,6 +62,35 @@ TColor PEinzelStatusColor(const QVariant& status) {
     return code >= 0 && code <= 6 ? PEinzelStatuses()[size_t(code)].color : clBtnFace;
 }
 
+SqlText PEinzelPriceSQL(qint64 projekt, const QString& versionSql, const QStringList& variantNames) {
+    SqlText r;
+    r.lines << QStringLiteral("SELECT SUM(GPreis), SUM(Menge) FROM projektpos ")
+            << QStringLiteral("WHERE Projekt_ID=") + QString::number(projekt);
+    if (!versionSql.isEmpty()) r.lines << versionSql;
+    QStringList terms;
+    for (int i = 0; i < variantNames.size(); ++i) {
+        const QString& name = variantNames[i];
+        if (name.isEmpty()) {
+            terms << QStringLiteral(" (Variante IS NULL OR Variante='')");
+            continue;
+        }
+        const QString param = QStringLiteral("Like") + QString::number(i + 1);
+        terms << QStringLiteral(" Variante LIKE :") + param;
+        r.params.push_back({param, QLatin1Char('%') + name + QLatin1Char('%')});
+    }
+    // a line each: "AND (", the terms with "OR" between, ")"
+    if (!terms.isEmpty()) {
+        r.lines << QStringLiteral("AND (");
+        for (int i = 0; i < terms.size(); ++i) {
+            if (i > 0) r.lines << QStringLiteral("OR");
+            r.lines << terms[i];
+        }
+        r.lines << QStringLiteral(")");
+    }
+    r.lines << QStringLiteral("AND (NOT (Status IN (5,6)) OR Status IS NULL)");
+    return r;
+}
+
 QString PEinzelKostenSQL(qint64 projekt) {
     return QStringLiteral("SELECT ID, Bezeichnung\nFROM kosten\nWHERE Projekt_ID = ") + QString::number(projekt) +
            QStringLiteral("\nORDER BY Bezeichnung");

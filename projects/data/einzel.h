@@ -3,6 +3,7 @@
 // project, part, barcode and quick-search filters, the status codes with their buttons,
 // texts and cell colours, and the statements of the in-grid cost-estimate combos.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -37,6 +38,12 @@ const std::vector<PEinzelStatusInfo>& PEinzelStatuses();
 QString PEinzelStatusText(const QVariant& status, const std::function<QString(int)>& hintOf = {});
 // The colour of a status cell: 0..6 from the table, anything else the button face.
 TColor PEinzelStatusColor(const QVariant& status);
+
+// The unit price of a unit of a project (cboPEProjektChange): the total of the project's
+// current positions (versionSql: the position index's version restriction) whose variant text
+// contains one of the project's variant names (bound as Like1, Like2, ...; an empty name stands
+// for the positions without variant), positions of status 5 and 6 left out.
+SqlText PEinzelPriceSQL(qint64 projekt, const QString& versionSql, const QStringList& variantNames);
 
 // The in-grid cost-estimate combo of a unit and the position combo of an estimate.
 QString PEinzelKostenSQL(qint64 projekt);

@@ -23,6 +23,7 @@
 #include "projects/data/einzel.h"
 #include "projects/data/kostnames.h"
 #include "projects/data/posrecords.h"  // TColorToQColor
+#include "projects/data/uPPos.h"
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -757,6 +758,25 @@ void TEinzelList::ProjektChange() {
     for (const char* n : {"Projekt_ID", "Kosten_ID", "KostenPos_ID"})
         if (TField* f = q.FindField(QLatin1String(n))) f->Clear();
     if (id != 0) q.FieldByName(QStringLiteral("Projekt_ID"))->SetAsLargeInt(id);
+    if (id <= 0) return;
+    // the unit price: the project's current positions of its variants
+    TZConnection& conn = q.Connection() ? *q.Connection() : DB();
+    QString variants;
+    {
+        std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+        r->SQL().SetText(QStringLiteral("SELECT Variante FROM projekt WHERE ID=") + QString::number(id));
+        r->Open();
+        if (!r->IsEmpty()) variants = r->Fields(0)->AsString();
+    }
+    TPositionIndex index;
+    index.DoFill(conn, int(id));
+    const SqlText sql = PEinzelPriceSQL(id, index.GetSQL(0, QString()), variants.split(QLatin1Char('|')));
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(sql.text());
+    for (const auto& [n, v] : sql.params) r->ParamByName(n)->SetValue(v);
+    r->Open();
+    const double total = r->IsEmpty() || r->Fields(0)->IsNull() ? 0 : r->Fields(0)->AsFloat();
+    if (total > 0) q.FieldByName(QStringLiteral("EPreis"))->SetAsFloat(total);
 }
 
 }  // namespace vorak

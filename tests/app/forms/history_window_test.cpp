@@ -486,3 +486,26 @@ TEST_F(HistoryWindow, UnitStatusButtonsFilterAndBarcodeMenu) {
     control<QAction>("mnPEBarcFilter")->trigger();
     EXPECT_EQ(names("qPEinzel"), (QStringList{"U1"}));
 }
+
+TEST_F(HistoryWindow, UnitPriceFromTheProjectsVariantPositions) {
+    openUnits();
+    exec({"UPDATE projekt SET Variante='A|B' WHERE ID=101",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (901, 101, 'a', 'A', 1, 2.0, 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (902, 101, 'b', 'B', 1, 3.0, 1)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (903, 101, 'c', 'C', 1, 5.0, 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (904, 101, 'd', 'A', 1, 7.0, 5)"});
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U2)));
+    settle();
+    auto* projekt = control<QComboBox>("cboPEProjekt");
+    projekt->setCurrentIndex(projekt->findData(qlonglong(ProjektFixture::Netzteil)));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Projekt_ID"))->AsLargeInt(), ProjektFixture::Netzteil);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("EPreis"))->AsFloat(), 5.0)
+        << "A and B, not C nor the finished A" << dialogs_.messages.join('|').toStdString();
+    // the quantity and discount make the total
+    units->FieldByName(QStringLiteral("Menge"))->SetAsFloat(2);
+    units->FieldByName(QStringLiteral("Rabatt"))->SetAsFloat(10);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("GPreis"))->AsFloat(), 9.0);
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, EPreis, GPreis FROM projekteinzel WHERE ID=702")), (QStringList{"101|5|9"}));
+}

@@ -281,3 +281,16 @@ TEST(CostNameCache, OneListReadThenSingleRowsAndUnknownsRemembered) {
     EXPECT_EQ(cache.Text(3), QStringLiteral("Montage"));
     EXPECT_EQ(asked.size(), 4);
 }
+
+TEST(SingleDevices, PriceStatementOfTheProjectsVariants) {
+    const SqlText sql = PEinzelPriceSQL(5, QStringLiteral(" AND (ID IN (1,2))"), {QStringLiteral("A"), QStringLiteral("B")});
+    EXPECT_EQ(sql.lines, (QStringList{"SELECT SUM(GPreis), SUM(Menge) FROM projektpos ", "WHERE Projekt_ID=5", " AND (ID IN (1,2))",
+                                      "AND (", " Variante LIKE :Like1", "OR", " Variante LIKE :Like2", ")",
+                                      "AND (NOT (Status IN (5,6)) OR Status IS NULL)"}));
+    ASSERT_EQ(sql.params.size(), 2u);
+    EXPECT_EQ(sql.params[0].second.toString(), QStringLiteral("%A%"));
+    EXPECT_EQ(sql.params[1].second.toString(), QStringLiteral("%B%"));
+    const SqlText none = PEinzelPriceSQL(7, QString(), {QString()});
+    EXPECT_EQ(none.lines.mid(2, 3), (QStringList{"AND (", " (Variante IS NULL OR Variante='')", ")"}));
+    EXPECT_TRUE(none.params.empty());
+}
