@@ -101,4 +101,12 @@ QString PEinzelKostenPosSQL(qint64 kosten) {
            QStringLiteral("\nORDER BY Bezeichnung");
 }
 
+QString PEinzelVariantText(const QString& name, const QString& articleNr, const QString& caseName) {
+    QString text = name.trimmed();
+    if (!articleNr.trimmed().isEmpty()) text += QStringLiteral(" (") + articleNr.trimmed() + QLatin1Char(')');
+    if (!caseName.trimmed().isEmpty()) text += QStringLiteral(" / ") + caseName.trimmed();
+    text = text.trimmed();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
 }  // namespace vorak

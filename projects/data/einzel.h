@@ -49,4 +49,8 @@ SqlText PEinzelPriceSQL(qint64 projekt, const QString& versionSql, const QString
 QString PEinzelKostenSQL(qint64 projekt);
 QString PEinzelKostenPosSQL(qint64 kosten);
 
+// The part variant of the creation dialog: "name (article number) / case", each part only
+// when it has text; "-" when all three are empty.
+QString PEinzelVariantText(const QString& name, const QString& articleNr, const QString& caseName);
+
 }  // namespace vorak

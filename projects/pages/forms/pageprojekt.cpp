@@ -49,6 +49,7 @@ void TPageProjekt::CreateComponents() {
     einzel_ = new TEinzelList(Owner());
     einzel_->CreateComponents();
     WireEinzelFilters(Owner(), *einzel_);
+    WireEinzelCreation(Owner(), *einzel_, [this](bool device) { return device ? GetPGeraetID() : GetProjektID(); });
     history_ = new THistoryLists(Owner());
     history_->CreateComponents();
     WireHistoryFilters(Owner(), *history_);

@@ -294,3 +294,21 @@ TEST(SingleDevices, PriceStatementOfTheProjectsVariants) {
     EXPECT_EQ(none.lines.mid(2, 3), (QStringList{"AND (", " (Variante IS NULL OR Variante='')", ")"}));
     EXPECT_TRUE(none.params.empty());
 }
+
+TEST(SingleDevices, VariantTextOfTheCreationDialog) {
+    struct Case {
+        const char *name, *article, *caseName, *expected;
+    };
+    const Case cases[] = {
+        {"Widerstand", "R-10", "0805", "Widerstand (R-10) / 0805"},
+        {"Widerstand", "", "", "Widerstand"},
+        {"", "R-10", "", "(R-10)"},
+        {"Widerstand", " ", "TO220", "Widerstand / TO220"},
+        {"", "", "", "-"},
+        {"  ", " ", "", "-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PEinzelVariantText(QString::fromUtf8(c.name), QString::fromUtf8(c.article), QString::fromUtf8(c.caseName)),
+                  QString::fromUtf8(c.expected))
+            << c.name << "|" << c.article << "|" << c.caseName;
+}
