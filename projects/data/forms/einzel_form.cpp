@@ -27,31 +27,18 @@
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
+#include "projects/data/forms/currentrow.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/mainpage.h"
+#include "ui/forms/widgetrow.h"
 
 namespace vorak {
 
 namespace {
-
-const TField* CurrentField(const TDataSet* ds, const char* name) {
-    if (!ds || !ds->Active() || (ds->IsEmpty() && ds->State() == TDataSetState::Browse)) return nullptr;
-    return ds->FindField(QLatin1String(name));
-}
-
-qint64 IntValue(const TDataSet* ds, const char* name) {
-    const TField* f = CurrentField(ds, name);
-    return f && !f->IsNull() ? f->AsLargeInt() : 0;
-}
-
-QString TextValue(const TDataSet* ds, const char* name) {
-    const TField* f = CurrentField(ds, name);
-    return f ? f->AsString() : QString();
-}
 
 [[noreturn]] void Refuse() {
     TraceClear();
@@ -267,12 +254,7 @@ void TEinzelList::BuildTab() {
         c->show();
         return c;
     };
-    auto row = [](std::initializer_list<QWidget*> widgets) {
-        auto* l = new QHBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* w : widgets) l->addWidget(w);
-        return l;
-    };
+    const auto row = WidgetRow;
     int r = 0;
     auto add = [&](int column, const char* label, QLayout* l) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), det), r, column * 2);
@@ -520,15 +502,15 @@ void TEinzelList::DoOpenPEinzel(qint64 projektId, qint64 bauteilId, qint64 varia
         in.bauteil = bauteilId;
         in.variante = variantId;
     } else {
-        in.projekt = IntValue(&q, "Projekt_ID");
-        in.bauteil = IntValue(&q, "Bauteil_ID");
-        in.variante = IntValue(&q, "BauteilVariante_ID");
+        in.projekt = RowInt(&q, "Projekt_ID");
+        in.bauteil = RowInt(&q, "Bauteil_ID");
+        in.variante = RowInt(&q, "BauteilVariante_ID");
     }
-    in.barcode = TextValue(&q, "Barcode");
+    in.barcode = RowText(&q, "Barcode");
     qint64 back = 0;
     if (q.Active()) {
         if (Editing(q)) q.Post();
-        back = IntValue(&q, "ID");
+        back = RowInt(&q, "ID");
         q.Close();
     }
     in.projektDown = Down("spPEFilterProjekt");
@@ -593,9 +575,9 @@ void TEinzelList::NewRecord() {
     }
     // the part and variant of the device the device page shows
     const auto* device = dynamic_cast<const TDataSet*>(Find("qPGeraet"));
-    if (const qint64 part = IntValue(device, "Bauteil_ID"); part > 0) {
+    if (const qint64 part = RowInt(device, "Bauteil_ID"); part > 0) {
         q.FieldByName(QStringLiteral("Bauteil_ID"))->SetAsLargeInt(part);
-        if (const qint64 variant = IntValue(device, "BauteilVariante_ID"); variant > 0)
+        if (const qint64 variant = RowInt(device, "BauteilVariante_ID"); variant > 0)
             q.FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(variant);
     }
     if (TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildPGEinzel")) : nullptr)
@@ -609,7 +591,7 @@ void TEinzelList::BeforeDelete() {
     if (!button || !button->isEnabled() || button->isHidden()) Refuse();
     // 2. the question, 3. the unit's history with its pictures (in the delete's transaction)
     qryBeforeDelete(*q_);
-    qryDeleteSub(QStringLiteral("historie"), QStringLiteral("Projekteinzel_ID"), IntValue(q_.get(), "ID"),
+    qryDeleteSub(QStringLiteral("historie"), QStringLiteral("Projekteinzel_ID"), RowInt(q_.get(), "ID"),
                  q_->Connection());
 }
 
@@ -624,29 +606,29 @@ void TEinzelList::DataChange(QObject* sender) {
     const bool dates = !q.ReadOnly() && !q.IsEmpty();
     for (const char* n : {"spPELief", "spPEBearb", "spPEPruef", "spPEService"}) SetEnabled(n, dates);
     // 2. and 3.
-    SetEnabled("spGotoAdrPE", IntValue(&q, "Adr_ID") > 0);
+    SetEnabled("spGotoAdrPE", RowInt(&q, "Adr_ID") > 0);
     auto* info = FindAs<QLineEdit>("dbedPEInfo");
-    SetEnabled("spPEinzelInfoEtikett", !TextValue(&q, "Info").isEmpty() || (info && !info->placeholderText().isEmpty()));
+    SetEnabled("spPEinzelInfoEtikett", !RowText(&q, "Info").isEmpty() || (info && !info->placeholderText().isEmpty()));
     // 4.
-    SetEnabled("cboPEAdrK", rw && IntValue(&q, "Adr_ID") >= 1);
+    SetEnabled("cboPEAdrK", rw && RowInt(&q, "Adr_ID") >= 1);
     SetEnabled("cboPEAdr", rw);
-    SetEnabled("cboPECase", rw && IntValue(&q, "Bauteil_ID") >= 1);
+    SetEnabled("cboPECase", rw && RowInt(&q, "Bauteil_ID") >= 1);
     SetEnabled("cboPEProjekt", rw);
     SetEnabled("cboPEBauteil", rw);
     // 5.
-    SetEnabled("spGotoProjekt3", IntValue(&q, "Projekt_ID") > 0);
+    SetEnabled("spGotoProjekt3", RowInt(&q, "Projekt_ID") > 0);
     // 6.
     StatusChange();
     for (const PEinzelStatusInfo& s : PEinzelStatuses()) SetEnabled(s.button, rw && hasRow);
     // 7.
-    SetEnabled("spGotoBauteil11", IntValue(&q, "Bauteil_ID") > 0);
-    SetEnabled("spGotoBauteilLG11", IntValue(&q, "BauteilVariante_ID") > 0);
+    SetEnabled("spGotoBauteil11", RowInt(&q, "Bauteil_ID") > 0);
+    SetEnabled("spGotoBauteilLG11", RowInt(&q, "BauteilVariante_ID") > 0);
     // 8.
     SetEnabled("spHandbuch21", rw && hasRow);
     SetEnabled("spPEBarFormat", rw && hasRow);
-    SetEnabled("spHandbuch21Exec", !TextValue(&q, "Handbuch").isEmpty());
+    SetEnabled("spHandbuch21Exec", !RowText(&q, "Handbuch").isEmpty());
     // 9. the variant combo is refilled only for another part or variant
-    const qint64 part = IntValue(&q, "Bauteil_ID"), variant = IntValue(&q, "BauteilVariante_ID");
+    const qint64 part = RowInt(&q, "Bauteil_ID"), variant = RowInt(&q, "BauteilVariante_ID");
     if (part != shownBauteil_ || variant != shownVariante_) {
         shownBauteil_ = part;
         shownVariante_ = variant;
@@ -667,7 +649,7 @@ void TEinzelList::DataChange(QObject* sender) {
     if (auto* cbo = FindAs<QComboBox>("cboPEProjekt")) {
         FillProjekte();
         const qint64 shown = cbo->currentIndex() >= 0 ? cbo->currentData().toLongLong() : 0;
-        const qint64 projekt = IntValue(&q, "Projekt_ID");
+        const qint64 projekt = RowInt(&q, "Projekt_ID");
         if (shown != projekt) {
             const QSignalBlocker block(cbo);
             cbo->setCurrentIndex(cbo->findData(qlonglong(projekt)));
@@ -679,12 +661,12 @@ void TEinzelList::DataChange(QObject* sender) {
     // 12. the strip: the unit's own pictures, then the project's, the variant's and the part's
     if (TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildPGEinzel")) : nullptr) {
         TZConnection& c = q.Connection() ? *q.Connection() : DB();
-        const qint64 projekt = IntValue(&q, "Projekt_ID");
+        const qint64 projekt = RowInt(&q, "Projekt_ID");
         const qint64 projektFoto = projekt > 0 ? TBildList::GetProjektFotoID(c, projekt) : 0;
         const qint64 variantFoto = variant > 0 ? TBildList::GetBVarianteFotoID(c, variant) : 0;
         qint64 partFoto = part > 0 ? TBildList::GetBauteilFotoID(c, part) : 0;
         if (part > 0 && partFoto <= 0) partFoto = TBildList::GetBauteilTypFotoID(c, part);
-        strip->SetFotoID(false, IntValue(&q, "Foto_ID"), 0, 0, projektFoto, variantFoto, partFoto);
+        strip->SetFotoID(false, RowInt(&q, "Foto_ID"), 0, 0, projektFoto, variantFoto, partFoto);
     }
 }
 
@@ -713,14 +695,14 @@ void TEinzelList::BarFormatClick(QObject* sender) {
     if (!menu || !button) return;
     TZQuery& q = *q_;
     const bool rw = !MainState().ReadOnlyMode && !q.ReadOnly();
-    if (auto* gen = FindAs<QAction>("mnPEBarcGen")) gen->setEnabled(rw && q.Active() && TextValue(&q, "Barcode").isEmpty());
+    if (auto* gen = FindAs<QAction>("mnPEBarcGen")) gen->setEnabled(rw && q.Active() && RowText(&q, "Barcode").isEmpty());
     SetEnabled("mnPEBarcFilter", true);
     menu->setProperty("TagDataSet", QVariant::fromValue<QObject*>(&q));
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TEinzelList::StatusChange() {
-    const TField* f = CurrentField(q_.get(), "Status");
+    const TField* f = RowField(q_.get(), "Status");
     if (!f || f->IsNull()) return;
     const qint64 code = f->AsLargeInt();
     if (code < 0 || code > 6) return;
@@ -741,7 +723,7 @@ void TEinzelList::StatusClick(QObject* sender) {
         return;
     }
     const int code = Tag(sender);
-    if (IntValue(&q, "Status") == code && !CurrentField(&q, "Status")->IsNull()) return;
+    if (RowInt(&q, "Status") == code && !RowField(&q, "Status")->IsNull()) return;
     if (!Editing(q)) q.Edit();
     WriteLocked(q.FindField(QStringLiteral("Status")), code);
 }
@@ -751,7 +733,7 @@ void TEinzelList::ProjektChange() {
     auto* cbo = FindAs<QComboBox>("cboPEProjekt");
     if (!cbo || !q.Active() || q.ReadOnly() || MainState().ReadOnlyMode) return;
     const qint64 id = cbo->currentIndex() >= 0 ? cbo->currentData().toLongLong() : 0;
-    if (id == IntValue(&q, "Projekt_ID")) return;
+    if (id == RowInt(&q, "Projekt_ID")) return;
     if (q.IsEmpty() && q.State() != TDataSetState::Insert) return;
     if (!Editing(q)) q.Edit();
     // another project: the unit's cost estimate and line belonged to the old one

@@ -27,6 +27,7 @@
 #include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
+#include "projects/data/forms/currentrow.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -34,26 +35,12 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/inputfilters_edit.h"
 #include "ui/forms/mainpage.h"
+#include "ui/forms/widgetrow.h"
 #include "ui/pagebuttons_new.h"
 
 namespace vorak {
 
 namespace {
-
-const TField* CurrentField(const TDataSet* ds, const char* name) {
-    if (!ds || !ds->Active() || (ds->IsEmpty() && ds->State() == TDataSetState::Browse)) return nullptr;
-    return ds->FindField(QLatin1String(name));
-}
-
-qint64 IntValue(const TDataSet* ds, const char* name) {
-    const TField* f = CurrentField(ds, name);
-    return f && !f->IsNull() ? f->AsLargeInt() : 0;
-}
-
-QString TextValue(const TDataSet* ds, const char* name) {
-    const TField* f = CurrentField(ds, name);
-    return f ? f->AsString() : QString();
-}
 
 bool ListEmpty(const TDataSet& ds) { return !ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse); }
 
@@ -112,7 +99,7 @@ qint64 THistoryList::OwnerId() const {
         return ProjektBaseId(dynamic_cast<const TDataSet*>(Find("qPGeraet")));
     case HistoryList::Single: {
         const TDataSet* units = SingleDevices ? SingleDevices() : dynamic_cast<const TDataSet*>(Find("qPEinzel"));
-        return IntValue(units, "ID");
+        return RowInt(units, "ID");
     }
     case HistoryList::Global:
         return 0;
@@ -123,13 +110,13 @@ qint64 THistoryList::OwnerId() const {
 QString THistoryList::ProjectName() const {
     switch (list_) {
     case HistoryList::Project:
-        return TextValue(dynamic_cast<const TDataSet*>(Find("qProjekt")), "Bezeichnung");
+        return RowText(dynamic_cast<const TDataSet*>(Find("qProjekt")), "Bezeichnung");
     case HistoryList::Device:
-        return TextValue(dynamic_cast<const TDataSet*>(Find("qPGeraet")), "Bezeichnung");
+        return RowText(dynamic_cast<const TDataSet*>(Find("qPGeraet")), "Bezeichnung");
     case HistoryList::Single: {
         // the calculated project name of the single device
         const TDataSet* units = SingleDevices ? SingleDevices() : dynamic_cast<const TDataSet*>(Find("qPEinzel"));
-        return TextValue(units, "Projekt");
+        return RowText(units, "Projekt");
     }
     case HistoryList::Global:
         return {};
@@ -272,12 +259,7 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
         c->show();
         return c;
     };
-    auto row = [](std::initializer_list<QWidget*> widgets) {
-        auto* l = new QHBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* w : widgets) l->addWidget(w);
-        return l;
-    };
+    const auto row = WidgetRow;
     const QString p = QLatin1String(k.prefix);
     auto* grid = new QGridLayout(first);
     grid->setContentsMargins(2, 2, 2, 2);
@@ -584,7 +566,7 @@ void THistoryList::DoOpen() {
     TZQuery& q = *q_;
     qint64 back = 0;
     if (q.Active()) {
-        back = IntValue(&q, "ID");
+        back = RowInt(&q, "ID");
         q.Close();
     }
     const HistOpenInput in = OpenInput();
@@ -664,9 +646,9 @@ void THistoryList::CrossRefresh() {
     THistoryList* other = CrossList;
     if (!other || !other->q_ || !other->q_->Active() || Editing(*other->q_)) return;
     TZQuery& o = *other->q_;
-    const qint64 before = IntValue(&o, "ID");
+    const qint64 before = RowInt(&o, "ID");
     o.Refresh();
-    if (before == IntValue(q_.get(), "ID"))
+    if (before == RowInt(q_.get(), "ID"))
         CallHandler(owner_, QLatin1String(other->Info().dataChange), nullptr);
 }
 
@@ -700,7 +682,7 @@ void THistoryList::DataChange() {
     const bool empty = ListEmpty(q);
     const bool rw = !MainState().ReadOnlyMode;
     // 1.
-    SetEnabled(k.docExec, !TextValue(&q, "Handbuch").isEmpty());
+    SetEnabled(k.docExec, !RowText(&q, "Handbuch").isEmpty());
     // 2. and 3. the status and kind buttons (NULL reads as 0)
     const QString p = QLatin1String(k.prefix);
     auto press = [&](const std::vector<HistCodeInfo>& codes, qint64 value) {
@@ -711,38 +693,38 @@ void THistoryList::DataChange() {
                     b->setChecked(true);
                 }
     };
-    press(HistStatusCodes(), IntValue(&q, "Status"));
-    press(HistKindCodes(), IntValue(&q, "FStatus"));
+    press(HistStatusCodes(), RowInt(&q, "Status"));
+    press(HistKindCodes(), RowInt(&q, "FStatus"));
     for (const auto* codes : {&HistStatusCodes(), &HistKindCodes()})
         for (const HistCodeInfo& c : *codes) SetEnabled((p + QLatin1String(c.suffix)).toLatin1().constData(), open && rw);
     // 4.
-    const TField* fdatum = CurrentField(&q, "FDatum");
+    const TField* fdatum = RowField(&q, "FDatum");
     SetEnabled(k.dateFilter, fdatum && !fdatum->IsNull() && HistDayNumber(fdatum->AsDate()) > 0);
-    SetEnabled(k.versionFilter, !TextValue(&q, "FVersion").isEmpty());
+    SetEnabled(k.versionFilter, !RowText(&q, "FVersion").isEmpty());
     // 5.
     const bool editable = rw && !empty;
     for (const char* n : {k.doneDate, k.docButton, k.rmaButton, k.procCombo, k.billCombo, k.costCombo})
         SetEnabled(n, editable);
     // 6.
-    SetEnabled(k.costJump, IntValue(&q, "Kosten_ID") > 0);
-    SetEnabled(k.posJump, IntValue(&q, "ProjektPos_ID") > 0);
-    SetEnabled(k.addressJump, IntValue(&q, "Adr_ID") > 0);
+    SetEnabled(k.costJump, RowInt(&q, "Kosten_ID") > 0);
+    SetEnabled(k.posJump, RowInt(&q, "ProjektPos_ID") > 0);
+    SetEnabled(k.addressJump, RowInt(&q, "Adr_ID") > 0);
     // 7.
     if (TBildList* strip = PictureStrip ? PictureStrip(QLatin1String(k.strip)) : nullptr)
-        strip->SetFotoID(false, IntValue(&q, "Foto_ID"), 0, 0, 0, 0, 0);
+        strip->SetFotoID(false, RowInt(&q, "Foto_ID"), 0, 0, 0, 0, 0);
     // 8.
     if (auto* pos = FindAs<QComboBox>(k.posCombo)) pos->setEnabled(editable && pos->count() >= 2);
     // 9. the code combos by index, clamped
     for (const auto& [combo, field] : {std::pair{k.procCombo, "Vorgehen"}, std::pair{k.billCombo, "Abrechnung"}})
         if (auto* c = FindAs<QComboBox>(combo); c && c->count() > 0) {
             const QSignalBlocker block(c);
-            c->setCurrentIndex(int(std::clamp<qint64>(IntValue(&q, field), 0, c->count() - 1)));
+            c->setCurrentIndex(int(std::clamp<qint64>(RowInt(&q, field), 0, c->count() - 1)));
         }
     // 10. the cost estimate and position by item object
     for (const auto& [combo, field] : {std::pair{k.costCombo, "Kosten_ID"}, std::pair{k.posCombo, "ProjektPos_ID"}})
         if (auto* c = FindAs<QComboBox>(combo)) {
             const QSignalBlocker block(c);
-            const qint64 id = IntValue(&q, field);
+            const qint64 id = RowInt(&q, field);
             c->setCurrentIndex(id > 0 ? c->findData(qlonglong(id)) : -1);
         }
     // 11. the address combos
@@ -750,7 +732,7 @@ void THistoryList::DataChange() {
     if (HasHandler(owner_, adrSelect)) CallHandler(owner_, adrSelect, nullptr);
     // 12.
     if (effort_ && !effort_->hasFocus()) {
-        const TField* a = CurrentField(&q, "Aufwand");
+        const TField* a = RowField(&q, "Aufwand");
         effort_->setText(a ? a->DisplayText() : QString());
     }
 }
@@ -810,7 +792,7 @@ void THistoryList::VersionDblClick() {
     TraceScope t(QStringLiteral("TfrmMain.DBEdit76DblClick"));
     TZQuery& q = *q_;
     if (!q.Active() || MainState().ReadOnlyMode || q.ReadOnly()) return;
-    if (!HistStampsVersion(ListEmpty(q), TextValue(&q, "FVersion"), ProjectName())) return;
+    if (!HistStampsVersion(ListEmpty(q), RowText(&q, "FVersion"), ProjectName())) return;
     if (!Editing(q)) q.Edit();
     q.FieldByName(QStringLiteral("FVersion"))->SetAsString(HistVersionStamp());
 }

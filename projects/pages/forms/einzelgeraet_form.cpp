@@ -13,6 +13,7 @@
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
 #include "projects/data/einzel.h"
+#include "projects/data/forms/currentrow.h"
 #include "projects/data/forms/einzel_form.h"
 #include "projects/pages/forms/fEinzelgeratErz.h"
 #include "projects/pages/forms/filterbutton.h"
@@ -48,16 +49,6 @@ namespace {
 
 TDataSet* NamedList(QWidget* owner, const char* name) { return dynamic_cast<TDataSet*>(FindComponent(owner, QLatin1String(name))); }
 
-qint64 IdOf(const TDataSet* ds, const char* field) {
-    const TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QLatin1String(field)) : nullptr;
-    return f && !f->IsNull() ? f->AsLargeInt() : 0;
-}
-
-QString TextOf(const TDataSet* ds, const char* field) {
-    const TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QLatin1String(field)) : nullptr;
-    return f ? f->AsString() : QString();
-}
-
 QString ArticleNumber(qint64 variantId) {
     if (variantId <= 0) return {};
     std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&DB()));
@@ -71,25 +62,25 @@ bool FillSources(QWidget* owner, const QString& item, TfrmEinzelgeratErz& dlg, Q
     if (item == QLatin1String("mnBEinzelgerat")) {
         TDataSet* part = NamedList(owner, "qBauteil");
         TDataSet* variant = NamedList(owner, "qBVari");
-        dlg.BauteilID = IdOf(part, "ID");
-        dlg.VarianteID = IdOf(variant, "ID");
+        dlg.BauteilID = RowInt(part, "ID");
+        dlg.VarianteID = RowInt(variant, "ID");
         if (dlg.BauteilID <= 0) return false;
-        articleNr = TextOf(variant, "ArtikelNr");
-        dlg.edBauteil->setText(TextOf(part, "Bezeichnung"));
-        dlg.edBVariante->setText(PEinzelVariantText(TextOf(variant, "Bezeichnung"), articleNr, TextOf(variant, "Gehause")));
+        articleNr = RowText(variant, "ArtikelNr");
+        dlg.edBauteil->setText(RowText(part, "Bezeichnung"));
+        dlg.edBVariante->setText(PEinzelVariantText(RowText(variant, "Bezeichnung"), articleNr, RowText(variant, "Gehause")));
         return true;
     }
     const bool device = item == QLatin1String("mnPGEinzelgerat");
     if (!device && item != QLatin1String("mnPEinzelgerat")) return false;
     TDataSet* rec = NamedList(owner, device ? "qPGeraet" : "qProjekt");
-    dlg.ProjektID = IdOf(rec, "ID");
+    dlg.ProjektID = RowInt(rec, "ID");
     if (dlg.ProjektID <= 0) return false;
-    dlg.BauteilID = IdOf(rec, "Bauteil_ID");
-    dlg.VarianteID = IdOf(rec, "BauteilVariante_ID");
+    dlg.BauteilID = RowInt(rec, "Bauteil_ID");
+    dlg.VarianteID = RowInt(rec, "BauteilVariante_ID");
     articleNr = ArticleNumber(dlg.VarianteID);
-    dlg.edProj->setText(TextOf(rec, "Bezeichnung"));
-    dlg.edVersion->setText(TextOf(rec, "Version"));
-    dlg.edVariante->setText(TextOf(rec, "Variante"));
+    dlg.edProj->setText(RowText(rec, "Bezeichnung"));
+    dlg.edVersion->setText(RowText(rec, "Version"));
+    dlg.edVariante->setText(RowText(rec, "Variante"));
     return true;
 }
 
