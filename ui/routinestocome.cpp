@@ -20,17 +20,12 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // search page (S24, issue 29)
         // the address list's filter (address page)
         // projects and devices: the page state on a record change and the lists of other tabs
-        {"DoOpenHist1", "project service history (not filed yet)"},
         {"DoOpenKosten", "cost estimates (not filed yet)"},
         {"DoOpenPGKosten", "cost estimates (not filed yet)"},
-        {"ClearKostNameCache", "cost estimates (not filed yet)"},
-        {"DoOpenPEinzel", "single devices (not filed yet)"},
-        {"dsPEinzelDataChange", "single devices (not filed yet)"},
         {"dsPDokuDataChange", "project documents (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
         {"DoOpenPDoku", "project documents (not filed yet)"},
         {"DoOpenPGDoku", "device documents (not filed yet)"},
-        {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
         {"dsPKostDataChange", "cost estimates (not filed yet)"},
@@ -50,7 +45,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"PostContactFrame", "address page (not filed yet)"},
         {"AdrTabCheckAdd", "address page (not filed yet)"},
-        {"AddHistStatusMenus", "history page (not filed yet)"},
         {"UpdatecboTermCustom", "terminal page (not filed yet)"},
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},

@@ -10,6 +10,8 @@
 #include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/einzel_form.h"
+#include "projects/data/forms/history_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "projects/data/positionlist.h"
 #include "ui/components.h"
@@ -31,6 +33,13 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
     if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
+    if (THistoryLists* h = page->History()) h->SetPictureStrips(strips);
+    if (TEinzelList* e = page->SingleDevices()) {
+        e->PictureStrip = strips;
+        e->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
+            handlers.CalcPreisSumme(price, quantity, discount, total);
+        };
+    }
     for (TProjektPositions* p : {pPos, pgPos})
         if (p) {
             p->PictureStrip = strips;

@@ -8,6 +8,12 @@
 
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/einzel_form.h"
+#include "projects/data/forms/history_form.h"
+#include "projects/pages/forms/historyfilter_form.h"
+#include "projects/pages/forms/einzelgeraet_form.h"
+#include "projects/pages/forms/interval_form.h"
+#include "projects/pages/forms/servicecodes_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -40,11 +46,20 @@ void TPageProjekt::CreateComponents() {
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
     doku_ = new TDokuRegister(Owner());
     doku_->CreateComponents();
+    einzel_ = new TEinzelList(Owner());
+    einzel_->CreateComponents();
+    WireEinzelFilters(Owner(), *einzel_);
+    WireEinzelCreation(Owner(), *einzel_, [this](bool device) { return device ? GetPGeraetID() : GetProjektID(); });
+    history_ = new THistoryLists(Owner());
+    history_->CreateComponents();
+    WireHistoryFilters(Owner(), *history_);
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
     RegisterProjektButtons(Owner(), projekte_, geraete_);
     CreateFrame();
+    WireIntervalMenu(Owner());
+    WireServiceCodes(Owner());
 }
 
 void TPageProjekt::CreateMengeMenu() {
@@ -90,6 +105,7 @@ void TPageProjekt::SetFillcbo(std::function<void(const QString&, QComboBox*, con
     fillcbo_ = fill;
     for (TProjektRecords* r : {projekte_, geraete_})
         if (r) r->Fillcbo = fill;
+    if (einzel_) einzel_->Fillcbo = fill;
 }
 
 QString TPageProjekt::ProjektIdText(const QVariant& projektId) const {

@@ -14,6 +14,8 @@ class QComboBox;
 namespace vorak {
 
 class TDokuRegister;
+class TEinzelList;
+class THistoryLists;
 struct DetailToggleRow;
 class TProjektBestell;
 class TProductionCommands;
@@ -34,6 +36,9 @@ public:
     // The version lists qPVers / qPGVers and the order lists qPBestell / qPGBestell.
     TProjektVersions* Versions(RecordKind kind) const { return kind == RecordKind::Project ? pVers_ : pgVers_; }
     TDokuRegister* Documents() const { return doku_; }
+    // The service history lists and the single devices.
+    THistoryLists* History() const { return history_; }
+    TEinzelList* SingleDevices() const { return einzel_; }
     TProjektBestell* Orders(RecordKind kind) const { return kind == RecordKind::Project ? pBestell_ : pgBestell_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
@@ -79,6 +84,8 @@ private:
     TProjektBestell* pBestell_ = nullptr;
     TProjektBestell* pgBestell_ = nullptr;
     TDokuRegister* doku_ = nullptr;
+    THistoryLists* history_ = nullptr;
+    TEinzelList* einzel_ = nullptr;
     TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };

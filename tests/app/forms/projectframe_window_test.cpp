@@ -168,6 +168,7 @@ TEST_F(ProjectFrameWindow, DateButtonsEditTheirFieldThroughTheCalendar) {
     });
     auto* einzel = dynamic_cast<TZQuery*>(dataset("qPEinzel"));
     ASSERT_NE(einzel, nullptr);
+    einzel->Close();  // the page opened the list when it was shown
     einzel->SQL().SetText(QStringLiteral("SELECT * FROM projekteinzel WHERE ID=0"));
     einzel->Open();
     // an empty list: no calendar

@@ -1,0 +1,511 @@
+// The service history lists and the single devices of the project page in the window the
+// program shows: the project history with its effort sum, a new entry stored through the
+// buttons with the project's defaults, the effort typed as hours and minutes, the done-version
+// stamp on the list the edit shows, the cross refresh with the global list; a new single device
+// with its defaults, its project chosen in the combo, a save without project refused, the delete
+// that takes the unit's history along (and keeps it when the unit's delete fails), the status
+// cell colours.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "testutil.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/handlers.h"
+#include "database/version.h"
+#include "ui/fielddisplay_handlers.h"
+#include "foundation/uErrMessages.h"
+#include "projectpage_fixture.h"
+#include "ui/colors.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
+
+using namespace vorak;
+
+namespace {
+
+using test::ProjektFixture;
+
+constexpr qint64 U1 = 701, U2 = 702, U3 = 703;
+
+class HistoryWindow : public test::ProjectPageTest {
+protected:
+    void seedHistory() {
+        exec({
+            "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status, FStatus, Aufwand) "
+            "VALUES (801, 101, 'Lötstelle', '2026-01-05', NULL, 0, 1.5)",
+            "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status, FStatus, Aufwand) "
+            "VALUES (802, 101, 'Trafo brummt', '2026-02-05', 0, 1, 2.25)",
+            "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status, FStatus, Aufwand, FDatum, FVersion) "
+            "VALUES (803, 101, 'Neue Platine', '2026-03-01', 3, 4, NULL, '2026-03-01', 'V2')",
+            "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status, FStatus) "
+            "VALUES (804, 106, 'Kalibrierung', '2026-01-10', 1, 3)",
+            "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, Status, SNr, Barcode, Bauteil_ID, BauteilVariante_ID) "
+            "VALUES (701, 101, 'U1', 5, '1', 'B1', 401, 201)",
+            "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, SNr) VALUES (702, NULL, 'U2', '2')",
+            "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, Status, SNr) VALUES (703, 106, 'U3', 6, '3')",
+            "INSERT INTO historie (ID, Projekteinzel_ID, Bezeichnung, Datum, Status, FStatus, Aufwand) "
+            "VALUES (811, 701, 'U1 Reparatur', '2026-01-02', 0, 0, 0.5)",
+            "INSERT INTO historie (ID, Projekteinzel_ID, Bezeichnung, Datum, Status, FStatus) "
+            "VALUES (812, 701, 'U1 Prüfung', '2026-01-03', 3, 0)",
+            "INSERT INTO historie (ID, Projekteinzel_ID, Bezeichnung, Datum, Status, FStatus) "
+            "VALUES (813, 703, 'U3 Reparatur', '2026-01-04', 0, 0)",
+        });
+    }
+    void openHistory() {
+        openProjects();
+        seedHistory();
+        showTab("pgProjMain", "tabPProjekt");
+        locate(ProjektFixture::Netzteil);
+        showTab("pgProjekt", "tabPHistorie");
+        settle();
+    }
+    void openUnits() {
+        openProjects();
+        seedHistory();
+        showTab("pgProjMain", "tabPEinzelgeraet");
+        showTab("pgProjektEinzel", "tabPEUebers");
+        ASSERT_NE(dataset("qPEinzel"), nullptr);
+        // the list opened with the page, before the units and their part were there
+        MainFieldDisplay().ClearPartNameCache();
+        MainFieldDisplay().ClearVariantCaches();
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+        settle();
+    }
+    // The rows of the project history as "ID|Status".
+    QStringList statusRows() { return table(QStringLiteral("SELECT ID, Status FROM historie WHERE Projekt_ID=101 ORDER BY ID")); }
+    QStringList names(const char* list) {
+        TDataSet* d = dataset(list);
+        if (!d || !d->Active()) return {QStringLiteral("closed")};
+        QStringList out;
+        TField* f = d->FieldByName(QStringLiteral("Bezeichnung"));
+        for (int r = 0; r < d->RecordCount(); ++r) out << d->RowValue(r, f).toString();
+        return out;
+    }
+};
+
+TEST_F(HistoryWindow, ProjectHistoryOpensWithItsEffortSum) {
+    openHistory();
+    EXPECT_EQ(names("qHist1"), (QStringList{"Neue Platine", "Trafo brummt", "Lötstelle"}))
+        << "the project's rows, newest first, without the device's and the units' rows";
+    // the sum counts every row of the project: 1.5 + 2.25 (the NULL effort adds nothing)
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->text(), QStringLiteral("(3.75)"));
+    auto* edit = control<QLineEdit>("edPHist1Aufwand");
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->x(), edit->x() + edit->width() + 6);
+    // the current row's status and kind buttons, the done-date filter enabled by its FDatum
+    EXPECT_TRUE(control<QAbstractButton>("spHist1Fertig")->isChecked());
+    EXPECT_TRUE(control<QAbstractButton>("spHist1BugO")->isChecked());
+    EXPECT_TRUE(control<QWidget>("spHist1FilterDatumF")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("spHist1FilterVersionF")->isEnabled());
+    TDataSet* h = dataset("qHist1");
+    EXPECT_EQ(h->FieldByName(QStringLiteral("FStatus"))->DisplayText(), QStringLiteral("OPL"));
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(801)));
+    settle();
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Status"))->DisplayText(), QString()) << "a NULL status shows nothing";
+    EXPECT_TRUE(control<QAbstractButton>("spHist1Hist")->isChecked()) << "NULL reads as 0";
+    EXPECT_FALSE(control<QWidget>("spHist1FilterDatumF")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("edPHist1Aufwand")->text(), QStringLiteral("1.50"));
+
+    // the device's history lists the device's row
+    showTab("pgProjMain", "tabPGeraet");
+    locate(ProjektFixture::Messgeraet, "qPGeraet");
+    showTab("pgGeraet", "tabPGHistorie");
+    settle();
+    EXPECT_EQ(names("qHist2"), (QStringList{"Kalibrierung"}));
+    EXPECT_EQ(control<QLabel>("lbAufwandSum2")->text(), QStringLiteral("(0)"));
+}
+
+TEST_F(HistoryWindow, StatusFilterOnlyHistorieKeepsNullRowsButTheSumDoesNot) {
+    openHistory();
+    auto* menu = control<QMenu>("popHistStatus1");
+    ASSERT_NE(menu, nullptr);
+    QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 7);
+    for (QAction* a : items) a->setChecked(Tag(a) == 0);
+    control<TSpeedButton>("spHist1Filter")->setDown(true);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist1"), nullptr));
+    settle();
+    EXPECT_EQ(names("qHist1"), (QStringList{"Trafo brummt", "Lötstelle"})) << "status 0 and NULL";
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->text(), QStringLiteral("(2.25)")) << "the NULL status row never counts";
+}
+
+TEST_F(HistoryWindow, NewEntryTakesTheProjectsDefaults) {
+    test::FakeClock clock(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    openHistory();
+    click("spHNew1");
+    TDataSet* h = dataset("qHist1");
+    ASSERT_EQ(h->State(), TDataSetState::Insert);
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("Status"))->ReadOnly()) << "read-only again after the defaults";
+    type("DBEdit53", QStringLiteral("Luefter tauschen"));
+    type("edPHist1Aufwand", QStringLiteral("1:30"));
+    click("spHSave1");
+    EXPECT_EQ(h->State(), TDataSetState::Browse);
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Projekt, Datum, Status, FStatus, Aufwand, Projekteinzel_ID FROM historie "
+                                   "WHERE Bezeichnung='Luefter tauschen'")),
+              (QStringList{"101|Netzteil|01.06.2026|0|0|1.5|NULL"}));
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->text(), QStringLiteral("(5.25)"));
+    // a name is required
+    click("spHNew1");
+    click("spHSave1");
+    EXPECT_EQ(h->State(), TDataSetState::Insert);
+    EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("Bitte Bezeichnung eingeben!")));
+}
+
+TEST_F(HistoryWindow, EffortKeysOfAReadOnlyWindowAreDropped) {
+    openHistory();
+    MainState().ReadOnlyMode = true;
+    auto* edit = control<QLineEdit>("edPHist1Aufwand");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(dataset("qHist1")->State(), TDataSetState::Browse);
+    EXPECT_EQ(edit->text(), QStringLiteral("")) << "the shown NULL effort stays";
+}
+
+TEST_F(HistoryWindow, CrossRefreshRunsTheGlobalListsDisplayOnceForTheSameRow) {
+    openHistory();
+    int shown = 0;
+    RegisterHandler(frm_, QStringLiteral("dsHistDataChange"), [&shown](QObject* s) {
+        EXPECT_EQ(s, nullptr);
+        ++shown;
+    });
+    TDataSet* global = dataset("qHist");
+    auto* gq = dynamic_cast<TZQuery*>(global);
+    gq->Close();
+    gq->SQL().SetText(QStringLiteral("SELECT * FROM historie ORDER BY Datum DESC"));
+    gq->Open();
+    ASSERT_TRUE(global->Locate(QStringLiteral("ID"), qlonglong(802)));
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    h->Edit();
+    h->FieldByName(QStringLiteral("Info"))->SetAsString(QStringLiteral("x"));
+    h->Post();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(global->FieldByName(QStringLiteral("Info"))->AsString(), QStringLiteral("x")) << "refreshed on its row";
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(801)));
+    h->Edit();
+    h->FieldByName(QStringLiteral("Info"))->SetAsString(QStringLiteral("y"));
+    h->Post();
+    EXPECT_EQ(shown, 1) << "the global list stands on another row";
+}
+
+TEST_F(HistoryWindow, VersionStampWritesTheListTheEditShows) {
+    openUnits();
+    exec(QStringLiteral("UPDATE projekt SET Bezeichnung='vorak' WHERE ID=106"));
+    control<QComboBox>("cboPEProjekt")->clear();  // filled again with the new name when empty
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    showTab("pgProjektEinzel", "tabPEHistorie");
+    settle();
+    EXPECT_EQ(names("qHist3"), (QStringList{"U3 Reparatur"}));
+    auto* edit = control<QLineEdit>("DBEdit182");
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    TDataSet* h3 = dataset("qHist3");
+    EXPECT_EQ(h3->FieldByName(QStringLiteral("FVersion"))->AsString(), QStringLiteral("V") + ProgramVersionText());
+    TDataSet* h1 = dataset("qHist1");
+    EXPECT_TRUE(!h1->Active() || h1->State() == TDataSetState::Browse) << "the project history is untouched";
+    // a version present: unchanged
+    h3->FieldByName(QStringLiteral("FVersion"))->SetAsString(QStringLiteral("1.0"));
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(h3->FieldByName(QStringLiteral("FVersion"))->AsString(), QStringLiteral("1.0"));
+}
+
+TEST_F(HistoryWindow, SingleDeviceEffortTypedAsHoursAndMinutes) {
+    openUnits();
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U2)));
+    showTab("pgProjektEinzel", "tabPEHistorie");
+    settle();
+    TDataSet* h3 = dataset("qHist3");
+    ASSERT_TRUE(h3->Active());
+    EXPECT_TRUE(h3->IsEmpty());
+    // a key on the empty list appends a row for the unit
+    type("edPHist3Aufwand", QStringLiteral("1:30"));
+    EXPECT_EQ(h3->State(), TDataSetState::Insert);
+    type("DBEdit60", QStringLiteral("Gehaeuse gerissen"));
+    click("spHSave3");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekteinzel_ID, Projekt_ID, Aufwand, Status FROM historie WHERE Projekteinzel_ID=702")),
+              (QStringList{"702|NULL|1.5|0"}));
+    EXPECT_EQ(control<QLabel>("lbAufwandSum3")->text(), QStringLiteral("(1.50)"));
+}
+
+TEST_F(HistoryWindow, NewUnitTakesItsDefaultsAndNeedsAProject) {
+    openUnits();
+    EXPECT_EQ(names("qPEinzel"), (QStringList{"Verstärker 1", "U1", "U2", "U3"})) << "ordered by SNr";
+    click("spPENew");
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_EQ(units->State(), TDataSetState::Insert);
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Lager"));
+    type("dbedPEBez", QStringLiteral("U4"));
+    click("spPESave");
+    EXPECT_EQ(units->State(), TDataSetState::Insert) << "no project: the post is refused";
+    EXPECT_FALSE(dialogs_.messages.isEmpty());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE Bezeichnung='U4'")), 0);
+    auto* projekt = control<QComboBox>("cboPEProjekt");
+    const int netzteil = projekt->findData(qlonglong(ProjektFixture::Netzteil));
+    ASSERT_GE(netzteil, 0);
+    projekt->setCurrentIndex(netzteil);
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status, Menge FROM projekteinzel WHERE Bezeichnung='U4'")),
+              (QStringList{"101|0|1"}));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Projekt"))->AsString(), QStringLiteral("Netzteil"));
+}
+
+TEST_F(HistoryWindow, DeletingAUnitTakesItsHistoryAlong) {
+    openUnits();
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    settle();
+    dialogs_.yesAnswers = {false};
+    click("spPEDelete");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 2) << "No keeps both";
+    // a failing unit delete keeps the history too
+    exec(QStringLiteral("CREATE TRIGGER no_u1 BEFORE DELETE ON projekteinzel WHEN OLD.ID=701 "
+                        "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    dialogs_.yesAnswers = {true};
+    QStringList errors;  // what the program's error handler shows
+    const int handler = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) { errors << ExceptionMessage(e); });
+    click("spPEDelete");
+    RemoveApplicationExceptionHandler(handler);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("kept"))) << errors[0].toStdString();
+    exec(QStringLiteral("DROP TRIGGER no_u1"));
+    dialogs_.yesAnswers = {true};
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    click("spPEDelete");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=703")), 1) << "other units keep theirs";
+    // the delete button hidden: refused without a question
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    control<QWidget>("spPEDelete")->hide();
+    const int asked = dialogs_.questions.size();
+    EXPECT_THROW(units->Delete(), SilentAbort);
+    EXPECT_EQ(dialogs_.questions.size(), asked);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=703")), 1);
+}
+
+TEST_F(HistoryWindow, UnitStatusCellsInTheirColours) {
+    openUnits();
+    auto* grid = control<TDBGrid>("grdPGEinzel");
+    TDataSet* units = dataset("qPEinzel");
+    TField* status = units->FieldByName(QStringLiteral("Status"));
+    auto rowOf = [&](qint64 id) {
+        for (int r = 0; r < units->RecordCount(); ++r)
+            if (units->RowValue(r, units->FieldByName(QStringLiteral("ID"))).toLongLong() == id) return r;
+        return -1;
+    };
+    ASSERT_TRUE(grid->OnPageColor);
+    EXPECT_EQ(grid->OnPageColor(*grid, status, rowOf(U3)), std::optional<TColor>(0x82CAC9u));
+    EXPECT_EQ(grid->OnPageColor(*grid, status, rowOf(U1)), std::optional<TColor>(0xA0FFA0u));
+    EXPECT_EQ(grid->OnPageColor(*grid, units->FieldByName(QStringLiteral("Bezeichnung")), rowOf(U1)), std::nullopt);
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    EXPECT_EQ(status->DisplayText(), QStringLiteral("fertig"));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("BauteilVariante"))->AsString(), QStringLiteral("Standard (V-100)"));
+    EXPECT_TRUE(units->FieldByName(QStringLiteral("Kosten"))->IsNull()) << "no estimate: NULL";
+    EXPECT_TRUE(control<QAbstractButton>("spPE5")->isChecked());
+}
+
+}  // namespace
+
+TEST_F(HistoryWindow, StatusButtonStoresTheStatusOnSaveAndNotInReadOnlyMode) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    click("spHist1Fertig");
+    EXPECT_EQ(h->State(), TDataSetState::Edit) << "edited, not posted";
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM historie WHERE ID=802")), 0);
+    click("spHist1Bug");  // the kind it has already: nothing more
+    click("spHSave1");
+    EXPECT_EQ(table(QStringLiteral("SELECT Status, FStatus FROM historie WHERE ID=802")), (QStringList{"3|1"}));
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("Status"))->ReadOnly());
+    // read-only: nothing stored, the buttons show the stored value again
+    MainState().ReadOnlyMode = true;
+    click("spHist1Offen");
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(h->State(), TDataSetState::Browse);
+    EXPECT_TRUE(control<QAbstractButton>("spHist1Fertig")->isChecked());
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM historie WHERE ID=802")), 3);
+}
+
+TEST_F(HistoryWindow, StatusFilterButtonAndMenuReopenTheList) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));  // "fertig"
+    settle();
+    click("spHist1Filter");
+    EXPECT_TRUE(control<TSpeedButton>("spHist1Filter")->Down());
+    EXPECT_EQ(names("qHist1"), (QStringList{"Neue Platine"}));
+    auto* menu = control<QMenu>("popHistStatus1");
+    QAction* fertig = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && Tag(a) == 3) fertig = a;
+    ASSERT_NE(fertig, nullptr);
+    fertig->trigger();  // unticked: nothing ticked, every row
+    EXPECT_TRUE(control<TSpeedButton>("spHist1Filter")->Down());
+    EXPECT_EQ(names("qHist1").size(), 3);
+    // the menu ends with the change sub-menu, which never filters
+    ASSERT_FALSE(menu->actions().isEmpty());
+    QAction* last = menu->actions().last();
+    ASSERT_NE(last->menu(), nullptr);
+    EXPECT_EQ(last->text(), QStringLiteral("Ändere alle sichtabe Statusse"));
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && !a->isChecked()) a->trigger();
+    EXPECT_FALSE(control<TSpeedButton>("spHist1Filter")->Down()) << "all ticked: the button is up";
+    // the kind filter on a "Bug" row
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    click("spHist1FilterBF");
+    EXPECT_EQ(names("qHist1"), (QStringList{"Trafo brummt"}));
+}
+
+TEST_F(HistoryWindow, DoneDateFilterAndTheBulkStatusOfTheVisibleRows) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    // a row without done date: the button is released again
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    control<TSpeedButton>("spHist1FilterDatumF")->setEnabled(true);
+    click("spHist1FilterDatumF");
+    EXPECT_FALSE(control<TSpeedButton>("spHist1FilterDatumF")->Down());
+    EXPECT_EQ(names("qHist1").size(), 3);
+    // on 1.3.2026: only that row, and the sum follows
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));
+    settle();
+    click("spHist1FilterDatumF");
+    EXPECT_TRUE(control<TSpeedButton>("spHist1FilterDatumF")->Down());
+    EXPECT_EQ(names("qHist1"), (QStringList{"Neue Platine"}));
+    EXPECT_EQ(Tag(control<QObject>("spHist1FilterDatumF")), 46082);
+    EXPECT_EQ(control<QLabel>("lbAufwandSum")->text(), QStringLiteral("(0)"));
+    // "testen" for the visible rows: No changes nothing, Yes only the listed row
+    QMenu* sub = control<QMenu>("popHistStatus1")->actions().last()->menu();
+    ASSERT_NE(sub, nullptr);
+    QAction* testen = nullptr;
+    for (QAction* a : sub->actions())
+        if (Tag(a) == 6) testen = a;
+    ASSERT_NE(testen, nullptr);
+    dialogs_.yesAnswers = {false};
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|3"}));
+    dialogs_.yesAnswers = {true};
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|6"}));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 803);
+    // a failing row: nothing changes, the error is shown, the list is usable
+    control<TSpeedButton>("spHist1FilterDatumF")->setDown(false);
+    CallHandler(frm_, QStringLiteral("FilterHist1"), nullptr);
+    EXPECT_EQ(names("qHist1").size(), 3);
+    exec(QStringLiteral("CREATE TRIGGER no_802 BEFORE UPDATE ON historie WHEN OLD.ID=802 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    dialogs_.yesAnswers = {true};
+    dialogs_.messages.clear();
+    testen->trigger();
+    EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|6"}));
+    EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("refused"))) << dialogs_.messages.join('|').toStdString();
+    EXPECT_FALSE(h->ControlsDisabled());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 803);
+}
+
+TEST_F(HistoryWindow, CodeCombosStoreTheirEntryAndShowItsText) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    auto* vorg = control<QComboBox>("cboH1Vorg");
+    const int loet = vorg->findText(QStringLiteral("Lötfehler"));
+    ASSERT_EQ(loet, 4);
+    vorg->setCurrentIndex(loet);
+    emit vorg->activated(loet);
+    // the estimates' combo as its list fills it: the empty entry first
+    auto* kost = control<QComboBox>("cboH1Kost");
+    kost->clear();
+    kost->addItem(QString(), qlonglong(0));
+    kost->addItem(QStringLiteral("KV Netzteil"), qlonglong(55));
+    kost->setCurrentIndex(1);
+    emit kost->activated(1);
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Kosten_ID"))->DisplayText(), QStringLiteral("KV Netzteil"));
+    kost->setCurrentIndex(0);
+    emit kost->activated(0);
+    click("spHSave1");
+    EXPECT_EQ(table(QStringLiteral("SELECT Vorgehen, Kosten_ID FROM historie WHERE ID=802")), (QStringList{"4|NULL"}));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QStringLiteral("Lötfehler"));
+    // codes outside the lists show nothing, NULL the empty entry
+    exec(QStringLiteral("UPDATE historie SET Vorgehen=8, Abrechnung=3 WHERE ID=801"));
+    exec(QStringLiteral("UPDATE historie SET Vorgehen=-1, Abrechnung=4 WHERE ID=803"));
+    h->Refresh();
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(801)));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QString());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Abrechnung"))->DisplayText(), QStringLiteral("Kostenpflichtig"));
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(803)));
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->DisplayText(), QString());
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Abrechnung"))->DisplayText(), QString());
+}
+
+TEST_F(HistoryWindow, UnitStatusButtonsFilterAndBarcodeMenu) {
+    openUnits();
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    click("spPE3");
+    EXPECT_EQ(units->State(), TDataSetState::Edit);
+    click("spPESave");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projekteinzel WHERE ID=703")), 3);
+    // the status filter on a "bestellt" unit: only those
+    click("spPEFilter");
+    EXPECT_TRUE(control<TSpeedButton>("spPEFilter")->Down());
+    EXPECT_EQ(names("qPEinzel"), (QStringList{"U3"}));
+    // every item unticked: still down, every unit
+    for (QAction* a : control<QMenu>("popPEFilter")->actions())
+        if (a->isCheckable() && a->isChecked()) a->trigger();
+    EXPECT_TRUE(control<TSpeedButton>("spPEFilter")->Down());
+    EXPECT_EQ(names("qPEinzel").size(), 4);
+    click("spPEFilter");
+    EXPECT_FALSE(control<TSpeedButton>("spPEFilter")->Down());
+    // the barcode menu: generating only for a unit without barcode
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    click("spPEBarFormat");
+    auto* menu = control<QMenu>("popPEBarcode");
+    menu->hide();
+    EXPECT_TRUE(control<QAction>("mnPEBarcGen")->isEnabled());
+    EXPECT_TRUE(control<QAction>("mnPEBarcFilter")->isEnabled());
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    settle();
+    click("spPEBarFormat");
+    menu->hide();
+    EXPECT_FALSE(control<QAction>("mnPEBarcGen")->isEnabled());
+    // the barcode filter: the units with U1's barcode
+    control<QAction>("mnPEBarcFilter")->trigger();
+    EXPECT_EQ(names("qPEinzel"), (QStringList{"U1"}));
+}
+
+TEST_F(HistoryWindow, UnitPriceFromTheProjectsVariantPositions) {
+    openUnits();
+    exec({"UPDATE projekt SET Variante='A|B' WHERE ID=101",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (901, 101, 'a', 'A', 1, 2.0, 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (902, 101, 'b', 'B', 1, 3.0, 1)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (903, 101, 'c', 'C', 1, 5.0, 0)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Variante, Menge, GPreis, Status) VALUES (904, 101, 'd', 'A', 1, 7.0, 5)"});
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U2)));
+    settle();
+    auto* projekt = control<QComboBox>("cboPEProjekt");
+    projekt->setCurrentIndex(projekt->findData(qlonglong(ProjektFixture::Netzteil)));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Projekt_ID"))->AsLargeInt(), ProjektFixture::Netzteil);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("EPreis"))->AsFloat(), 5.0)
+        << "A and B, not C nor the finished A" << dialogs_.messages.join('|').toStdString();
+    // the quantity and discount make the total
+    units->FieldByName(QStringLiteral("Menge"))->SetAsFloat(2);
+    units->FieldByName(QStringLiteral("Rabatt"))->SetAsFloat(10);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("GPreis"))->AsFloat(), 9.0);
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, EPreis, GPreis FROM projekteinzel WHERE ID=702")), (QStringList{"101|5|9"}));
+}

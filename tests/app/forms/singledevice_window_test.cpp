@@ -1,0 +1,107 @@
+// Creating single devices from a project's or device's export menu in the window the program
+// shows: the dialog answered through its seam, the serial numbers counting up from the typed
+// one, the project's part variant with its article number and a barcode, the list showing the
+// new rows; a cancelled or empty dialog creates nothing, and a failing row takes the others back.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "database/dataset.h"
+#include "projectpage_fixture.h"
+#include "projects/pages/forms/fEinzelgeratErz.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+
+namespace {
+
+using test::ProjektFixture;
+
+class SingleDeviceWindow : public test::ProjectPageTest {
+protected:
+    void TearDown() override {
+        TfrmEinzelgeratErz::SetRunner({});
+        ProjectPageTest::TearDown();
+    }
+    // The dialog answered with a count, a serial number and the barcode box.
+    void answer(const QString& count, const QString& serial, bool barcode = false, int result = QDialog::Accepted) {
+        TfrmEinzelgeratErz::SetRunner([=, this](TfrmEinzelgeratErz& d) {
+            shown_ = {d.edProj->text(), d.edBauteil->text(), QString::number(d.VarianteID)};
+            d.edAnzahl->setText(count);
+            d.edSeriennummer->setText(serial);
+            d.edBearbeitet->setText(QStringLiteral("mk"));
+            d.chkGenBarcode->setChecked(barcode);
+            return result;
+        });
+    }
+    void createOn(qint64 project) {
+        showTab("pgMain", "tabProjekt");
+        showTab("pgProjMain", "tabPProjekt");
+        locate(project);
+        control<QAction>("mnPEinzelgerat")->trigger();
+        settle();
+    }
+    QStringList units(qint64 project, const char* columns = "SNr") {
+        return table(QStringLiteral("SELECT %1 FROM projekteinzel WHERE Projekt_ID=%2 ORDER BY SNr").arg(QLatin1String(columns)).arg(project));
+    }
+    QStringList shown_;
+};
+
+TEST_F(SingleDeviceWindow, SerialNumbersCountUpFromTheTypedOne) {
+    openProjects();
+    answer(QStringLiteral("3"), QStringLiteral("0099"));
+    createOn(ProjektFixture::Netzteil);
+    EXPECT_EQ(shown_.value(0), QStringLiteral("Netzteil"));
+    EXPECT_EQ(units(ProjektFixture::Netzteil), (QStringList{"100", "101", "99"}));
+    EXPECT_EQ(units(ProjektFixture::Netzteil, "Bearbeiter, Barcode, Bauteil_ID")
+                  , (QStringList{"mk|NULL|NULL", "mk|NULL|NULL", "mk|NULL|NULL"}));
+    auto* pg = control<TPageControl>("pgProjMain");
+    ASSERT_NE(pg->ActivePage(), nullptr);
+    EXPECT_EQ(pg->ActivePage()->objectName(), QStringLiteral("tabPEinzelgeraet"));
+    TDataSet* q = dataset("qPEinzel");
+    ASSERT_TRUE(q->Active());
+    for (const QString& snr : {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("101")})
+        EXPECT_TRUE(q->Locate(QStringLiteral("SNr"), snr)) << snr.toStdString();
+}
+
+TEST_F(SingleDeviceWindow, ThePartVariantBringsItsArticleNumberAndABarcode) {
+    openProjects();
+    answer(QStringLiteral("1"), QStringLiteral("7"), true);
+    createOn(ProjektFixture::Verstaerker);
+    EXPECT_EQ(shown_.value(2), QString::number(ProjektFixture::Variante));
+    const QStringList rows = units(ProjektFixture::Verstaerker, "SNr, GNr, Bauteil_ID, BauteilVariante_ID, Barcode IS NOT NULL");
+    EXPECT_TRUE(rows.contains(QStringLiteral("7|V-100|401|201|1"))) << rows.join(' ').toStdString();
+}
+
+TEST_F(SingleDeviceWindow, NothingIsCreatedWithoutACountOrOnCancel) {
+    openProjects();
+    struct Case {
+        const char* count;
+        int result;
+    };
+    const Case cases[] = {{"", QDialog::Accepted}, {"0", QDialog::Accepted}, {"2", QDialog::Rejected}};
+    for (const Case& c : cases) {
+        answer(QLatin1String(c.count), QStringLiteral("1"), false, c.result);
+        createOn(ProjektFixture::Netzteil);
+        EXPECT_TRUE(units(ProjektFixture::Netzteil).isEmpty()) << c.count;
+    }
+}
+
+TEST_F(SingleDeviceWindow, AFailingRowTakesTheOthersBack) {
+    openProjects();
+    exec(QStringLiteral("CREATE TRIGGER no_snr BEFORE INSERT ON projekteinzel WHEN NEW.SNr='12' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    dialogs_.messages.clear();
+    answer(QStringLiteral("3"), QStringLiteral("11"));
+    createOn(ProjektFixture::Netzteil);
+    EXPECT_TRUE(units(ProjektFixture::Netzteil).isEmpty());
+    EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("refused"))) << dialogs_.messages.join('|').toStdString();
+    TDataSet* q = dataset("qPEinzel");
+    EXPECT_TRUE(q->Active());
+    EXPECT_NE(q->State(), TDataSetState::Insert);
+}
+
+}  // namespace
