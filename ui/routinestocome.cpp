@@ -26,10 +26,7 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"ClearKostNameCache", "cost estimates (not filed yet)"},
         {"DoOpenPEinzel", "single devices (not filed yet)"},
         {"dsPEinzelDataChange", "single devices (not filed yet)"},
-        {"dsPDokuDataChange", "project documents (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
-        {"DoOpenPDoku", "project documents (not filed yet)"},
-        {"DoOpenPGDoku", "device documents (not filed yet)"},
         {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
@@ -37,7 +34,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGKostDataChange", "cost estimates (not filed yet)"},
         {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
-        {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
         // web price window of the supplier offers

@@ -6,6 +6,7 @@
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagetyp.h"
 #include "parts/partspage.h"
+#include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
@@ -31,6 +32,8 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
     if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
+    for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
+        if (TProjektDokuList* d = page->DocumentList(kind)) d->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})
         if (p) {
             p->PictureStrip = strips;

@@ -8,6 +8,7 @@
 
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -40,6 +41,9 @@ void TPageProjekt::CreateComponents() {
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
     doku_ = new TDokuRegister(Owner());
     doku_->CreateComponents();
+    pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
+    pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
+    for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

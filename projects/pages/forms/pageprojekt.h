@@ -14,6 +14,7 @@ class QComboBox;
 namespace vorak {
 
 class TDokuRegister;
+class TProjektDokuList;
 struct DetailToggleRow;
 class TProjektBestell;
 class TProductionCommands;
@@ -34,6 +35,7 @@ public:
     // The version lists qPVers / qPGVers and the order lists qPBestell / qPGBestell.
     TProjektVersions* Versions(RecordKind kind) const { return kind == RecordKind::Project ? pVers_ : pgVers_; }
     TDokuRegister* Documents() const { return doku_; }
+    TProjektDokuList* DocumentList(RecordKind kind) const { return kind == RecordKind::Project ? pDoku_ : pgDoku_; }
     TProjektBestell* Orders(RecordKind kind) const { return kind == RecordKind::Project ? pBestell_ : pgBestell_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
@@ -79,6 +81,8 @@ private:
     TProjektBestell* pBestell_ = nullptr;
     TProjektBestell* pgBestell_ = nullptr;
     TDokuRegister* doku_ = nullptr;
+    TProjektDokuList* pDoku_ = nullptr;
+    TProjektDokuList* pgDoku_ = nullptr;
     TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };

@@ -1,0 +1,211 @@
+// The document lists of a project and of a device in the window the program shows: the list
+// the tab opens for the record of the tree, a new document stored through the buttons, the
+// empty name, the source row that shows and takes the register document, the source row
+// whose register document went, the delete that takes the version rows along, the version
+// view, and the read-only mode.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/doku_fixture.h"
+#include "database/connection.h"
+#include "foundation/uErrMessages.h"
+#include "mainwindow_fixture.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/datasetscope.h"
+#include "ui/forms/dbcontrols.h"
+
+using namespace vorak;
+
+namespace {
+
+class DocumentListsWindow : public test::MainWindowTest {
+protected:
+    // "Netzteil" (101): "Eigenes" (11) and "Plan" (12, linked to "Schaltplan", a source row
+    // with an empty own name, its version copy 14); "Messgerät" (106): "Plan" (13).
+    void open(const char* tree = "tvProjekt", const char* node = "Netzteil") {
+        start();
+        test::DokuFixture::seed([this](const QString& sql) { exec(sql); });
+        exec({"UPDATE projektdoku SET QuelleDoku=1, Bezeichnung='' WHERE ID=12",
+              "UPDATE projektdoku SET Status=3, Handbuch='eigen.txt' WHERE ID=11",
+              "UPDATE doku SET Handbuch='plan.pdf' WHERE ID=1"});
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        settle();
+        const bool device = QLatin1String(tree) == QLatin1String("tvPGeraet");
+        if (device) showTab("pgProjMain", "tabPGeraet");
+        clickNode(tree, QString::fromUtf8(node));
+        if (device) showTab("pgGeraet", "tabPGDoku");
+        else showTab("pgProjekt", "tabPPDoku");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void clickNode(const char* tree, const QString& text) {
+        auto* tv = control<QTreeView>(tree);
+        ASSERT_NE(tv, nullptr);
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+    }
+    TDataSet* list(const char* name = "qPDoku") { return dataset(name); }
+    QStringList ids(const char* name = "qPDoku") {
+        TDataSet* d = list(name);
+        if (!d || !d->Active()) return {QStringLiteral("closed")};
+        QStringList out;
+        TField* f = d->FieldByName(QStringLiteral("ID"));
+        for (int r = 0; r < d->RecordCount(); ++r) out << d->RowValue(r, f).toString();
+        return out;
+    }
+    void go(qint64 id, const char* name = "qPDoku") {
+        ASSERT_TRUE(list(name)->Locate(QStringLiteral("ID"), qlonglong(id)));
+        settle();
+    }
+    bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
+    bool down(const char* name) { return control<TSpeedButton>(name)->Down(); }
+};
+
+TEST_F(DocumentListsWindow, TheProjectListShowsItsRowsAndTheSourceRow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(ids(), (QStringList{"12", "11"})) << "the main rows of Netzteil by name, the version copy left out";
+    TDataSet* q = list();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Bauteil"))->DisplayLabel(), QStringLiteral("Bauteil"));
+    EXPECT_FALSE(q->FieldByName(QStringLiteral("Doku_ID"))->Visible());
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("DokuBez"))->Visible());
+    EXPECT_FALSE(q->FieldByName(QStringLiteral("DokuArchiv"))->Visible());
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("Status"))->ReadOnly());
+
+    // an own row: its texts, status and files
+    go(11);
+    EXPECT_EQ(control<QLineEdit>("dbedPPDokuBez")->text(), QStringLiteral("Eigenes"));
+    EXPECT_FALSE(control<QLineEdit>("dbedPPDokuBez")->isReadOnly());
+    EXPECT_TRUE(down("spPPDokuPrototyp"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Prototyp"));
+    EXPECT_TRUE(enabled("spHandbuch17Exec"));
+    EXPECT_FALSE(enabled("spGotoDoku1"));
+    EXPECT_FALSE(enabled("chkPPDokuQuelle")) << "no linked document";
+    EXPECT_TRUE(enabled("spPPDokuDatum"));
+
+    // the source row shows the register document, read-only
+    go(12);
+    EXPECT_EQ(control<QLineEdit>("dbedPPDokuBez")->text(), QStringLiteral("Schaltplan"));
+    EXPECT_TRUE(control<QLineEdit>("dbedPPDokuBez")->isReadOnly());
+    EXPECT_TRUE(down("spPPDokuFreigabe")) << "the register document's status";
+    EXPECT_TRUE(enabled("spHandbuch17Exec")) << "the register document's manual";
+    EXPECT_TRUE(enabled("chkPPDokuQuelle"));
+    EXPECT_TRUE(enabled("spGotoDoku1"));
+    EXPECT_FALSE(enabled("spPPDokuDatum"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Doku_ID"))->DisplayText(), QStringLiteral("Schaltplan"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DokuStatus"))->DisplayText(), QStringLiteral("Freigabe erteilt"));
+    EXPECT_EQ(control<QComboBox>("cboPPDoku")->currentText(), QStringLiteral("Schaltplan"));
+
+    // posting takes the register document's name into the row's own
+    q->Edit();
+    q->FieldByName(QStringLiteral("Kennz"))->SetAsString(QStringLiteral("1"));
+    click("spPPDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, QuelleDoku FROM projektdoku WHERE ID=12")),
+              QStringList{"Schaltplan|1"});
+    // back on an own row the edits show the row's own texts again
+    go(11);
+    EXPECT_EQ(control<QLineEdit>("dbedPPDokuBez")->text(), QStringLiteral("Eigenes"));
+}
+
+TEST_F(DocumentListsWindow, NewDocumentsAndTheEmptyName) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    click("spPPDNew");
+    ASSERT_EQ(list()->State(), TDataSetState::Insert);
+    type("dbedPPDokuBez", QStringLiteral("Pruefplan"));
+    click("spPPDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status, QuelleDoku FROM projektdoku WHERE Bezeichnung='Pruefplan'")),
+              QStringList{"101|0|0"});
+    EXPECT_EQ(ids().size(), 3);
+
+    // an empty name: the message, the page shown, the row still new
+    showTab("pgProjekt", "tabPUebers");
+    click("spPPDNew");
+    click("spPPDSave");
+    EXPECT_EQ(dialogs_.messages.value(dialogs_.messages.size() - 1), QStringLiteral("Bitte Bezeichnung eingeben!"));
+    EXPECT_EQ(list()->State(), TDataSetState::Insert);
+    EXPECT_EQ(control<TPageControl>("pgProjekt")->ActivePage()->objectName(), QStringLiteral("tabPPDoku"));
+    click("spPPDAbort");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Projekt_ID=101")), 4);
+}
+
+TEST_F(DocumentListsWindow, ASourceRowWithoutItsDocumentIsRefusedWithTheMessage) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    go(12);
+    // the register document went (its delete unlinked the row)
+    exec("UPDATE projektdoku SET Doku_ID=NULL WHERE ID=12");
+    TDataSet* q = list();
+    q->Refresh();
+    go(12);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DokuStatus"))->DisplayText(), QString());
+    q->Edit();
+    q->FieldByName(QStringLiteral("Kennz"))->SetAsString(QStringLiteral("1"));
+    const int messages = dialogs_.messages.size();
+    click("spPPDSave");
+    ASSERT_EQ(dialogs_.messages.size(), messages + 1);
+    EXPECT_EQ(dialogs_.messages.last(), QStringLiteral("Bitte Bezeichnung eingeben!")) << "no database error";
+    EXPECT_EQ(q->State(), TDataSetState::Edit);
+    // with a name of its own it is stored, no longer as a source row
+    WriteLocked(q->FieldByName(QStringLiteral("Bezeichnung")), QStringLiteral("Plan alt"));
+    click("spPPDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, QuelleDoku FROM projektdoku WHERE ID=12")),
+              QStringList{"Plan alt|0"});
+}
+
+TEST_F(DocumentListsWindow, DeleteTakesTheVersionRowsButNotTheRegisterDocument) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    go(12);
+    ASSERT_TRUE(enabled("spPPDDelete"));
+    dialogs_.yesAnswers = {false};
+    click("spPPDDelete");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE ID IN (12, 14)")), 2) << "No keeps it";
+    click("spPPDDelete");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE ID IN (12, 14)")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID=1")), 1);
+    EXPECT_EQ(ids(), QStringList{"11"});
+    // with the delete button off a delete ends silently
+    control<QWidget>("spPPDDelete")->setEnabled(false);
+    EXPECT_THROW(list()->Delete(), SilentAbort);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE ID=11")), 1);
+}
+
+TEST_F(DocumentListsWindow, VersionViewListsTheFamilyWithoutRecordButtons) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    go(12);
+    control<TSpeedButton>("spPPDVersion")->setDown(true);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    settle();
+    EXPECT_EQ(ids(), (QStringList{"12", "14"}));
+    EXPECT_EQ(list()->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 12) << "back on the row";
+    for (const char* b : {"spPPDNew", "spPPDCopy", "spPPDDelete"}) EXPECT_FALSE(enabled(b)) << b;
+    control<TSpeedButton>("spPPDVersion")->setDown(false);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    settle();
+    EXPECT_EQ(ids(), (QStringList{"12", "11"}));
+    EXPECT_TRUE(enabled("spPPDNew"));
+}
+
+TEST_F(DocumentListsWindow, TheDeviceListIsTheTwin) {
+    ASSERT_NO_FATAL_FAILURE(open("tvPGeraet", "Messgerät"));
+    EXPECT_EQ(ids("qPGDoku"), QStringList{"13"});
+    EXPECT_EQ(control<QLineEdit>("dbedPGDokuBez")->text(), QStringLiteral("Plan"));
+    EXPECT_TRUE(enabled("chkPGDokuQuelle")) << "a linked document";
+    click("spPGDNew");
+    type("dbedPGDokuBez", QStringLiteral("Kalibrierung"));
+    click("spPGDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status FROM projektdoku WHERE Bezeichnung='Kalibrierung'")),
+              QStringList{"106|0"});
+}
+
+}  // namespace
