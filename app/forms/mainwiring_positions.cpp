@@ -2,6 +2,8 @@
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/jumps.h"
 #include "media/forms/bildstrip.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagetyp.h"
@@ -31,7 +33,12 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     };
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
-    if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
+    if (TDokuRegister* d = page->Documents()) {
+        d->PictureStrip = strips;
+        d->GotoRecord = [&frm](qint64 id, bool device) {
+            if (TJumps* j = MainJumps(&frm)) device ? j->GotoGeraet(id) : j->GotoProjekt(id);
+        };
+    }
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektDokuList* d = page->DocumentList(kind)) d->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})

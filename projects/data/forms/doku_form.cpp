@@ -104,6 +104,7 @@ void TDokuRegister::CreateComponents() {
         RegisterComponent(owner_, o);
     BuildTab();
     WireEvents();
+    CreateGridEditors();
     q_->AfterClose(*q_);
 }
 

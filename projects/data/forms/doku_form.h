@@ -8,11 +8,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 namespace vorak {
 
+class GridEditors;
 class TBildList;
 class TDataSet;
 class TDataSource;
@@ -40,8 +44,15 @@ public:
     // TfrmMain.qDokuStatusGetText for any status field of a document list.
     QString StatusText(const TField& field) const;
 
+    // qDokuArchivEdit / qDokuAutoNrChange: the in-grid Ja/Nein combo on the flag field.
+    void FlagEdit(QObject* sender, const char* field);
+    // grdPDokuBDblClick: the using project or device shown on its document row.
+    void UsersDblClick();
+
     // The window's picture strips by name (BildDoku), made after the pages.
     std::function<TBildList*(const QString& name)> PictureStrip;
+    // The window's jump to a project (device false) or device, by its ID.
+    std::function<void(qint64 id, bool device)> GotoRecord;
 
 private:
     QObject* Find(const QString& name) const;
@@ -62,6 +73,8 @@ private:
     void BeforeDelete();
     void FillTopics();
     void ShowUsers();
+    void CreateGridEditors();
+    void ShowUsingRow(qint64 id, bool device, qint64 document);
 
     QWidget* owner_;
     std::unique_ptr<TZQuery> q_;
@@ -71,6 +84,8 @@ private:
     QPointer<TDBGrid> grid_;
     QList<TField*> editFields_;  // DokuEditFields
     qint64 lastId_ = -1;         // DokuLastID
+    GridEditors* editors_ = nullptr;
+    std::array<QComboBox*, 3> optHolders_{};  // OptA, OptB, OptC
 };
 
 }  // namespace vorak

@@ -169,6 +169,7 @@ void TProjektDokuList::CreateComponents() {
     q_->OnCalcFields = [this](TDataSet&) { CalcFields(); };
     BuildTab();
     WireEvents();
+    CreateGridEditors();
     AfterClose();
 }
 

@@ -8,6 +8,7 @@
 // in projects/data/dokulist.*.
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QComboBox;
 
 namespace vorak {
 
+class GridEditors;
 class TBildList;
 class TDataSet;
 class TDataSource;
@@ -78,6 +80,9 @@ public:
     // qPDokuEnable: true when the row's own texts may be edited.
     bool Enable();
 
+    // qPDokuQuelleDokuEdit / qPDokuAutoNrEdit and twins: the in-grid Ja/Nein combo.
+    void FlagEdit(QObject* sender, const char* field);
+
     // The window's picture strips by name, made after the pages.
     std::function<TBildList*(const QString& name)> PictureStrip;
 
@@ -110,6 +115,7 @@ private:
     void FillCase(qint64 part, qint64 variant);
     QString StatusText(const TField& field) const;
     QString DokuIdText(const TField& field) const;
+    void CreateGridEditors();
 
     QWidget* owner_;
     RecordKind kind_;
@@ -120,7 +126,8 @@ private:
     QList<TField*> editFields_;  // PDokuEditFields / PGDokuEditFields
     bool editFieldsBuilt_ = false;
     bool sourceBound_ = false;   // the nine controls show the joined fields
-    bool inNewRecord_ = false;
+    GridEditors* editors_ = nullptr;
+    std::array<QComboBox*, 3> optHolders_{};  // OptA, OptB, OptC
 
 public:
     qint64 LastBauteilID = -1;   // PDokuLastBauteilID / PGDokuLastBauteilID

@@ -12,12 +12,15 @@
 
 #include "../../projects/data/doku_fixture.h"
 #include "database/connection.h"
+#include "database/handlers.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/datasetscope.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/gridmodel.h"
 
 using namespace vorak;
 
@@ -71,6 +74,14 @@ protected:
         settle();
     }
     bool enabled(const char* name) { return control<QWidget>(name)->isEnabled(); }
+    // The in-grid editor the grid offers for the current row's cell of field.
+    QWidget* editorFor(const char* gridName, const char* field) {
+        auto* grid = control<TDBGrid>(gridName);
+        TDataSet* ds = grid->DataSet();
+        const int col = grid->Model().ColumnOf(ds->FieldByName(QLatin1String(field)));
+        const QModelIndex at = grid->model()->index(ds->RecNo() - 1, col);
+        return grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), at);
+    }
     bool down(const char* name) { return control<TSpeedButton>(name)->Down(); }
 };
 
@@ -206,6 +217,80 @@ TEST_F(DocumentListsWindow, TheDeviceListIsTheTwin) {
     click("spPGDSave");
     EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status FROM projektdoku WHERE Bezeichnung='Kalibrierung'")),
               QStringList{"106|0"});
+}
+
+TEST_F(DocumentListsWindow, JaNeinEditorsOfTheGrids) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    go(11);
+    // the project grid's flag: chosen in the grid, stored with the post
+    auto* combo = qobject_cast<QComboBox*>(editorFor("grdPPDoku", "AutoNr"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->objectName(), QStringLiteral("GridJaNeinCombo"));
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);  // the user's pick
+    EXPECT_EQ(list()->State(), TDataSetState::Edit);
+    click("spPPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT AutoNr FROM projektdoku WHERE ID=11")), 1);
+
+    // the register's: the same value starts no edit, another is stored with the post
+    exec("UPDATE doku SET AutoNr=1 WHERE ID=5");
+    showTab("pgProjMain", "tabPDoku");
+    settle();
+    TDataSet* doku = dataset("qDoku");
+    ASSERT_TRUE(doku->Locate(QStringLiteral("ID"), 5));
+    QComboBox same;
+    same.addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+    same.setCurrentIndex(1);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qDokuAutoNrChange"), &same));
+    EXPECT_EQ(doku->State(), TDataSetState::Browse);
+    same.setCurrentIndex(0);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qDokuAutoNrChange"), &same));
+    EXPECT_EQ(doku->State(), TDataSetState::Edit);
+    click("spPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT AutoNr FROM doku WHERE ID=5")), 0);
+
+    // in the read-only mode only the plain editor is left
+    showTab("pgProjMain", "tabPProjekt");
+    showTab("pgProjekt", "tabPPDoku");
+    MainState().ReadOnlyMode = true;
+    QWidget* plain = editorFor("grdPPDoku", "AutoNr");
+    EXPECT_TRUE(!plain || plain->objectName() != QLatin1String("GridJaNeinCombo"));
+    QComboBox ja;
+    ja.addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+    ja.setCurrentIndex(0);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPDokuAutoNrEdit"), &ja));
+    EXPECT_EQ(list()->State(), TDataSetState::Browse) << "the handler checks the mode itself";
+    MainState().ReadOnlyMode = false;
+}
+
+TEST_F(DocumentListsWindow, AFlagOnTheEmptyDeviceListMakesTheRow) {
+    ASSERT_NO_FATAL_FAILURE(open("tvPGeraet", "Messgerät"));
+    exec("DELETE FROM projektdoku WHERE ID=13");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPGDoku"), nullptr));
+    ASSERT_TRUE(list("qPGDoku")->IsEmpty());
+    QComboBox ja;
+    ja.addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+    ja.setCurrentIndex(1);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPGDokuAutoNrEdit"), &ja));
+    TDataSet* q = list("qPGDoku");
+    EXPECT_EQ(q->State(), TDataSetState::Insert);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("AutoNr"))->AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Projekt_ID"))->AsInteger(), 106);
+}
+
+TEST_F(DocumentListsWindow, DoubleClickOnAUsingProjectShowsItsDocumentRow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    showTab("pgProjMain", "tabPDoku");
+    settle();
+    ASSERT_TRUE(dataset("qDoku")->Locate(QStringLiteral("ID"), 1));
+    settle();
+    TDataSet* users = dataset("qDokuB");
+    ASSERT_TRUE(users->Locate(QStringLiteral("ID"), 106));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("grdPDokuBDblClick"), nullptr));
+    for (int i = 0; i < 10; ++i) settle();
+    EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPGeraet"));
+    EXPECT_EQ(control<TPageControl>("pgGeraet")->ActivePage()->objectName(), QStringLiteral("tabPGDoku"));
+    EXPECT_EQ(list("qPGDoku")->FieldByName(QStringLiteral("ID"))->AsInteger(), 13);
 }
 
 }  // namespace
