@@ -29,6 +29,7 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/mainpage.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
@@ -59,6 +60,10 @@ const char* const kHidden[] = {"ID", "ID_ID_Version", "Foto_ID", "DirZiel", "Arc
 const char* const kCentred[] = {"Status", "Archiv", "AutoNr", "Nr"};
 
 }  // namespace
+
+bool DokuReadOnlyMode() {
+    return MainState().ReadOnlyMode || (TMainHost::instance() && TMainHost::instance()->ReadOnlyMode());
+}
 
 TDokuRegister::TDokuRegister(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -174,7 +179,7 @@ void TDokuRegister::BuildTab() {
         in.version = at("Version");
         in.idIdVersion = at("ID_ID_Version");
         in.inEditFields = editFields_.contains(field);
-        in.readOnlyMode = MainState().ReadOnlyMode;
+        in.readOnlyMode = DokuReadOnlyMode();
         in.datasetEmpty = ds->IsEmpty();
         in.fieldReadOnly = field->ReadOnly();
         in.fieldIsBlob = field->DataType() == TFieldKind::Memo || field->DataType() == TFieldKind::Blob;
@@ -595,7 +600,7 @@ bool TDokuRegister::Enable() {
     TZQuery& q = *q_;
     DokuLockInput in;
     in.empty = !q.Active() || q.IsEmpty();
-    in.readOnlyMode = MainState().ReadOnlyMode;
+    in.readOnlyMode = DokuReadOnlyMode();
     in.version = Value(q, "Version");
     in.archiv = Value(q, "Archiv");
     in.idIdVersion = Value(q, "ID_ID_Version");
@@ -645,7 +650,7 @@ void TDokuRegister::DataChange() {
     if (status.isValid() && !status.isNull() && status.toLongLong() >= 0 && status.toLongLong() <= 5)
         if (auto* b = FindAs<TSpeedButton>(StatusButton(int(status.toLongLong())))) b->setDown(true);
     // 4.
-    const bool mayNew = q.Active() && !q.ReadOnly() && !MainState().ReadOnlyMode && !Down("spPDokuVersion");
+    const bool mayNew = q.Active() && !q.ReadOnly() && !DokuReadOnlyMode() && !Down("spPDokuVersion");
     SetEnabled("spPDNew", mayNew);
     SetEnabled("spPDCopy", mayNew);
     const bool mainRow = IntValue(q, "ID_ID_Version") == 0;
@@ -655,7 +660,7 @@ void TDokuRegister::DataChange() {
         strip->SetFotoID(false, IntValue(q, "Foto_ID"), 0, 0, 0, 0, 0);
     // 6. the archive box
     if (auto* box = FindAs<QCheckBox>(QStringLiteral("dbPDokuArchiv"))) {
-        box->setEnabled(mainRow && !MainState().ReadOnlyMode);
+        box->setEnabled(mainRow && !DokuReadOnlyMode());
         if (Tag(box) != 1) {
             const QSignalBlocker block(box);
             box->setChecked(IntValue(q, "Archiv") != 0);
@@ -695,7 +700,7 @@ void TDokuRegister::ArchivClick() {
     TZQuery& q = *q_;
     if (!box || !q.Active()) return;
     // the read-only mode holds here too, not only through the disabled box
-    if (MainState().ReadOnlyMode || IntValue(q, "ID_ID_Version") > 0) return;
+    if (DokuReadOnlyMode() || IntValue(q, "ID_ID_Version") > 0) return;
     SetTag(box, 1);
     try {
         if (!Editing(q)) {

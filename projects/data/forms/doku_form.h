@@ -25,6 +25,9 @@ class TField;
 class TZQuery;
 class TZReadOnlyQuery;
 
+// The main window's read-only mode, as the document handlers check it themselves.
+bool DokuReadOnlyMode();
+
 class TDokuRegister : public QObject {
 public:
     explicit TDokuRegister(QWidget* owner);

@@ -63,7 +63,7 @@ void TDokuRegister::CreateGridEditors() {
         // grdPDokuSelectEditor
         delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
             editor = nullptr;
-            if (MainState().ReadOnlyMode || !field) return;
+            if (DokuReadOnlyMode() || !field) return;
             editors_->ReadOnlyMode = false;
             if (editors_->grdSelectEditor(g, field, editor) && editor) return;
             editor = nullptr;
@@ -88,7 +88,7 @@ void TDokuRegister::CreateGridEditors() {
 
 void TDokuRegister::FlagEdit(QObject* sender, const char* name) {
     TZQuery& q = *q_;
-    if (!q.Active() || MainState().ReadOnlyMode) return;
+    if (!q.Active() || DokuReadOnlyMode()) return;
     TField* field = q.FindField(QLatin1String(name));
     if (!field) return;
     auto* combo = qobject_cast<QComboBox*>(sender);
@@ -139,7 +139,7 @@ void TProjektDokuList::CreateGridEditors() {
     // grdPPDokuSelectEditor / grdPGDokuSelectEditor
     delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
         editor = nullptr;
-        if (MainState().ReadOnlyMode || !field) return;
+        if (DokuReadOnlyMode() || !field) return;
         editors_->ReadOnlyMode = false;
         if (editors_->grdSelectEditor(g, field, editor) && editor) return;
         editor = nullptr;
@@ -167,7 +167,7 @@ void TProjektDokuList::CreateGridEditors() {
 
 void TProjektDokuList::FlagEdit(QObject* sender, const char* name) {
     TZQuery& q = *q_;
-    if (!q.Active() || MainState().ReadOnlyMode) return;
+    if (!q.Active() || DokuReadOnlyMode()) return;
     TField* field = q.FindField(QLatin1String(name));
     if (!field || (field->ReadOnly() && !q.IsEmpty())) return;
     FlagComboEdit(sender, field, [this](TDataSet&) {

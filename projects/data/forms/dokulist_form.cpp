@@ -19,6 +19,7 @@
 #include "orders/angebote.h"
 #include "parts/forms/listfillers_form.h"
 #include "projects/data/doku.h"
+#include "projects/data/forms/doku_form.h"
 #include "projects/data/dokulist.h"
 #include "projects/data/posrecords.h"
 #include "projects/data/projektrecords.h"
@@ -658,7 +659,7 @@ void TProjektDokuList::AfterCancel() {
     if (!part) return;
     SelectData(part, IntValue(*q_, "Bauteil_ID"));
     if (part->currentIndex() > 0 && variant) {
-        variant->setEnabled(!MainState().ReadOnlyMode);
+        variant->setEnabled(!DokuReadOnlyMode());
         FillCase(IntValue(*q_, "Bauteil_ID"), IntValue(*q_, "BauteilVariante_ID"));
     }
 }
@@ -690,7 +691,7 @@ bool TProjektDokuList::Enable() {
     const DokuListKindInfo& k = K();
     TZQuery& q = *q_;
     PDokuLockInput in;
-    in.readOnlyMode = MainState().ReadOnlyMode;
+    in.readOnlyMode = DokuReadOnlyMode();
     in.version = Value(q, "Version");
     in.quelleDoku = Value(q, "QuelleDoku");
     in.dokuId = Value(q, "Doku_ID");
@@ -785,7 +786,7 @@ void TProjektDokuList::DataChange() {
     in.listActive = q.Active();
     in.listEmpty = !q.Active() || q.IsEmpty();
     in.listReadOnly = q.ReadOnly();
-    in.readOnlyMode = MainState().ReadOnlyMode;
+    in.readOnlyMode = DokuReadOnlyMode();
     in.versionView = Down(k.btnVersion);
     for (auto [field, target] : {std::pair<const char*, QVariant*>{"QuelleDoku", &in.quelleDoku},
                                  {"Handbuch", &in.handbuch}, {"HandbuchPDF", &in.handbuchPdf},

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -83,7 +84,40 @@ protected:
         return grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), at);
     }
     bool down(const char* name) { return control<TSpeedButton>(name)->Down(); }
+    // What the servers run differently: the joined list, a new row, the source row's name
+    // taken on post, the delete with its version rows.
+    void serverCase() {
+        EXPECT_EQ(ids(), (QStringList{"12", "11"}));
+        click("spPPDNew");
+        type("dbedPPDokuBez", QStringLiteral("Pruefplan"));
+        click("spPPDSave");
+        EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status, QuelleDoku FROM projektdoku WHERE Bezeichnung='Pruefplan'")),
+                  QStringList{"101|0|0"});
+        go(12);
+        list()->Edit();
+        list()->FieldByName(QStringLiteral("Kennz"))->SetAsString(QStringLiteral("1"));
+        click("spPPDSave");
+        EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung FROM projektdoku WHERE ID=12")), QStringList{"Schaltplan"});
+        EXPECT_EQ(list()->FieldByName(QStringLiteral("DokuBez"))->AsString(), QStringLiteral("Schaltplan"));
+        click("spPPDDelete");
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE ID IN (12, 14)")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID=1")), 1);
+    }
 };
+
+TEST_F(DocumentListsWindow, StoresAndDeletesOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(open());
+    serverCase();
+}
+
+TEST_F(DocumentListsWindow, StoresAndDeletesOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(open());
+    serverCase();
+}
 
 TEST_F(DocumentListsWindow, TheProjectListShowsItsRowsAndTheSourceRow) {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -217,6 +251,25 @@ TEST_F(DocumentListsWindow, TheDeviceListIsTheTwin) {
     click("spPGDSave");
     EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, Status FROM projektdoku WHERE Bezeichnung='Kalibrierung'")),
               QStringList{"106|0"});
+}
+
+TEST_F(DocumentListsWindow, TheReadOnlyModeLocksTheRowAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    go(11);
+    frm_->PointerPos = [this] { return frm_->stBar->mapToGlobal(QPoint(5, 3)); };
+    frm_->stBarDblClick(frm_->stBar);
+    ASSERT_TRUE(frm_->ReadOnlyMode());
+    settle();
+    EXPECT_TRUE(control<QLineEdit>("dbedPPDokuBez")->isReadOnly());
+    EXPECT_TRUE(control<QPlainTextEdit>("DBMemoPPDoku")->isReadOnly());
+    for (const char* n : {"spPPDokuDatum", "spHandbuch17", "cboPPDoku", "cboPPDokuBauteil", "spPPDNew", "spPPDCopy"})
+        EXPECT_FALSE(enabled(n)) << n;
+    frm_->stBarDblClick(frm_->stBar);
+    ASSERT_FALSE(frm_->ReadOnlyMode());
+    settle();
+    EXPECT_FALSE(control<QLineEdit>("dbedPPDokuBez")->isReadOnly());
+    for (const char* n : {"spPPDokuDatum", "spHandbuch17", "cboPPDoku", "cboPPDokuBauteil", "spPPDNew"})
+        EXPECT_TRUE(enabled(n)) << n;
 }
 
 TEST_F(DocumentListsWindow, JaNeinEditorsOfTheGrids) {
