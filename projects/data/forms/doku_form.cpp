@@ -231,6 +231,7 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     }
     TSpeedButton* filter = speed("spPDokuFilter", "Y", "Filter auf aktuellen Status");
     filter->setCheckable(true);
+    filter->setEnabled(true);
     statusRow->addWidget(filter);
     auto* archiv = MakeComponent<QCheckBox>(owner_, QStringLiteral("dbPDokuArchiv"), panel);
     archiv->setText(QStringLiteral("Archivieren"));

@@ -318,7 +318,7 @@ void TProjektDokuList::BuildDetail(QWidget* panel) {
         grid->addLayout(l, r, column * 2 + 1);
     };
     add(0, "Dokument",
-        row({combo(k.docCombo), speed(QLatin1String(k.statusPrefix), "...", "Auswahl Dokument"),
+        row({combo(k.docCombo), speed(QLatin1String(k.statusPrefix), "...", "Auswahl Dokumentation"),
              speed(QLatin1String(k.gotoDoku), ">", "Gehe zu Dokument")}));
     add(1, "Bezeichnung", row({edit(EditName("Bezeichnung"), "Bezeichnung")}));
     ++r;

@@ -16,6 +16,7 @@
 #include "projects/data/forms/projektrecords_form.h"
 #include "ui/forms/components.h"
 #include "projects/data/forms/versions_form.h"
+#include "projects/pages/forms/docfilter_form.h"
 
 namespace vorak {
 
@@ -44,6 +45,7 @@ void TPageProjekt::CreateComponents() {
     pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
     pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
+    (new TDocFilters(Owner()))->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

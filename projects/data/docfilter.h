@@ -1,0 +1,23 @@
+#pragma once
+// The status buttons and status filters of the three document lists without widgets: when a
+// status button may write, and which status items a filter click leaves checked.
+#include <QList>
+#include <QVariant>
+
+namespace vorak {
+
+// A status click writes only on a row that is not locked: the register locks read-only lists,
+// archived and released documents; the project and device lists read-only lists and rows
+// that take their texts from the register (QuelleDoku).
+struct DocStatusClickInput {
+    bool registerList = true;
+    bool listReadOnly = false;
+    QVariant archiv, version, quelleDoku;
+};
+bool DocStatusClickWrites(const DocStatusClickInput& in);
+
+// The filter button's click: pressed, exactly the items of the row's status are checked;
+// released, all of them. tags: the items' Tags in menu order; the result their checks.
+QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList<int>& tags);
+
+}  // namespace vorak
