@@ -17,6 +17,7 @@
 #include "ui/forms/components.h"
 #include "projects/data/forms/versions_form.h"
 #include "projects/pages/forms/docfilter_form.h"
+#include "projects/pages/forms/docversion_form.h"
 
 namespace vorak {
 
@@ -46,6 +47,7 @@ void TPageProjekt::CreateComponents() {
     pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
     (new TDocFilters(Owner()))->CreateComponents();
+    (new TDocVersions(Owner()))->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
