@@ -23,4 +23,16 @@ QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList
     return checks;
 }
 
+QString DirTargetLink(const QString& text) {
+    for (const char* scheme : {"ftp://", "http://", "https://"})
+        if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return text;
+    return QStringLiteral("http://") + text;
+}
+
+QString DirTargetStartMacro(const QString& projectSheet) {
+    if (projectSheet == QLatin1String("tabPGeraet")) return QStringLiteral("($G)");
+    if (projectSheet == QLatin1String("tabPDoku")) return QStringLiteral("($D)");
+    return QStringLiteral("($P)");
+}
+
 }  // namespace vorak

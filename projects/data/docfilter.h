@@ -2,6 +2,7 @@
 // The status buttons and status filters of the three document lists without widgets: when a
 // status button may write, and which status items a filter click leaves checked.
 #include <QList>
+#include <QString>
 #include <QVariant>
 
 namespace vorak {
@@ -19,5 +20,12 @@ bool DocStatusClickWrites(const DocStatusClickInput& in);
 // The filter button's click: pressed, exactly the items of the row's status are checked;
 // released, all of them. tags: the items' Tags in menu order; the result their checks.
 QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList<int>& tags);
+
+// The target directory's link: a text without "ftp://", "http://" or "https://" (any case) in
+// front is taken as a web address.
+QString DirTargetLink(const QString& text);
+// The start of the target directory's dialog on a sub-page of the projects page: the
+// device's ($G), the register's ($D), else the project's ($P).
+QString DirTargetStartMacro(const QString& projectSheet);
 
 }  // namespace vorak

@@ -278,8 +278,8 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
              speed("spHandbuchPDF16Exec", ">", "PDF öffnen")}));
     ++r;
     add(0, "Zielverzeichnis",
-        row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Verzeichnis wählen"),
-             speed("spDirZielExec", ">", "Verzeichnis öffnen")}));
+        row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Auswahl Zielverzeichnis"),
+             speed("spDirZielExec", ">", "Öffne Zielverzeichnis")}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QStringLiteral("DBMemoPDoku"), panel);
     memo->SetDataSource(ds_.get());

@@ -5,7 +5,12 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include "database/dataset.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/dialogs.h"
 #include "database/handlers.h"
 #include "projects/data/docfilter.h"
 #include "projects/data/forms/doku_form.h"
@@ -15,7 +20,9 @@
 #include "ui/datasetscope.h"
 #include "ui/forms/components.h"
 #include "ui/forms/grideditors.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/mainpage.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
@@ -118,6 +125,10 @@ void TDocFilters::CreateComponents() {
     });
     clicked(Find("spPPDoku"), [this](QObject* o) { PickDocument("qPDoku", "cboPPDoku", o); });
     clicked(Find("spPGDoku"), [this](QObject* o) { PickDocument("qPGDoku", "cboPGDoku", o); });
+    named(QStringLiteral("spDirZielClick"), [this](QObject*) { DirTargetClick(); });
+    named(QStringLiteral("spDirZielExecClick"), [this](QObject*) { DirTargetExecClick(); });
+    clicked(Find("spDirZiel"), [this](QObject*) { DirTargetClick(); });
+    clicked(Find("spDirZielExec"), [this](QObject*) { DirTargetExecClick(); });
     named(QStringLiteral("UnfilterDoku"), [this](QObject*) { UnfilterDoku(); });
 }
 
@@ -218,6 +229,54 @@ void TDocFilters::PickDocument(const char* list, const char* comboName, QObject*
     TField* field = ds->FindField(QStringLiteral("Doku_ID"));
     if (r->DokuID > 0) field->SetAsLargeInt(r->DokuID);
     else field->Clear();
+}
+
+namespace {
+
+QString ExpandLink(const QString& stored) {
+    const FieldDisplay& fd = MainFieldDisplay();
+    return fd.ExpandLinkPath ? fd.ExpandLinkPath(stored, false) : stored;
+}
+
+}  // namespace
+
+void TDocFilters::DirTargetClick() {
+    TDataSet* ds = Data("qDoku");
+    if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("DirZiel")) || DokuReadOnlyMode()) return;
+    TraceScope t(QStringLiteral("TfrmMain.spDirZielClick"));
+    QString start = ExpandLink(Value(*ds, "DirZiel").toString());
+    if (!start.isEmpty() && !QFileInfo::exists(start)) start.clear();
+    if (start.isEmpty()) {
+        auto* pages = qobject_cast<TPageControl*>(Find("pgProjMain"));
+        const QString sheet = pages && pages->ActivePage() ? pages->ActivePage()->objectName() : QString();
+        start = ExpandLink(DirTargetStartMacro(sheet));
+        if (start.isEmpty() || start.startsWith(QLatin1Char('('))) start = ExpandLink(QStringLiteral("($H)"));
+    }
+    const std::optional<QString> dir = Dialogs::instance().chooseDirectory(QStringLiteral("Auswahl Zielverzeichnis"), start);
+    if (!dir) return;
+    if (ds->IsEmpty() && !Editing(*ds)) ds->Append();
+    else if (!Editing(*ds)) ds->Edit();
+    const FieldDisplay& fd = MainFieldDisplay();
+    ds->FieldByName(QStringLiteral("DirZiel"))->SetAsString(fd.ShortenLinkPath ? fd.ShortenLinkPath(*dir) : *dir);
+}
+
+void TDocFilters::DirTargetExecClick() {
+    TDataSet* ds = Data("qDoku");
+    if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("DirZiel"))) return;
+    const QString target = ExpandLink(Value(*ds, "DirZiel").toString());
+    if (target.isEmpty()) return;
+    TraceScope t(QStringLiteral("TfrmMain.spDirZielExecClick"));
+    const FieldDisplay& fd = MainFieldDisplay();
+    TMainHost* host = TMainHost::instance();
+    // a stored text is data: a local target is opened as a file, never run
+    if (QFileInfo::exists(target)) {
+        if (host) host->SetStatusText(fd.LangText(12) + QLatin1Char(' ') + target, 0);
+        ExternalLauncher::instance().openUrl(QUrl::fromLocalFile(target).toString());
+        return;
+    }
+    const QString link = DirTargetLink(target);
+    if (host) host->SetStatusText(fd.LangText(11) + QLatin1Char(' ') + link, 0);
+    StartBrowser(link);
 }
 
 void TDocFilters::UnfilterDoku() {

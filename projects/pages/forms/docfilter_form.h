@@ -23,6 +23,10 @@ public:
     void DocComboChange(const char* list, QObject* sender);
     // spPPDokuClick: the register document chosen in the document picker.
     void PickDocument(const char* list, const char* combo, QObject* sender);
+    // spDirZielClick / spDirZielExecClick: the register document's target directory chosen
+    // and opened (a local path as a file, anything else as a web link).
+    void DirTargetClick();
+    void DirTargetExecClick();
     // TfrmMain.UnfilterDoku: the register in its plain view.
     void UnfilterDoku();
 

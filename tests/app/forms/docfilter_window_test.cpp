@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/doku_fixture.h"
 #include "database/connection.h"
 #include "mainwindow_fixture.h"
+#include "foundation/KvUtilK.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -32,10 +34,25 @@ public:
     TAuswahlParams asked;
 };
 
+// The desktop as the program asks it to open things.
+class RecordingLauncher : public ExternalLauncher {
+public:
+    bool startDetached(const QString& program, const QStringList&) override {
+        started << program;
+        return true;
+    }
+    bool openUrl(const QString& url) override {
+        opened << url;
+        return true;
+    }
+    QStringList started, opened;
+};
+
 class DocFilterWindow : public test::MainWindowTest {
 protected:
     void TearDown() override {
         AuswahlPicker::setInstance(nullptr);
+        ExternalLauncher::setInstance(nullptr);
         test::MainWindowTest::TearDown();
     }
     void openRegister() {
@@ -196,6 +213,29 @@ TEST_F(DocFilterWindow, TheJumpToARegisterRowTheFilterHidesReleasesTheFilter) {
     EXPECT_EQ(dataset("qDoku")->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
     EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPDoku"));
     for (const QString& line : logLines()) EXPECT_FALSE(line.contains(QLatin1String("UnfilterDoku"))) << line.toStdString();
+}
+
+TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    go("qDoku", 5);
+    dialogs_.directory = dir_.path();
+    click("spDirZiel");
+    ASSERT_EQ(dialogs_.directoryStarts.size(), 1);
+    click("spPDSave");
+    EXPECT_FALSE(value(QStringLiteral("SELECT DirZiel FROM doku WHERE ID=5")).toString().isEmpty());
+    RecordingLauncher launcher;
+    ExternalLauncher::setInstance(&launcher);
+    exec(QStringLiteral("UPDATE doku SET DirZiel='%1' WHERE ID=5").arg(dir_.path()));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 5);
+    click("spDirZielExec");
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(dir_.path()).toString()}) << "a folder opened, not run";
+    EXPECT_TRUE(launcher.started.isEmpty());
+    exec("UPDATE doku SET DirZiel='example.org' WHERE ID=5");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 5);
+    click("spDirZielExec");
+    EXPECT_EQ(launcher.opened.value(1), QStringLiteral("http://example.org"));
 }
 
 }  // namespace

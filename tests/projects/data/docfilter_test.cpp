@@ -45,4 +45,15 @@ TEST(DocFilter, FilterClickChecksTheRowsStatusOrAll) {
     EXPECT_EQ(DocStatusFilterChecks(true, 9, tags), (QList<bool>{false, false, false, false, false, false}));
 }
 
+TEST(DocFilter, TargetLinksAndStarts) {
+    const std::pair<const char*, const char*> links[] = {{"example.org", "http://example.org"},
+                                                         {"HTTPS://x", "HTTPS://x"},
+                                                         {"ftp://host/dir", "ftp://host/dir"},
+                                                         {"file:///etc", "http://file:///etc"}};
+    for (const auto& [text, link] : links) EXPECT_EQ(DirTargetLink(QLatin1String(text)), QLatin1String(link)) << text;
+    EXPECT_EQ(DirTargetStartMacro(QStringLiteral("tabPGeraet")), QStringLiteral("($G)"));
+    EXPECT_EQ(DirTargetStartMacro(QStringLiteral("tabPDoku")), QStringLiteral("($D)"));
+    EXPECT_EQ(DirTargetStartMacro(QStringLiteral("tabPProjekt")), QStringLiteral("($P)"));
+}
+
 }  // namespace
