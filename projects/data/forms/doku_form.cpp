@@ -35,16 +35,8 @@ namespace vorak {
 
 namespace {
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
+qint64 IntValue(const TDataSet& ds, const char* name) { return DokuIntValue(ds, name); }
 
 [[noreturn]] void Refuse() {
     TraceClear();
@@ -60,6 +52,52 @@ const char* const kHidden[] = {"ID", "ID_ID_Version", "Foto_ID", "DirZiel", "Arc
 const char* const kCentred[] = {"Status", "Archiv", "AutoNr", "Nr"};
 
 }  // namespace
+
+QVariant DokuValue(const TDataSet& ds, const char* name) {
+    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsVariant() : QVariant();
+}
+
+qint64 DokuIntValue(const TDataSet& ds, const char* name) {
+    const QVariant v = DokuValue(ds, name);
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+void FillDokuTopics(QComboBox* combo, TZConnection* conn, const QString& table) {
+    if (!combo) return;
+    const QSignalBlocker block(combo);
+    const QString current = combo->currentText();
+    combo->clear();
+    combo->addItem(QString());
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(conn));
+    r->SQL().SetText(QStringLiteral("SELECT DISTINCT Thema FROM ") + table + QStringLiteral("\nORDER BY Thema"));
+    r->Open();
+    QString before;
+    for (r->First(); !r->Eof(); r->Next()) {
+        const QString v = r->Fields(0)->AsString();
+        if (v.isEmpty() || v == before) continue;
+        combo->addItem(v);
+        before = v;
+    }
+    combo->setCurrentText(current);
+}
+
+void MakeDokuStatusButtons(QWidget* owner, const char* prefix, QWidget* panel, QBoxLayout* row) {
+    for (const VersionStatusInfo& s : VersionStatuses()) {
+        auto* b = MakeComponent<TSpeedButton>(owner, QLatin1String(prefix) + QLatin1String(s.suffix), panel);
+        b->setText(QString::fromUtf8(s.caption));
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        SetTag(b, s.value);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::Button, TColorToQColor(s.color));
+        b->setPalette(pal);
+        b->setAutoFillBackground(true);
+        row->addWidget(b);
+    }
+}
 
 bool DokuReadOnlyMode() {
     return MainState().ReadOnlyMode || (TMainHost::instance() && TMainHost::instance()->ReadOnlyMode());
@@ -216,19 +254,7 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     };
     // the status buttons (one group, Tag = status) and the status filter
     auto* statusRow = new QHBoxLayout;
-    for (const VersionStatusInfo& s : VersionStatuses()) {
-        auto* b = MakeComponent<TSpeedButton>(owner_, StatusButton(s.value), panel);
-        b->setText(QString::fromUtf8(s.caption));
-        b->setToolTip(QString::fromUtf8(s.hint));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        SetTag(b, s.value);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, TColorToQColor(s.color));
-        b->setPalette(pal);
-        b->setAutoFillBackground(true);
-        statusRow->addWidget(b);
-    }
+    MakeDokuStatusButtons(owner_, "spPDoku", panel, statusRow);
     TSpeedButton* filter = speed("spPDokuFilter", "Y", "Filter auf aktuellen Status");
     filter->setCheckable(true);
     filter->setEnabled(true);
@@ -449,23 +475,7 @@ void TDokuRegister::AfterOpen() {
 }
 
 void TDokuRegister::FillTopics() {
-    auto* combo = FindAs<QComboBox>(QStringLiteral("cboDokuThema"));
-    if (!combo) return;
-    const QSignalBlocker block(combo);
-    const QString current = combo->currentText();
-    combo->clear();
-    combo->addItem(QString());
-    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q_->Connection()));
-    r->SQL().SetText(QStringLiteral("SELECT DISTINCT Thema FROM doku\nORDER BY Thema"));
-    r->Open();
-    QString before;
-    for (r->First(); !r->Eof(); r->Next()) {
-        const QString v = r->Fields(0)->AsString();
-        if (v.isEmpty() || v == before) continue;
-        combo->addItem(v);
-        before = v;
-    }
-    combo->setCurrentText(current);
+    FillDokuTopics(FindAs<QComboBox>(QStringLiteral("cboDokuThema")), q_->Connection(), QStringLiteral("doku"));
 }
 
 // ---- record events --------------------------------------------------------------------------

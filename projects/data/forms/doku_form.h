@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QComboBox;
 
 namespace vorak {
@@ -22,11 +24,21 @@ class TDataSet;
 class TDataSource;
 class TDBGrid;
 class TField;
+class TZConnection;
 class TZQuery;
 class TZReadOnlyQuery;
 
 // The main window's read-only mode, as the document handlers check it themselves.
 bool DokuReadOnlyMode();
+// A field of the current row (invalid on a closed or empty list) and its integer (0 for NULL).
+QVariant DokuValue(const TDataSet& ds, const char* name);
+qint64 DokuIntValue(const TDataSet& ds, const char* name);
+// A topic combo: the empty item, then the distinct topics of table, empty values and
+// repeats skipped; the typed text stays.
+void FillDokuTopics(QComboBox* combo, TZConnection* conn, const QString& table);
+// The six status buttons of a document list (prefix spPDoku, spPPDoku, spPGDoku): captions,
+// hints, Tag = status, one exclusive group, in the status colours.
+void MakeDokuStatusButtons(QWidget* owner, const char* prefix, QWidget* panel, QBoxLayout* row);
 
 class TDokuRegister : public QObject {
 public:

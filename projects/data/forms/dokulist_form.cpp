@@ -60,16 +60,8 @@ const DokuListKindInfo& dokuListKindInfo(RecordKind kind) {
 
 namespace {
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
+qint64 IntValue(const TDataSet& ds, const char* name) { return DokuIntValue(ds, name); }
 
 [[noreturn]] void Refuse() {
     TraceClear();
@@ -269,19 +261,7 @@ void TProjektDokuList::BuildDetail(QWidget* panel) {
     };
     // the status buttons (one group, Tag = status) and the status filter
     auto* statusRow = new QHBoxLayout;
-    for (const VersionStatusInfo& s : VersionStatuses()) {
-        auto* b = MakeComponent<TSpeedButton>(owner_, Named(k.statusPrefix, s.suffix), panel);
-        b->setText(QString::fromUtf8(s.caption));
-        b->setToolTip(QString::fromUtf8(s.hint));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        SetTag(b, s.value);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, TColorToQColor(s.color));
-        b->setPalette(pal);
-        b->setAutoFillBackground(true);
-        statusRow->addWidget(b);
-    }
+    MakeDokuStatusButtons(owner_, k.statusPrefix, panel, statusRow);
     TSpeedButton* filter = speed(QLatin1String(k.filterButton), "Y", "Filter auf aktuellen Status");
     filter->setCheckable(true);
     filter->setEnabled(true);
@@ -551,23 +531,7 @@ void TProjektDokuList::AfterClose() {
 }
 
 void TProjektDokuList::FillTopics() {
-    auto* combo = FindAs<QComboBox>(K().topicCombo);
-    if (!combo) return;
-    const QSignalBlocker block(combo);
-    const QString current = combo->currentText();
-    combo->clear();
-    combo->addItem(QString());
-    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q_->Connection()));
-    r->SQL().SetText(QStringLiteral("SELECT DISTINCT Thema FROM projektdoku\nORDER BY Thema"));
-    r->Open();
-    QString before;
-    for (r->First(); !r->Eof(); r->Next()) {
-        const QString v = r->Fields(0)->AsString();
-        if (v.isEmpty() || v == before) continue;
-        combo->addItem(v);
-        before = v;
-    }
-    combo->setCurrentText(current);
+    FillDokuTopics(FindAs<QComboBox>(K().topicCombo), q_->Connection(), QStringLiteral("projektdoku"));
 }
 
 // ---- record events --------------------------------------------------------------------------

@@ -52,11 +52,7 @@ const TDocFilters::Side kSides[] = {
      "spPGDokuFilterClick", "spPGDVersion", "spPGDVersionClick", "dsPGDokuDataChange", "DoOpenPGDoku", false},
 };
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
+QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
 
 QList<QAction*> StatusItems(TPopupMenu* menu) {
     QList<QAction*> items;
@@ -81,6 +77,10 @@ private:
 };
 
 }  // namespace
+
+void OnRightRelease(QObject* target, std::function<void()> fn) {
+    if (target) target->installEventFilter(new RightRelease(std::move(fn), target));
+}
 
 TDocFilters::TDocFilters(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -107,7 +107,7 @@ void TDocFilters::CreateComponents() {
             clicked(FindComponent(owner_, QLatin1String(s->statusPrefix) + QLatin1String(st.suffix)),
                     [this, s](QObject* o) { StatusClick(*s, o); });
         clicked(Find(s->filterButton), [this, s](QObject* o) { FilterClick(*s, o); });
-        if (QObject* f = Find(s->filterButton)) f->installEventFilter(new RightRelease([this, s] { ShowFilterMenu(*s); }, f));
+        OnRightRelease(Find(s->filterButton), [this, s] { ShowFilterMenu(*s); });
         clicked(Find(s->versionButton), [this, s](QObject*) { CallHandler(owner_, QLatin1String(s->doOpen), nullptr); });
     }
     named(QStringLiteral("spPDokuArchivClick"), [this](QObject*) { CallHandler(owner_, QStringLiteral("DoOpenDoku"), nullptr); });

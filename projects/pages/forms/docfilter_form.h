@@ -4,10 +4,15 @@
 // that change a document's status or reopen its list in another view. Made by the projects
 // page after the lists. The rules without widgets are in projects/data/docfilter.*.
 #include <QObject>
+#include <functional>
 
 namespace vorak {
 
 class TDataSet;
+
+// Runs fn when the right mouse button is released on target (the menus below the filter and
+// version buttons).
+void OnRightRelease(QObject* target, std::function<void()> fn);
 
 class TDocFilters : public QObject {
 public:

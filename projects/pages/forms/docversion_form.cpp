@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QFileInfo>
-#include <QMouseEvent>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -18,6 +17,7 @@
 #include "projects/data/docversion.h"
 #include "projects/data/forms/doku_form.h"
 #include "projects/data/projektrecords.h"
+#include "projects/pages/forms/docfilter_form.h"
 #include "projects/pages/forms/fVersNew.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -46,30 +46,10 @@ const TDocVersions::Side kSides[] = {
     {"qPGDoku", "projektdoku", "spPGDVersion", "tabPGDoku", false, "popPGDVers", "mnPGDVers", "spPGDVersionMouseUp"},
 };
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
+QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
 
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+qint64 IntValue(const TDataSet& ds, const char* name) { return DokuIntValue(ds, name); }
 
-// The right release on a version button shows its menu.
-class RightRelease : public QObject {
-public:
-    RightRelease(std::function<void()> fn, QObject* parent) : QObject(parent), fn_(std::move(fn)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
-            RunLogged(fn_);
-        return false;
-    }
-
-private:
-    std::function<void()> fn_;
-};
 
 QString Expand(const QString& stored) {
     const FieldDisplay& fd = MainFieldDisplay();
@@ -115,7 +95,7 @@ void TDocVersions::CreateComponents() {
             if (b) pop->popup(b->mapToGlobal(QPoint(0, b->height())));
         };
         named(QLatin1String(s->mouseUp), show);
-        if (QObject* b = Find(s->versionButton)) b->installEventFilter(new RightRelease(show, b));
+        OnRightRelease(Find(s->versionButton), show);
     }
 }
 

@@ -19,11 +19,7 @@ namespace {
 
 using Items = QList<std::pair<int, bool>>;
 
-Items Checked(std::initializer_list<int> tags) {
-    Items items;
-    for (int t = 0; t <= 5; ++t) items << std::pair<int, bool>(t, std::find(tags.begin(), tags.end(), t) != tags.end());
-    return items;
-}
+Items Checked(std::initializer_list<int> tags) { return test::CheckedStatuses(tags); }
 
 PDokuViewInput View(qint64 base, bool version, qint64 main, bool filter, Items items = {}) {
     PDokuViewInput in;
