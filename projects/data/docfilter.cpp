@@ -23,6 +23,24 @@ QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList
     return checks;
 }
 
+TFilter DocTopicFilter(const QString& topic, bool withSubTopics, bool alsoDokuThema) {
+    using E = TFilterExpr;
+    // an empty topic is the empty text, not NULL
+    const QString t = topic.isEmpty() ? QStringLiteral("") : topic;
+    TFilter f = E::Compare(QStringLiteral("Thema"), E::Op::Eq, t);
+    if (alsoDokuThema) f = E::Or(f, E::Compare(QStringLiteral("DokuThema"), E::Op::Eq, t));
+    if (topic.isEmpty()) return E::Or(f, E::IsNull(QStringLiteral("Thema")));
+    if (withSubTopics) {
+        QString pattern;
+        for (QChar c : topic) {
+            if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
+            pattern += c;
+        }
+        f = E::Or(f, E::Like(QStringLiteral("Thema"), pattern + QStringLiteral("/%"), QLatin1Char('\\'), false));
+    }
+    return f;
+}
+
 QString DirTargetLink(const QString& text) {
     for (const char* scheme : {"ftp://", "http://", "https://"})
         if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) return text;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "database/dataset.h"
+
 namespace vorak {
 
 // A status click writes only on a row that is not locked: the register locks read-only lists,
@@ -27,5 +29,10 @@ QString DirTargetLink(const QString& text);
 // The start of the target directory's dialog on a sub-page of the projects page: the
 // device's ($G), the register's ($D), else the project's ($P).
 QString DirTargetStartMacro(const QString& projectSheet);
+
+// The topic filter on the loaded rows: Thema = topic (an empty topic also NULL), with
+// sub-topics also Thema starting with topic + "/" (a "%" or "_" in a topic is a plain
+// character); the document lists also match the register's DokuThema.
+TFilter DocTopicFilter(const QString& topic, bool withSubTopics, bool alsoDokuThema);
 
 }  // namespace vorak

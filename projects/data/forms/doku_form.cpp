@@ -288,7 +288,10 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     auto* topic = MakeComponent<TDBComboBox>(owner_, QStringLiteral("cboDokuThema"), panel);
     topic->SetDataSource(ds_.get());
     topic->SetDataField(QStringLiteral("Thema"));
-    add(0, "Thema", row({topic}));
+    auto* topicFilter = speed("spFilterDokuThema", "Y", "Filter auf Thema");
+    topicFilter->setCheckable(true);
+    topicFilter->setEnabled(true);
+    add(0, "Thema", row({topic, topicFilter}));
     auto* version = edit("DBEdit103", "Version");
     version->setReadOnly(true);
     add(1, "Version", row({version, edit("dbedDokuNummer", "Nr")}));

@@ -310,7 +310,12 @@ void TProjektDokuList::BuildDetail(QWidget* panel) {
     auto* topic = MakeComponent<TDBComboBox>(owner_, QLatin1String(k.topicCombo), panel);
     topic->SetDataSource(ds_.get());
     topic->SetDataField(QStringLiteral("Thema"));
-    add(0, "Thema", row({topic}));
+    auto* topicFilter =
+        speed(kind_ == RecordKind::Project ? QStringLiteral("spFilterPDokuThema") : QStringLiteral("spFilterPGDokuThema"), "Y",
+              "Filter auf Thema");
+    topicFilter->setCheckable(true);
+    topicFilter->setEnabled(true);
+    add(0, "Thema", row({topic, topicFilter}));
     add(1, "Kurzbez.", row({edit(EditName("KurzBez"), "KurzBez")}));
     ++r;
     auto* version = edit(EditName("Version"), "Version");

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include <QFileInfo>
+#include <tuple>
 #include <QUrl>
 
 #include "database/dataset.h"
@@ -129,6 +130,15 @@ void TDocFilters::CreateComponents() {
     named(QStringLiteral("spDirZielExecClick"), [this](QObject*) { DirTargetExecClick(); });
     clicked(Find("spDirZiel"), [this](QObject*) { DirTargetClick(); });
     clicked(Find("spDirZielExec"), [this](QObject*) { DirTargetExecClick(); });
+    const std::tuple<const char*, const char*, const char*> topics[] = {
+        {"qDoku", "spFilterDokuThema", nullptr},
+        {"qPDoku", "spFilterPDokuThema", "cboPPDokuThema"},
+        {"qPGDoku", "spFilterPGDokuThema", "cboPGDokuThema"}};
+    for (const auto& [list, button, combo] : topics) {
+        const char *l = list, *b = button, *c = combo;
+        named(QLatin1String(b) + QStringLiteral("Click"), [this, l, b, c](QObject*) { TopicFilterClick(l, b, c); });
+        clicked(Find(b), [this, l, b, c](QObject*) { TopicFilterClick(l, b, c); });
+    }
     named(QStringLiteral("UnfilterDoku"), [this](QObject*) { UnfilterDoku(); });
 }
 
@@ -279,9 +289,33 @@ void TDocFilters::DirTargetExecClick() {
     StartBrowser(link);
 }
 
+void TDocFilters::TopicFilterClick(const char* list, const char* buttonName, const char* topicCombo) {
+    TDataSet* ds = Data(list);
+    auto* button = qobject_cast<TSpeedButton*>(Find(buttonName));
+    if (!ds || !ds->Active() || !button) return;
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(buttonName) + QStringLiteral("Click"));
+    if (Editing(*ds)) ds->Post();
+    if (button->Down()) {
+        // the register takes the row's topic, the lists the text of their topic combo
+        auto* combo = topicCombo ? qobject_cast<QComboBox*>(Find(topicCombo)) : nullptr;
+        const QString topic = combo ? combo->currentText() : Value(*ds, "Thema").toString();
+        ds->SetFilter(DocTopicFilter(topic, false, topicCombo != nullptr));
+    } else {
+        ds->SetFilter(nullptr);
+    }
+    ds->SetFiltered(button->Down());
+}
+
 void TDocFilters::UnfilterDoku() {
     TraceScope t(QStringLiteral("TfrmMain.UnfilterDoku"));
     bool changed = false;
+    if (auto* topic = qobject_cast<TSpeedButton*>(Find("spFilterDokuThema")); topic && topic->Down()) {
+        topic->setDown(false);
+        if (TDataSet* ds = Data("qDoku")) {
+            ds->SetFilter(nullptr);
+            ds->SetFiltered(false);
+        }
+    }
     for (const char* b : {"spPDokuArchiv", "spPDokuVersion"})
         if (auto* btn = qobject_cast<TSpeedButton*>(Find(b)); btn && btn->Down()) {
             btn->setDown(false);

@@ -32,6 +32,8 @@ public:
     // and opened (a local path as a file, anything else as a web link).
     void DirTargetClick();
     void DirTargetExecClick();
+    // spFilterDokuThemaClick and the lists' twins: the loaded rows of the row's topic.
+    void TopicFilterClick(const char* list, const char* button, const char* topicCombo);
     // TfrmMain.UnfilterDoku: the register in its plain view.
     void UnfilterDoku();
 

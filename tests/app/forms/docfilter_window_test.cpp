@@ -215,6 +215,41 @@ TEST_F(DocFilterWindow, TheJumpToARegisterRowTheFilterHidesReleasesTheFilter) {
     for (const QString& line : logLines()) EXPECT_FALSE(line.contains(QLatin1String("UnfilterDoku"))) << line.toStdString();
 }
 
+TEST_F(DocFilterWindow, TopicFiltersOfTheRegisterAndTheProjectList) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec({"UPDATE doku SET Thema='Normen' WHERE ID=1", "UPDATE doku SET Thema='O''Brien' WHERE ID=6"});
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 6);
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), QStringList{"Layout"});
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+    go("qDoku", 5);
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), QStringList{"Handbuch"}) << "no topic: the rows without one";
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("UnfilterDoku"), nullptr));
+    EXPECT_FALSE(down("spFilterDokuThema"));
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+
+    // the project list matches its own topic or the register's
+    exec("UPDATE projektdoku SET Thema='Normen' WHERE ID=11");
+    showTab("pgProjMain", "tabPProjekt");
+    auto* tv = control<QTreeView>("tvProjekt");
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil"), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    showTab("pgProjekt", "tabPPDoku");
+    settle();
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    control<QComboBox>("cboPPDokuThema")->setCurrentText(QStringLiteral("Normen"));
+    TDataSet* list = dataset("qPDoku");
+    click("spFilterPDokuThema");
+    EXPECT_EQ(list->RecordCount(), 2) << "own topic and the register's";
+    click("spFilterPDokuThema");
+}
+
 TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
     ASSERT_NO_FATAL_FAILURE(openRegister());
     go("qDoku", 5);

@@ -8,6 +8,7 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "doku_fixture.h"
+#include "projects/data/docfilter.h"
 #include "projects/data/dokulist.h"
 #include "testdb.h"
 #include "testutil.h"
@@ -240,6 +241,39 @@ TEST_P(DocListDb, ViewsListTheirRows) {
         << "the register's columns joined";
     EXPECT_EQ(rows(PDokuRefreshSQL(), "Bezeichnung", 13), QStringList{"Plan"});
     EXPECT_EQ(rows({PDokuSourceNameSQL(1)}, "Bezeichnung"), QStringList{"Schaltplan"});
+}
+
+TEST_P(DocListDb, TopicFiltersMatchWholeTopicsAndSubTopics) {
+    conn->ExecSQL(QStringLiteral("UPDATE doku SET Thema='Normen' WHERE ID=1"));
+    conn->ExecSQL(QStringLiteral("UPDATE doku SET Thema='Normen/DIN' WHERE ID=4"));
+    conn->ExecSQL(QStringLiteral("UPDATE doku SET Thema='Normenentwurf' WHERE ID=5"));
+    conn->ExecSQL(QStringLiteral("UPDATE doku SET Thema='O''Brien' WHERE ID=6"));
+    conn->ExecSQL(QStringLiteral("UPDATE doku SET Thema='' WHERE ID=2"));
+    // the filter works on the loaded rows, as the pages use it
+    auto matching = [this](const TFilter& f) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn));
+        q->SQL().SetText(QStringLiteral("SELECT ID, Thema FROM doku ORDER BY ID"));
+        q->Open();
+        q->SetFilter(f);
+        q->SetFiltered(true);
+        QStringList out;
+        for (q->First(); !q->Eof(); q->Next()) out << q->Fields(0)->AsString();
+        return out;
+    };
+    EXPECT_EQ(matching(DocTopicFilter(QStringLiteral("Normen"), false, false)), QStringList{"1"});
+    EXPECT_EQ(matching(DocTopicFilter(QStringLiteral("Normen"), true, false)), (QStringList{"1", "4"}))
+        << "sub-topics, not a longer name";
+    EXPECT_EQ(matching(DocTopicFilter(QStringLiteral("O'Brien"), false, false)), QStringList{"6"});
+    EXPECT_EQ(matching(DocTopicFilter(QStringLiteral("N%"), true, false)), QStringList{}) << "no wildcard";
+    EXPECT_EQ(matching(DocTopicFilter(QString(), false, false)), (QStringList{"2", "3"})) << "empty or NULL";
+    // a register row's topic counts on the document lists
+    conn->ExecSQL(QStringLiteral("UPDATE projektdoku SET Thema='Normen' WHERE ID=11"));
+    std::unique_ptr<TZReadOnlyQuery> list(CreateROQuery(conn));
+    list->SQL().SetText(PDokuOpenSQL(View(101, false, 0, false)).join(QLatin1Char('\n')));
+    list->Open();
+    list->SetFilter(DocTopicFilter(QStringLiteral("Normen"), false, true));
+    list->SetFiltered(true);
+    EXPECT_EQ(list->RecordCount(), 2) << "own topic and the register's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocListDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
