@@ -133,7 +133,8 @@ std::vector<TEnableRule> buildRules() {
           "spPKNew", "spPKCopy", "spPKDelete", "spPKPNew", "spPKPCopy", "spPKPDelete", "spWNew", "spWCopy", "spWDelete",
           "cboKiste", "cboLagerNr", "cboCase", "cboAdrLG", "cboAdr", "cboBauteilLib", "cboBLagerLib", "cboTypLib",
           "cboBKisteBWare", "cboCaseLib", "dbBestArchiv", "cboProjekt", "cboProjektEinzel", "cboWissenThema",
-          "cboKisteLagerort", "cboCaseTyp", "cboPPDokuBauteil", "cboPPDokuCase"})
+          "cboKisteLagerort", "cboCaseTyp", "cboPPDokuBauteil", "cboPPDokuCase", "cboPGDokuBauteil", "cboPGDokuCase",
+          "cboPPDoku", "cboPGDoku"})
         add(n, rwOnly);
 
     const std::pair<const char*, std::vector<const char*>> byDataset[] = {
@@ -152,6 +153,8 @@ std::vector<TEnableRule> buildRules() {
         {"qPGeraet", {"spHandbuch13"}},
         {"qPVers", {"spHandbuch14"}},
         {"qDoku", {"spHandbuch15", "spHandbuchPDF16"}},
+        {"qPDoku", {"spHandbuch17", "spHandbuchPDF18", "spPPDokuDatum"}},
+        {"qPGDoku", {"spHandbuch20", "spHandbuchPDF21", "spPGDokuDatum"}},
         {"qBestell", {"spBestTerm1"}},
         {"qPKost", {"spGetKVCode"}},
     };
@@ -306,7 +309,7 @@ const QStringList& ReadOnlyMemos() {
         "DBMemoBLief", "DBMemoProjektVers", "DBMemoProjektPos", "DBMemoProjektK", "DBMemoProjektKPos", "DBMemoPGeraet",
         "DBMemoHist", "DBMemoHistK", "DBMemoHistR", "DBMemoHist1", "DBMemoHist1K", "DBMemoHist1R", "DBMemoWissen",
         "DBMemoWissenBem", "DBMemoTyp", "dbmemExtraDB", "DBMemoProjektGPos", "DBMemoHist2", "DBMemoPGDoku",
-        "DBMemoProjektGVers", "DBMemoProjektGK", "DBMemoProjektGKPos", "DBMemoPEinzel", "DBMemoPDoku"};
+        "DBMemoProjektGVers", "DBMemoProjektGK", "DBMemoProjektGKPos", "DBMemoPEinzel", "DBMemoPDoku", "DBMemoPPDoku"};
     return l;
 }
 

@@ -13,7 +13,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
         // what the jumps call of the projects and documents pages
-        {"UnfilterDoku", "document register (not filed yet)"},
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
@@ -22,17 +21,13 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // projects and devices: the page state on a record change and the lists of other tabs
         {"DoOpenKosten", "cost estimates (not filed yet)"},
         {"DoOpenPGKosten", "cost estimates (not filed yet)"},
-        {"dsPDokuDataChange", "project documents (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
-        {"DoOpenPDoku", "project documents (not filed yet)"},
-        {"DoOpenPGDoku", "device documents (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
         {"dsPKostDataChange", "cost estimates (not filed yet)"},
         {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGKostDataChange", "cost estimates (not filed yet)"},
         {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
-        {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
         // web price window of the supplier offers

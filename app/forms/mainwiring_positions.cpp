@@ -2,10 +2,13 @@
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/jumps.h"
 #include "media/forms/bildstrip.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagetyp.h"
 #include "parts/partspage.h"
+#include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/production_form.h"
 #include "projects/data/forms/projektrecords_form.h"
@@ -40,6 +43,14 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
             handlers.CalcPreisSumme(price, quantity, discount, total);
         };
     }
+    if (TDokuRegister* d = page->Documents()) {
+        d->PictureStrip = strips;
+        d->GotoRecord = [&frm](qint64 id, bool device) {
+            if (TJumps* j = MainJumps(&frm)) device ? j->GotoGeraet(id) : j->GotoProjekt(id);
+        };
+    }
+    for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
+        if (TProjektDokuList* d = page->DocumentList(kind)) d->PictureStrip = strips;
     for (TProjektPositions* p : {pPos, pgPos})
         if (p) {
             p->PictureStrip = strips;

@@ -29,21 +29,14 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/mainpage.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
 namespace {
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
+qint64 IntValue(const TDataSet& ds, const char* name) { return DokuIntValue(ds, name); }
 
 [[noreturn]] void Refuse() {
     TraceClear();
@@ -59,6 +52,56 @@ const char* const kHidden[] = {"ID", "ID_ID_Version", "Foto_ID", "DirZiel", "Arc
 const char* const kCentred[] = {"Status", "Archiv", "AutoNr", "Nr"};
 
 }  // namespace
+
+QVariant DokuValue(const TDataSet& ds, const char* name) {
+    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsVariant() : QVariant();
+}
+
+qint64 DokuIntValue(const TDataSet& ds, const char* name) {
+    const QVariant v = DokuValue(ds, name);
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+void FillDokuTopics(QComboBox* combo, TZConnection* conn, const QString& table) {
+    if (!combo) return;
+    const QSignalBlocker block(combo);
+    const QString current = combo->currentText();
+    combo->clear();
+    combo->addItem(QString());
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(conn));
+    r->SQL().SetText(QStringLiteral("SELECT DISTINCT Thema FROM ") + table + QStringLiteral("\nORDER BY Thema"));
+    r->Open();
+    QString before;
+    for (r->First(); !r->Eof(); r->Next()) {
+        const QString v = r->Fields(0)->AsString();
+        if (v.isEmpty() || v == before) continue;
+        combo->addItem(v);
+        before = v;
+    }
+    combo->setCurrentText(current);
+}
+
+void MakeDokuStatusButtons(QWidget* owner, const char* prefix, QWidget* panel, QBoxLayout* row) {
+    for (const VersionStatusInfo& s : VersionStatuses()) {
+        auto* b = MakeComponent<TSpeedButton>(owner, QLatin1String(prefix) + QLatin1String(s.suffix), panel);
+        b->setText(QString::fromUtf8(s.caption));
+        b->setToolTip(QString::fromUtf8(s.hint));
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        SetTag(b, s.value);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::Button, TColorToQColor(s.color));
+        b->setPalette(pal);
+        b->setAutoFillBackground(true);
+        row->addWidget(b);
+    }
+}
+
+bool DokuReadOnlyMode() {
+    return MainState().ReadOnlyMode || (TMainHost::instance() && TMainHost::instance()->ReadOnlyMode());
+}
 
 TDokuRegister::TDokuRegister(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -104,6 +147,7 @@ void TDokuRegister::CreateComponents() {
         RegisterComponent(owner_, o);
     BuildTab();
     WireEvents();
+    CreateGridEditors();
     q_->AfterClose(*q_);
 }
 
@@ -173,7 +217,7 @@ void TDokuRegister::BuildTab() {
         in.version = at("Version");
         in.idIdVersion = at("ID_ID_Version");
         in.inEditFields = editFields_.contains(field);
-        in.readOnlyMode = MainState().ReadOnlyMode;
+        in.readOnlyMode = DokuReadOnlyMode();
         in.datasetEmpty = ds->IsEmpty();
         in.fieldReadOnly = field->ReadOnly();
         in.fieldIsBlob = field->DataType() == TFieldKind::Memo || field->DataType() == TFieldKind::Blob;
@@ -210,21 +254,10 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     };
     // the status buttons (one group, Tag = status) and the status filter
     auto* statusRow = new QHBoxLayout;
-    for (const VersionStatusInfo& s : VersionStatuses()) {
-        auto* b = MakeComponent<TSpeedButton>(owner_, StatusButton(s.value), panel);
-        b->setText(QString::fromUtf8(s.caption));
-        b->setToolTip(QString::fromUtf8(s.hint));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        SetTag(b, s.value);
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::Button, TColorToQColor(s.color));
-        b->setPalette(pal);
-        b->setAutoFillBackground(true);
-        statusRow->addWidget(b);
-    }
+    MakeDokuStatusButtons(owner_, "spPDoku", panel, statusRow);
     TSpeedButton* filter = speed("spPDokuFilter", "Y", "Filter auf aktuellen Status");
     filter->setCheckable(true);
+    filter->setEnabled(true);
     statusRow->addWidget(filter);
     auto* archiv = MakeComponent<QCheckBox>(owner_, QStringLiteral("dbPDokuArchiv"), panel);
     archiv->setText(QStringLiteral("Archivieren"));
@@ -255,7 +288,10 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     auto* topic = MakeComponent<TDBComboBox>(owner_, QStringLiteral("cboDokuThema"), panel);
     topic->SetDataSource(ds_.get());
     topic->SetDataField(QStringLiteral("Thema"));
-    add(0, "Thema", row({topic}));
+    auto* topicFilter = speed("spFilterDokuThema", "Y", "Filter auf Thema");
+    topicFilter->setCheckable(true);
+    topicFilter->setEnabled(true);
+    add(0, "Thema", row({topic, topicFilter}));
     auto* version = edit("DBEdit103", "Version");
     version->setReadOnly(true);
     add(1, "Version", row({version, edit("dbedDokuNummer", "Nr")}));
@@ -271,8 +307,8 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
              speed("spHandbuchPDF16Exec", ">", "PDF öffnen")}));
     ++r;
     add(0, "Zielverzeichnis",
-        row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Verzeichnis wählen"),
-             speed("spDirZielExec", ">", "Verzeichnis öffnen")}));
+        row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Auswahl Zielverzeichnis"),
+             speed("spDirZielExec", ">", "Öffne Zielverzeichnis")}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QStringLiteral("DBMemoPDoku"), panel);
     memo->SetDataSource(ds_.get());
@@ -442,23 +478,7 @@ void TDokuRegister::AfterOpen() {
 }
 
 void TDokuRegister::FillTopics() {
-    auto* combo = FindAs<QComboBox>(QStringLiteral("cboDokuThema"));
-    if (!combo) return;
-    const QSignalBlocker block(combo);
-    const QString current = combo->currentText();
-    combo->clear();
-    combo->addItem(QString());
-    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q_->Connection()));
-    r->SQL().SetText(QStringLiteral("SELECT DISTINCT Thema FROM doku\nORDER BY Thema"));
-    r->Open();
-    QString before;
-    for (r->First(); !r->Eof(); r->Next()) {
-        const QString v = r->Fields(0)->AsString();
-        if (v.isEmpty() || v == before) continue;
-        combo->addItem(v);
-        before = v;
-    }
-    combo->setCurrentText(current);
+    FillDokuTopics(FindAs<QComboBox>(QStringLiteral("cboDokuThema")), q_->Connection(), QStringLiteral("doku"));
 }
 
 // ---- record events --------------------------------------------------------------------------
@@ -594,7 +614,7 @@ bool TDokuRegister::Enable() {
     TZQuery& q = *q_;
     DokuLockInput in;
     in.empty = !q.Active() || q.IsEmpty();
-    in.readOnlyMode = MainState().ReadOnlyMode;
+    in.readOnlyMode = DokuReadOnlyMode();
     in.version = Value(q, "Version");
     in.archiv = Value(q, "Archiv");
     in.idIdVersion = Value(q, "ID_ID_Version");
@@ -644,7 +664,7 @@ void TDokuRegister::DataChange() {
     if (status.isValid() && !status.isNull() && status.toLongLong() >= 0 && status.toLongLong() <= 5)
         if (auto* b = FindAs<TSpeedButton>(StatusButton(int(status.toLongLong())))) b->setDown(true);
     // 4.
-    const bool mayNew = q.Active() && !q.ReadOnly() && !MainState().ReadOnlyMode && !Down("spPDokuVersion");
+    const bool mayNew = q.Active() && !q.ReadOnly() && !DokuReadOnlyMode() && !Down("spPDokuVersion");
     SetEnabled("spPDNew", mayNew);
     SetEnabled("spPDCopy", mayNew);
     const bool mainRow = IntValue(q, "ID_ID_Version") == 0;
@@ -654,7 +674,7 @@ void TDokuRegister::DataChange() {
         strip->SetFotoID(false, IntValue(q, "Foto_ID"), 0, 0, 0, 0, 0);
     // 6. the archive box
     if (auto* box = FindAs<QCheckBox>(QStringLiteral("dbPDokuArchiv"))) {
-        box->setEnabled(mainRow && !MainState().ReadOnlyMode);
+        box->setEnabled(mainRow && !DokuReadOnlyMode());
         if (Tag(box) != 1) {
             const QSignalBlocker block(box);
             box->setChecked(IntValue(q, "Archiv") != 0);
@@ -694,7 +714,7 @@ void TDokuRegister::ArchivClick() {
     TZQuery& q = *q_;
     if (!box || !q.Active()) return;
     // the read-only mode holds here too, not only through the disabled box
-    if (MainState().ReadOnlyMode || IntValue(q, "ID_ID_Version") > 0) return;
+    if (DokuReadOnlyMode() || IntValue(q, "ID_ID_Version") > 0) return;
     SetTag(box, 1);
     try {
         if (!Editing(q)) {

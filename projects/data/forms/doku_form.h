@@ -8,18 +8,37 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
+class QComboBox;
+
 namespace vorak {
 
+class GridEditors;
 class TBildList;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
 class TField;
+class TZConnection;
 class TZQuery;
 class TZReadOnlyQuery;
+
+// The main window's read-only mode, as the document handlers check it themselves.
+bool DokuReadOnlyMode();
+// A field of the current row (invalid on a closed or empty list) and its integer (0 for NULL).
+QVariant DokuValue(const TDataSet& ds, const char* name);
+qint64 DokuIntValue(const TDataSet& ds, const char* name);
+// A topic combo: the empty item, then the distinct topics of table, empty values and
+// repeats skipped; the typed text stays.
+void FillDokuTopics(QComboBox* combo, TZConnection* conn, const QString& table);
+// The six status buttons of a document list (prefix spPDoku, spPPDoku, spPGDoku): captions,
+// hints, Tag = status, one exclusive group, in the status colours.
+void MakeDokuStatusButtons(QWidget* owner, const char* prefix, QWidget* panel, QBoxLayout* row);
 
 class TDokuRegister : public QObject {
 public:
@@ -40,8 +59,15 @@ public:
     // TfrmMain.qDokuStatusGetText for any status field of a document list.
     QString StatusText(const TField& field) const;
 
+    // qDokuArchivEdit / qDokuAutoNrChange: the in-grid Ja/Nein combo on the flag field.
+    void FlagEdit(QObject* sender, const char* field);
+    // grdPDokuBDblClick: the using project or device shown on its document row.
+    void UsersDblClick();
+
     // The window's picture strips by name (BildDoku), made after the pages.
     std::function<TBildList*(const QString& name)> PictureStrip;
+    // The window's jump to a project (device false) or device, by its ID.
+    std::function<void(qint64 id, bool device)> GotoRecord;
 
 private:
     QObject* Find(const QString& name) const;
@@ -62,6 +88,8 @@ private:
     void BeforeDelete();
     void FillTopics();
     void ShowUsers();
+    void CreateGridEditors();
+    void ShowUsingRow(qint64 id, bool device, qint64 document);
 
     QWidget* owner_;
     std::unique_ptr<TZQuery> q_;
@@ -71,6 +99,8 @@ private:
     QPointer<TDBGrid> grid_;
     QList<TField*> editFields_;  // DokuEditFields
     qint64 lastId_ = -1;         // DokuLastID
+    GridEditors* editors_ = nullptr;
+    std::array<QComboBox*, 3> optHolders_{};  // OptA, OptB, OptC
 };
 
 }  // namespace vorak

@@ -14,6 +14,7 @@
 #include "projects/pages/forms/einzelgeraet_form.h"
 #include "projects/pages/forms/interval_form.h"
 #include "projects/pages/forms/servicecodes_form.h"
+#include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/fPPosTest.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -21,6 +22,8 @@
 #include "projects/data/forms/projektrecords_form.h"
 #include "ui/forms/components.h"
 #include "projects/data/forms/versions_form.h"
+#include "projects/pages/forms/docfilter_form.h"
+#include "projects/pages/forms/docversion_form.h"
 
 namespace vorak {
 
@@ -53,6 +56,11 @@ void TPageProjekt::CreateComponents() {
     history_ = new THistoryLists(Owner());
     history_->CreateComponents();
     WireHistoryFilters(Owner(), *history_);
+    pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
+    pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
+    for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
+    (new TDocFilters(Owner()))->CreateComponents();
+    (new TDocVersions(Owner()))->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

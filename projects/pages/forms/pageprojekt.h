@@ -16,6 +16,7 @@ namespace vorak {
 class TDokuRegister;
 class TEinzelList;
 class THistoryLists;
+class TProjektDokuList;
 struct DetailToggleRow;
 class TProjektBestell;
 class TProductionCommands;
@@ -39,6 +40,7 @@ public:
     // The service history lists and the single devices.
     THistoryLists* History() const { return history_; }
     TEinzelList* SingleDevices() const { return einzel_; }
+    TProjektDokuList* DocumentList(RecordKind kind) const { return kind == RecordKind::Project ? pDoku_ : pgDoku_; }
     TProjektBestell* Orders(RecordKind kind) const { return kind == RecordKind::Project ? pBestell_ : pgBestell_; }
     // GetProjektID / GetPGeraetID
     qint64 GetProjektID() const;
@@ -86,6 +88,8 @@ private:
     TDokuRegister* doku_ = nullptr;
     THistoryLists* history_ = nullptr;
     TEinzelList* einzel_ = nullptr;
+    TProjektDokuList* pDoku_ = nullptr;
+    TProjektDokuList* pgDoku_ = nullptr;
     TProductionCommands* production_ = nullptr;
     std::function<void(const QString&, QComboBox*, const QString&)> fillcbo_;
 };

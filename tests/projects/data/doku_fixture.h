@@ -3,10 +3,21 @@
 // 3, "Stückliste" (4, archived), "Handbuch" (5, status NULL), "Layout" (6, Version "1.0");
 // project "Netzteil" (101) with an own document (11), a link to "Schaltplan" (12) with its
 // version copy (14), and device "Messgerät" (106) with a link to "Schaltplan" (13).
-#include <functional>
+#include <QList>
 #include <QString>
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace vorak::test {
+
+// The status filter's items 0..5 in menu order, the given ones checked.
+inline QList<std::pair<int, bool>> CheckedStatuses(std::initializer_list<int> tags) {
+    QList<std::pair<int, bool>> items;
+    for (int t = 0; t <= 5; ++t) items << std::pair<int, bool>(t, std::find(tags.begin(), tags.end(), t) != tags.end());
+    return items;
+}
 
 struct DokuFixture {
     static void seed(const std::function<void(const QString&)>& exec, bool withProjects = true) {

@@ -19,11 +19,7 @@ namespace {
 
 using Items = QList<std::pair<int, bool>>;
 
-Items Checked(std::initializer_list<int> tags) {
-    Items items;
-    for (int t = 0; t <= 5; ++t) items << std::pair<int, bool>(t, std::find(tags.begin(), tags.end(), t) != tags.end());
-    return items;
-}
+Items Checked(std::initializer_list<int> tags) { return test::CheckedStatuses(tags); }
 
 DokuViewInput View(bool archive, bool version, qint64 id, bool filter, Items items = {}) {
     DokuViewInput in;

@@ -1,0 +1,276 @@
+// The status buttons, status filters and document choice of the document register and the
+// project documents in the window the program shows, and the register released of its views.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/doku_fixture.h"
+#include "database/connection.h"
+#include "mainwindow_fixture.h"
+#include "foundation/KvUtilK.h"
+#include "ui/auswahl.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+
+namespace {
+
+// The document picker as a user answers it.
+class DocPicker : public AuswahlPicker {
+public:
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked = p;
+        if (!answer) return std::nullopt;
+        TAuswahlParams r = p;
+        r.DokuID = *answer;
+        return r;
+    }
+    std::optional<int> answer;
+    TAuswahlParams asked;
+};
+
+// The desktop as the program asks it to open things.
+class RecordingLauncher : public ExternalLauncher {
+public:
+    bool startDetached(const QString& program, const QStringList&) override {
+        started << program;
+        return true;
+    }
+    bool openUrl(const QString& url) override {
+        opened << url;
+        return true;
+    }
+    QStringList started, opened;
+};
+
+class DocFilterWindow : public test::MainWindowTest {
+protected:
+    void TearDown() override {
+        AuswahlPicker::setInstance(nullptr);
+        ExternalLauncher::setInstance(nullptr);
+        test::MainWindowTest::TearDown();
+    }
+    void openRegister() {
+        start();
+        test::DokuFixture::seed([this](const QString& sql) { exec(sql); });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        showTab("pgProjMain", "tabPDoku");
+        settle();
+    }
+    void openProject() {
+        openRegister();
+        showTab("pgProjMain", "tabPProjekt");
+        auto* tv = control<QTreeView>("tvProjekt");
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("Netzteil"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+        showTab("pgProjekt", "tabPPDoku");
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    QStringList names(const char* ds = "qDoku") {
+        TDataSet* d = dataset(ds);
+        QStringList out;
+        TField* f = d->FieldByName(QStringLiteral("Bezeichnung"));
+        for (int r = 0; r < d->RecordCount(); ++r) out << d->RowValue(r, f).toString();
+        return out;
+    }
+    void go(const char* ds, qint64 id) {
+        ASSERT_TRUE(dataset(ds)->Locate(QStringLiteral("ID"), qlonglong(id)));
+        settle();
+    }
+    bool down(const char* name) { return control<TSpeedButton>(name)->Down(); }
+    QList<bool> checks(const char* menu) {
+        QList<bool> out;
+        for (QAction* a : control<TPopupMenu>(menu)->actions())
+            if (a->isCheckable()) out << a->isChecked();
+        return out;
+    }
+};
+
+TEST_F(DocFilterWindow, StatusButtonsWriteOnlyOnRowsInWork) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    go("qDoku", 5);
+    click("spPDokuPrototyp");
+    click("spPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM doku WHERE ID=5")), 3);
+    // the released "Layout" keeps its status, the buttons show it again
+    go("qDoku", 6);
+    click("spPDokuStorno");
+    EXPECT_EQ(dataset("qDoku")->State(), TDataSetState::Browse);
+    EXPECT_TRUE(down("spPDokuFrgAktiv"));
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM doku WHERE ID=6")), 1);
+}
+
+TEST_F(DocFilterWindow, StatusFilterAndItsMenu) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec("UPDATE doku SET Status=4 WHERE ID=5");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 1);
+    click("spPDokuFilter");
+    EXPECT_TRUE(down("spPDokuFilter"));
+    EXPECT_EQ(checks("popPDokuStatus"), (QList<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(names(), QStringList{"Schaltplan"});
+    click("spPDokuFilter");
+    EXPECT_FALSE(down("spPDokuFilter"));
+    EXPECT_EQ(checks("popPDokuStatus"), QList<bool>(6, true));
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+    // "storniert" unchecked from all: the button goes down and the status 4 row leaves
+    QAction* storno = control<TPopupMenu>("popPDokuStatus")->actions().value(4);
+    storno->trigger();
+    settle();
+    EXPECT_TRUE(down("spPDokuFilter"));
+    EXPECT_EQ(names(), (QStringList{"Layout", "Schaltplan"}));
+}
+
+TEST_F(DocFilterWindow, UnfilterReleasesEveryViewWithOneReopen) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    go("qDoku", 1);
+    click("spPDokuFilter");
+    click("spPDokuArchiv");
+    EXPECT_EQ(names(), QStringList{}) << "no archived released document";
+    int opens = 0;
+    TDataSet* doku = dataset("qDoku");
+    auto before = doku->AfterOpen;
+    doku->AfterOpen = [&opens, before](TDataSet& ds) {
+        ++opens;
+        before(ds);
+    };
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("UnfilterDoku"), nullptr));
+    doku->AfterOpen = before;
+    EXPECT_EQ(opens, 1);
+    for (const char* b : {"spPDokuFilter", "spPDokuArchiv", "spPDokuVersion"}) EXPECT_FALSE(down(b)) << b;
+    EXPECT_EQ(checks("popPDokuStatus"), QList<bool>(6, true));
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+}
+
+TEST_F(DocFilterWindow, ProjectDocumentsTakeTheirDocumentFromComboAndPicker) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    TDataSet* q = dataset("qPDoku");
+    click("spPPDNew");
+    type("dbedPPDokuBez", QStringLiteral("Anschluss"));
+    auto* combo = control<QComboBox>("cboPPDoku");
+    combo->setCurrentIndex(combo->findData(1));
+    emit combo->activated(combo->currentIndex());
+    click("spPPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT Doku_ID FROM projektdoku WHERE Bezeichnung='Anschluss'")), 1);
+    EXPECT_TRUE(control<QWidget>("chkPPDokuQuelle")->isEnabled()) << "a linked document";
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DokuStatus"))->DisplayText(), QStringLiteral("Freigabe erteilt"));
+
+    DocPicker picker;
+    AuswahlPicker::setInstance(&picker);
+    picker.answer = 1;
+    click("spPPDoku");
+    EXPECT_EQ(picker.asked.Mode, 6);
+    EXPECT_EQ(picker.asked.DokuID, 1);
+    EXPECT_EQ(q->State(), TDataSetState::Browse) << "the linked document again";
+    picker.answer = 0;
+    click("spPPDoku");
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("Doku_ID"))->IsNull());
+    click("spPPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Bezeichnung='Anschluss' AND Doku_ID IS NULL")), 1);
+}
+
+TEST_F(DocFilterWindow, ProjectDocumentStatusStaysWithTheRegisterOnASourceRow) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    exec("UPDATE projektdoku SET QuelleDoku=1 WHERE ID=12");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    go("qPDoku", 12);
+    click("spPPDokuGesperrt");
+    EXPECT_EQ(dataset("qPDoku")->State(), TDataSetState::Browse);
+    EXPECT_TRUE(down("spPPDokuFreigabe")) << "the register's status shown again";
+    go("qPDoku", 11);
+    click("spPPDokuGesperrt");
+    click("spPPDSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT Status FROM projektdoku WHERE ID=11")), 5);
+}
+
+TEST_F(DocFilterWindow, TheJumpToARegisterRowTheFilterHidesReleasesTheFilter) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    showTab("pgProjMain", "tabPDoku");
+    settle();
+    go("qDoku", 5);
+    click("spPDokuFilter");
+    ASSERT_EQ(names(), QStringList{"Handbuch"});
+    showTab("pgProjMain", "tabPProjekt");
+    showTab("pgProjekt", "tabPPDoku");
+    settle();
+    go("qPDoku", 12);
+    click("spGotoDoku1");
+    settle();
+    EXPECT_FALSE(down("spPDokuFilter"));
+    EXPECT_EQ(dataset("qDoku")->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+    EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPDoku"));
+    for (const QString& line : logLines()) EXPECT_FALSE(line.contains(QLatin1String("UnfilterDoku"))) << line.toStdString();
+}
+
+TEST_F(DocFilterWindow, TopicFiltersOfTheRegisterAndTheProjectList) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec({"UPDATE doku SET Thema='Normen' WHERE ID=1", "UPDATE doku SET Thema='O''Brien' WHERE ID=6"});
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 6);
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), QStringList{"Layout"});
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+    go("qDoku", 5);
+    click("spFilterDokuThema");
+    EXPECT_EQ(names(), QStringList{"Handbuch"}) << "no topic: the rows without one";
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("UnfilterDoku"), nullptr));
+    EXPECT_FALSE(down("spFilterDokuThema"));
+    EXPECT_EQ(names(), (QStringList{"Handbuch", "Layout", "Schaltplan"}));
+
+    // the project list matches its own topic or the register's
+    exec("UPDATE projektdoku SET Thema='Normen' WHERE ID=11");
+    showTab("pgProjMain", "tabPProjekt");
+    auto* tv = control<QTreeView>("tvProjekt");
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Netzteil"), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    showTab("pgProjekt", "tabPPDoku");
+    settle();
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    control<QComboBox>("cboPPDokuThema")->setCurrentText(QStringLiteral("Normen"));
+    TDataSet* list = dataset("qPDoku");
+    click("spFilterPDokuThema");
+    EXPECT_EQ(list->RecordCount(), 2) << "own topic and the register's";
+    click("spFilterPDokuThema");
+}
+
+TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    go("qDoku", 5);
+    dialogs_.directory = dir_.path();
+    click("spDirZiel");
+    ASSERT_EQ(dialogs_.directoryStarts.size(), 1);
+    click("spPDSave");
+    EXPECT_FALSE(value(QStringLiteral("SELECT DirZiel FROM doku WHERE ID=5")).toString().isEmpty());
+    RecordingLauncher launcher;
+    ExternalLauncher::setInstance(&launcher);
+    exec(QStringLiteral("UPDATE doku SET DirZiel='%1' WHERE ID=5").arg(dir_.path()));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 5);
+    click("spDirZielExec");
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(dir_.path()).toString()}) << "a folder opened, not run";
+    EXPECT_TRUE(launcher.started.isEmpty());
+    exec("UPDATE doku SET DirZiel='example.org' WHERE ID=5");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 5);
+    click("spDirZielExec");
+    EXPECT_EQ(launcher.opened.value(1), QStringLiteral("http://example.org"));
+}
+
+}  // namespace
