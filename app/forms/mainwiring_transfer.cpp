@@ -13,6 +13,7 @@
 #include "exchange/forms/basket_form.h"
 #include "exchange/forms/cadimport_form.h"
 #include "exchange/forms/exports_form.h"
+#include "exchange/forms/print_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
@@ -143,6 +144,18 @@ void WireTransfer(TfrmMain* frm) {
             }
         });
     }
+}
+
+void WirePrints(TfrmMain* frm) {
+    TPrintHost host;
+    host.findQuery = [frm](QObject* sender) {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(sender) : nullptr;
+    };
+    host.projectId = [frm]() -> qint64 { return frm->PageProjekt ? frm->PageProjekt->GetProjektID() : 0; };
+    host.boxInfoDefault = [] { return BauteilKisteInfo; };
+    host.dateFormat = [] { return ParamDateFormat; };
+    WirePrinting(frm, host);
 }
 
 }  // namespace vorak
