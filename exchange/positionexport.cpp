@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "database/dataset.h"
+#include "database/queryfactory.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/numberformat.h"
 #include "foundation/paths.h"
@@ -50,77 +51,45 @@ double valueOf(TDataSet& row, const char* name) {
 }
 }  // namespace
 
-bool TemplateFlag(const TIniFile& ini, const QString& section, const QString& key) {
-    const QString v = ini.ReadString(section, key, QString());
-    return !v.isEmpty() && !v.startsWith(QLatin1Char('0'));
-}
+namespace {
+// Firebird refuses longer IN lists; longer ID lists are joined by OR.
+constexpr int kInListGroup = 1500;
 
-QChar TemplateSeparator(const TIniFile& ini) {
-    const QString v = ini.ReadString(kGeneral, QStringLiteral("Separator"), QStringLiteral(";"));
-    if (v.startsWith(QLatin1String("\\t"))) return QLatin1Char('\t');
-    return v.isEmpty() ? QLatin1Char(';') : v.at(0);
-}
-
-QChar TemplateDecimalSeparator(const TIniFile& ini, QChar system) {
-    const QString v = ini.ReadString(kGeneral, QStringLiteral("DecimalSeparator"), QString());
-    return v.isEmpty() ? system : v.at(0);
-}
-
-std::optional<int> ParseRotation(const QString& text, int* raw) {
-    QString t = text.toUpper();
-    const qsizetype ccw = t.indexOf(QLatin1String("CCW"));
-    if (ccw >= 0) t.remove(ccw, 3);
-    bool clockwise = false;
-    const qsizetype cw = t.indexOf(QLatin1String("CW"));
-    if (cw >= 0) {
-        t.remove(cw, 2);
-        clockwise = true;
+// "BV.Bezeichnung AS BV_Bezeichnung" per column of table.
+QStringList prefixedColumns(const QString& table, const QString& prefix) {
+    QStringList cols;
+    GetFieldList2(table, prefix, &cols);
+    QStringList out;
+    for (const QString& c : cols) {
+        QString dotted = c;
+        dotted.replace(dotted.indexOf(QLatin1Char('_')), 1, QLatin1Char('.'));
+        out << dotted + QStringLiteral(" AS ") + c;
     }
-    bool ok = false;
-    int angle = t.trimmed().toInt(&ok);
-    if (!ok) angle = 0;
-    if (clockwise) angle = -angle;
-    if (raw) *raw = angle;
-    if (angle % 90 != 0) return std::nullopt;
-    return angle % 360;
-}
-
-Placement TransformPlacement(const Placement& in, const PlacementCalc& calc) {
-    const bool bottomMirror = calc.flipBottom && in.top == 0;
-    const double x = calc.flip || bottomMirror ? -in.x : in.x;
-    Placement out = in;
-    switch (calc.angle) {
-        case 90:
-        case -270:
-            out.x = -in.y;
-            out.y = x;
-            break;
-        case 180:
-        case -180:
-            out.x = -x;
-            out.y = -in.y;
-            break;
-        case 270:
-        case -90:
-            out.x = in.y;
-            out.y = -x;
-            break;
-        default:
-            out.x = x;
-            out.y = in.y;
-            break;
-    }
-    double r = in.r;
-    if (bottomMirror)
-        r = -r - 180;
-    else if (calc.flip)
-        r = r + 180;
-    r += calc.angle;
-    while (r < 0) r += 360;
-    while (r >= 360) r -= 360;
-    out.r = r;
-    if (calc.flip) out.top = in.top == 0 ? 1 : 0;
     return out;
+}
+
+// "PP.ID In (1,2)" or, for long lists, groups joined by OR.
+QString idPredicate(const QList<qint64>& ids) {
+    QStringList groups;
+    for (qsizetype i = 0; i < ids.size(); i += kInListGroup) {
+        QStringList part;
+        for (qsizetype j = i; j < qMin(ids.size(), i + kInListGroup); ++j) part << QString::number(ids.at(j));
+        groups << QStringLiteral("PP.ID In (") + part.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (groups.isEmpty()) return QStringLiteral("PP.ID In (0)");
+    return groups.size() == 1 ? groups.first() : QLatin1Char('(') + groups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QStringList PositionExportSql(qint64 ownerId, const QList<qint64>& ids) {
+    const QStringList cols = prefixedColumns(QStringLiteral("bauteilvariante"), QStringLiteral("BV_")) +
+                             prefixedColumns(QStringLiteral("gehause"), QStringLiteral("GH_")) +
+                             prefixedColumns(QStringLiteral("projekt"), QStringLiteral("PR_"));
+    return {QStringLiteral("SELECT PP.*, ") + cols.join(QLatin1Char(',')), QStringLiteral(" FROM projektpos PP "),
+            QStringLiteral(" LEFT JOIN projekt PR ON (PR.ID=") + QString::number(ownerId) + QLatin1Char(')'),
+            QStringLiteral(" LEFT JOIN bauteilvariante BV ON (BV.ID=PP.BauteilVariante_ID)"),
+            QStringLiteral(" LEFT JOIN gehause GH ON (GH.ID=BV.Gehause_ID)"), QStringLiteral("WHERE ") + idPredicate(ids)};
 }
 
 bool IsFloatColumn(const TField* f) {
@@ -182,38 +151,6 @@ bool ReadExportColumns(const TIniFile& ini, TDataSet& query, QList<ExportColumn>
         *error = QStringLiteral("No columns found [Spalte1] Titel=");
         return false;
     }
-    return true;
-}
-
-bool SplitReplacement(const QString& value, QString* search, QString* replacement) {
-    QStringList parts;
-    int i = 0;
-    const int n = int(value.size());
-    while (true) {
-        QString part;
-        if (i < n && value.at(i) == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (value.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && value.at(i + 1) == QLatin1Char('"')) {
-                        part += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                part += value.at(i++);
-            }
-        }
-        while (i < n && value.at(i) != QLatin1Char('|')) part += value.at(i++);
-        parts << part;
-        if (i >= n) break;
-        ++i;  // the bar
-    }
-    if (parts.size() != 2) return false;
-    *search = parts.at(0);
-    *replacement = parts.at(1);
     return true;
 }
 
@@ -285,48 +222,7 @@ QString ExportCellText(const ExportColumn& col, TDataSet& row, const CellContext
     return t.trimmed();
 }
 
-QString ExportLine(const QStringList& cells, QChar separator) {
-    QStringList out;
-    out.reserve(cells.size());
-    for (const QString& c : cells) {
-        if (c.contains(separator) || c.contains(QLatin1Char('"'))) {
-            QString q = c;
-            q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            out << QLatin1Char('"') + q + QLatin1Char('"');
-        } else {
-            out << c;
-        }
-    }
-    return out.join(separator);
-}
-
 // ---- writing ---------------------------------------------------------------------------------
-
-const QStringList& ExportEncodingNames() {
-    static const QStringList names = {
-        QStringLiteral("UTF-8"),       QStringLiteral("UTF-8BOM"),    QStringLiteral("Ansi"),        QStringLiteral("cp1250"),
-        QStringLiteral("cp1251"),      QStringLiteral("cp1252"),      QStringLiteral("cp1253"),      QStringLiteral("cp1254"),
-        QStringLiteral("cp1255"),      QStringLiteral("cp1256"),      QStringLiteral("cp1257"),      QStringLiteral("cp1258"),
-        QStringLiteral("cp437"),       QStringLiteral("cp850"),       QStringLiteral("cp852"),       QStringLiteral("cp865"),
-        QStringLiteral("cp866"),       QStringLiteral("cp874"),       QStringLiteral("cp932"),       QStringLiteral("cp936"),
-        QStringLiteral("cp949"),       QStringLiteral("cp950"),       QStringLiteral("ISO-8859-1"),  QStringLiteral("ISO-8859-2"),
-        QStringLiteral("ISO-8859-3"),  QStringLiteral("ISO-8859-4"),  QStringLiteral("ISO-8859-5"),  QStringLiteral("ISO-8859-7"),
-        QStringLiteral("ISO-8859-9"),  QStringLiteral("ISO-8859-10"), QStringLiteral("ISO-8859-13"), QStringLiteral("ISO-8859-14"),
-        QStringLiteral("ISO-8859-15"), QStringLiteral("ISO-8859-16"), QStringLiteral("KOI8-R"),      QStringLiteral("KOI8-U"),
-        QStringLiteral("KOI8-RU"),     QStringLiteral("Macintosh"),   QStringLiteral("UCS-2LE"),     QStringLiteral("UCS-2BE")};
-    return names;
-}
-
-QString ExportEncodingCharset(const QString& name) {
-    for (const QString& n : ExportEncodingNames()) {
-        if (n.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (n.startsWith(QLatin1String("UTF-8"))) return QString();
-        // "Ansi": the 8-bit code page of the program's Windows users
-        if (n == QLatin1String("Ansi")) return QStringLiteral("CP1252");
-        return n.toUpper();
-    }
-    return QString();
-}
 
 void WriteExportFile(const QStringList& lines, const QString& key, const TIniFile& ini, const ExportWriteEnv& env) {
     if (!ini.KeyExists(kGeneral, key)) return;
@@ -403,6 +299,63 @@ void WriteExportFile(const QStringList& lines, const QString& key, const TIniFil
         log(QStringLiteral("Export into: ") + file, false);
     else
         log(QStringLiteral("E: Cannot create the file: ") + file, true);
+}
+
+bool RunPositionExport(TDataSet& query, const TIniFile& ini, const ExportWriteEnv& env) {
+    auto log = [&](const QString& s) {
+        if (env.log) env.log(s, true);
+    };
+    const QChar separator = TemplateSeparator(ini);
+    QList<ExportColumn> columns;
+    QString error;
+    if (!ReadExportColumns(ini, query, &columns, &error)) {
+        log(QStringLiteral("E: ") + error);
+        return false;
+    }
+    QStringList titles;
+    for (const ExportColumn& c : columns) titles << c.title;
+    const QString header = titles.join(separator);
+    CellContext ctx;
+    ctx.systemDecimal = env.decimalSeparator;
+    ctx.templateDecimal = TemplateDecimalSeparator(ini, ctx.systemDecimal);
+    ctx.calc.flip = TemplateFlag(ini, kCalculator, QStringLiteral("Flip"));
+    ctx.calc.flipBottom = TemplateFlag(ini, kCalculator, QStringLiteral("FlipBottom"));
+    qint64 raw = 0;
+    const std::optional<int> angle = ParseRotation(ini.ReadString(kCalculator, QStringLiteral("Rotate"), QStringLiteral("0")), &raw);
+    if (!angle) {
+        log(QStringLiteral("E: unsupported calculation [Calculator] Rotate=") + QString::number(raw) + QStringLiteral("  use only 90") +
+            QChar(0x00B0) + QStringLiteral(" steps!"));
+        return false;
+    }
+    ctx.calc.angle = *angle;
+    QStringList all{header}, top{header}, bottom{header};
+    TField* status = query.FindField(QStringLiteral("Status"));
+    TField* topField = query.FindField(QStringLiteral("Top"));
+    TField* symbol = query.FindField(QStringLiteral("Symbol"));
+    QStringList cells;
+    for (query.First(); !query.Eof(); query.Next()) {
+        if (status && !status->IsNull() && status->AsInteger() == 5) continue;
+        cells.clear();
+        for (const ExportColumn& c : columns) {
+            bool noJson = false;
+            cells << ExportCellText(c, query, ctx, &noJson);
+            if (noJson) {
+                log(QStringLiteral("E: Column configuration [") + c.section + QStringLiteral("] Feld=") + c.field +
+                    QStringLiteral(": no JSON in position ") + (symbol ? symbol->AsString() : QString()));
+                return false;
+            }
+        }
+        const QString line = ExportLine(cells, separator);
+        all << line;
+        if (topField && !topField->IsNull() && topField->AsInteger() == 1)
+            top << line;
+        else
+            bottom << line;
+    }
+    WriteExportFile(all, QStringLiteral("ExportDatei"), ini, env);
+    WriteExportFile(top, QStringLiteral("ExportDateiTop"), ini, env);
+    WriteExportFile(bottom, QStringLiteral("ExportDateiBottom"), ini, env);
+    return true;
 }
 
 }  // namespace vorak

@@ -33,7 +33,7 @@ QChar TemplateDecimalSeparator(const TIniFile& ini, QChar system);
 // The rotation of [Calculator] Rotate: "CCW" removed, "CW" negates; not a number gives 0.
 // raw is the parsed angle (for the error line); the result is the angle's remainder by 360
 // with its sign, or nothing when it is no multiple of 90.
-std::optional<int> ParseRotation(const QString& text, int* raw = nullptr);
+std::optional<int> ParseRotation(const QString& text, qint64* raw = nullptr);
 
 // What a row's placement turns into.
 struct PlacementCalc {
@@ -61,6 +61,11 @@ struct ExportColumn {
     QString ifNull;
     QStringList replacements;  // Ersetzen1, 2, ... as written
 };
+
+// The export query: every position column, the variant's, package's and project's columns
+// as "BV_", "GH_", "PR_" + name, restricted to the listed IDs (as integers; lists longer
+// than 1,500 IDs in groups joined by OR). A line per entry.
+QStringList PositionExportSql(qint64 ownerId, const QList<qint64>& ids);
 
 // Floating-point columns (decimal, numeric and currency included).
 bool IsFloatColumn(const TField* f);
@@ -96,6 +101,7 @@ QString ExportEncodingCharset(const QString& name);
 struct ExportWriteEnv {
     QString tempDir;             // with a trailing "/"
     QString mainName;            // Bezeichnung of the project or device
+    QChar decimalSeparator = QLatin1Char('.');  // the system's
     std::function<void(const QString& line, bool error)> log;
 };
 
@@ -103,5 +109,11 @@ struct ExportWriteEnv {
 // key is missing. The encoding is checked first, and the old file is replaced only by a
 // complete new one.
 void WriteExportFile(const QStringList& lines, const QString& key, const TIniFile& ini, const ExportWriteEnv& env);
+
+// The export of the open query's rows through the template: the columns, the rotation, a
+// line per fitted position (Status 5 left out) into all and the top or bottom list, and the
+// three files. False with its "E: " line when the template is wrong or a member column holds
+// no JSON; no file is written then.
+bool RunPositionExport(TDataSet& query, const TIniFile& ini, const ExportWriteEnv& env);
 
 }  // namespace vorak

@@ -28,9 +28,6 @@ namespace vorak {
 
 namespace {
 
-// Firebird refuses longer IN lists; longer ID lists are joined by OR.
-constexpr int kInListGroup = 1500;
-
 void logLine(const QString& text, bool error = false) {
     if (TMainHost* h = TMainHost::instance()) h->LogMsg(text, 0, error ? int(clLogError) : 0);
 }
@@ -73,31 +70,6 @@ private:
     TDataSet* ds_;
     qint64 id_ = 0;
 };
-
-// "BV.Bezeichnung AS BV_Bezeichnung" per column of table.
-QStringList prefixedColumns(const QString& table, const QString& prefix) {
-    QStringList cols;
-    GetFieldList2(table, prefix, &cols);
-    QStringList out;
-    for (const QString& c : cols) {
-        QString dotted = c;
-        dotted.replace(dotted.indexOf(QLatin1Char('_')), 1, QLatin1Char('.'));
-        out << dotted + QStringLiteral(" AS ") + c;
-    }
-    return out;
-}
-
-// "PP.ID In (1,2)" or, for long lists, groups joined by OR.
-QString idPredicate(const QList<qint64>& ids) {
-    QStringList groups;
-    for (qsizetype i = 0; i < ids.size(); i += kInListGroup) {
-        QStringList part;
-        for (qsizetype j = i; j < qMin(ids.size(), i + kInListGroup); ++j) part << QString::number(ids.at(j));
-        groups << QStringLiteral("PP.ID In (") + part.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    if (groups.isEmpty()) return QStringLiteral("PP.ID In (0)");
-    return groups.size() == 1 ? groups.first() : QLatin1Char('(') + groups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
 
 // The text handler and (for floats) the display format of the page's column of the same name.
 void takeDisplay(TDataSet* from, TField* to, const QString& name) {
@@ -214,16 +186,8 @@ public:
             TField* id = pos->FieldByName(QStringLiteral("ID"));
             for (pos->First(); !pos->Eof(); pos->Next()) ids << id->AsLargeInt();
         }
-        const QStringList cols = prefixedColumns(QStringLiteral("bauteilvariante"), QStringLiteral("BV_")) +
-                                 prefixedColumns(QStringLiteral("gehause"), QStringLiteral("GH_")) +
-                                 prefixedColumns(QStringLiteral("projekt"), QStringLiteral("PR_"));
         std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().Add(QStringLiteral("SELECT PP.*, ") + cols.join(QLatin1Char(',')));
-        q->SQL().Add(QStringLiteral(" FROM projektpos PP "));
-        q->SQL().Add(QStringLiteral(" LEFT JOIN projekt PR ON (PR.ID=") + QString::number(ownerId) + QLatin1Char(')'));
-        q->SQL().Add(QStringLiteral(" LEFT JOIN bauteilvariante BV ON (BV.ID=PP.BauteilVariante_ID)"));
-        q->SQL().Add(QStringLiteral(" LEFT JOIN gehause GH ON (GH.ID=BV.Gehause_ID)"));
-        q->SQL().Add(QStringLiteral("WHERE ") + idPredicate(ids));
+        for (const QString& l : PositionExportSql(ownerId, ids)) q->SQL().Add(l);
         q->Open();
         QAction* menu = action("mnExpVorlage1");
         logLine((menu && !menu->text().isEmpty() ? menu->text() : QStringLiteral("Export Vorlage")) + QStringLiteral(": ") + path);
@@ -244,63 +208,12 @@ public:
                 takeDisplay(pos, f, n);
         }
 
-        const TIniFile ini(TStringListUTF8::ReadText(path));
-        const QChar separator = TemplateSeparator(ini);
-        QList<ExportColumn> columns;
-        QString error;
-        if (!ReadExportColumns(ini, *q, &columns, &error)) {
-            logLine(QStringLiteral("E: ") + error, true);
-            return;
-        }
-        QStringList titles;
-        for (const ExportColumn& c : columns) titles << c.title;
-        const QString header = titles.join(separator);
-        CellContext ctx;
-        ctx.systemDecimal = DecimalSeparator();
-        ctx.templateDecimal = TemplateDecimalSeparator(ini, ctx.systemDecimal);
-        ctx.calc.flip = TemplateFlag(ini, QStringLiteral("Calculator"), QStringLiteral("Flip"));
-        ctx.calc.flipBottom = TemplateFlag(ini, QStringLiteral("Calculator"), QStringLiteral("FlipBottom"));
-        int raw = 0;
-        const std::optional<int> angle =
-            ParseRotation(ini.ReadString(QStringLiteral("Calculator"), QStringLiteral("Rotate"), QStringLiteral("0")), &raw);
-        if (!angle) {
-            logLine(QStringLiteral("E: unsupported calculation [Calculator] Rotate=") + QString::number(raw) +
-                        QStringLiteral("  use only 90") + QChar(0x00B0) + QStringLiteral(" steps!"),
-                    true);
-            return;
-        }
-        ctx.calc.angle = *angle;
-        QStringList all{header}, top{header}, bottom{header};
-        TField* status = q->FindField(QStringLiteral("Status"));
-        TField* topField = q->FindField(QStringLiteral("Top"));
-        for (q->First(); !q->Eof(); q->Next()) {
-            if (status && !status->IsNull() && status->AsInteger() == 5) continue;
-            QStringList cells;
-            for (const ExportColumn& c : columns) {
-                bool noJson = false;
-                cells << ExportCellText(c, *q, ctx, &noJson);
-                if (noJson) {
-                    TField* symbol = q->FindField(QStringLiteral("Symbol"));
-                    logLine(QStringLiteral("E: Column configuration [") + c.section + QStringLiteral("] Feld=") + c.field +
-                                QStringLiteral(": no JSON in position ") + (symbol ? symbol->AsString() : QString()),
-                            true);
-                    return;
-                }
-            }
-            const QString line = ExportLine(cells, separator);
-            all << line;
-            if (topField && !topField->IsNull() && topField->AsInteger() == 1)
-                top << line;
-            else
-                bottom << line;
-        }
         ExportWriteEnv env;
         env.tempDir = TempDir;
         env.mainName = textOf(main, "Bezeichnung");
+        env.decimalSeparator = DecimalSeparator();
         env.log = [](const QString& line, bool error) { logLine(line, error); };
-        WriteExportFile(all, QStringLiteral("ExportDatei"), ini, env);
-        WriteExportFile(top, QStringLiteral("ExportDateiTop"), ini, env);
-        WriteExportFile(bottom, QStringLiteral("ExportDateiBottom"), ini, env);
+        RunPositionExport(*q, TIniFile(TStringListUTF8::ReadText(path)), env);
     }
 
     void mnPPExpMaterialClick() {

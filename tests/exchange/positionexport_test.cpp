@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include "database/connection.h"
 #include "database/dataset.h"
+#include "database/queryfactory.h"
 #include "exchange/positionexport.h"
 #include "exchange/stocklist.h"
 #include "foundation/numberformat.h"
 #include "foundation/textencoding.h"
+#include "programdb.h"
 #include "testutil.h"
 
 namespace vorak {
@@ -48,9 +51,12 @@ TEST(PositionExport, RotationTexts) {
         ASSERT_TRUE(a.has_value()) << text;
         EXPECT_EQ(*a, angle) << text;
     }
-    int raw = 0;
+    qint64 raw = 0;
     EXPECT_FALSE(ParseRotation(QStringLiteral("45"), &raw).has_value());
     EXPECT_EQ(raw, 45);
+    // the smallest whole number turned clockwise does not overflow
+    EXPECT_FALSE(ParseRotation(QStringLiteral("-2147483648CW"), &raw).has_value());
+    EXPECT_EQ(raw, 2147483648LL);
 }
 
 TEST(PositionExport, SeparatorsAndReplacements) {
@@ -277,6 +283,33 @@ TEST(PositionExport, EveryListedEncodingIsKnownToTheConverter) {
         EXPECT_FALSE(EncodeText(QStringLiteral("R1;10k"), charset, nullptr, &ok).isEmpty()) << name.toStdString();
         EXPECT_TRUE(ok) << name.toStdString();
     }
+}
+
+// The export query over the program's schema: every column of the joined tables under its
+// prefix, the IDs as integers, long lists in groups the database takes; it opens.
+TEST(PositionExport, TheExportQueryNamesThePrefixedColumnsAndGroupsLongIdLists) {
+    test::TempDir dir;
+    test::OpenProgramSqlite(dir.file(QStringLiteral("db.sq3")));
+    const QStringList shortSql = PositionExportSql(102, {701, 702});
+    ASSERT_EQ(shortSql.size(), 6);
+    EXPECT_TRUE(shortSql.at(0).startsWith(QStringLiteral("SELECT PP.*, BV.ID AS BV_ID,"))) << shortSql.at(0).toStdString();
+    EXPECT_TRUE(shortSql.at(0).contains(QStringLiteral(",BV.Bezeichnung AS BV_Bezeichnung,")));
+    EXPECT_TRUE(shortSql.at(0).contains(QStringLiteral(",PR.Bezeichnung AS PR_Bezeichnung")));
+    EXPECT_EQ(shortSql.at(2), QStringLiteral(" LEFT JOIN projekt PR ON (PR.ID=102)"));
+    EXPECT_EQ(shortSql.at(5), QStringLiteral("WHERE PP.ID In (701,702)"));
+    QList<qint64> ids;
+    for (qint64 i = 1; i <= 3001; ++i) ids << i;
+    const QString where = PositionExportSql(102, ids).at(5);
+    EXPECT_EQ(where.count(QStringLiteral("PP.ID In (")), 3);
+    EXPECT_TRUE(where.startsWith(QStringLiteral("WHERE (PP.ID In (1,2,"))) << where.left(40).toStdString();
+    EXPECT_TRUE(where.contains(QStringLiteral(",1500) OR PP.ID In (1501,")));
+    EXPECT_TRUE(where.endsWith(QStringLiteral(" OR PP.ID In (3001))")));
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
+    for (const QString& l : PositionExportSql(102, ids)) q->SQL().Add(l);
+    q->Open();
+    EXPECT_TRUE(q->FindField(QStringLiteral("GH_Bezeichnung")));
+    q.reset();
+    test::CloseProgramSqlite();
 }
 
 // ---- stock list ------------------------------------------------------------------------------
