@@ -4,14 +4,11 @@
 
 #include "database/dataset.h"
 #include "database/recordcopy.h"
+#include "exchange/positionexport.h"
 
 namespace vorak {
 
 namespace {
-bool isFloatKind(TFieldKind k) {
-    return k == TFieldKind::Float || k == TFieldKind::Currency || k == TFieldKind::BCD || k == TFieldKind::FMTBcd;
-}
-
 qint64 intOf(TField* f) { return f && !f->IsNull() ? f->AsLargeInt() : 0; }
 QString textOf(TField* f) { return f && !f->IsNull() ? f->AsString() : QString(); }
 }  // namespace
@@ -25,7 +22,7 @@ void CollectStockList(TDataSet& positions, TMemDataset& list) {
         d->SetDisplayLabel(s->DisplayLabel());
         d->SetAlignment(s->Alignment());
         d->SetVisible(s->Visible());
-        if (isFloatKind(s->DataType())) d->SetDisplayFormat(s->DisplayFormat());
+        if (IsFloatColumn(s)) d->SetDisplayFormat(s->DisplayFormat());
         if (s->OnGetText) d->OnGetText = s->OnGetText;
     }
     list.CreateTable();

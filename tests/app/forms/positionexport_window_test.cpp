@@ -16,6 +16,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "recording_launcher.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -24,17 +25,7 @@ using test::ProjektFixture;
 
 namespace {
 
-class OpenedFiles : public ExternalLauncher {
-public:
-    OpenedFiles() { ExternalLauncher::setInstance(this); }
-    ~OpenedFiles() override { ExternalLauncher::setInstance(nullptr); }
-    bool openUrl(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    bool startDetached(const QString&, const QStringList&) override { return true; }
-    QStringList opened;
-};
+using test::RecordingLauncher;
 
 class PositionExportWindow : public test::MainWindowTest {
 protected:
@@ -93,7 +84,7 @@ protected:
         return out;
     }
     QString out(const QString& name) { return dir_.file(QStringLiteral("out/")) + name; }
-    OpenedFiles launcher_;
+    RecordingLauncher launcher_;
     QString keptTemp_ = vorak::TempDir, keptVorlage_ = vorak::VorlageDir;
 };
 
