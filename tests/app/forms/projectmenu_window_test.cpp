@@ -113,4 +113,19 @@ TEST_F(ProjectMenuWindow, DirectoriesAndSingleDevicesNeedTheirRows) {
     EXPECT_EQ(states({"mnPVerz", "mnPEinzelgeratGo"}), (QStringList{"mnPVerz on", "mnPEinzelgeratGo on"}));
 }
 
+// The record bar's "Import/Export" button opens the menu below itself, prepared for the project.
+TEST_F(ProjectMenuWindow, TheRecordBarsButtonOpensTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* pop = control<QMenu>("popPExp");
+    ASSERT_NE(pop, nullptr);
+    int prepared = 0;
+    QObject::connect(pop, &QMenu::aboutToShow, pop, [&prepared] { ++prepared; });
+    click("spPExp");
+    settle();
+    EXPECT_TRUE(pop->isVisible());
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(actions_["mnPVersNew"]->isEnabled());
+    pop->hide();
+}
+
 }  // namespace
