@@ -86,7 +86,7 @@ TEST(PositionExport, SeparatorsAndReplacements) {
 }
 
 // A position row as the export query gives it.
-class PositionCells : public ::testing::Test {
+class PositionExportCells : public ::testing::Test {
 protected:
     void SetUp() override {
         separator_ = DecimalSeparator();
@@ -129,7 +129,7 @@ protected:
     QChar separator_;
 };
 
-TEST_F(PositionCells, TheColumnListAndItsErrors) {
+TEST_F(PositionExportCells, TheColumnListAndItsErrors) {
     add("R1", 1, 2, 0, 1, {});
     const std::pair<const char*, const char*> bad[] = {
         {"[Spalte1]\nTitel=A\nFeld=Symbol\n[Spalte2]\nTitel=B\nFeld=Symbol\n[Spalte3]\nTitel=C\n",
@@ -153,7 +153,7 @@ TEST_F(PositionCells, TheColumnListAndItsErrors) {
     EXPECT_EQ(rows_.FieldByName(QStringLiteral("PosX"))->DisplayFormat(), QStringLiteral("0.000"));
 }
 
-TEST_F(PositionCells, FloatsTurnWithTheBoardAndTakeTheTemplatesSeparator) {
+TEST_F(PositionExportCells, FloatsTurnWithTheBoardAndTakeTheTemplatesSeparator) {
     add("R1", 10, 5, 0, 1, {});
     const QList<ExportColumn> cols = columns(QStringLiteral(
         "[Spalte1]\nTitel=X\nFeld=PosX\nFormat=0.0\n[Spalte2]\nTitel=Y\nFeld=PosY\nFormat=0.0\n[Spalte3]\nTitel=R\nFeld=PosR\n"
@@ -170,7 +170,7 @@ TEST_F(PositionCells, FloatsTurnWithTheBoardAndTakeTheTemplatesSeparator) {
     EXPECT_EQ(cells(cols, turned), (QStringList{"-5.0", "10.0", "90", "12.3456", "drei"}));
 }
 
-TEST_F(PositionCells, MembersOfTechnicalDataReplacementsAndIfNull) {
+TEST_F(PositionExportCells, MembersOfTechnicalDataReplacementsAndIfNull) {
     add("R1", 0, 0, 0, 1, QStringLiteral("{\"R [\u03a9]\":\"4700\",\"P [W]\":\"0.25\"}"));
     add("R2", 0, 0, 0, 0, QStringLiteral("{\"C [F]\":\"1e-7\"}"));
     add("R3", 0, 0, 0, 1, {}, QStringLiteral("x"));
@@ -196,7 +196,7 @@ TEST_F(PositionCells, MembersOfTechnicalDataReplacementsAndIfNull) {
     EXPECT_TRUE(noJson);
 }
 
-class ExportFiles : public ::testing::Test {
+class PositionExportFiles : public ::testing::Test {
 protected:
     QString write(const QString& ini, const QStringList& lines, const QString& key = QStringLiteral("ExportDatei")) {
         log_.clear();
@@ -213,7 +213,7 @@ protected:
     QStringList log_;
 };
 
-TEST_F(ExportFiles, NamesFromThePathOrTheProject) {
+TEST_F(PositionExportFiles, NamesFromThePathOrTheProject) {
     QDir().mkpath(dir_.file(QStringLiteral("out")));
     const QString out = dir_.file(QStringLiteral("out/"));
     struct Case {
@@ -244,7 +244,7 @@ TEST_F(ExportFiles, NamesFromThePathOrTheProject) {
     EXPECT_FALSE(QDir(dir_.file(QStringLiteral("nowhere"))).exists());
 }
 
-TEST_F(ExportFiles, Encodings) {
+TEST_F(PositionExportFiles, Encodings) {
     const QString file = dir_.file(QStringLiteral("e.csv"));
     auto run = [&](const char* encoding, const QString& text) {
         write(QStringLiteral("[General]\nExportDatei=") + file + QStringLiteral("\nCodierung=") + QString::fromUtf8(encoding) +
