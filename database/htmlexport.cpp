@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -282,24 +283,44 @@ Picture recordPicture(TDataSet& ds, PictureReader& reader) {
     return {};
 }
 
-// The page as one text: a line per Add, written like a UTF-8 string list (BOM, "\n" after
-// every line). A list item per cell cost more than the cells themselves on long lists.
+// The page, written like a UTF-8 string list (BOM, "\n" after every line). A list item per
+// cell cost more than the cells themselves on long lists, and holding the whole page of a long
+// list in memory cost as much again: the lines go into the file in pieces as they are made.
+// The file is replaced only by a complete page; an export that fails leaves the old one.
 class PageText {
 public:
+    explicit PageText(const QString& fileName) : file_(fileName) {
+        if (!file_.open(QIODevice::WriteOnly)) throw EFCreateError(fileName);
+        file_.write("\xEF\xBB\xBF");
+    }
     void Add(const QString& line) {
         text_ += line;
         text_ += QLatin1Char('\n');
+        flushIfLong();
+    }
+    // A line made of pieces, without a temporary text for the whole line.
+    void AddPieces(std::initializer_list<QStringView> pieces) {
+        for (QStringView p : pieces) text_ += p;
+        text_ += QLatin1Char('\n');
+        flushIfLong();
     }
     void AddStrings(const TStringList& lines) {
         for (int i = 0; i < lines.Count(); ++i) Add(lines[i]);
     }
-    void SaveToFile(const QString& fileName) const {
-        TFileStreamUTF8 stream(fileName, fmCreate, 0666);
-        WriteUTF8BOM(stream);
-        WriteStrToStream(stream, text_);
+    void Commit() {
+        flush();
+        if (!file_.commit()) throw EFCreateError(file_.fileName());
     }
 
 private:
+    void flushIfLong() {
+        if (text_.size() >= 1 << 16) flush();
+    }
+    void flush() {
+        file_.write(text_.toUtf8());
+        text_.clear();  // keeps its capacity
+    }
+    QSaveFile file_;
     QString text_;
 };
 
@@ -339,7 +360,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
     ds.First();
 
     const bool bLager = ds.Name() == QLatin1String("qBLager");
-    PageText out;
+    PageText out(fileName);
     const QString encTitle = HTMLEncode(title, true);
     out.Add(QStringLiteral("<html><head><title>") + encTitle + QStringLiteral("</title>"));
     out.Add(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">"));
@@ -412,7 +433,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
         int col = 0;
         for (const Column& column : shown) {
             TField* f = column.field;
-            out.Add(column.cellStart + cellContent(f, column.cell) + QStringLiteral("</font></td>"));
+            out.AddPieces({column.cellStart, cellContent(f, column.cell), u"</font></td>"});
             if (column.summed) {
                 SumCell& c = addSum(col, column.kind, f->Alignment());
                 switch (column.kind) {
@@ -473,8 +494,7 @@ void ExportDataSetToHTML(TDataSet& ds, const QString& title, const QString& file
     }
     out.Add(QStringLiteral("</table></font></body></html>"));
 
-    if (FileExistsU8(fileName)) DeleteFileU8(fileName);
-    out.SaveToFile(fileName);
+    out.Commit();
     if (mark.Valid()) ds.GotoBookmark(mark);
 }
 

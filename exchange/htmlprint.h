@@ -3,7 +3,7 @@
 // repeated block (and sub-blocks), the values as a print writes them, pictures as data URLs,
 // the page-list title and the output file names. Everything here is pure: inputs are the
 // template text, rows as views of fields, the picture texts and the clock; the dataset side
-// lives in exchange/htmlprint_data.* and the window side in app/forms/mainwiring_print.cpp.
+// lives in exchange/htmlprint_data.* and the window side in exchange/forms/print_form.cpp.
 //
 //   PrintRow row = {...};                       // name, display text, full text, date
 //   QString page = FillRecordTemplate(tmpl, row, clock, [&] { return pictures; });

@@ -76,7 +76,24 @@ QString HTMLDecode(const QString& s) {
     return r;
 }
 
+namespace {
+// True when HTMLEncode leaves s as it is: printable ASCII without & < >, no two blanks in a
+// row, and no line break when those become "<br>". Most cells of a long list are such texts.
+bool encodesToItself(const QString& s, bool lineBreaks) {
+    char16_t prev = 0;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u'&' || u == u'<' || u == u'>') return false;
+        if (lineBreaks && (u == u'\r' || u == u'\n')) return false;
+        if (u == u' ' && prev == u' ') return false;
+        prev = u;
+    }
+    return true;
+}
+}  // namespace
+
 QString HTMLEncode(const QString& s, bool lineBreaks) {
+    if (encodesToItself(s, lineBreaks)) return s;
     QString r = s;
     r.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 
 #include <iconv.h>
+
+#include <algorithm>
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
@@ -95,6 +97,55 @@ QString DecodeText(const QByteArray& input, const QString& encoding) {
     }
     iconv_close(cd);
     return QString::fromUtf8(out);
+}
+
+namespace {
+// Length of the UTF-8 sequence that starts with the byte c.
+int utf8Length(uchar c) {
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+}  // namespace
+
+QByteArray EncodeText(const QString& text, const QString& encoding, int* unrepresentable, bool* ok) {
+    if (unrepresentable) *unrepresentable = 0;
+    iconv_t cd = iconv_open(encoding.toLatin1().constData(), "UTF-8");
+    if (ok) *ok = cd != reinterpret_cast<iconv_t>(-1);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    QByteArray bytes = text.toUtf8();
+    QByteArray question("?");
+    QByteArray out;
+    std::vector<char> buf(4096);
+    char* in = bytes.data();
+    std::size_t inLeft = std::size_t(bytes.size());
+    auto put = [&](char** from, std::size_t* left) {
+        char* o = buf.data();
+        std::size_t oLeft = buf.size();
+        const std::size_t r = iconv(cd, from, left, &o, &oLeft);
+        out.append(buf.data(), qsizetype(buf.size() - oLeft));
+        return r;
+    };
+    while (inLeft > 0) {
+        if (put(&in, &inLeft) != std::size_t(-1) || errno == E2BIG) continue;
+        // a character the charset lacks (or a broken sequence): "?" in its place
+        const std::size_t skip = std::min<std::size_t>(std::size_t(utf8Length(uchar(*in))), inLeft);
+        in += skip;
+        inLeft -= skip;
+        char* q = question.data();
+        std::size_t qLeft = 1;
+        put(&q, &qLeft);
+        if (unrepresentable) ++*unrepresentable;
+    }
+    std::size_t none = 0;
+    char* o = buf.data();
+    std::size_t oLeft = buf.size();
+    iconv(cd, nullptr, &none, &o, &oLeft);  // the final shift state of stateful charsets
+    out.append(buf.data(), qsizetype(buf.size() - oLeft));
+    iconv_close(cd);
+    return out;
 }
 
 }  // namespace vorak

@@ -14,5 +14,9 @@ QString GuessTextEncoding(const QByteArray& bytes, const QString& fallback = QSt
 // The text of bytes in the given encoding (a BOM is dropped); a byte the code page lacks,
 // or every byte when iconv does not know the charset, is taken as Latin-1.
 QString DecodeText(const QByteArray& bytes, const QString& encoding);
+// The bytes of text in the iconv charset encoding (no byte-order mark). A character the
+// charset cannot hold becomes "?"; unrepresentable counts them. Empty and ok false when
+// iconv does not know the charset.
+QByteArray EncodeText(const QString& text, const QString& encoding, int* unrepresentable = nullptr, bool* ok = nullptr);
 
 }  // namespace vorak

@@ -41,7 +41,6 @@
 #include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
 #include "app/forms/mainwiring_picker.h"
-#include "app/forms/mainwiring_print.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/guardedrun.h"
@@ -165,7 +164,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireStorage();
     WireBarcodeMenus(frm_);
     WireInfoLabels(frm_);
-    WirePrinting(frm_);
+    WirePrints(frm_);
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });
 

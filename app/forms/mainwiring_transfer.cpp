@@ -13,6 +13,8 @@
 #include "exchange/forms/basket_form.h"
 #include "exchange/forms/cadimport_form.h"
 #include "exchange/forms/exports_form.h"
+#include "exchange/forms/positionexport_form.h"
+#include "exchange/forms/print_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "exchange/forms/fImportExport.h"
 #include "foundation/configvalues.h"
@@ -66,6 +68,18 @@ void mnDBExportClick(TfrmMain* frm, QObject* sender) {
     if (!backupError.isEmpty()) throw Exception(backupError);
 }
 
+TPrintHost printHost(TfrmMain* frm) {
+    TPrintHost host;
+    host.findQuery = [frm](QObject* sender) {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(sender) : nullptr;
+    };
+    host.projectId = [frm]() -> qint64 { return frm->PageProjekt ? frm->PageProjekt->GetProjektID() : 0; };
+    host.boxInfoDefault = [] { return BauteilKisteInfo; };
+    host.dateFormat = [] { return ParamDateFormat; };
+    return host;
+}
+
 }  // namespace
 
 void WireTransfer(TfrmMain* frm) {
@@ -108,6 +122,8 @@ void WireTransfer(TfrmMain* frm) {
     };
     cadHost.projectId = exportsHost.projectId;
     WireCadImport(frm, cadHost);
+    // the template exports and the stock list of the position menus
+    WirePositionExport(frm, {exportsHost.projectId, [frm] { return print::Env(frm, printHost(frm)); }});
     // the distributor basket files of the orders page's menu
     WireBasket(frm, {[frm] { return frm->PageBestell; }});
 
@@ -144,5 +160,7 @@ void WireTransfer(TfrmMain* frm) {
         });
     }
 }
+
+void WirePrints(TfrmMain* frm) { WirePrinting(frm, printHost(frm)); }
 
 }  // namespace vorak

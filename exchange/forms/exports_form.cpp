@@ -189,6 +189,9 @@ void WireExports(QWidget* form, const TExportsHost& host) {
         ppop->addAction(a);
         QObject::connect(a, &QAction::triggered, form,
                          [form, a] { RunReported(a, [&] { CallHandler(form, QStringLiteral("mnPExportClick"), a); }); });
+        RegisterHandler(form, QStringLiteral("popPExpPopup"), [form, host](QObject*) { PrepareProjectExportMenu(form, host); });
+        QObject::connect(ppop, &QMenu::aboutToShow, form,
+                         [form, ppop] { RunReported(ppop, [&] { CallHandler(form, QStringLiteral("popPExpPopup"), ppop); }); });
     }
     // the parts page's extras menu and its button
     RegisterHandler(form, QStringLiteral("mnBExpCsvClick"), [exports](QObject*) { exports->mnBExpCsvClick(); });

@@ -26,5 +26,7 @@ struct TExportsHost {
 };
 
 void WireExports(QWidget* form, const TExportsHost& host);
+// popPExpPopup (registered by WireExports and run when popPExp opens).
+void PrepareProjectExportMenu(QWidget* form, const TExportsHost& host);
 
 }  // namespace vorak

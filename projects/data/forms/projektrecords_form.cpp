@@ -271,6 +271,12 @@ void TProjektRecords::CreateComponents() {
     if (auto* spPrint = FindAs<QAbstractButton>(k.btnPrint))
         QObject::connect(spPrint, &QAbstractButton::clicked, this,
                          [this, spPrint] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), spPrint); }); });
+    // the record's extras menu (popPExp / popPGExp) below the button
+    if (auto* spExp = FindAs<QAbstractButton>(k.btnExp)) {
+        const QString handler = kind_ == RecordKind::Project ? QStringLiteral("spPExpClick") : QStringLiteral("spPGExpClick");
+        QObject::connect(spExp, &QAbstractButton::clicked, this,
+                         [this, spExp, handler] { RunLogged([&] { CallHandler(owner_, handler, spExp); }); });
+    }
     QObject::connect(filter, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(-1); }); });
     QObject::connect(quick, &QLineEdit::returnPressed, this, [this, filter] {
         RunLogged([this, filter] {

@@ -19,6 +19,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "recording_launcher.h"
 #include "orders/forms/fBestellDruck.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/components.h"
@@ -30,18 +31,7 @@ namespace {
 
 std::string joined(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
 
-// Keeps what would be opened instead of starting a browser.
-class RecordingLauncher : public ExternalLauncher {
-public:
-    RecordingLauncher() { ExternalLauncher::setInstance(this); }
-    ~RecordingLauncher() override { ExternalLauncher::setInstance(nullptr); }
-    bool openUrl(const QString& url) override {
-        opened << url;
-        return true;
-    }
-    bool startDetached(const QString&, const QStringList&) override { return true; }
-    QStringList opened;
-};
+using test::RecordingLauncher;
 
 class PrintWindow : public test::MainWindowTest {
 protected:

@@ -6,18 +6,16 @@
 // written.
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QSet>
 #include <memory>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring_print.h"
-#include "app/jumps.h"
+#include "exchange/forms/print_form.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
 #include "orders/forms/fBestellDruck.h"
-#include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -61,7 +59,7 @@ void copyDisplay(TDataSet* from, TDataSet* to, const QString& prefix, bool forma
 }
 
 // Prices in the variants' price format, quantities as "0.####".
-void setNumberFormats(TfrmMain* frm, TDataSet* ds) {
+void setNumberFormats(QWidget* frm, TDataSet* ds) {
     if (!ds || !ds->Active()) return;
     TDataSet* vari = Dataset(frm, QStringLiteral("qBVari"));
     TField* ep = vari ? vari->FindField(QStringLiteral("EPreis")) : nullptr;
@@ -78,11 +76,11 @@ void setNumberFormats(TfrmMain* frm, TDataSet* ds) {
 }
 
 // The variant handlers of the "BV_"/"BL_" columns and the package handlers of "GH_".
-void variantHandlers(TfrmMain* frm, TDataSet* ds, const QString& prefix) {
+void variantHandlers(QWidget* frm, TDataSet* ds, const QString& prefix) {
     copyDisplay(Dataset(frm, QStringLiteral("qBVari")), ds, prefix, true);
 }
 
-void packageHandlers(TfrmMain* frm, TDataSet* ds) { copyDisplay(Dataset(frm, QStringLiteral("qGehause")), ds, QStringLiteral("GH_"), true); }
+void packageHandlers(QWidget* frm, TDataSet* ds) { copyDisplay(Dataset(frm, QStringLiteral("qGehause")), ds, QStringLiteral("GH_"), true); }
 
 std::unique_ptr<TZQuery> openQuery(const QStringList& lines) {
     std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
@@ -109,7 +107,7 @@ int outerFrom(const QString& sql) {
     return -1;
 }
 
-void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
+void orderForm(QWidget* frm, const TPrintHost& host, QAction* entry, const QString& templ) {
     TDataSet* lines = Dataset(frm, QStringLiteral("qBestell"));
     PostPending(lines);
     TfrmBestellDruck dlg(frm, DB());
@@ -172,7 +170,7 @@ void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
         copyDisplay(lines, detail.get(), QString(), true);
         setNumberFormats(frm, detail.get());
         setNumberFormats(frm, main.get());
-        ListPrintEnv env = Env(frm);
+        ListPrintEnv env = Env(frm, host);
         env.open = [&](const QString& file, bool html) {
             printed = file;
             printedHtml = html;
@@ -197,17 +195,17 @@ void orderForm(TfrmMain* frm, QAction* entry, const QString& templ) {
     if (changed && lines && lines->Active()) {
         const qint64 current = idOf(lines);
         lines->Refresh();
-        if (idOf(lines) != current) TJumps::LocateAndCentre(lines, current);
+        if (idOf(lines) != current) LocateAndCentre(lines, current);
     }
 }
 
-void projectPrint(TfrmMain* frm, const QString& templ) {
+void projectPrint(QWidget* frm, const TPrintHost& host, const QString& templ) {
     TDataSet* proj = Dataset(frm, QStringLiteral("qProjekt"));
     auto* pos = dynamic_cast<TZQuery*>(Dataset(frm, QStringLiteral("qPPos")));
     PostPending(pos);
     PostPending(proj);
-    if (!frm->PageProjekt || !pos) return;
-    const qint64 pid = frm->PageProjekt->GetProjektID();
+    if (!host.projectId || !pos) return;
+    const qint64 pid = host.projectId();
     QStringList mainSql{QStringLiteral("SELECT P.*")};
     mainSql << prefixedColumns(QStringLiteral("adr"), QStringLiteral("A"), QStringLiteral("A_"))
             << prefixedColumns(QStringLiteral("bauteilvariante"), QStringLiteral("BV"), QStringLiteral("BV_"))
@@ -254,10 +252,10 @@ void projectPrint(TfrmMain* frm, const QString& templ) {
     copyDisplay(pos, detail.get(), QString(), true);
     setNumberFormats(frm, detail.get());
     setNumberFormats(frm, main.get());
-    PrintListe(templ, detail.get(), main.get(), 0, Env(frm));
+    PrintListe(templ, detail.get(), main.get(), 0, Env(frm, host));
 }
 
-void costPrint(TfrmMain* frm, const QString& kind, const QString& templ) {
+void costPrint(QWidget* frm, const TPrintHost& host, const QString& kind, const QString& templ) {
     const bool device = kind == QLatin1String("qPGKost");
     TDataSet* cost = Dataset(frm, kind);
     TDataSet* costPos = Dataset(frm, device ? QStringLiteral("qPGKostPos") : QStringLiteral("qPKostPos"));
@@ -289,10 +287,10 @@ void costPrint(TfrmMain* frm, const QString& kind, const QString& templ) {
     copyDisplay(costPos, detail.get(), QString(), true);
     setNumberFormats(frm, detail.get());
     setNumberFormats(frm, main.get());
-    PrintListe(templ, detail.get(), main.get(), 0, Env(frm));
+    PrintListe(templ, detail.get(), main.get(), 0, Env(frm, host));
 }
 
-void historyPrint(TfrmMain* frm, const QString& kind, const QString& templ) {
+void historyPrint(QWidget* frm, const TPrintHost& host, const QString& kind, const QString& templ) {
     TDataSet* hist = Dataset(frm, kind);
     PostPending(hist);
     std::unique_ptr<TZQuery> main;
@@ -320,38 +318,38 @@ void historyPrint(TfrmMain* frm, const QString& kind, const QString& templ) {
     copyDisplay(Dataset(frm, QStringLiteral("qAdr")), detail.get(), QStringLiteral("A_"), false);
     setNumberFormats(frm, detail.get());
     if (main) setNumberFormats(frm, main.get());
-    PrintListe(templ, detail.get(), main.get(), 0, Env(frm));
+    PrintListe(templ, detail.get(), main.get(), 0, Env(frm, host));
 }
 
 // A document template prints the current document as its one detail row, without main.
-void documentPrint(TfrmMain* frm, const QString& templ) {
+void documentPrint(QWidget* frm, const TPrintHost& host, const QString& templ) {
     TDataSet* doku = Dataset(frm, QStringLiteral("qDoku"));
     PostPending(doku);
     std::unique_ptr<TZQuery> detail = openQuery({QStringLiteral("SELECT * FROM doku WHERE ID=") + QString::number(idOf(doku))});
     copyDisplay(doku, detail.get(), QString(), true);
     setNumberFormats(frm, detail.get());
-    PrintListe(templ, detail.get(), nullptr, 0, Env(frm));
+    PrintListe(templ, detail.get(), nullptr, 0, Env(frm, host));
 }
 
 }  // namespace
 
-void mnHPrintSonderClick(TfrmMain* frm, QObject* sender) {
+void mnHPrintSonderClick(QWidget* frm, const TPrintHost& host, QObject* sender) {
     TraceScope trace(QStringLiteral("mnHPrintSonderClick"));
     auto* entry = qobject_cast<QAction*>(sender);
     if (!entry) return;
     const QString kind = entry->property("TagName").toString();
     const QString templ = entry->property("Hint").toString();
     if (kind == QLatin1String("qBestell"))
-        orderForm(frm, entry, templ);
+        orderForm(frm, host, entry, templ);
     else if (kind == QLatin1String("qProjekt"))
-        projectPrint(frm, templ);
+        projectPrint(frm, host, templ);
     else if (kind == QLatin1String("qPKost") || kind == QLatin1String("qPGKost"))
-        costPrint(frm, kind, templ);
+        costPrint(frm, host, kind, templ);
     else if (kind == QLatin1String("qHist") || kind == QLatin1String("qHist1") || kind == QLatin1String("qHist2") ||
              kind == QLatin1String("qHist3"))
-        historyPrint(frm, kind, templ);
+        historyPrint(frm, host, kind, templ);
     else if (kind == QLatin1String("qDoku"))
-        documentPrint(frm, templ);
+        documentPrint(frm, host, templ);
 }
 
 }  // namespace vorak::print

@@ -2,8 +2,8 @@
 // grids' menu, or Ctrl+P) writes the page's list into an HTML file and opens it
 // (spPrintClick); the right button opens popHP (record pages) or popBInfo (parts page).
 // popHP offers the print flags, the single-record template and one entry per further
-// template of the record kind (mainwiring_print_special.cpp).
-#include "app/forms/mainwiring_print.h"
+// template of the record kind (print_special_form.cpp).
+#include "exchange/forms/print_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,11 +13,6 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/background.h"
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
-#include "app/jumps.h"
-#include "app/mainshell.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/htmlexport.h"
@@ -30,22 +25,28 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "ui/components.h"
+#include "ui/mainhost.h"
 #include "ui/forms/components.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
 
+namespace {
+void mainLog(const QString& text, int kind, int colour) {
+    if (TMainHost* h = TMainHost::instance()) h->LogMsg(text, kind, colour);
+}
+}  // namespace
+
 namespace print {
 
-TDataSet* Dataset(TfrmMain* frm, const QString& name) {
-    return dynamic_cast<TDataSet*>(frm->FindMainComponent(name));
+TDataSet* Dataset(QWidget* frm, const QString& name) {
+    return dynamic_cast<TDataSet*>(FindComponent(frm, name));
 }
 
-TDataSet* FindQuery(TfrmMain* frm, QObject* sender) {
-    TMainHandlers* h = TMainHandlers::Of(frm);
-    if (!h || !sender) return nullptr;
+TDataSet* FindQuery(const TPrintHost& host, QObject* sender) {
+    if (!host.findQuery || !sender) return nullptr;
     try {
-        return h->FindQuery(sender);
+        return host.findQuery(sender);
     } catch (const std::exception&) {
         return nullptr;  // a control outside every page: nothing to print
     }
@@ -58,24 +59,30 @@ void OpenPrinted(const QString& file, bool html) {
         StartDocument(file);
 }
 
+void LocateAndCentre(TDataSet* ds, qint64 id) {
+    if (ds && ds->Active() && ds->Locate(QStringLiteral("ID"), QVariant::fromValue(id))) ds->RequestCentreRow();
+}
+
 void PostPending(TDataSet* ds) {
     if (ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert)) ds->Post();
 }
 
 namespace {
-QString activeSheetOf(TfrmMain* frm, const QString& pageControl) {
+QString activeSheetOf(QWidget* frm, const QString& pageControl) {
     auto* pg = FindComponentAs<TPageControl>(frm, pageControl);
     return pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
 }
 }  // namespace
 
-ListPrintEnv Env(TfrmMain* frm) {
+PrintClock ClockOf(const TPrintHost& host) { return {Clock::instance().now(), host.dateFormat ? host.dateFormat() : QString()}; }
+
+ListPrintEnv Env(QWidget* frm, const TPrintHost& host) {
     ListPrintEnv env;
     env.db = &DB();
     env.tempDir = TempDir;
-    env.clock = {Clock::instance().now(), ParamDateFormat};
+    env.clock = ClockOf(host);
     env.logLevel = LogLevel;
-    env.log = [frm](const QString& s) { frm->LogMsg(s, 0, 0); };
+    env.log = [](const QString& s) { mainLog(s, 0, 0); };
     env.markerMessage = [] { Dialogs::instance().message(QString(), GetLangText(83), DialogKind::Error); };
     env.open = [](const QString& file, bool html) { OpenPrinted(file, html); };
     env.projectImage = [frm]() -> std::optional<QString> {
@@ -110,7 +117,7 @@ const char* const kPopHPButtons[] = {"spPPrint",  "spPPrint1",  "spHPrint1",  "s
                                      "spOPrint",  "spHPrint",   "spWPrint",   "spAPrint",   "spAKPrint"};
 const char* const kPopBInfoButtons[] = {"spBPrint", "spBPrint1", "spBKPrint"};
 
-QString activeSheet(TfrmMain* frm, const char* pageControl) {
+QString activeSheet(QWidget* frm, const char* pageControl) {
     auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
     return pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
 }
@@ -132,7 +139,7 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-PrintTitleView titleView(TfrmMain* frm) {
+PrintTitleView titleView(QWidget* frm) {
     PrintTitleView v;
     v.activeSheet = [frm](const QString& pg) {
         auto* p = FindComponentAs<TPageControl>(frm, pg);
@@ -153,11 +160,11 @@ PrintTitleView titleView(TfrmMain* frm) {
     return v;
 }
 
-void spPrintClick(TfrmMain* frm, QObject* sender) {
+void spPrintClick(QWidget* frm, const TPrintHost& host, QObject* sender) {
     TraceScope trace(QStringLiteral("spPrintClick"));
     const bool fromMenu = sender && sender->objectName() == QLatin1String("mnPopPrint");
     TDataSet* ds = fromMenu ? tagDataSet(sender) : nullptr;
-    if (!ds) ds = print::FindQuery(frm, sender);
+    if (!ds) ds = print::FindQuery(host, sender);
     if (!ds || !ds->Active()) return;
     WaitCursor wait;
     const QString title = PageListTitle(ds->Name(), sender ? sender->objectName() : QString(), fromMenu, titleView(frm));
@@ -166,9 +173,14 @@ void spPrintClick(TfrmMain* frm, QObject* sender) {
     print::OpenPrinted(file, true);
 }
 
+bool readOnly() {
+    TMainHost* h = TMainHost::instance();
+    return h && h->ReadOnlyMode();
+}
+
 // ---- popHP ---------------------------------------------------------------------------------
 
-QAction* action(TfrmMain* frm, const char* name) { return FindComponentAs<QAction>(frm, QLatin1String(name)); }
+QAction* action(QWidget* frm, const char* name) { return FindComponentAs<QAction>(frm, QLatin1String(name)); }
 
 QObject* popupButton(QMenu* pop) { return pop ? pop->property("PopupComponent").value<QObject*>() : nullptr; }
 
@@ -183,7 +195,7 @@ const char* stockListOf(const QString& ds) {
     return nullptr;
 }
 
-void popHPPopup(TfrmMain* frm, QMenu* pop) {
+void popHPPopup(QWidget* frm, const TPrintHost& host, QMenu* pop) {
     TraceScope trace(QStringLiteral("popHPPopup"));
     const QList<QAction*> items = pop->actions();
     for (int i = int(items.size()) - 1; i >= 6; --i) {
@@ -191,7 +203,7 @@ void popHPPopup(TfrmMain* frm, QMenu* pop) {
         items.at(i)->deleteLater();
     }
     QObject* button = popupButton(pop);
-    TDataSet* ds = print::FindQuery(frm, button);
+    TDataSet* ds = print::FindQuery(host, button);
     QAction* alle = action(frm, "mnDruckAlle");
     QAction* kein = action(frm, "mnDruckKein");
     QAction* einzel = action(frm, "mnHPrintEinzel");
@@ -206,7 +218,7 @@ void popHPPopup(TfrmMain* frm, QMenu* pop) {
     const bool flags = ds->FindField(QStringLiteral("Druck")) != nullptr;
     for (QAction* a : {alle, kein}) {
         a->setVisible(flags);
-        a->setEnabled(!frm->ReadOnlyMode());
+        a->setEnabled(!readOnly());
         setTagObject(a, ds);
     }
     TField* infoField = ds->FindField(QStringLiteral("Info"));
@@ -248,9 +260,9 @@ void popHPPopup(TfrmMain* frm, QMenu* pop) {
 }
 
 // "Alle drucken" / "Keine drucken": Druck of every row of the dataset, one transaction.
-void setPrintFlags(TfrmMain* frm, QObject* sender, int value) {
+void setPrintFlags(QObject* sender, int value) {
     TraceScope trace(value ? QStringLiteral("mnDruckAlleClick") : QStringLiteral("mnDruckKeinClick"));
-    if (frm->ReadOnlyMode()) return;
+    if (readOnly()) return;
     auto* ds = dynamic_cast<TZQuery*>(tagDataSet(sender));
     if (!hasRows(ds) || !ds->FindField(QStringLiteral("Druck"))) return;
     print::PostPending(ds);
@@ -279,20 +291,20 @@ void setPrintFlags(TfrmMain* frm, QObject* sender, int value) {
         failure = std::current_exception();
     }
     ds->Refresh();
-    TJumps::LocateAndCentre(ds, current);
+    print::LocateAndCentre(ds, current);
     if (failure) std::rethrow_exception(failure);
 }
 
 // ---- single record ---------------------------------------------------------------------------
 
-void mnHPrintEinzelClick(TfrmMain* frm) {
+void mnHPrintEinzelClick(QWidget* frm, const TPrintHost& host) {
     TraceScope trace(QStringLiteral("mnHPrintEinzelClick"));
-    auto refuse = [frm](const QString& line) { frm->LogMsg(QStringLiteral("C: ") + line + QStringLiteral(" (mnHPrintEinzelClick)"), 0, 0); };
+    auto refuse = [](const QString& line) { mainLog(QStringLiteral("C: ") + line + QStringLiteral(" (mnHPrintEinzelClick)"), 0, 0); };
     if (VorlageDir.isEmpty()) {
         refuse(QStringLiteral("No \"[Programm] VorlageDir=\" defined"));
         return;
     }
-    TDataSet* ds = print::FindQuery(frm, popupButton(FindComponentAs<QMenu>(frm, QStringLiteral("popHP"))));
+    TDataSet* ds = print::FindQuery(host, popupButton(FindComponentAs<QMenu>(frm, QStringLiteral("popHP"))));
     const QString name = ds ? QLatin1Char(' ') + ds->Name() : QString();
     const QString tmplName = ds ? SingleTemplateOf(ds->Name()) : QString();
     if (tmplName.isEmpty()) return refuse(QStringLiteral("Query not found") + name);
@@ -302,7 +314,7 @@ void mnHPrintEinzelClick(TfrmMain* frm) {
     if (!FileExistsU8(file)) return refuse(QStringLiteral("File not found") + name + QStringLiteral(": ") + file);
     const QString tmpl = TStringListUTF8::ReadText(file);
     const PrintRow row = PrintRowOf(*ds);
-    const QString page = FillRecordTemplate(tmpl, row, {Clock::instance().now(), ParamDateFormat}, [&] {
+    const QString page = FillRecordTemplate(tmpl, row, print::ClockOf(host), [&] {
         QString t;
         if (TField* f = ds->FindField(QStringLiteral("Foto_ID"))) t += PictureText(DB(), f->IsNull() ? 0 : f->AsLargeInt());
         if (ds->Name() == QLatin1String("qBestell")) {
@@ -327,7 +339,7 @@ void mnHPrintEinzelClick(TfrmMain* frm) {
 // The right release on a print button opens its popup below the button.
 class PrintMouseUp : public QObject {
 public:
-    PrintMouseUp(TfrmMain* frm, bool infoMenu) : QObject(frm), frm_(frm), infoMenu_(infoMenu) {}
+    PrintMouseUp(QWidget* frm, bool infoMenu) : QObject(frm), frm_(frm), infoMenu_(infoMenu) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::RightButton)
             return QObject::eventFilter(o, e);
@@ -344,11 +356,11 @@ public:
     }
 
 private:
-    TfrmMain* frm_;
+    QWidget* frm_;
     bool infoMenu_;
 };
 
-QAction* menuItem(TfrmMain* frm, QMenu* pop, const char* name, const char* caption, const char* handler) {
+QAction* menuItem(QWidget* frm, QMenu* pop, const char* name, const char* caption, const char* handler) {
     auto* a = MakeComponent<QAction>(frm, QLatin1String(name), QString::fromUtf8(caption), pop);
     pop->addAction(a);
     QObject::connect(a, &QAction::triggered, frm, [frm, a, handler] {
@@ -358,11 +370,11 @@ QAction* menuItem(TfrmMain* frm, QMenu* pop, const char* name, const char* capti
 }
 
 // popBInfo: the information labels of the parts page's part, variant and stock row.
-void popBInfoPopup(TfrmMain* frm) {
+void popBInfoPopup(QWidget* frm, const TPrintHost& host) {
     auto* pg = FindComponentAs<TPageControl>(frm, QStringLiteral("pgBauteil"));
     const QString sheet = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
     auto infoOf = [frm](const char* ds) { return text(Dataset(frm, QLatin1String(ds)), "Info"); };
-    const QString& kisteDefault = BauteilKisteInfo;
+    const QString kisteDefault = host.boxInfoDefault ? host.boxInfoDefault() : QString();
     if (QAction* a = action(frm, "mnBInfoBauteil")) a->setEnabled(!infoOf("qBauteil").isEmpty());
     if (QAction* a = action(frm, "mnBInfoVariante")) {
         auto* hint = FindComponent(frm, QStringLiteral("dbedBVarInfo"));
@@ -385,14 +397,14 @@ void popBInfoPopup(TfrmMain* frm) {
 
 }  // namespace
 
-void WirePrinting(TfrmMain* frm) {
-    RegisterHandler(frm, QStringLiteral("spPrintClick"), [frm](QObject* sender) {
-        RunReported(sender, [&] { spPrintClick(frm, sender); });
+void WirePrinting(QWidget* frm, const TPrintHost& host) {
+    RegisterHandler(frm, QStringLiteral("spPrintClick"), [frm, host](QObject* sender) {
+        RunReported(sender, [&] { spPrintClick(frm, host, sender); });
     });
-    RegisterHandler(frm, QStringLiteral("mnHPrintEinzelClick"), [frm](QObject*) { mnHPrintEinzelClick(frm); });
-    RegisterHandler(frm, QStringLiteral("mnDruckAlleClick"), [frm](QObject* s) { setPrintFlags(frm, s, 1); });
-    RegisterHandler(frm, QStringLiteral("mnDruckKeinClick"), [frm](QObject* s) { setPrintFlags(frm, s, 0); });
-    RegisterHandler(frm, QStringLiteral("mnHPrintSonderClick"), [frm](QObject* s) { print::mnHPrintSonderClick(frm, s); });
+    RegisterHandler(frm, QStringLiteral("mnHPrintEinzelClick"), [frm, host](QObject*) { mnHPrintEinzelClick(frm, host); });
+    RegisterHandler(frm, QStringLiteral("mnDruckAlleClick"), [](QObject* s) { setPrintFlags(s, 1); });
+    RegisterHandler(frm, QStringLiteral("mnDruckKeinClick"), [](QObject* s) { setPrintFlags(s, 0); });
+    RegisterHandler(frm, QStringLiteral("mnHPrintSonderClick"), [frm, host](QObject* s) { print::mnHPrintSonderClick(frm, host, s); });
 
     auto* hp = MakeComponent<TPopupMenu>(frm, QStringLiteral("popHP"), frm);
     menuItem(frm, hp, "mnDruckAlle", "Alle drucken", "mnDruckAlleClick");
@@ -401,13 +413,13 @@ void WirePrinting(TfrmMain* frm) {
     menuItem(frm, hp, "mnDruckInfo", "Drucke Etikett \"Info\"", "mnDruckInfoClick");
     menuItem(frm, hp, "mnDruckInfoBVari", "Drucke Etikett Bauteil Variante \"Info\"", "mnDruckInfoBVariClick");
     menuItem(frm, hp, "mnDruckInfoBKiste", "Drucke Etikett Bauteil Kiste \"Info\"", "mnDruckInfoBKisteClick");
-    QObject::connect(hp, &QMenu::aboutToShow, frm, [frm, hp] { RunReported(hp, [&] { popHPPopup(frm, hp); }); });
+    QObject::connect(hp, &QMenu::aboutToShow, frm, [frm, host, hp] { RunReported(hp, [&] { popHPPopup(frm, host, hp); }); });
 
     auto* bi = MakeComponent<TPopupMenu>(frm, QStringLiteral("popBInfo"), frm);
     menuItem(frm, bi, "mnBInfoBauteil", "Drucke Etikett Bauteil \"Info\"", "mnDruckInfoClick");
     menuItem(frm, bi, "mnBInfoVariante", "Drucke Etikett Variante \"Info\"", "mnDruckInfoBVariClick");
     menuItem(frm, bi, "mnBInfoKiste", "Drucke Etikett Kiste \"Info\"", "mnDruckInfoBKisteClick");
-    QObject::connect(bi, &QMenu::aboutToShow, frm, [frm, bi] { RunReported(bi, [&] { popBInfoPopup(frm); }); });
+    QObject::connect(bi, &QMenu::aboutToShow, frm, [frm, host, bi] { RunReported(bi, [&] { popBInfoPopup(frm, host); }); });
 
     auto* hpUp = new PrintMouseUp(frm, false);
     for (const char* n : kPopHPButtons)
