@@ -13,7 +13,9 @@
 
 #include "app/forms/fMain.h"
 #include "database/dataset.h"
+#include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "orders/forms/fAdrInline.h"
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -171,4 +173,197 @@ TEST_F(Contacts, MoveToAnotherKindNeedsKindsAndAContact) {
         EXPECT_TRUE(control<QAction>("mnMoveAdrKontakt")->isVisible());
         EXPECT_EQ(control<QAction>("mnMoveAdrKontakt")->isEnabled(), c.enabled);
     }
+}
+
+namespace {
+
+// The address "Werkstatt" with contact kinds in param, read by the start-up of the window.
+class ContactKindsWindow : public Contacts {
+protected:
+    void openWithKinds(std::initializer_list<const char*> kinds, std::initializer_list<const char*> seed = {}) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec(kinds);
+        stop();
+        ASSERT_NO_FATAL_FAILURE(open(seed));
+    }
+    QStringList tabs() const {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        QStringList out;
+        for (int i = 0; i < pg->PageCount(); ++i) out << pg->Page(i)->caption();
+        return out;
+    }
+    TfrmAdrInline* frame(int i) const { return frm_->PageAdr->AdrInlineList.value(i); }
+    template <class T>
+    T* in(TfrmAdrInline* f, const char* name) {
+        auto* c = FindComponentAs<T>(f, QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void show(TfrmAdrInline* f) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        for (int i = 0; i < pg->PageCount(); ++i)
+            if (pg->Page(i)->isAncestorOf(f)) pg->setActivePage(pg->Page(i));
+        QCoreApplication::processEvents();
+    }
+    void frameClick(TfrmAdrInline* f, const char* name) {
+        QTest::mouseClick(in<QAbstractButton>(f, name), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void frameType(TfrmAdrInline* f, const char* name, const QString& text) {
+        auto* e = in<QLineEdit>(f, name);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    QStringList moveItems() {
+        QStringList out;
+        QMenu* m = control<QAction>("mnMoveAdrKontakt")->menu();
+        if (m)
+            for (QAction* a : m->actions()) out << a->text() + QLatin1Char('=') + QString::number(Tag(a));
+        return out;
+    }
+};
+
+const char* const kTwoKinds[] = {"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Einkauf')",
+                                  "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Service / Wartung')"};
+
+} // namespace
+
+TEST_F(ContactKindsWindow, SubPagesInKindOrderBuiltOnce) {
+    openWithKinds({"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'B')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Z')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'A')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (21, 5, 'anderer Parameter')"});
+    const QStringList built = tabs();
+    EXPECT_EQ(built.mid(1), (QStringList{"Kontakte", "A", "Z", "B"}));
+    EXPECT_EQ(moveItems(), (QStringList{"Kontakte=2141869482", "A=1", "Z=1", "B=2"}));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("AdrTabCheckAdd"), nullptr));
+    EXPECT_EQ(tabs(), built);
+    EXPECT_EQ(moveItems().size(), 4);
+    ASSERT_EQ(frm_->PageAdr->AdrInlineList.size(), 3);
+    EXPECT_EQ(frame(0)->objectName(), QStringLiteral("A"));
+    EXPECT_EQ(frame(2)->KontaktArt(), 2);
+}
+
+TEST_F(ContactKindsWindow, NoKindsNoSubPagesAndNoMove) {
+    open({"INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (201, 101, 'Meier')"});
+    EXPECT_EQ(tabs().size(), 2);
+    EXPECT_TRUE(moveItems().isEmpty());
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    QTest::mouseClick(control<QWidget>("spAKCopy"), Qt::RightButton);
+    emit control<QWidget>("spAKCopy")->customContextMenuRequested(QPoint());
+    EXPECT_TRUE(control<QAction>("mnMoveAdrKontakt")->isVisible());
+    EXPECT_FALSE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+}
+
+TEST_F(ContactKindsWindow, FramesShowTheirKindAndSharedNumbersShareContacts) {
+    openWithKinds({"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Einkauf')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Lager')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Service / Wartung')"},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (202, 101, 'Huber', 1)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (203, 101, 'Ohne', 7)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (204, 102, 'Fremd', 2)"});
+    ASSERT_EQ(frm_->PageAdr->AdrInlineList.size(), 3);
+    EXPECT_EQ(frame(0)->objectName(), QStringLiteral("ServiceWartung"));
+    const struct {
+        int frame;
+        QStringList names;
+    } cases[] = {{0, {"Huber"}}, {1, {"Meier"}}, {2, {"Meier"}}};
+    for (const auto& c : cases) {
+        TZQuery& q = frame(c.frame)->qAdrK();
+        ASSERT_TRUE(q.Active()) << c.frame;
+        QStringList names;
+        for (q.First(); !q.Eof(); q.Next()) names << q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+        EXPECT_EQ(names, c.names) << c.frame;
+        EXPECT_FALSE(q.FieldByName(QStringLiteral("KontaktArt"))->Visible());
+    }
+    // "Kontakte" shows every contact, the kind by the caption that comes first
+    EXPECT_EQ(k->RecordCount(), 3);
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    EXPECT_EQ(k->FieldByName(QStringLiteral("KontaktArt"))->Text(), QStringLiteral("Einkauf"));
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 203));
+    EXPECT_EQ(k->FieldByName(QStringLiteral("KontaktArt"))->Text(), QStringLiteral("7"));
+    // another address reloads the frames
+    ASSERT_TRUE(adrLocate(102));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 0);
+}
+
+TEST_F(ContactKindsWindow, NewContactInAFrameTakesItsKindAndShowsOnKontakte) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]});
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameClick(einkauf, "spAKNew");
+    frameType(einkauf, "DBEdit124", QStringLiteral("Frau Lang"));
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt, ID_ID, Privat, Projekt FROM adr WHERE Bezeichnung='Frau Lang'")),
+              QStringList{"2|101|1|1"});
+    EXPECT_EQ(einkauf->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(k->RecordCount(), 1);
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 0);
+    // an empty name: the message, the frame stays shown and in insert
+    frameClick(einkauf, "spAKNew");
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(dialogs_.messages.value(0), QStringLiteral("Bitte Adress-Bezeichnung eingeben!"));
+    EXPECT_EQ(einkauf->qAdrK().State(), TDataSetState::Insert);
+    EXPECT_TRUE(FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"))->ActivePage()->isAncestorOf(einkauf));
+    frameClick(einkauf, "spAKAbort");
+    EXPECT_EQ(einkauf->qAdrK().State(), TDataSetState::Browse);
+}
+
+TEST_F(ContactKindsWindow, SaveInAFrameSavesThePendingEditOfKontakteFirst) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    type("DBEdit128", QStringLiteral("Hans"));
+    ASSERT_EQ(k->State(), TDataSetState::Edit);
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameType(einkauf, "DBEdit131", QStringLiteral("0123 9"));
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Name, Fax FROM adr WHERE ID=201")), QStringList{"Hans|0123 9"});
+    EXPECT_EQ(k->State(), TDataSetState::Browse);
+    EXPECT_EQ(k->FieldByName(QStringLiteral("Fax"))->AsString(), QStringLiteral("0123 9"));
+}
+
+TEST_F(ContactKindsWindow, MoveToKontakteAndToAKind) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    ASSERT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    emit control<QWidget>("spAKCopy")->customContextMenuRequested(QPoint());
+    ASSERT_TRUE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+    QMenu* items = control<QAction>("mnMoveAdrKontakt")->menu();
+    ASSERT_TRUE(items);
+    items->actions().at(0)->trigger();  // "Kontakte"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"NULL"});
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 0);
+    items->actions().at(1)->trigger();  // "Service / Wartung"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"1"});
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(k->RecordCount(), 1);
+}
+
+TEST_F(ContactKindsWindow, ClosingTheWindowSavesAFramesPendingEdit) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameType(einkauf, "DBEdit128", QStringLiteral("Hans"));
+    ASSERT_EQ(einkauf->qAdrK().State(), TDataSetState::Edit);
+    stop();
+    DB().Connect(); // read back after the disconnect
+    EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
+}
+
+TEST_F(ContactKindsWindow, DeleteProtectionHidesTheFramesDelete) {
+    struct Level {
+        ~Level() { ISO9001Konform = 0; }
+    } const reset;
+    writeIni("[Programm]\nISO9001Konform=1\n");
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]});
+    ASSERT_EQ(ISO9001Konform, 1);
+    for (TfrmAdrInline* f : frm_->PageAdr->AdrInlineList) EXPECT_TRUE(in<QWidget>(f, "spAKDelete")->isHidden());
 }
