@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "database/dataset.h"
+#include "foundation/filenames.h"
 
 namespace vorak {
 
@@ -40,6 +41,26 @@ QString ContactListSql(qint64 owner, qint64 kind) {
     QString sql = QStringLiteral("SELECT * FROM adr WHERE ID_ID=") + QString::number(owner);
     if (kind >= 0) sql += QStringLiteral("\n AND KontaktArt=") + QString::number(kind);
     return sql + QStringLiteral("\n ORDER BY Bezeichnung");
+}
+
+QString ContactFramePrintTitle(const QString& pageCaption, const QString& kindName, const QString& address) {
+    QString title = pageCaption + QLatin1Char(' ') + kindName + QStringLiteral(": ") + address;
+    for (int f = 10; f >= 2; --f) {
+        const QString key = QStringLiteral(" - F") + QString::number(f);
+        const int at = title.indexOf(key);
+        if (at >= 0) title.remove(at, key.size());
+    }
+    return title;
+}
+
+QString ContactFramePrintFileName(const QString& title) {
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name = MakeFileName(name, false);
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name.remove(QLatin1Char(':'));
+    while (name.contains(QStringLiteral("__"))) name.replace(QStringLiteral("__"), QStringLiteral("_"));
+    return name;
 }
 
 ContactFrameLayoutOut ContactFrameLayout(const ContactFrameLayoutIn& in) {

@@ -24,6 +24,13 @@ QString KontaktArtName(const QString& caption);
 // The contacts of an address shown by a frame of kind (no kind line for kind < 0: "Kontakte").
 QString ContactListSql(qint64 owner, qint64 kind);
 
+// The heading of a frame's list print: the main page's caption, the kind's name and the
+// address, without the first function-key suffix of each " - F10" ... " - F2".
+QString ContactFramePrintTitle(const QString& pageCaption, const QString& kindName, const QString& address);
+// The file name of that print (without folder and ".htm"): "/" to "_", cleaned, blanks to
+// "_", no ":", no "__".
+QString ContactFramePrintFileName(const QString& title);
+
 // The frame's layout: label and control widths in, lefts and heights out.
 struct ContactFrameLayoutIn {
     int handbuchTop = 0, handbuchHeight = 0;  // dbedHandbuch11

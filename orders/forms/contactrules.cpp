@@ -280,23 +280,7 @@ void ContactRules::Build(QWidget* sheet) {
     auto generic = [this, owner, click](const char* name, const char* handler) {
         click(name, [owner, h = QLatin1String(handler)](QObject* b) { CallHandler(owner, h, b); });
     };
-    if (IsFrame()) {
-        // the frame's record buttons act on the frame's dataset
-        click("spAKNew", [this](QObject*) {
-            if (!qAdrK_->Active()) return;
-            qAdrK_->Append();
-            if (auto* e = FindAs<QWidget>("DBEdit124")) e->setFocus();
-        });
-        click("spAKSave", [this](QObject*) {
-            if (Editing(*qAdrK_)) qAdrK_->Post();
-        });
-        click("spAKAbort", [this](QObject*) {
-            if (Editing(*qAdrK_)) qAdrK_->Cancel();
-        });
-        click("spAKDelete", [this](QObject*) {
-            if (qAdrK_->Active() && !qAdrK_->IsEmpty()) qAdrK_->Delete();
-        });
-    } else {
+    if (!IsFrame()) {
         generic("spAKNew", "spNewClick");
         generic("spAKSave", "spSaveClick");
     }

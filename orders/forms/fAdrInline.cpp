@@ -5,10 +5,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/htmlexport.h"
+#include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "media/forms/bildstrip.h"
@@ -99,12 +104,147 @@ void TfrmAdrInline::FormCreate() {
             }
     // 6. the grids
     for (QObject* o : OwnedComponents(this)) AdaptDataGrid(o);
+    // the frame's own buttons and keys
+    auto click = [this](const char* name, void (TfrmAdrInline::*fn)()) {
+        if (auto* b = Child<QAbstractButton>(this, name))
+            connect(b, &QAbstractButton::clicked, this, [this, fn] { RunLogged([this, fn] { (this->*fn)(); }); });
+    };
+    click("spAKNew", &TfrmAdrInline::spAKNewClick);
+    click("spAKSave", &TfrmAdrInline::spAKSaveClick);
+    click("spAKAbort", &TfrmAdrInline::spAKAbortClick);
+    click("spAKDelete", &TfrmAdrInline::spAKDeleteClick);
+    click("spAKCopy", &TfrmAdrInline::spAKCopyClick);
+    click("spAKPrint", &TfrmAdrInline::spAKPrintClick);
+    if (auto* copy = Child<QWidget>(this, "spAKCopy")) {
+        copy->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(copy, &QWidget::customContextMenuRequested, this, [this] { RunLogged([this] { spAKCopyMouseUp(); }); });
+    }
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     // 7. the frame's own picture strip
     if (auto* host = Child<QWidget>(this, "panAdrKontaktBild")) {
         strip_ = std::make_unique<TBildStrip>(host, &DB(), &k, qobject_cast<QMenu*>(page_->Find(QStringLiteral("popBild"))),
                                               QString());
         host->setProperty("BildList", QVariant::fromValue(static_cast<void*>(strip_.get())));
     }
+}
+
+void TfrmAdrInline::spAKNewClick() {
+    TZQuery& k = qAdrK();
+    if (!k.Active()) return;
+    k.Append();
+    if (auto* name = Child<QWidget>(this, "DBEdit124"); name && name->isEnabled()) name->setFocus();
+}
+
+void TfrmAdrInline::spAKSaveClick() {
+    if (Editing(qAdrK())) qAdrK().Post();
+}
+
+void TfrmAdrInline::spAKAbortClick() {
+    TZQuery& k = qAdrK();
+    if (!Editing(k)) return;
+    if (k.State() == TDataSetState::Insert)
+        if (TField* f = k.FindField(QStringLiteral("Foto_ID")); f && !f->IsNull() && f->AsLargeInt() > 0) {
+            const QString id = QString::number(f->AsLargeInt());
+            k.Connection()->ExecSQL(QStringLiteral("DELETE FROM foto WHERE ID_ID=") + id);
+            k.Connection()->ExecSQL(QStringLiteral("DELETE FROM foto WHERE ID=") + id);
+        }
+    k.Cancel();
+}
+
+void TfrmAdrInline::spAKDeleteClick() {
+    TZQuery& k = qAdrK();
+    if (!k.Active() || k.IsEmpty()) return;
+    if (Editing(k)) {
+        k.Cancel();
+        return;
+    }
+    k.Delete();
+}
+
+void TfrmAdrInline::spAKCopyClick() {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spAKCopyClick"));
+    TZQuery& k = qAdrK();
+    if (!k.Active() || k.IsEmpty()) return;
+    static const QStringList kept = {QStringLiteral("ID"),     QStringLiteral("Foto_ID"), QStringLiteral("IDGUID"),
+                                     QStringLiteral("IDGUIDT"), QStringLiteral("Termin"), QStringLiteral("Datum"),
+                                     QStringLiteral("Aufwand"), QStringLiteral("Nr")};
+    QList<QPair<QString, QVariant>> values;
+    for (int i = 0; i < k.FieldCount(); ++i) {
+        TField* f = k.Fields(i);
+        if (f->IsNull() || f->AsString().isEmpty() || kept.contains(f->FieldName(), Qt::CaseInsensitive)) continue;
+        values.append({f->FieldName(), f->AsVariant()});
+    }
+    if (Editing(k)) k.Post();
+    spAKNewClick();
+    if (k.State() != TDataSetState::Insert) return;
+    for (const auto& [name, value] : values)
+        if (TField* f = k.FindField(name)) WriteLocked(f, value);
+}
+
+void TfrmAdrInline::spAKCopyMouseUp() {
+    auto* menu = qobject_cast<QMenu*>(page_->Find(QStringLiteral("popPosMove")));
+    auto* copy = Child<QWidget>(this, "spAKCopy");
+    if (!menu || !copy) return;
+    page_->PosMoveDataSet = &qAdrK();
+    SetTag(menu, 4);
+    const QPoint at = copy->mapToGlobal(QPoint(0, copy->height()));
+    page_->LastPopupPos = at;
+    if (page_->ShowPopup) page_->ShowPopup(menu, at);
+}
+
+void TfrmAdrInline::spAKPrintClick() {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spAKPrintClick"));
+    TZQuery& k = qAdrK();
+    if (!k.Active()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } const restore;
+    auto* pg = qobject_cast<TPageControl*>(page_->Find(QStringLiteral("pgMain")));
+    const QString page = pg && pg->ActivePage() ? pg->ActivePage()->caption() : QString();
+    TField* name = page_->qAdr().Active() && !page_->qAdr().IsEmpty()
+                       ? page_->qAdr().FindField(QStringLiteral("Bezeichnung"))
+                       : nullptr;
+    const QString title = ContactFramePrintTitle(page, kontaktArtName_, name ? name->AsString() : QString());
+    const QString file = TempDir + ContactFramePrintFileName(title) + QStringLiteral(".htm");
+    ExportDataSetToHTML(k, title, file, VorlageDir);
+    // the list holds private numbers
+    if (QFile::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    StartBrowser(file);
+}
+
+bool TfrmAdrInline::FormUTF8KeyPress(QChar key) {
+    TZQuery& k = qAdrK();
+    switch (key.unicode()) {
+        case 1:
+        case 4:
+            // never a delete here
+            if (Editing(k)) k.Cancel();
+            return true;
+        case 14:
+            if (!(TMainHost::instance() && TMainHost::instance()->ReadOnlyMode())) spAKNewClick();
+            return true;
+        case 18:
+            if (k.Active()) k.Refresh();
+            return true;
+        case 19:
+            spAKSaveClick();
+            return true;
+        default: return false;
+    }
+}
+
+bool TfrmAdrInline::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QChar c = key->text().size() == 1 ? key->text().at(0) : QChar();
+        if ((key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            c = QChar(char16_t(key->key() - Qt::Key_A + 1));
+        bool used = false;
+        RunLogged([&] { used = FormUTF8KeyPress(c); });
+        if (used) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmAdrInline::showEvent(QShowEvent* event) {

@@ -32,6 +32,22 @@ public:
     ContactRules& Rules() { return *rules_; }
     TZQuery& qAdrK();
 
+    // The record buttons on the frame's dataset.
+    void spAKNewClick();
+    void spAKSaveClick();
+    // Cancels an edit; a new row's pictures are deleted first.
+    void spAKAbortClick();
+    // Cancels while editing, else deletes the contact (with the question).
+    void spAKDeleteClick();
+    // A new contact with the values of the current one (it stays in insert).
+    void spAKCopyClick();
+    // The move menu on the frame's dataset below the copy button.
+    void spAKCopyMouseUp();
+    // The frame's contacts as an HTML list in the browser.
+    void spAKPrintClick();
+    // The frame's commands of a typed character; true when it is used up.
+    bool FormUTF8KeyPress(QChar key);
+
     void FormShow();
     void FormNeuberechnung();
     // Saves a pending edit and the grid layout (also run by the destructor, once).
@@ -39,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

@@ -54,3 +54,24 @@ TEST(ContactKinds, FrameLayoutFollowsTheWidestLabels) {
     out = ContactFrameLayout(in);
     EXPECT_EQ(out.notePanelMinWidth, -1);
 }
+
+TEST(ContactKinds, PrintTitleAndFileNameOfAFrame) {
+    const struct {
+        const char* page;
+        const char* kind;
+        const char* address;
+        const char* title;
+        const char* file;
+    } cases[] = {
+        {"Adresse - F9", "ServiceWartung", "Werkstatt", "Adresse ServiceWartung: Werkstatt", "Adresse_ServiceWartung_Werkstatt"},
+        // only the first occurrence of each suffix goes; "/" and blanks become "_", never two in a row
+        {"Adresse - F9", "Einkauf", "A/B  - F9 - F3", "Adresse Einkauf: A/B  - F9", "Adresse_Einkauf_A_B_-_F9"},
+        {"Extras (F10)", "X", "\"Q\"*?", "Extras (F10) X: \"Q\"*?", "Extras_(F10)_X_Q"},
+    };
+    for (const auto& c : cases) {
+        const QString title = ContactFramePrintTitle(QString::fromUtf8(c.page), QString::fromUtf8(c.kind),
+                                                     QString::fromUtf8(c.address));
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.address;
+        EXPECT_EQ(ContactFramePrintFileName(title), QString::fromUtf8(c.file)) << c.address;
+    }
+}

@@ -3,6 +3,9 @@
 // references, deleting a contact that other rows name, the contact as clipboard text and the
 // move menu's item for another contact kind.
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,7 +16,9 @@
 
 #include "app/forms/fMain.h"
 #include "database/dataset.h"
+#include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
+#include "ui/datasetscope.h"
 #include "mainwindow_fixture.h"
 #include "orders/forms/fAdrInline.h"
 #include "orders/forms/pageadr.h"
@@ -366,4 +371,126 @@ TEST_F(ContactKindsWindow, DeleteProtectionHidesTheFramesDelete) {
     openWithKinds({kTwoKinds[0], kTwoKinds[1]});
     ASSERT_EQ(ISO9001Konform, 1);
     for (TfrmAdrInline* f : frm_->PageAdr->AdrInlineList) EXPECT_TRUE(in<QWidget>(f, "spAKDelete")->isHidden());
+}
+
+namespace {
+
+// Records what would open in the browser.
+class BrowserRecorder : public ExternalLauncher {
+public:
+    bool openUrl(const QString& url) override {
+        urls << url;
+        return true;
+    }
+    QStringList urls;
+};
+
+// The actions of a kind's frame: the "Service / Wartung" frame of "Werkstatt" with one contact.
+class ContactFrame : public ContactKindsWindow {
+protected:
+    void SetUp() override {
+        ContactKindsWindow::SetUp();
+        ExternalLauncher::setInstance(&launcher_);
+    }
+    void TearDown() override {
+        ContactKindsWindow::TearDown();
+        ExternalLauncher::setInstance(nullptr);
+    }
+    void openFrame(std::initializer_list<const char*> seed = {}) {
+        ASSERT_NO_FATAL_FAILURE(openWithKinds({kTwoKinds[0], kTwoKinds[1]}, seed));
+        f = frame(0);
+        show(f);
+    }
+    bool key(QWidget* w, char letter) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::ControlModifier,
+                    QString(QChar(char16_t(letter - 'a' + 1))));
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    }
+    qint64 count(const char* where) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM adr WHERE ") + QLatin1String(where)).toLongLong();
+    }
+    TfrmAdrInline* f = nullptr;
+    BrowserRecorder launcher_;
+    QStringList& browsed = launcher_.urls;
+};
+
+const char* const kWartung =
+    "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum, IDGUID) "
+    "VALUES (201, 101, 'Huber', 1, 1, 0, 1, '0123 5', '1980-05-04', '{A}')";
+
+} // namespace
+
+TEST_F(ContactFrame, CtrlKeysActOnTheFramesDatasetOnly) {
+    openFrame({kWartung});
+    auto* name = in<QLineEdit>(f, "DBEdit128");
+    // Ctrl+D on a clean row deletes nothing, neither the contact nor the address
+    key(name, 'd');
+    EXPECT_EQ(count("ID IN (101, 201)"), 2);
+    // Ctrl+N in read-only mode is used up and makes nothing
+    frm_->ToggleReadOnly();
+    key(name, 'n');
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    frm_->ToggleReadOnly();
+    key(name, 'n');
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Insert);
+    EXPECT_EQ(dataset("qAdr")->State(), TDataSetState::Browse);
+    EXPECT_EQ(k->State(), TDataSetState::Browse);
+    key(name, 'd');  // cancels the new row
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    frameType(f, "DBEdit128", QStringLiteral("Hans"));
+    key(in<QLineEdit>(f, "DBEdit128"), 's');
+    EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
+}
+
+TEST_F(ContactFrame, CopyKeepsKindAddressAndFlags) {
+    openFrame({kWartung});
+    frameClick(f, "spAKCopy");
+    ASSERT_EQ(f->qAdrK().State(), TDataSetState::Insert);
+    frameType(f, "DBEdit124", QStringLiteral("Huber 2"));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT ID_ID, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum FROM adr "
+                                   "WHERE Bezeichnung='Huber 2'")),
+              table(QStringLiteral("SELECT ID_ID, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum FROM adr "
+                                   "WHERE Bezeichnung='Huber'")));
+    EXPECT_EQ(count("Bezeichnung='Huber 2' AND KontaktArt=1 AND ID_ID=101"), 1);
+    EXPECT_EQ(count("Bezeichnung='Huber 2' AND (IDGUID IS NULL OR IDGUID='{A}')"), 0);
+}
+
+TEST_F(ContactFrame, AbortOfANewRowDeletesItsPictures) {
+    openFrame({"INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (77, 77, 0)", "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (78, 77, 0)",
+               "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (90, 90, 0)"});
+    frameClick(f, "spAKNew");
+    WriteLocked(f->qAdrK().FieldByName(QStringLiteral("Foto_ID")), 77);
+    dialogs_.yesAnswers = {true};
+    frameClick(f, "spAKAbort");
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM foto ORDER BY ID")), QList<QVariant>{90});
+}
+
+TEST_F(ContactFrame, PrintWritesThePrivateListAndOpensIt) {
+    openFrame({kWartung});
+    frameClick(f, "spAKPrint");
+    const QString file = TempDir + QStringLiteral("Adresse_ServiceWartung_Werkstatt.htm");
+    ASSERT_EQ(browsed, QStringList{file});
+    QFile html(file);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("Adresse ServiceWartung: Werkstatt")));
+    EXPECT_TRUE(text.contains(QLatin1String("Huber")));
+    EXPECT_EQ(html.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+TEST_F(ContactFrame, RightButtonOnCopyMovesTheFramesContact) {
+    openFrame({kWartung});
+    QMenu* shown = nullptr;
+    frm_->PageAdr->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown = m; };
+    emit in<QWidget>(f, "spAKCopy")->customContextMenuRequested(QPoint());
+    ASSERT_EQ(shown, control<QMenu>("popPosMove"));
+    emit shown->aboutToShow();
+    ASSERT_TRUE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+    control<QAction>("mnMoveAdrKontakt")->menu()->actions().at(2)->trigger();  // "Einkauf"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"2"});
+    EXPECT_EQ(f->qAdrK().RecordCount(), 0);
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 1);
 }
