@@ -117,6 +117,10 @@ public:
     void mnMoveAdrKontaktMoveXClick(QObject* sender);
     // Saves a pending edit of the frame on the shown kind sub-page.
     void PostContactFrame();
+    // The print menu popAdr of spAPrint and spAKPrint: the phone lists and the info label.
+    void popAdrPopup();
+    // Writes the phone list of the item's variant and opens it in the browser.
+    void mnAdrDruckClick(QObject* sender);
     // The dataset the move menu acts on (a contact list when opened from a contact sheet).
     TDataSet* PosMoveDataSet = nullptr;
 
@@ -145,6 +149,7 @@ private:
     static QWidget* EditRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
     void CreateLists(QWidget* parent);
     void CreateContacts(QWidget* sheet);
+    void CreatePhoneListMenu();
     friend class ContactRules;
     void BindDatasetEvents();
     void ConnectControls();

@@ -25,6 +25,7 @@ void TPageAdr::CreateContacts(QWidget* sheet) {
     if (!sheet) return;
     contacts_ = std::make_unique<ContactRules>(this, Owner(), -1);
     contacts_->Build(sheet);
+    CreatePhoneListMenu();
     RegisterHandler(Owner(), QStringLiteral("AdrTabCheckAdd"), [this](QObject*) { Guarded([this] { AdrTabCheckAdd(); }); });
     RegisterHandler(Owner(), QStringLiteral("PostContactFrame"),
                     [this](QObject*) { Guarded([this] { PostContactFrame(); }); });
