@@ -2,7 +2,9 @@
 // statements and the file names.
 #include <gtest/gtest.h>
 
+#include "../database/schema_testdb.h"
 #include "orders/phonelist.h"
+#include "testutil.h"
 
 using namespace vorak;
 
@@ -86,3 +88,42 @@ TEST(PhoneList, StatementsAndFileNames) {
     EXPECT_EQ(PhoneListFileName(title, PhoneListVariant::PrivateOnly), QStringLiteral("Adresse-F9-Telefon-Priv.htm"));
     EXPECT_EQ(PhoneListFileName(QStringLiteral("A/B: C"), PhoneListVariant::All), QStringLiteral("A_BC.htm"));
 }
+
+// The statements of the list and of the menu's checks on every engine.
+class PhoneListDb : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (QLatin1String(GetParam()) == QLatin1String("sqlite")) {
+            db = test::ScratchDb::sqlite(dir.file("phone.sq3"));
+        } else {
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            QString error;
+            db = test::ScratchDb::server(server, &error);
+            ASSERT_TRUE(db) << error.toStdString();
+        }
+        test::createTables(*db, {"adr"});
+        for (const char* sql :
+             {"INSERT INTO adr (ID, Bezeichnung, Privat) VALUES (101, 'Werkstatt', 0)",
+              "INSERT INTO adr (ID, ID_ID, Bezeichnung, Mobil, Privat) VALUES (201, 101, 'Huber', '0170', 0)",
+              "INSERT INTO adr (ID, ID_ID, Bezeichnung, EMail2, Privat) VALUES (202, 101, 'Nur Mail', 'm@x.de', 0)",
+              "INSERT INTO adr (ID, ID_ID, Bezeichnung, Telefon, Privat) VALUES (203, 101, 'Privat', '0999', 1)",
+              "INSERT INTO adr (ID, Bezeichnung, Telefon) VALUES (102, 'Ohne Angabe', '0555')"})
+            ASSERT_TRUE(db->exec(QString::fromUtf8(sql)));
+    }
+    test::TempDir dir;
+    std::unique_ptr<test::ScratchDb> db;
+};
+
+TEST_P(PhoneListDb, AddressesWithTheirNumberedContacts) {
+    const QList<PhoneAddress> notPrivate = ReadPhoneList(*db->conn, PhoneListVariant::NotPrivate);
+    ASSERT_EQ(notPrivate.size(), 2);
+    EXPECT_EQ(notPrivate[0].address.Bezeichnung, QStringLiteral("Ohne Angabe"));  // Privat NULL counts as public
+    EXPECT_EQ(notPrivate[1].contacts.size(), 1);
+    EXPECT_EQ(notPrivate[1].contacts.value(0).Mobil, QStringLiteral("0170"));
+    EXPECT_EQ(ReadPhoneList(*db->conn, PhoneListVariant::All).value(1).contacts.size(), 2);
+    EXPECT_TRUE(PhoneListAnyNumber(*db->conn));
+    EXPECT_TRUE(PhoneListScan(*db->conn, false));  // through the contact Huber
+    EXPECT_FALSE(PhoneListScan(*db->conn, true));  // no private main address
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PhoneListDb, ::testing::Values("sqlite", "postgresql", "mariadb"));
