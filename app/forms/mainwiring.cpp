@@ -131,6 +131,15 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     };
     frm_ = new TfrmMain(opt);
     setParent(frm_);
+    if (frm_->PageAdr) {
+        TelSettings& tel = frm_->PageAdr->Tel;
+        tel.Waehlart = config_.TelWaehlart;
+        tel.Port = config_.TelPort;
+        tel.ATStart = config_.TelATStart;
+        tel.DialPrefix = config_.TelDialPrefix;
+        tel.EXE = config_.TelEXE;
+        tel.EXEParam = config_.TelEXEParam;
+    }
     for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
     early_.clear();
     if (!configError.isEmpty()) frm_->StartupErrors += configError + QLatin1Char('\n');

@@ -13,8 +13,10 @@
 
 #include "orders/adr.h"
 #include "orders/adrk.h"
+#include "orders/telefon.h"
 #include "ui/forms/mainpage.h"
 
+class QAbstractButton;
 class QComboBox;
 class QMenu;
 
@@ -121,6 +123,18 @@ public:
     void popAdrPopup();
     // Writes the phone list of the item's variant and opens it in the browser.
     void mnAdrDruckClick(QObject* sender);
+    // Telephone dialling: the settings, the modem's dialler and the end-of-call poll (tmrTel).
+    TelSettings Tel;
+    std::unique_ptr<TelDialer> Dialer;
+    // Dials number for the phone button sender (modem or program, by Tel.Waehlart).
+    void DialNumber(QObject* sender, const QString& number, const QString& name);
+    void HangUp();
+    // A click on a phone button of the address (dataset qAdr) or of a contact sheet.
+    void spTelClick(QAbstractButton* button, TDataSet& ds, const char* field);
+    // Sets every phone button of the page and of the frames up.
+    void ReleasePhoneButtons();
+    void tmrTelTimer();
+    void BindFramePhones(TfrmAdrInline* frame);
     // The dataset the move menu acts on (a contact list when opened from a contact sheet).
     TDataSet* PosMoveDataSet = nullptr;
 
@@ -150,6 +164,8 @@ private:
     void CreateLists(QWidget* parent);
     void CreateContacts(QWidget* sheet);
     void CreatePhoneListMenu();
+    void CreateDialling();
+    class TDeferredTimer* tmrTel_ = nullptr;
     friend class ContactRules;
     void BindDatasetEvents();
     void ConnectControls();

@@ -26,6 +26,7 @@ void TPageAdr::CreateContacts(QWidget* sheet) {
     contacts_ = std::make_unique<ContactRules>(this, Owner(), -1);
     contacts_->Build(sheet);
     CreatePhoneListMenu();
+    CreateDialling();
     RegisterHandler(Owner(), QStringLiteral("AdrTabCheckAdd"), [this](QObject*) { Guarded([this] { AdrTabCheckAdd(); }); });
     RegisterHandler(Owner(), QStringLiteral("PostContactFrame"),
                     [this](QObject*) { Guarded([this] { PostContactFrame(); }); });
@@ -91,6 +92,7 @@ void TPageAdr::AdrTabCheckAdd() {
         auto* frame = new TfrmAdrInline(this, panel);
         frameLayout->addWidget(frame);
         AdrInlineList.append(frame);
+        BindFramePhones(frame);
         frame->setGeometry(0, 0, panel->width(), panel->height());
         frame->SetKontaktArtName(caption);
         frame->SetKontaktArt(kind);

@@ -2,6 +2,7 @@
 // contact with the address's flags, the checks before saving, the project flag from
 // references, deleting a contact that other rows name, the contact as clipboard text and the
 // move menu's item for another contact kind.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include "ui/datasetscope.h"
 #include "mainwindow_fixture.h"
 #include "orders/forms/fAdrInline.h"
+#include "orders/telefon.h"
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -493,4 +495,62 @@ TEST_F(ContactFrame, RightButtonOnCopyMovesTheFramesContact) {
     EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"2"});
     EXPECT_EQ(f->qAdrK().RecordCount(), 0);
     EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+}
+
+namespace {
+
+// Records the programs started.
+class ProgramRecorder : public ExternalLauncher {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started << program + QLatin1Char('|') + arguments.join(QLatin1Char('|'));
+        return true;
+    }
+    QStringList started;
+};
+
+// A modem that never answers; what it got goes to written.
+class SilentLine : public TelLine {
+public:
+    explicit SilentLine(QList<QByteArray>& written) : written_(written) {}
+    bool open(const QString&) override { return true; }
+    void write(const QByteArray& data) override { written_ << data; }
+    QString readLine(int) override { return QString(); }
+    void close() override {}
+
+private:
+    QList<QByteArray>& written_;
+};
+
+} // namespace
+
+TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"UPDATE adr SET Telefon='+49 (30) 12-3' WHERE ID=101",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt, Mobil) VALUES (201, 101, 'Huber', 2, '0170')"});
+    ProgramRecorder launcher;
+    ExternalLauncher::setInstance(&launcher);
+    TPageAdr& page = *frm_->PageAdr;
+    page.Tel.Waehlart = 1;
+    page.Tel.EXE = QCoreApplication::applicationFilePath();
+    page.Tel.EXEParam = QStringLiteral("dial %TELNR% --name=%TELNAME%");
+    showTab("pgAdr", "tabAdrUeb");
+    click("spTel1");
+    ExternalLauncher::setInstance(nullptr);
+    EXPECT_EQ(launcher.started, QStringList{page.Tel.EXE + "|dial|004930123|--name=Werkstatt"});
+    EXPECT_FALSE(control<QAbstractButton>("spTel1")->isChecked());
+    // the modem mode: a modem that does not answer releases the frames' buttons too
+    page.Tel.Waehlart = 0;
+    page.Tel.Port = QStringLiteral("/dev/ttyFAKE");
+    QList<QByteArray> written;
+    page.Dialer = std::make_unique<TelDialer>([&written] { return std::make_unique<SilentLine>(written); },
+        [this](const QString& text, int colour) { frm_->LogMsg(text, 0, colour); });
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    auto* mobil = in<QAbstractButton>(einkauf, "spTelKMob");
+    ASSERT_TRUE(mobil->isEnabled());
+    frameClick(einkauf, "spTelKMob");
+    EXPECT_EQ(written, QList<QByteArray>{"AT\r"});
+    EXPECT_FALSE(mobil->isChecked());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("E: no modem found at port /dev/ttyFAKE")));
 }
