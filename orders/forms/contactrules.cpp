@@ -78,18 +78,6 @@ AdrRecordText RecordText(const TDataSet* ds) {
     return r;
 }
 
-QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    for (QWidget* x : widgets) {
-        x->setParent(w);
-        h->addWidget(x, qobject_cast<QLineEdit*>(x) ? 1 : 0);
-    }
-    return w;
-}
-
 }  // namespace
 
 ContactRules::ContactRules(TPageAdr* page, QObject* form, qint64 kind)
@@ -188,31 +176,31 @@ void ContactRules::Build(QWidget* sheet) {
         return b;
     };
     place("lbAdrKBez", "&Bezeichnung", edit("DBEdit124", "Bezeichnung"));
-    place("lbAdrKTel", "Telefon", Row(det, {edit("DBEdit129", "Telefon"), small("spTelK1", "☎", "Wähle Telefonnummer")}));
+    place("lbAdrKTel", "Telefon", TPageAdr::EditRow(det, {edit("DBEdit129", "Telefon"), small("spTelK1", "☎", "Wähle Telefonnummer")}));
     place("lbAdrKName", "Name", edit("DBEdit128", "Name"));
     place("lbAdrKTel2", "Telefon 2",
-          Row(det, {edit("DBEdit141", "Telefon2"), small("spTelK2", "☎", "Wähle Telefonnummer")}));
+          TPageAdr::EditRow(det, {edit("DBEdit141", "Telefon2"), small("spTelK2", "☎", "Wähle Telefonnummer")}));
     place("lbAdrKStr", "Straße", edit("DBEdit126", "Strasse"));
-    place("lbAdrKMobil", "Mobil", Row(det, {edit("DBEdit130", "Mobil"), small("spTelKMob", "☎", "Wähle Telefonnummer")}));
+    place("lbAdrKMobil", "Mobil", TPageAdr::EditRow(det, {edit("DBEdit130", "Mobil"), small("spTelKMob", "☎", "Wähle Telefonnummer")}));
     auto* plz = edit("DBEdit127", "PLZ");
     plz->setMaximumWidth(70);
-    place("lbAdrKPlz", "PLZ/Ort", Row(det, {plz, edit("DBEdit135", "Ort")}));
+    place("lbAdrKPlz", "PLZ/Ort", TPageAdr::EditRow(det, {plz, edit("DBEdit135", "Ort")}));
     place("lbAdrKFax", "Fax", edit("DBEdit131", "Fax"));
     place("lbAdrKLand", "Land", edit("DBEdit136", "Land"));
-    place("lbAdrKMail", "E-Mail", Row(det, {edit("DBEdit132", "EMail"), small("spMailK", "@", "Sende E-Mail")}));
+    place("lbAdrKMail", "E-Mail", TPageAdr::EditRow(det, {edit("DBEdit132", "EMail"), small("spMailK", "@", "Sende E-Mail")}));
     place("lbAdrKINet", "Internet",
-          Row(det, {edit("edAdrKI", "Internet"), small("spInternetK", "www", "Öffne Web-Browser")}));
-    place("lbAdrKMail2", "E-Mail 2", Row(det, {edit("DBEdit140", "EMail2"), small("spMailK2", "@", "Sende E-Mail")}));
+          TPageAdr::EditRow(det, {edit("edAdrKI", "Internet"), small("spInternetK", "www", "Öffne Web-Browser")}));
+    place("lbAdrKMail2", "E-Mail 2", TPageAdr::EditRow(det, {edit("DBEdit140", "EMail2"), small("spMailK2", "@", "Sende E-Mail")}));
     place("lbAdrKKundNr", "KundNr", edit("DBEdit133", "KundNr"));
     auto* geb = edit("dbedAdrGebDatK", "GebDatum");
     geb->setMaximumWidth(90);
     QWidget* lv = nullptr;
     if (!IsFrame()) lv = Make<QLabel>("lbAdrLvK", det);
-    auto* birthday = Row(det, {geb, small("spGeburtstagK", "...", "Auswahl Datum")});
+    auto* birthday = TPageAdr::EditRow(det, {geb, small("spGeburtstagK", "...", "Auswahl Datum")});
     if (lv) birthday->layout()->addWidget(lv);
     place("lbAdrKGebDatum", "Geburtstag", birthday);
     place("lbAdrKHandbuch", "Handbuch",
-          Row(det, {edit("dbedHandbuch11", "Handbuch"), small("spHandbuch11", "...", "Auswahl Handbuch (Datei)"),
+          TPageAdr::EditRow(det, {edit("dbedHandbuch11", "Handbuch"), small("spHandbuch11", "...", "Auswahl Handbuch (Datei)"),
                     small("spHandbuch11Exec", ">", "Öffne Handbuch")}));
     auto* kinds = new QWidget(det);
     auto* kr = new QHBoxLayout(kinds);

@@ -21,6 +21,7 @@
 #include "foundation/configvalues.h"
 #include "ui/datasetscope.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "orders/forms/fAdrInline.h"
 #include "orders/telefon.h"
 #include "orders/forms/pageadr.h"
@@ -377,16 +378,6 @@ TEST_F(ContactKindsWindow, DeleteProtectionHidesTheFramesDelete) {
 
 namespace {
 
-// Records what would open in the browser.
-class BrowserRecorder : public ExternalLauncher {
-public:
-    bool openUrl(const QString& url) override {
-        urls << url;
-        return true;
-    }
-    QStringList urls;
-};
-
 // The actions of a kind's frame: the "Service / Wartung" frame of "Werkstatt" with one contact.
 class ContactFrame : public ContactKindsWindow {
 protected:
@@ -413,8 +404,8 @@ protected:
         return value(QStringLiteral("SELECT COUNT(*) FROM adr WHERE ") + QLatin1String(where)).toLongLong();
     }
     TfrmAdrInline* f = nullptr;
-    BrowserRecorder launcher_;
-    QStringList& browsed = launcher_.urls;
+    test::OpenedLauncher launcher_;
+    QStringList& browsed = launcher_.opened;
 };
 
 const char* const kWartung =
@@ -499,16 +490,6 @@ TEST_F(ContactFrame, RightButtonOnCopyMovesTheFramesContact) {
 
 namespace {
 
-// Records the programs started.
-class ProgramRecorder : public ExternalLauncher {
-public:
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        started << program + QLatin1Char('|') + arguments.join(QLatin1Char('|'));
-        return true;
-    }
-    QStringList started;
-};
-
 // A modem that never answers; what it got goes to written.
 class SilentLine : public TelLine {
 public:
@@ -528,7 +509,7 @@ TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
     openWithKinds({kTwoKinds[0], kTwoKinds[1]},
                   {"UPDATE adr SET Telefon='+49 (30) 12-3' WHERE ID=101",
                    "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt, Mobil) VALUES (201, 101, 'Huber', 2, '0170')"});
-    ProgramRecorder launcher;
+    test::OpenedLauncher launcher;
     ExternalLauncher::setInstance(&launcher);
     TPageAdr& page = *frm_->PageAdr;
     page.Tel.Waehlart = 1;
@@ -537,7 +518,7 @@ TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
     showTab("pgAdr", "tabAdrUeb");
     click("spTel1");
     ExternalLauncher::setInstance(nullptr);
-    EXPECT_EQ(launcher.started, QStringList{page.Tel.EXE + "|dial|004930123|--name=Werkstatt"});
+    EXPECT_EQ(launcher.opened, QStringList{page.Tel.EXE + " dial 004930123 --name=Werkstatt"});
     EXPECT_FALSE(control<QAbstractButton>("spTel1")->isChecked());
     // the modem mode: a modem that does not answer releases the frames' buttons too
     page.Tel.Waehlart = 0;

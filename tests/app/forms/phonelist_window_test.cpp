@@ -9,21 +9,13 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
 
 namespace {
-
-class BrowserRecorder : public ExternalLauncher {
-public:
-    bool openUrl(const QString& url) override {
-        urls << url;
-        return true;
-    }
-    QStringList urls;
-};
 
 class PhoneListWindow : public test::MainWindowTest {
 protected:
@@ -52,7 +44,7 @@ protected:
         return QString::fromUtf8(f.readAll());
     }
     QMenu* menu = nullptr;
-    BrowserRecorder launcher_;
+    test::OpenedLauncher launcher_;
 };
 
 } // namespace
@@ -77,7 +69,7 @@ TEST_F(PhoneListWindow, ListsOfTheThreeVariants) {
     const QString all = written("Adresse-F9-Telefon.htm");
     EXPECT_TRUE(all.contains(QLatin1String("Adresse - F9 - Telefon")));
     EXPECT_EQ(all.count(last), 1);
-    EXPECT_EQ(launcher_.urls, (QStringList{TempDir + "Adresse-F9-Telefon-NPriv.htm", TempDir + "Adresse-F9-Telefon-Priv.htm",
+    EXPECT_EQ(launcher_.opened, (QStringList{TempDir + "Adresse-F9-Telefon-NPriv.htm", TempDir + "Adresse-F9-Telefon-Priv.htm",
                                            TempDir + "Adresse-F9-Telefon.htm"}));
     EXPECT_EQ(QFile(TempDir + "Adresse-F9-Telefon.htm").permissions() &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup),
@@ -92,5 +84,5 @@ TEST_F(PhoneListWindow, NoNumberNoListAndNoBrowser) {
     EXPECT_FALSE(enabled("mnAdrNPDruck"));
     control<QAction>("mnAdrDruck")->trigger();
     EXPECT_FALSE(QFile::exists(TempDir + "Adresse-F9-Telefon.htm"));
-    EXPECT_TRUE(launcher_.urls.isEmpty());
+    EXPECT_TRUE(launcher_.opened.isEmpty());
 }
