@@ -38,8 +38,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
-        {"PostContactFrame", "address page (not filed yet)"},
-        {"AdrTabCheckAdd", "address page (not filed yet)"},
         {"UpdatecboTermCustom", "terminal page (not filed yet)"},
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},

@@ -607,6 +607,10 @@ void TMainKeys::charCommand(QString& key, CharCommand cmd) {
     const bool mayChange = !frm_->ReadOnlyMode() && DeleteProtectionLevel() != 1;
     const bool notExtras = main != QLatin1String("tabExtras");
     const bool printable = notExtras || where.value(1) == QLatin1String("tabExtraDatabase");
+    // a contact frame handles these on its own dataset
+    if (passInFrame && (cmd == CharCommand::Delete || cmd == CharCommand::New || cmd == CharCommand::Refresh ||
+                        cmd == CharCommand::Save))
+        return;
     switch (cmd) {
         case CharCommand::ReadOnlyToggle: frm_->ToggleReadOnly(); break;
         case CharCommand::CopyText: copyText(); break;

@@ -14,6 +14,8 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
+#include "orders/forms/fAdrInline.h"
+#include "orders/forms/pageadr.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_barcode.h"
 #include "app/forms/mainwiring_infolabel.h"
@@ -128,6 +130,15 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     };
     frm_ = new TfrmMain(opt);
     setParent(frm_);
+    if (frm_->PageAdr) {
+        TelSettings& tel = frm_->PageAdr->Tel;
+        tel.Waehlart = config_.TelWaehlart;
+        tel.Port = config_.TelPort;
+        tel.ATStart = config_.TelATStart;
+        tel.DialPrefix = config_.TelDialPrefix;
+        tel.EXE = config_.TelEXE;
+        tel.EXEParam = config_.TelEXEParam;
+    }
     for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
     early_.clear();
     if (!configError.isEmpty()) frm_->StartupErrors += configError + QLatin1Char('\n');
@@ -404,6 +415,18 @@ std::vector<TPendingPost> TMainWiring::PendingQueries() {
         if (q->State() != TDataSetState::Edit && q->State() != TDataSetState::Insert) continue;
         QPointer<QObject> guard(o);
         out.push_back({q->objectName(), [q, guard] { if (guard) q->Post(); }, [q, guard] { if (guard) q->Cancel(); }});
+    }
+    return out;
+}
+
+std::vector<TPendingPost> TMainWiring::PendingContactFrames() {
+    std::vector<TPendingPost> out;
+    if (!frm_ || !frm_->PageAdr) return out;
+    for (TfrmAdrInline* f : frm_->PageAdr->AdrInlineList) {
+        TZQuery* q = &f->qAdrK();
+        if (!q->Active() || (q->State() != TDataSetState::Edit && q->State() != TDataSetState::Insert)) continue;
+        QPointer<QObject> guard(f);
+        out.push_back({f->objectName(), [q, guard] { if (guard) q->Post(); }, [q, guard] { if (guard) q->Cancel(); }});
     }
     return out;
 }

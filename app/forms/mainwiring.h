@@ -115,6 +115,7 @@ public:
     bool DBConnected() const override;
     bool ReadOnlyMode() const override;
     std::vector<TPendingPost> PendingQueries() override;
+    std::vector<TPendingPost> PendingContactFrames() override;
     void DisconnectDB() override;
     void ClearMainForm() override;
 

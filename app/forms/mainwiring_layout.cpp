@@ -12,6 +12,8 @@
 #include <QHeaderView>
 
 #include "app/forms/fMain.h"
+#include "orders/forms/fAdrInline.h"
+#include "orders/forms/pageadr.h"
 #include "foundation/uErrMessages.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -168,6 +170,8 @@ void FormNeuberechnung(TfrmMain* frm) {
     bars(frm);
     orderSums(frm);
     smdCodes(frm);
+    if (frm->PageAdr)
+        for (TfrmAdrInline* f : frm->PageAdr->AdrInlineList) f->FormNeuberechnung();
 }
 
 void WireLayout(TfrmMain* frm) {

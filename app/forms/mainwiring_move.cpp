@@ -210,14 +210,17 @@ void EntryMove::popPosMovePopup() {
             break;
         case 2: set(usable("qPPos"), usable("qPPos")); break;
         case 3: set(usable("qAdr"), false); break;
-        case 4:
+        case 4: {
             set(usable("qAdrK"), usable("qAdrK"));
             if (kontakt) {
                 // moving to another contact kind needs the kinds and a contact
+                TDataSet* d = frm_->PageAdr && frm_->PageAdr->PosMoveDataSet ? frm_->PageAdr->PosMoveDataSet : ds("qAdrK");
                 kontakt->setVisible(true);
-                kontakt->setEnabled(frm_->PageAdr && !frm_->PageAdr->AdrKontaktArtList.empty() && usable("qAdrK"));
+                kontakt->setEnabled(frm_->PageAdr && !frm_->PageAdr->AdrKontaktArtList.empty() && d && d->Active() &&
+                                    !d->IsEmpty() && !frm_->ReadOnlyMode());
             }
             break;
+        }
         case 5: set(usable("qPGPos"), usable("qPGPos")); break;
         default: break;
     }
@@ -595,7 +598,10 @@ void EntryMove::Wire() {
         QObject::connect(b, &QWidget::customContextMenuRequested, f, [fn] { fn(); });
     };
     rightClick("spACopy", [this] { openMenuAt("spACopy", 3); });
-    rightClick("spAKCopy", [this] { openMenuAt("spAKCopy", 4); });
+    rightClick("spAKCopy", [this] {
+        if (frm_->PageAdr) frm_->PageAdr->PosMoveDataSet = ds("qAdrK");
+        openMenuAt("spAKCopy", 4);
+    });
     rightClick("spPCopy1", [this] { openMenuAt("spPCopy1", 2); });
     rightClick("spPGCopy1", [this] { openMenuAt("spPGCopy1", 5); });
     rightClick("spBCopy", [this, copyMenu] {

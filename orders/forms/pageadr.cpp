@@ -1,5 +1,7 @@
 #include "orders/forms/pageadr.h"
 
+#include "orders/forms/contactrules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
@@ -144,11 +146,7 @@ TPageAdr::TPageAdr(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {
 TPageAdr::~TPageAdr() {
     MainFieldDisplay().cboAdrAllFill = nullptr;
     if (dsAdr_) dsAdr_->OnDataChange = nullptr;
-    if (dsAdrK_) dsAdrK_->OnDataChange = nullptr;
-    if (qAdrK_) {
-        qAdrK_->AfterClose = nullptr;
-        qAdrK_->BeforeClose = nullptr;
-    }
+    contacts_.reset();
     if (qAdr_) {
         qAdr_->AfterClose = nullptr;
         qAdr_->BeforeClose = nullptr;

@@ -4,6 +4,7 @@
 // buttons, bank panel, pictures, technical data) and, below, the parts it supplies or
 // makes (qAdrB) and its order lines (qAdrB1). The rules without widgets are in orders/adr.h.
 // Sheet: tabAdr of pgMain.
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -12,14 +13,18 @@
 
 #include "orders/adr.h"
 #include "orders/adrk.h"
+#include "orders/telefon.h"
 #include "ui/forms/mainpage.h"
 
+class QAbstractButton;
 class QComboBox;
 class QMenu;
 
 namespace vorak {
 
+class ContactRules;
 class GridEditors;
+class TfrmAdrInline;
 class TDataSet;
 class TDataSource;
 class TDBEdit;
@@ -88,6 +93,8 @@ public:
     void spAdrBankDetClick(QObject* sender);
 
     // Contact persons of the current address on "Kontakte".
+    TZQuery& qAdrK();
+    ContactRules& Contacts() { return *contacts_; }
     void qAdrKAfterOpen();
     void qAdrKAfterClose();
     void qAdrKAfterEdit();
@@ -101,8 +108,35 @@ public:
     void spAdrKCpyClick();
     void spGeburtstagKClick();
     bool edAdrKIKeyDown(int key, Qt::KeyboardModifiers shift);
-    // The kinds of contact persons (caption, number).
+    // The kinds of contact persons (caption, number) in sub-page order.
     ContactKinds AdrKontaktArtList;
+    // The frames of the kind sub-pages in sub-page order (owned by their panels).
+    QList<TfrmAdrInline*> AdrInlineList;
+    // Builds a sub-page with its frame for every contact kind of param, once per run.
+    void AdrTabCheckAdd();
+    // Sets the kind of the contact of PosMoveDataSet to the menu item's (no kind for the
+    // "Kontakte" item) and refreshes every contact list.
+    void mnMoveAdrKontaktMoveXClick(QObject* sender);
+    // Saves a pending edit of the frame on the shown kind sub-page.
+    void PostContactFrame();
+    // The print menu popAdr of spAPrint and spAKPrint: the phone lists and the info label.
+    void popAdrPopup();
+    // Writes the phone list of the item's variant and opens it in the browser.
+    void mnAdrDruckClick(QObject* sender);
+    // Telephone dialling: the settings, the modem's dialler and the end-of-call poll (tmrTel).
+    TelSettings Tel;
+    std::unique_ptr<TelDialer> Dialer;
+    // Dials number for the phone button sender (modem or program, by Tel.Waehlart).
+    void DialNumber(QObject* sender, const QString& number, const QString& name);
+    void HangUp();
+    // A click on a phone button of the address (dataset qAdr) or of a contact sheet.
+    void spTelClick(QAbstractButton* button, TDataSet& ds, const char* field);
+    // Sets every phone button of the page and of the frames up.
+    void ReleasePhoneButtons();
+    void tmrTelTimer();
+    void BindFramePhones(TfrmAdrInline* frame);
+    // The dataset the move menu acts on (a contact list when opened from a contact sheet).
+    TDataSet* PosMoveDataSet = nullptr;
 
     // The addresses whose contact lists, and whose parts and orders lists, were loaded last.
     qint64 AdrKLastID = 0;
@@ -129,7 +163,10 @@ private:
     static QWidget* EditRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
     void CreateLists(QWidget* parent);
     void CreateContacts(QWidget* sheet);
-    void BindContactEvents();
+    void CreatePhoneListMenu();
+    void CreateDialling();
+    class TDeferredTimer* tmrTel_ = nullptr;
+    friend class ContactRules;
     void BindDatasetEvents();
     void ConnectControls();
     void RegisterRoutines();
@@ -152,9 +189,7 @@ private:
     std::unique_ptr<TZReadOnlyQuery> qAdrB_, qAdrB1_;
     std::unique_ptr<TDataSource> dsAdr_, dsAdrB_, dsAdrB1_;
     GridEditors* editors_ = nullptr;
-    std::unique_ptr<TZQuery> qAdrK_;
-    std::unique_ptr<TDataSource> dsAdrK_;
-    GridEditors* contactEditors_ = nullptr;
+    std::unique_ptr<ContactRules> contacts_;
 };
 
 }  // namespace vorak

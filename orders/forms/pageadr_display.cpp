@@ -100,12 +100,6 @@ bool TPageAdr::eventFilter(QObject* o, QEvent* e) {
         });
         if (used) return true;
     }
-    if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrKI"))) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        bool used = false;
-        Guarded([&] { used = edAdrKIKeyDown(k->key(), k->modifiers()); });
-        if (used) return true;
-    }
     if (e->type() == QEvent::KeyPress && o == Find(QStringLiteral("edAdrI"))) {
         auto* k = static_cast<QKeyEvent*>(e);
         bool used = false;
@@ -173,17 +167,6 @@ void TPageAdr::dsAdrDataChange(QObject* sender) {
         for (const PartsStatusButton& b : AddressStatusButtons())
             if (b.value == s) SetDown(b.name, true);
     }
-}
-
-void TPageAdr::LoadContactLists(qint64 id, qint64 owner) {
-    auto* k = dynamic_cast<TZQuery*>(Find(QStringLiteral("qAdrK")));
-    if (!k) return;
-    if (Editing(*k)) k->Post();
-    k->Close();
-    if (id < 1) return;
-    k->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID_ID=") + QString::number(owner) +
-                     QStringLiteral("\n ORDER BY Bezeichnung"));
-    k->Open();
 }
 
 void TPageAdr::LoadPartsAndOrders(qint64 id) {

@@ -2,7 +2,11 @@
 // contact with the address's flags, the checks before saving, the project flag from
 // references, deleting a contact that other rows name, the contact as clipboard text and the
 // move menu's item for another contact kind.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,7 +17,13 @@
 
 #include "app/forms/fMain.h"
 #include "database/dataset.h"
+#include "foundation/KvUtilK.h"
+#include "foundation/configvalues.h"
+#include "ui/datasetscope.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
+#include "orders/forms/fAdrInline.h"
+#include "orders/telefon.h"
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -171,4 +181,357 @@ TEST_F(Contacts, MoveToAnotherKindNeedsKindsAndAContact) {
         EXPECT_TRUE(control<QAction>("mnMoveAdrKontakt")->isVisible());
         EXPECT_EQ(control<QAction>("mnMoveAdrKontakt")->isEnabled(), c.enabled);
     }
+}
+
+namespace {
+
+// The address "Werkstatt" with contact kinds in param, read by the start-up of the window.
+class ContactKindsWindow : public Contacts {
+protected:
+    void openWithKinds(std::initializer_list<const char*> kinds, std::initializer_list<const char*> seed = {}) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        exec(kinds);
+        stop();
+        ASSERT_NO_FATAL_FAILURE(open(seed));
+    }
+    QStringList tabs() const {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        QStringList out;
+        for (int i = 0; i < pg->PageCount(); ++i) out << pg->Page(i)->caption();
+        return out;
+    }
+    TfrmAdrInline* frame(int i) const { return frm_->PageAdr->AdrInlineList.value(i); }
+    template <class T>
+    T* in(TfrmAdrInline* f, const char* name) {
+        auto* c = FindComponentAs<T>(f, QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void show(TfrmAdrInline* f) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"));
+        for (int i = 0; i < pg->PageCount(); ++i)
+            if (pg->Page(i)->isAncestorOf(f)) pg->setActivePage(pg->Page(i));
+        QCoreApplication::processEvents();
+    }
+    void frameClick(TfrmAdrInline* f, const char* name) {
+        QTest::mouseClick(in<QAbstractButton>(f, name), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void frameType(TfrmAdrInline* f, const char* name, const QString& text) {
+        auto* e = in<QLineEdit>(f, name);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    QStringList moveItems() {
+        QStringList out;
+        QMenu* m = control<QAction>("mnMoveAdrKontakt")->menu();
+        if (m)
+            for (QAction* a : m->actions()) out << a->text() + QLatin1Char('=') + QString::number(Tag(a));
+        return out;
+    }
+};
+
+const char* const kTwoKinds[] = {"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Einkauf')",
+                                  "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Service / Wartung')"};
+
+} // namespace
+
+TEST_F(ContactKindsWindow, SubPagesInKindOrderBuiltOnce) {
+    openWithKinds({"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'B')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Z')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'A')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (21, 5, 'anderer Parameter')"});
+    const QStringList built = tabs();
+    EXPECT_EQ(built.mid(1), (QStringList{"Kontakte", "A", "Z", "B"}));
+    EXPECT_EQ(moveItems(), (QStringList{"Kontakte=2141869482", "A=1", "Z=1", "B=2"}));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("AdrTabCheckAdd"), nullptr));
+    EXPECT_EQ(tabs(), built);
+    EXPECT_EQ(moveItems().size(), 4);
+    ASSERT_EQ(frm_->PageAdr->AdrInlineList.size(), 3);
+    EXPECT_EQ(frame(0)->objectName(), QStringLiteral("A"));
+    EXPECT_EQ(frame(2)->KontaktArt(), 2);
+}
+
+TEST_F(ContactKindsWindow, NoKindsNoSubPagesAndNoMove) {
+    open({"INSERT INTO adr (ID, ID_ID, Bezeichnung) VALUES (201, 101, 'Meier')"});
+    EXPECT_EQ(tabs().size(), 2);
+    EXPECT_TRUE(moveItems().isEmpty());
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    QTest::mouseClick(control<QWidget>("spAKCopy"), Qt::RightButton);
+    emit control<QWidget>("spAKCopy")->customContextMenuRequested(QPoint());
+    EXPECT_TRUE(control<QAction>("mnMoveAdrKontakt")->isVisible());
+    EXPECT_FALSE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+}
+
+TEST_F(ContactKindsWindow, FramesShowTheirKindAndSharedNumbersShareContacts) {
+    openWithKinds({"INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Einkauf')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 2, 'Lager')",
+                   "INSERT INTO param (ParNr, ValInt, ValText) VALUES (22, 1, 'Service / Wartung')"},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (202, 101, 'Huber', 1)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (203, 101, 'Ohne', 7)",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (204, 102, 'Fremd', 2)"});
+    ASSERT_EQ(frm_->PageAdr->AdrInlineList.size(), 3);
+    EXPECT_EQ(frame(0)->objectName(), QStringLiteral("ServiceWartung"));
+    const struct {
+        int frame;
+        QStringList names;
+    } cases[] = {{0, {"Huber"}}, {1, {"Meier"}}, {2, {"Meier"}}};
+    for (const auto& c : cases) {
+        TZQuery& q = frame(c.frame)->qAdrK();
+        ASSERT_TRUE(q.Active()) << c.frame;
+        QStringList names;
+        for (q.First(); !q.Eof(); q.Next()) names << q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+        EXPECT_EQ(names, c.names) << c.frame;
+        EXPECT_FALSE(q.FieldByName(QStringLiteral("KontaktArt"))->Visible());
+    }
+    // "Kontakte" shows every contact, the kind by the caption that comes first
+    EXPECT_EQ(k->RecordCount(), 3);
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    EXPECT_EQ(k->FieldByName(QStringLiteral("KontaktArt"))->Text(), QStringLiteral("Einkauf"));
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 203));
+    EXPECT_EQ(k->FieldByName(QStringLiteral("KontaktArt"))->Text(), QStringLiteral("7"));
+    // another address reloads the frames
+    ASSERT_TRUE(adrLocate(102));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 0);
+}
+
+TEST_F(ContactKindsWindow, NewContactInAFrameTakesItsKindAndShowsOnKontakte) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]});
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameClick(einkauf, "spAKNew");
+    frameType(einkauf, "DBEdit124", QStringLiteral("Frau Lang"));
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt, ID_ID, Privat, Projekt FROM adr WHERE Bezeichnung='Frau Lang'")),
+              QStringList{"2|101|1|1"});
+    EXPECT_EQ(einkauf->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(k->RecordCount(), 1);
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 0);
+    // an empty name: the message, the frame stays shown and in insert
+    frameClick(einkauf, "spAKNew");
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(dialogs_.messages.value(0), QStringLiteral("Bitte Adress-Bezeichnung eingeben!"));
+    EXPECT_EQ(einkauf->qAdrK().State(), TDataSetState::Insert);
+    EXPECT_TRUE(FindComponentAs<TPageControl>(frm_, QStringLiteral("pgAdr"))->ActivePage()->isAncestorOf(einkauf));
+    frameClick(einkauf, "spAKAbort");
+    EXPECT_EQ(einkauf->qAdrK().State(), TDataSetState::Browse);
+}
+
+TEST_F(ContactKindsWindow, SaveInAFrameSavesThePendingEditOfKontakteFirst) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    type("DBEdit128", QStringLiteral("Hans"));
+    ASSERT_EQ(k->State(), TDataSetState::Edit);
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameType(einkauf, "DBEdit131", QStringLiteral("0123 9"));
+    frameClick(einkauf, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Name, Fax FROM adr WHERE ID=201")), QStringList{"Hans|0123 9"});
+    EXPECT_EQ(k->State(), TDataSetState::Browse);
+    EXPECT_EQ(k->FieldByName(QStringLiteral("Fax"))->AsString(), QStringLiteral("0123 9"));
+}
+
+TEST_F(ContactKindsWindow, MoveToKontakteAndToAKind) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    ASSERT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+    ASSERT_TRUE(k->Locate(QStringLiteral("ID"), 201));
+    emit control<QWidget>("spAKCopy")->customContextMenuRequested(QPoint());
+    ASSERT_TRUE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+    QMenu* items = control<QAction>("mnMoveAdrKontakt")->menu();
+    ASSERT_TRUE(items);
+    items->actions().at(0)->trigger();  // "Kontakte"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"NULL"});
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 0);
+    items->actions().at(1)->trigger();  // "Service / Wartung"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"1"});
+    EXPECT_EQ(frame(0)->qAdrK().RecordCount(), 1);
+    EXPECT_EQ(k->RecordCount(), 1);
+}
+
+TEST_F(ContactKindsWindow, ClosingTheWindowSavesAFramesPendingEdit) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt) VALUES (201, 101, 'Meier', 2)"});
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    frameType(einkauf, "DBEdit128", QStringLiteral("Hans"));
+    ASSERT_EQ(einkauf->qAdrK().State(), TDataSetState::Edit);
+    stop();
+    DB().Connect(); // read back after the disconnect
+    EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
+}
+
+TEST_F(ContactKindsWindow, DeleteProtectionHidesTheFramesDelete) {
+    struct Level {
+        ~Level() { ISO9001Konform = 0; }
+    } const reset;
+    writeIni("[Programm]\nISO9001Konform=1\n");
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]});
+    ASSERT_EQ(ISO9001Konform, 1);
+    for (TfrmAdrInline* f : frm_->PageAdr->AdrInlineList) EXPECT_TRUE(in<QWidget>(f, "spAKDelete")->isHidden());
+}
+
+namespace {
+
+// The actions of a kind's frame: the "Service / Wartung" frame of "Werkstatt" with one contact.
+class ContactFrame : public ContactKindsWindow {
+protected:
+    void SetUp() override {
+        ContactKindsWindow::SetUp();
+        ExternalLauncher::setInstance(&launcher_);
+    }
+    void TearDown() override {
+        ContactKindsWindow::TearDown();
+        ExternalLauncher::setInstance(nullptr);
+    }
+    void openFrame(std::initializer_list<const char*> seed = {}) {
+        ASSERT_NO_FATAL_FAILURE(openWithKinds({kTwoKinds[0], kTwoKinds[1]}, seed));
+        f = frame(0);
+        show(f);
+    }
+    bool key(QWidget* w, char letter) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::ControlModifier,
+                    QString(QChar(char16_t(letter - 'a' + 1))));
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    }
+    qint64 count(const char* where) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM adr WHERE ") + QLatin1String(where)).toLongLong();
+    }
+    TfrmAdrInline* f = nullptr;
+    test::OpenedLauncher launcher_;
+    QStringList& browsed = launcher_.opened;
+};
+
+const char* const kWartung =
+    "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum, IDGUID) "
+    "VALUES (201, 101, 'Huber', 1, 1, 0, 1, '0123 5', '1980-05-04', '{A}')";
+
+} // namespace
+
+TEST_F(ContactFrame, CtrlKeysActOnTheFramesDatasetOnly) {
+    openFrame({kWartung});
+    auto* name = in<QLineEdit>(f, "DBEdit128");
+    // Ctrl+D on a clean row deletes nothing, neither the contact nor the address
+    key(name, 'd');
+    EXPECT_EQ(count("ID IN (101, 201)"), 2);
+    // Ctrl+N in read-only mode is used up and makes nothing
+    frm_->ToggleReadOnly();
+    key(name, 'n');
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    frm_->ToggleReadOnly();
+    key(name, 'n');
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Insert);
+    EXPECT_EQ(dataset("qAdr")->State(), TDataSetState::Browse);
+    EXPECT_EQ(k->State(), TDataSetState::Browse);
+    key(name, 'd');  // cancels the new row
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    frameType(f, "DBEdit128", QStringLiteral("Hans"));
+    key(in<QLineEdit>(f, "DBEdit128"), 's');
+    EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
+}
+
+TEST_F(ContactFrame, CopyKeepsKindAddressAndFlags) {
+    openFrame({kWartung});
+    frameClick(f, "spAKCopy");
+    ASSERT_EQ(f->qAdrK().State(), TDataSetState::Insert);
+    frameType(f, "DBEdit124", QStringLiteral("Huber 2"));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT ID_ID, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum FROM adr "
+                                   "WHERE Bezeichnung='Huber 2'")),
+              table(QStringLiteral("SELECT ID_ID, KontaktArt, Lieferant, Kunde, Privat, Telefon, GebDatum FROM adr "
+                                   "WHERE Bezeichnung='Huber'")));
+    EXPECT_EQ(count("Bezeichnung='Huber 2' AND KontaktArt=1 AND ID_ID=101"), 1);
+    EXPECT_EQ(count("Bezeichnung='Huber 2' AND (IDGUID IS NULL OR IDGUID='{A}')"), 0);
+}
+
+TEST_F(ContactFrame, AbortOfANewRowDeletesItsPictures) {
+    openFrame({"INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (77, 77, 0)", "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (78, 77, 0)",
+               "INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (90, 90, 0)"});
+    frameClick(f, "spAKNew");
+    WriteLocked(f->qAdrK().FieldByName(QStringLiteral("Foto_ID")), 77);
+    dialogs_.yesAnswers = {true};
+    frameClick(f, "spAKAbort");
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM foto ORDER BY ID")), QList<QVariant>{90});
+}
+
+TEST_F(ContactFrame, PrintWritesThePrivateListAndOpensIt) {
+    openFrame({kWartung});
+    frameClick(f, "spAKPrint");
+    const QString file = TempDir + QStringLiteral("Adresse_ServiceWartung_Werkstatt.htm");
+    ASSERT_EQ(browsed, QStringList{file});
+    QFile html(file);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("Adresse ServiceWartung: Werkstatt")));
+    EXPECT_TRUE(text.contains(QLatin1String("Huber")));
+    EXPECT_EQ(html.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+TEST_F(ContactFrame, RightButtonOnCopyMovesTheFramesContact) {
+    openFrame({kWartung});
+    QMenu* shown = nullptr;
+    frm_->PageAdr->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown = m; };
+    emit in<QWidget>(f, "spAKCopy")->customContextMenuRequested(QPoint());
+    ASSERT_EQ(shown, control<QMenu>("popPosMove"));
+    emit shown->aboutToShow();
+    ASSERT_TRUE(control<QAction>("mnMoveAdrKontakt")->isEnabled());
+    control<QAction>("mnMoveAdrKontakt")->menu()->actions().at(2)->trigger();  // "Einkauf"
+    EXPECT_EQ(table(QStringLiteral("SELECT KontaktArt FROM adr WHERE ID=201")), QStringList{"2"});
+    EXPECT_EQ(f->qAdrK().RecordCount(), 0);
+    EXPECT_EQ(frame(1)->qAdrK().RecordCount(), 1);
+}
+
+namespace {
+
+// A modem that never answers; what it got goes to written.
+class SilentLine : public TelLine {
+public:
+    explicit SilentLine(QList<QByteArray>& written) : written_(written) {}
+    bool open(const QString&) override { return true; }
+    void write(const QByteArray& data) override { written_ << data; }
+    QString readLine(int) override { return QString(); }
+    void close() override {}
+
+private:
+    QList<QByteArray>& written_;
+};
+
+} // namespace
+
+TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]},
+                  {"UPDATE adr SET Telefon='+49 (30) 12-3' WHERE ID=101",
+                   "INSERT INTO adr (ID, ID_ID, Bezeichnung, KontaktArt, Mobil) VALUES (201, 101, 'Huber', 2, '0170')"});
+    test::OpenedLauncher launcher;
+    ExternalLauncher::setInstance(&launcher);
+    TPageAdr& page = *frm_->PageAdr;
+    page.Tel.Waehlart = 1;
+    page.Tel.EXE = QCoreApplication::applicationFilePath();
+    page.Tel.EXEParam = QStringLiteral("dial %TELNR% --name=%TELNAME%");
+    showTab("pgAdr", "tabAdrUeb");
+    click("spTel1");
+    ExternalLauncher::setInstance(nullptr);
+    EXPECT_EQ(launcher.opened, QStringList{page.Tel.EXE + " dial 004930123 --name=Werkstatt"});
+    EXPECT_FALSE(control<QAbstractButton>("spTel1")->isChecked());
+    // the modem mode: a modem that does not answer releases the frames' buttons too
+    page.Tel.Waehlart = 0;
+    page.Tel.Port = QStringLiteral("/dev/ttyFAKE");
+    QList<QByteArray> written;
+    page.Dialer = std::make_unique<TelDialer>([&written] { return std::make_unique<SilentLine>(written); },
+        [this](const QString& text, int colour) { frm_->LogMsg(text, 0, colour); });
+    TfrmAdrInline* einkauf = frame(1);
+    show(einkauf);
+    auto* mobil = in<QAbstractButton>(einkauf, "spTelKMob");
+    ASSERT_TRUE(mobil->isEnabled());
+    frameClick(einkauf, "spTelKMob");
+    EXPECT_EQ(written, QList<QByteArray>{"AT\r"});
+    EXPECT_FALSE(mobil->isChecked());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("E: no modem found at port /dev/ttyFAKE")));
 }

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
+#include "app/forms/fMain.h"
 #include "app/forms/mainkeys.h"
+#include "orders/forms/fAdrInline.h"
 #include "parts/listfillers.h"
 #include "mainwindow_fixture.h"
 #include "ui/datasource.h"
@@ -24,13 +26,6 @@
 #include "ui/forms/focustimer.h"
 
 using namespace vorak;
-
-// A contact-person frame as the addresses page shows them.
-class TfrmAdrInline : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 
@@ -542,10 +537,10 @@ TEST_F(KeysTest, BackReturnsThroughThePageHistory) {
 TEST_F(KeysTest, ContactFrameGetsTheCharacterAfterTheCommand) {
     begin();
     showTab("pgMain", "tabAdr");
-    auto* frame = new TfrmAdrInline(control<QWidget>("tabAdr"));
-    auto* e = new QLineEdit(frame);
-    e->setObjectName(QStringLiteral("edKontakt"));
+    auto* frame = new TfrmAdrInline(frm_->PageAdr, control<QWidget>("tabAdr"));
     frame->show();
+    auto* e = FindComponentAs<QLineEdit>(frame, QStringLiteral("DBEdit124"));
+    ASSERT_TRUE(e);
     focus(e);
     EXPECT_TRUE(ctrl(e, 'w'));
     EXPECT_EQ(mainPage(), QStringLiteral("tabExtras"));
@@ -733,4 +728,3 @@ TEST_F(ScanBufferWindow, PickerForwardsAScanToTheMainWindow) {
 
 }  // namespace
 
-#include "keys_window_test.moc"
