@@ -98,11 +98,13 @@ void runMainAction(const QString& name) {
 class HelpKeyFilter : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier) return false;
         if (!g_main) return false;
+        // a window with a help of its own for F1 keeps the key
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window()->property("HandlesF1").toBool()) return false;
         btnHelpClick();
         return true;
     }

@@ -95,7 +95,8 @@ private:
 
 extern QPointer<TfrmHilfe> frmHilfe;
 
-// The main window the help works for (its actions, its log, its F1); set by WireHelp.
+// The main window the help works for (its actions, its log, its F1); set by WireHelp. A window
+// whose property "HandlesF1" is true keeps F1 for its own help.
 void WireHelp(QWidget* mainWindow);
 // Shows the help window at a context; a negative one is searched from the focused control up.
 void LaunchCHMHelp(int context);

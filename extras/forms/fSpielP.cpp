@@ -68,6 +68,7 @@ QPushButton* MakeButton(QWidget* form, const char* name, const char* text, int x
 
 TfrmSpielP::TfrmSpielP(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSpielP"));
+    setProperty("HandlesF1", true);  // F1 shows the game's own help
     setWindowTitle(QStringLiteral("Spiel"));
     setFixedSize(490, 488);
     setAutoFillBackground(true);
