@@ -56,7 +56,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"edTerminSuchChange", "reminders page (not filed yet)"},
         // the buttons of the information page and the console's export menu and 2D-code button
         {"btnHelpClick", "help viewer (S88)"},
-        {"spEx2DVorakClick", "scanner command codes (S72B)"},
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
     };
