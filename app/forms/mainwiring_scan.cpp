@@ -36,11 +36,7 @@ namespace vorak {
 
 namespace {
 
-QString activeName(TfrmMain* frm, const char* pageControl) {
-    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
-    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
-    return sheet ? sheet->objectName() : QString();
-}
+QString activeName(TfrmMain* frm, const char* pageControl) { return ActiveSheetName(frm, pageControl); }
 
 TDataSet* dataset(TfrmMain* frm, const QString& name) { return dynamic_cast<TDataSet*>(frm->FindMainComponent(name)); }
 
@@ -494,6 +490,12 @@ void SetPartCodePrinter(std::function<bool(const QString& code, const QString& t
 ScanRoutes* MainScanRoutes(const TfrmMain* frm) {
     ScanWiring* w = wiringOf(frm);
     return w ? &w->routes : nullptr;
+}
+
+QString ActiveSheetName(TfrmMain* frm, const char* pageControl) {
+    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
+    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
+    return sheet ? sheet->objectName() : QString();
 }
 
 QString MainPartCode(TfrmMain* frm, bool withFixed, TDataSet* given) {

@@ -16,6 +16,8 @@ class TfrmMain;
 void WireScan(TfrmMain* frm);
 // The scan routes of a wired window (nullptr before WireScan).
 ScanRoutes* MainScanRoutes(const TfrmMain* frm);
+// The object name of the sheet a page control shows ("" when none).
+QString ActiveSheetName(TfrmMain* frm, const char* pageControl);
 // The 2D part code of the record the window shows (no dataset, no fixed elements).
 QString MainPartCode(TfrmMain* frm, bool withFixed, TDataSet* given = nullptr);
 // Where "Drucke 2D Barcode" sends its code (tests); none: the label printer.

@@ -23,12 +23,6 @@ namespace vorak {
 
 namespace {
 
-QString sheetOf(TfrmMain* frm, const char* pageControl) {
-    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
-    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
-    return sheet ? sheet->objectName() : QString();
-}
-
 TDataSet* datasetOf(TfrmMain* frm, const char* name) { return dynamic_cast<TDataSet*>(FindComponent(frm, QLatin1String(name))); }
 
 bool editing(const TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
@@ -180,12 +174,12 @@ void RunScanCommand(TfrmMain* frm, const QString& command) {
     s.readOnly = frm->ReadOnlyMode() || (orders && orders->ReadOnly());
     // a scan never presses a button behind a question or a picker
     s.modalOpen = QApplication::activeModalWidget() != nullptr;
-    s.mainPage = sheetOf(frm, "pgMain");
-    s.partsSubPage = sheetOf(frm, "pgBauteil");
-    s.projectMain = sheetOf(frm, "pgProjMain");
-    s.projectSub = sheetOf(frm, "pgProjekt");
-    s.deviceSub = sheetOf(frm, "pgGeraet");
-    s.devicePosSub = sheetOf(frm, "pgGeraetPos");
+    s.mainPage = ActiveSheetName(frm, "pgMain");
+    s.partsSubPage = ActiveSheetName(frm, "pgBauteil");
+    s.projectMain = ActiveSheetName(frm, "pgProjMain");
+    s.projectSub = ActiveSheetName(frm, "pgProjekt");
+    s.deviceSub = ActiveSheetName(frm, "pgGeraet");
+    s.devicePosSub = ActiveSheetName(frm, "pgGeraetPos");
     try {
         runAction(frm, DecideScanCommand(ParseScanCommand(command), s));
     } catch (const std::exception& e) {
