@@ -2,12 +2,16 @@
 // labels with a 2D code and every field, A4 at 300 dpi. The whole run (query, lines,
 // fitting, encoding, drawing, PNG files) on the image device, and the same run on the
 // recording device, which draws nothing, to tell drawing and PNG encoding from the rest.
+// Information labels: see BM_InfoLabel_VersusMeasuring.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMap>
 #include <QTemporaryDir>
+#include <chrono>
 
 #include "database/connection.h"
+#include "labels/infolabel.h"
 #include "labels/labeldevice.h"
 #include "labels/labelsheetrun.h"
 
@@ -106,6 +110,72 @@ void BM_LabelSheet_Recording(benchmark::State& state) {
     state.counters["labels"] = labels;
 }
 BENCHMARK(BM_LabelSheet_Recording)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000 information labels of a variant template: expansion, layout and drawing on the
+// recording device, against measuring and drawing the same text lines with the text measurer
+// alone (the least any layout has to do). The ratio of the two is the "ratio" counter.
+void BM_InfoLabel_VersusMeasuring(benchmark::State& state) {
+    const QString tpl = QStringLiteral("$~B18$$BEZEICHNUNG$\n$ARTIKELNR$ $~L$$GEHAUSE$\n$B$\n$TECDATA.Ic$ / $TECDATA.Uce$\n$A$ $Ddd.mm.yyyy$");
+    std::vector<QMap<QString, QString>> rows;
+    for (int i = 1; i <= 1000; ++i)
+        rows.push_back({{QStringLiteral("Bezeichnung"), QStringLiteral("BC%1B").arg(500 + i)},
+                        {QStringLiteral("ArtikelNr"), QStringLiteral("ART-%1").arg(i)},
+                        {QStringLiteral("Gehause"), QStringLiteral("TO-92")},
+                        {QStringLiteral("Barcode"), QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'))},
+                        {QStringLiteral("TecData"), QStringLiteral("{\"Ic\":\"100mA\",\"Uce\":\"45V\"}")}});
+    const auto sources = [](const QMap<QString, QString>& row) {
+        InfoLabelSources src;
+        src.row = [&row](const QString& name) -> std::optional<QString> {
+            for (auto it = row.begin(); it != row.end(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+            return std::nullopt;
+        };
+        src.now = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        return src;
+    };
+    const int width = int(62 * 300 / 25.4);
+    double full = 0, measuring = 0;
+    for (auto _ : state) {
+        RecordingLabelDevice device(300, 300);
+        device.setPaper(QRect(0, 0, width + 20, 3000), QRect(10, 0, width, 3000));
+        FontTextMeasurer m(device.paintDevice());
+        std::vector<InfoLabel> labels;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const auto& row : rows) {
+            InfoLabel l = ExpandInfoLabel(tpl, sources(row));
+            const InfoLabelLayout lay = LayoutInfoLabel(l, m, 300, 300, width, nullptr);
+            device.begin();
+            DrawInfoLabel(device.painter(), l, lay, width, 300, 1, nullptr);
+            device.end();
+            device.ops.clear();
+            labels.push_back(std::move(l));
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        double sum = 0;
+        for (const InfoLabel& l : labels) {
+            device.begin();
+            double top = 0;
+            for (const InfoLine& line : l.lines) {
+                if (line.kind != InfoLine::Text) continue;
+                QFont f(QStringLiteral("DejaVu Sans"), line.size);
+                f.setBold(line.bold);
+                sum += m.textWidth(f, line.text);
+                top += m.lineHeight(f);
+                device.painter().setFont(f);
+                device.painter().drawText(QPointF(0, top), line.text);
+            }
+            device.end();
+            device.ops.clear();
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(sum);
+        full += std::chrono::duration<double>(t1 - t0).count();
+        measuring += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["labels"] = double(rows.size());
+    state.counters["ratio"] = measuring > 0 ? full / measuring : 0;
+}
+BENCHMARK(BM_InfoLabel_VersusMeasuring)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -457,7 +457,6 @@ protected:
 private:
     struct Def { QString name; TFieldKind kind; int size; };
     std::vector<Def> defs_;
-    qint64 nextId_ = 1;
 };
 
 class TParam {

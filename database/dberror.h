@@ -3,7 +3,7 @@
 // is thrown as EDatabaseError with a readable message (the driver's text included, bound
 // values never).
 #include <QString>
-#include <source_location>
+#include "foundation/sourcelocation.h"
 
 #include "foundation/uErrMessages.h"
 
@@ -11,7 +11,7 @@ namespace vorak {
 
 class EDatabaseError : public Exception {
 public:
-    explicit EDatabaseError(const QString& message, std::source_location where = std::source_location::current())
+    explicit EDatabaseError(const QString& message, SourceLocation where = SourceLocation::current())
         : Exception(message, where) {}
     QString Message() const { return message(); }
 };

@@ -456,12 +456,31 @@ bool NeedsInlineValues(SqlFamily fam, const QString& text) {
     }
 }
 
+// A marker in the select list: the binary protocol sizes that column before the value is known,
+// and a longer text then cannot be fetched (the result ends with "Unable to fetch data").
+static bool markerInSelectList(const QString& positional) {
+    // the first "?" before the statement's own FROM (sub-selects in parentheses do not count)
+    int depth = 0;
+    for (int i = 0; i < positional.size(); ++i) {
+        const QChar ch = positional.at(i);
+        if (ch == QLatin1Char('?')) return true;
+        if (ch == QLatin1Char('(')) ++depth;
+        else if (ch == QLatin1Char(')')) depth = std::max(0, depth - 1);
+        else if (depth == 0 && (ch == QLatin1Char('F') || ch == QLatin1Char('f')) &&
+                 positional.mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+                 (i == 0 || !positional.at(i - 1).isLetterOrNumber()) &&
+                 (i + 4 >= positional.size() || !positional.at(i + 4).isLetterOrNumber()))
+            return false;
+    }
+    return false;
+}
+
 // A statement with "?" markers that returns rows, its values bound. Where the connection's
-// client library spoils the dates of prepared statements, the statement text and the values
-// are bound to session variables and the statement is prepared and run on the server
-// through the text protocol, whose rows carry their dates as text.
+// client library spoils the dates of prepared statements, or a value stands in the select list,
+// the statement text and the values are bound to session variables and the statement is
+// prepared and run on the server through the text protocol, whose rows carry their values as text.
 static bool execBoundSelect(QSqlQuery& q, TZConnection& c, const QString& positional, const QVariantList& values) {
-    if (c.Family() != SqlFamily::MySQL || !c.TextResultsForParameters()) {
+    if (c.Family() != SqlFamily::MySQL || (!c.TextResultsForParameters() && !markerInSelectList(positional))) {
         if (!q.prepare(positional)) return false;
         for (const QVariant& v : values) q.addBindValue(v);
         return q.exec();

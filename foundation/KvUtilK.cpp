@@ -18,9 +18,9 @@
 
 namespace vorak {
 
-EFCreateError::EFCreateError(const QString& fileName, std::source_location w)
+EFCreateError::EFCreateError(const QString& fileName, SourceLocation w)
     : Exception(QStringLiteral("Unable to create file \"%1\"").arg(fileName), w) {}
-EFOpenError::EFOpenError(const QString& fileName, std::source_location w)
+EFOpenError::EFOpenError(const QString& fileName, SourceLocation w)
     : Exception(QStringLiteral("Unable to open file \"%1\"").arg(fileName), w) {}
 
 // ================================================================ TStringList

@@ -23,11 +23,11 @@ namespace vorak {
 // ---------------------------------------------------------------- exceptions
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const QString& fileName, std::source_location w = std::source_location::current());
+    explicit EFCreateError(const QString& fileName, SourceLocation w = SourceLocation::current());
 };
 class EFOpenError : public Exception {
 public:
-    explicit EFOpenError(const QString& fileName, std::source_location w = std::source_location::current());
+    explicit EFOpenError(const QString& fileName, SourceLocation w = SourceLocation::current());
 };
 // A list index outside 0..Count-1.
 class EStringListError : public Exception {

@@ -24,7 +24,7 @@ QColor bgrToQColor(TColor color) {
 
 namespace {
 
-QString locationText(const std::source_location& where) {
+QString locationText(const SourceLocation& where) {
     const char* file = where.file_name();
     if (!file || !*file || where.line() == 0) return {};
     return QFileInfo(QString::fromUtf8(file)).fileName() + QLatin1Char(':') + QString::number(where.line());
@@ -85,7 +85,7 @@ HandlerList& handlers() {
 
 }  // namespace
 
-Exception::Exception(const QString& message, std::source_location where)
+Exception::Exception(const QString& message, SourceLocation where)
     : std::runtime_error(message.toStdString()), message_(message), location_(locationText(where)) {}
 
 QString ExceptionMessage(const std::exception& e) {

@@ -13,7 +13,7 @@
 
 #include <exception>
 #include <functional>
-#include <source_location>
+#include "foundation/sourcelocation.h"
 #include <stdexcept>
 #include <string>
 
@@ -31,7 +31,7 @@ QColor bgrToQColor(TColor color);
 // Base of the program's own exceptions: keeps where it was thrown.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const QString& message, std::source_location where = std::source_location::current());
+    explicit Exception(const QString& message, SourceLocation where = SourceLocation::current());
     QString message() const { return message_; }
     // "file:line" of the throw (file name without directories); empty when unknown.
     QString location() const { return location_; }

@@ -390,7 +390,8 @@ InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, i
             while (size > 4 && m.textWidth(it.font, l.text) > printableWidth) it.font = lineFont(l, fontFamily, --size);
             it.height = int(std::ceil(m.lineHeight(it.font)));
         } else if (l.kind == InfoLine::Barcode) {
-            const BarcodeSymbol s = EncodeBarcode(label.barcode.kind, label.barcode.text);
+            if (!lay.barcode.ok()) lay.barcode = EncodeBarcode(label.barcode.kind, label.barcode.text);
+            const BarcodeSymbol& s = lay.barcode;
             if (s.ok()) {
                 it.module = std::max(1, int(std::lround(label.barcode.moduleMm * ppmmX)));
                 while (it.module > 1 && (s.width + 20) * it.module > printableWidth) --it.module;
@@ -423,6 +424,9 @@ InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, i
 void DrawInfoLabel(QPainter& p, const InfoLabel& label, const InfoLabelLayout& lay, int printableWidth, int dpiY, int copies,
                    const BarcodeSymbol* code2D) {
     const int step = lay.height + int(std::lround(2 * dpiY / 25.4));
+    // each picture of a code is rendered once for every line and copy that shows it
+    QImage bar;
+    const QImage matrix = lay.side2D > 0 && code2D ? RenderMatrix(*code2D, lay.module2D) : QImage();
     for (int c = 0; c < std::max(1, copies); ++c) {
         const int base = c * step;
         for (std::size_t i = 0; i < label.lines.size() && i < lay.items.size(); ++i) {
@@ -434,15 +438,18 @@ void DrawInfoLabel(QPainter& p, const InfoLabel& label, const InfoLabelLayout& l
                 p.setPen(Qt::black);
                 p.drawText(QRect(0, base + it.top, printableWidth, it.height), int(l.align | Qt::AlignVCenter), l.text);
             } else if (l.kind == InfoLine::Barcode) {
-                const QImage img = RenderLinear(EncodeBarcode(label.barcode.kind, label.barcode.text), it.module, it.height);
+                if (bar.isNull())
+                    bar = RenderLinear(lay.barcode.ok() ? lay.barcode : EncodeBarcode(label.barcode.kind, label.barcode.text),
+                                       it.module, it.height);
+                const QImage& img = bar;
                 p.drawImage(QRect(std::max(0, (printableWidth - img.width()) / 2), base + it.top, img.width(), img.height()), img);
             } else {
                 const int left = std::max(0, (printableWidth - it.imageSize.width()) / 2);
                 p.drawImage(QRect(left, base + it.top + 1, it.imageSize.width(), it.imageSize.height()), l.image);
             }
         }
-        if (lay.side2D > 0 && code2D) {
-            const QImage img = RenderMatrix(*code2D, lay.module2D);
+        if (!matrix.isNull()) {
+            const QImage& img = matrix;
             const int top = base + lay.height - lay.side2D - lay.module2D;
             p.drawImage(QRect((printableWidth - img.width()) / 2, top, img.width(), img.height()), img);
         }

@@ -101,6 +101,7 @@ struct InfoLabelLayout {
         QSize imageSize;  // Picture
     };
     std::vector<Item> items;  // one per line
+    BarcodeSymbol barcode;    // the "$B$" symbol, encoded once
     int side2D = 0, module2D = 0;
     int height = 0;           // of one copy
 };

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-#include <source_location>
+#include "foundation/sourcelocation.h"
 #include <string>
 
 #include "database/connection.h"
@@ -25,11 +25,11 @@ namespace vorak {
 // A database error or a refused booking; the message holds the database's text.
 class StockError : public EDatabaseError {
 public:
-    explicit StockError(const QString& message, std::source_location where = std::source_location::current())
+    explicit StockError(const QString& message, SourceLocation where = SourceLocation::current())
         : EDatabaseError(message, where) {}
-    explicit StockError(const std::string& message, std::source_location where = std::source_location::current())
+    explicit StockError(const std::string& message, SourceLocation where = SourceLocation::current())
         : EDatabaseError(QString::fromStdString(message), where) {}
-    explicit StockError(const char* message, std::source_location where = std::source_location::current())
+    explicit StockError(const char* message, SourceLocation where = SourceLocation::current())
         : EDatabaseError(QString::fromUtf8(message), where) {}
 };
 

@@ -42,7 +42,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"rbTermChange", "terminal page (not filed yet)"},
         {"edTerminSuchChange", "reminders page (not filed yet)"},
         // the buttons of the information page and the console's export menu and 2D-code button
-        {"spEx2DVorakClick", "scanner command codes (S72B)"},
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
     };

@@ -18,7 +18,6 @@
 #include "orders/forms/pageadr.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_barcode.h"
-#include "app/forms/mainwiring_infolabel.h"
 #include "app/forms/mainwiring_labels.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
@@ -30,6 +29,7 @@
 #include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
+#include "labels/forms/infolabel_form.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "database/handlers.h"
@@ -172,9 +172,10 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
+    WireScanCommands(frm_);
     WireStorage();
     WireBarcodeMenus(frm_);
-    WireInfoLabels(frm_);
+    WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });

@@ -13,6 +13,8 @@
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "app/forms/mainwiring_scan.h"
+#include "app/background.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "app/config.h"
@@ -22,6 +24,8 @@
 #include "foundation/inifile.h"
 #include "foundation/uErrMessages.h"
 #include "labels/barcodenumber.h"
+#include "labels/forms/infolabel_form.h"
+#include "parts/forms/pagetyp.h"
 #include "labels/labelprinter.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -237,7 +241,26 @@ private:
     TfrmMain* frm_;
 };
 
+class MainInfoLabelHost : public InfoLabelHost {
+public:
+    explicit MainInfoLabelHost(TfrmMain* frm) : frm_(frm) {}
+    TDataSet* FindQuery(QObject* control) override {
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        return h ? h->FindQuery(control) : nullptr;
+    }
+    QString PartCode(bool withFixed, TDataSet* given) override { return MainPartCode(frm_, withFixed, given); }
+    QString TypePath(qint64 typId) override { return frm_->PageTyp ? frm_->PageTyp->TypPath(typId) : QString(); }
+    QString VariantDefault() const override { return BauteilVarianteInfo; }
+    QString StockPlaceDefault() const override { return BauteilKisteInfo; }
+    QString SingleDeviceDefault() const override { return EinzelInfo; }
+
+private:
+    TfrmMain* frm_;
+};
+
 }  // namespace
+
+std::unique_ptr<InfoLabelHost> MakeInfoLabelHost(TfrmMain* frm) { return std::make_unique<MainInfoLabelHost>(frm); }
 
 void TfrmMain::GenerateBarcode(QString& out, qint64 variantId, qint64 kisteId) {
     out.clear();

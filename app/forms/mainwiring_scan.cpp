@@ -36,11 +36,7 @@ namespace vorak {
 
 namespace {
 
-QString activeName(TfrmMain* frm, const char* pageControl) {
-    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
-    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
-    return sheet ? sheet->objectName() : QString();
-}
+QString activeName(TfrmMain* frm, const char* pageControl) { return ActiveSheetName(frm, pageControl); }
 
 TDataSet* dataset(TfrmMain* frm, const QString& name) { return dynamic_cast<TDataSet*>(frm->FindMainComponent(name)); }
 
@@ -96,10 +92,7 @@ public:
     }
     void LogMsg(const QString& text, quint32 colour) override { frm_->LogMsg(text, 0, int(colour)); }
     bool Vorak2DControl(const QString& command) override {
-        // the command executor comes with the command codes; until then a code does nothing
-        if (!HasHandler(frm_, QStringLiteral("Vorak2DControl"))) return true;
-        frm_->setProperty("Vorak2DCommand", command);
-        CallHandler(frm_, QStringLiteral("Vorak2DControl"), frm_);
+        RunScanCommand(frm_, command);
         return true;
     }
 
@@ -499,7 +492,13 @@ ScanRoutes* MainScanRoutes(const TfrmMain* frm) {
     return w ? &w->routes : nullptr;
 }
 
-QString MainPartCode(TfrmMain* frm, bool withFixed) {
+QString ActiveSheetName(TfrmMain* frm, const char* pageControl) {
+    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
+    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
+    return sheet ? sheet->objectName() : QString();
+}
+
+QString MainPartCode(TfrmMain* frm, bool withFixed, TDataSet* given) {
     PartCodeContext ctx;
     const QString page = activeName(frm, "pgMain");
     if (page == QLatin1String("tabBauteil")) ctx.page = PartCodePage::Parts;
@@ -518,7 +517,7 @@ QString MainPartCode(TfrmMain* frm, bool withFixed) {
     ctx.stockTabShowing = activeName(frm, "pgBauteil") == QLatin1String("tabBKiste");
     auto* kiste = FindComponentAs<QAbstractButton>(frm, QStringLiteral("spBestelltKiste"));
     ctx.kisteToggleDown = kiste && kiste->isChecked();
-    return GenerateBarcode2DString(DB(), withFixed, nullptr, ctx);
+    return GenerateBarcode2DString(DB(), withFixed, given, ctx);
 }
 
 void WireScan(TfrmMain* frm) {

@@ -193,6 +193,7 @@ void TPageBestell::CreateTopBar() {
     button("spOAbort", "Abbrechen", "Abbrechen");
     button("spODelete", "Löschen", "Löschen");
     button("spOPrint", "Drucken", "Drucken");
+    MakeInfoLabelButton(Owner(), "spOInfoEtikett", top, bar);
     button("spOExp", "Import/Export", "Import/Export");
     button("spBestelltArchiv", "Archiv", "Archivierte Bestellungen anzeigen", true);
     button("spBestellFilterLief1", "L1", "Filter auf Lieferant 1", true);

@@ -145,6 +145,7 @@ void TPageBauteil::CreateComponents() {
         bar->addWidget(b);
     }
     AddPrintButton("spBPrint", list, bar);
+    MakeInfoLabelButton(Owner(), "spBInfoEtikett", list, bar);
     // the extras menu of the list (popBExp, filled by the exports)
     if (auto* exp = FindAs<TSpeedButton>(QStringLiteral("spBExp")))
         QObject::connect(exp, &QAbstractButton::clicked, this,
@@ -485,6 +486,7 @@ void TPageBauteil::BuildVariants() {
         bar->addWidget(b);
     }
     AddPrintButton("spBPrint1", sheet, bar);
+    MakeInfoLabelButton(Owner(), "spVInfoEtikett", sheet, bar);
     AddOrderButton(Owner(), "btnBestellBauteil2", sheet, bar);
     // the package filter of the list; its right click offers the packages of the part's variants
     auto* vgeh = Make<TSpeedButton>(QStringLiteral("spFilterVGeh"), sheet);
@@ -700,6 +702,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         bar->addWidget(b);
     }
     AddPrintButton("spBKPrint", top, bar);
+    MakeInfoLabelButton(Owner(), "spBKInfoEtikett", top, bar);
     bar->addStretch(1);
     Column(kiste)->insertWidget(0, top);
     // the box and compartment window on the current stock row

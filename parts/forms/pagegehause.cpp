@@ -142,6 +142,7 @@ void TPageGehause::CreateComponents() {
     button("spCAbort", "Abbrechen", "Abbrechen");
     button("spCDelete", "Löschen", "Löschen");
     button("spCPrint", "Drucken", "Drucken");
+    MakeInfoLabelButton(Owner(), "spCInfoEtikett", top, bar);
     auto* exp = button("spCExp", "Import/Export", "Import/Export");
     auto* filter = button("spFilterCase", "Filter", "Filter auf Gehäuse", true);
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsucheCase"), top);

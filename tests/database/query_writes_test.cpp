@@ -239,3 +239,40 @@ TEST(QueryWrites, RefreshRecordRereadsOnlyTheCurrentRow) {
     EXPECT_EQ(q.RecordCount(), 2);
     EXPECT_EQ(q.RowValue(0, q.FieldByName("Bezeichnung")).toString(), "A2");
 }
+
+// A value in the select list of a grouped statement: longer than the marker it stands for, it
+// still comes back (the binary protocol would size its column before the value is known).
+TEST(QueryWrites, ValueInTheSelectListComesBackWhole) {
+    for (const char* engine : {"sqlite", "postgresql", "mariadb"}) {
+        SCOPED_TRACE(engine);
+        std::unique_ptr<dstest::Db> db;
+        if (QLatin1String(engine) == QLatin1String("sqlite")) {
+            db = dstest::sqliteDb();
+        } else {
+            const std::optional<test::ServerParams> p = test::testServer(QLatin1String(engine));
+            if (!p) {
+                if (test::inCI()) ADD_FAILURE() << "test server " << engine << " not available in CI";
+                continue;
+            }
+            db = dstest::serverDb(*p);
+        }
+        const QString t = db->table("h2ds_sel");
+        const QString s = db->table("h2ds_sub");
+        db->conn->ExecSQL("CREATE TABLE " + t + " (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(20))");
+        db->conn->ExecSQL("CREATE TABLE " + s + " (ID INTEGER PRIMARY KEY, T_ID INTEGER, Menge INTEGER)");
+        db->conn->ExecSQL("INSERT INTO " + t + " (ID, Bezeichnung) VALUES (1, 'a')");
+        db->conn->ExecSQL("INSERT INTO " + s + " (ID, T_ID, Menge) VALUES (1, 1, 7), (2, 1, 5)");
+        TZReadOnlyQuery q;
+        q.SetConnection(db->conn.get());
+        q.SQL().SetText("SELECT b.ID, SUM(l.Menge) AS Menge, (SELECT COUNT(*) FROM " + s + " x WHERE x.T_ID = b.ID) AS N,\n"
+                        ":Text AS Text FROM " + t + " b LEFT JOIN " + s + " l ON (l.T_ID = b.ID) WHERE b.ID = :ID GROUP BY b.ID");
+        const QString text = QStringLiteral("a template of some length");
+        q.ParamByName("Text")->SetAsString(text);
+        q.ParamByName("ID")->SetAsInteger(1);
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty());
+        EXPECT_EQ(q.FieldByName("Menge")->AsLargeInt(), 12);
+        EXPECT_EQ(q.FieldByName("N")->AsLargeInt(), 2);
+        EXPECT_EQ(q.FieldByName("Text")->AsString(), text);
+    }
+}

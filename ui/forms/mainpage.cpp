@@ -10,6 +10,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
+#include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/mainhost.h"
@@ -133,6 +134,15 @@ TSpeedButton* MakeBarButton(QObject* owner, const char* name, const char* text, 
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setCheckable(checkable);
     bar->addWidget(b);
+    return b;
+}
+
+TSpeedButton* MakeInfoLabelButton(QObject* owner, const char* name, QWidget* parent, QBoxLayout* bar) {
+    return ConnectInfoLabelButton(owner, MakeBarButton(owner, name, "Info", "Info Etikett", parent, bar));
+}
+
+TSpeedButton* ConnectInfoLabelButton(QObject* owner, TSpeedButton* b) {
+    QObject::connect(b, &QAbstractButton::clicked, b, [owner, b] { CallHandler(owner, QStringLiteral("spInfoEtikett"), b); });
     return b;
 }
 

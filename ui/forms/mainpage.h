@@ -32,6 +32,11 @@ class TSpeedButton;
 // added to bar; the hint is its tool tip.
 TSpeedButton* MakeBarButton(QObject* owner, const char* name, const char* text, const char* hint, QWidget* parent,
                             QBoxLayout* bar, bool checkable = false);
+// The "Info" button of a bar (hint "Info Etikett"): prints the information label of the page's
+// record through the owner's routine spInfoEtikett.
+TSpeedButton* MakeInfoLabelButton(QObject* owner, const char* name, QWidget* parent, QBoxLayout* bar);
+// An information-label button made elsewhere (a detail panel's "E"): the same routine; returns b.
+TSpeedButton* ConnectInfoLabelButton(QObject* owner, TSpeedButton* b);
 
 class TPageControl;
 class TTabSheet;

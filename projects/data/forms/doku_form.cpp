@@ -297,7 +297,7 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     add(1, "Version", row({version, edit("dbedDokuNummer", "Nr")}));
     ++r;
     add(0, "Datum", row({edit("dbedDokuDatum", "Datum"), speed("spPDokuDatum", "...", "Auswahl Datum")}));
-    add(1, "Info", row({edit("dbedDokuInfo", "Info"), speed("spPDokuInfoEtikett", "E", "Info-Etikett drucken")}));
+    add(1, "Info", row({edit("dbedDokuInfo", "Info"), ConnectInfoLabelButton(owner_, speed("spPDokuInfoEtikett", "E", "Info-Etikett drucken"))}));
     ++r;
     add(0, "Handbuch",
         row({edit("dbedHandbuch15", "Handbuch"), speed("spHandbuch15", "...", "Handbuch wählen"),

@@ -189,7 +189,7 @@ void TProjektRecords::BuildDetail(QWidget* parent, QVBoxLayout* col) {
              speed(det, n.manualExec, ">", "Handbuch öffnen")}));
     ++r;
     auto* infoRow = row({edit(det, project ? QStringLiteral("dbedProjInfo") : QStringLiteral("dbedPGeraetInfo"), "Info")});
-    if (n.infoLabel) infoRow->addWidget(speed(det, n.infoLabel, "E", "Info-Etikett drucken"));
+    if (n.infoLabel) infoRow->addWidget(ConnectInfoLabelButton(owner_, speed(det, n.infoLabel, "E", "Info-Etikett drucken")));
     add(det, grid, 0, "Info", infoRow);
     add(det, grid, 1, "Menge Offen",
         row({edit(det, project ? QStringLiteral("DBEdit43") : QStringLiteral("DBEdit44"), "MengeOffen"),

@@ -318,7 +318,8 @@ void TProjektVersions::BuildDetail(QWidget* panel) {
         row({editOf("Handbuch"), speed(QLatin1String(k.manual), QStringLiteral("..."), QStringLiteral("Handbuch wählen")),
              speed(QLatin1String(k.manualExec), QStringLiteral(">"), QStringLiteral("Handbuch öffnen"))}));
     add(1, "Info",
-        row({editOf("Info"), speed(QLatin1String(k.infoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken"))}));
+        row({editOf("Info"), ConnectInfoLabelButton(owner_, speed(QLatin1String(k.infoLabel), QStringLiteral("E"),
+                                                                  QStringLiteral("Info-Etikett drucken")))}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(k.editPrefix) + QStringLiteral("Beschreibung"), panel);
     memo->SetDataSource(ds_.get());

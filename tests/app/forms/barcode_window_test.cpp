@@ -67,7 +67,10 @@ TEST_F(BarcodeMenuWindow, GenerateWritesThePaddedIdAndTheSavedRowKeepsIt) {
     QMenu* pop = openMenu();
     ASSERT_NE(pop, nullptr);
     QStringList captions;
-    for (QAction* a : pop->actions()) captions << a->text();
+    for (QAction* a : pop->actions())
+        if (a->isVisible()) captions << a->text();
+    // the information-label items stay hidden: never from the barcode button, the variant and
+    // stock-place ones only on the boxes page
     EXPECT_EQ(captions, (QStringList{"Erzeuge Barcode", "Überprüfe Barcode", "Drucke 2D Barcode"}));
     EXPECT_FALSE(action("mnLGBarcTest")->isEnabled());  // no barcode yet
     choose("mnLGBarcGen");

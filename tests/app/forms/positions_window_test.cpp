@@ -81,6 +81,15 @@ protected:
     }
     bool down(const char* button) { return control<TSpeedButton>(button)->Down(); }
     QString stored(qint64 id) { return value(QStringLiteral("SELECT Variante FROM projekt WHERE ID=%1").arg(id)).toString(); }
+    // The stored status of positions 701 … 706 ("-" for none).
+    QStringList statuses() {
+        QStringList out;
+        for (int id = 701; id <= 706; ++id) {
+            const QVariant v = value(QStringLiteral("SELECT Status FROM projektpos WHERE ID=%1").arg(id));
+            out << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        return out;
+    }
     void locate(const char* name) { ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("Bezeichnung"), QString::fromUtf8(name))); }
 };
 
@@ -490,14 +499,6 @@ TEST_F(PPosListWindow, StatusButtonTicksTheCurrentStatusOnly) {
 
 TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
     openPositions();
-    auto statuses = [this] {
-        QStringList out;
-        for (int id = 701; id <= 706; ++id) {
-            const QVariant v = value(QStringLiteral("SELECT Status FROM projektpos WHERE ID=%1").arg(id));
-            out << (v.isNull() ? QStringLiteral("-") : v.toString());
-        }
-        return out;
-    };
     auto current = [this] { return dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(); };
     QStringList items;
     for (QAction* a : control<TPopupMenu>("popPosStatus")->actions()) items << a->text();
@@ -556,4 +557,26 @@ TEST_F(PPosListWindow, StatusMenuSetsAllOrTheListedPositions) {
     value5.setProperty("Value", 5);
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("SetPPosStatus"), &value5));
     EXPECT_EQ(statuses(), (QStringList{"4", "1", "4", "6", "4", "4"}));
+}
+
+// The scanned command "Vorak:F3>PPS2" on the project positions: the status command of the menu,
+// for the listed positions; elsewhere on the project page it does nothing.
+TEST_F(PPosListWindow, StatusCommandCodeSetsTheListedPositions) {
+    openPositions();
+    const QStringList before = statuses();
+    showTab("pgProjekt", "tabPVersion");
+    settle();
+    RunScanCommand(frm_, QStringLiteral("F3>PPS2"));
+    settle();
+    EXPECT_EQ(statuses(), before);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    RunScanCommand(frm_, QStringLiteral("F3>PPS2"));
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"2", "2", "2", "6", "2", "2"}));
+    // a seventh character that is no digit: nothing
+    RunScanCommand(frm_, QStringLiteral("F3>PPSx"));
+    RunScanCommand(frm_, QStringLiteral("F3>PPS1"));
+    settle();
+    EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "6", "1", "1"}));
 }

@@ -103,16 +103,17 @@ TEST_F(ScanWindow, Scan2DTypedSeparatorsListTheElementsAndShowTheVariant) {
 TEST_F(ScanWindow, Scan2DCommandCodeRunsOnceAndLeavesNoBuffer) {
     start();
     seed();
-    QStringList commands;
-    RegisterHandler(frm_, QStringLiteral("Vorak2DControl"),
-                    [&](QObject*) { commands << frm_->property("Vorak2DCommand").toString(); });
-    scan(QStringLiteral("\x01Vorak:F2>-1\x04"));
-    EXPECT_EQ(commands, QStringList{QStringLiteral("F2>-1")});
+    // the command books on the variant shown: 5 pieces into a new stock row
+    showTab("pgBauteil", "tabBGehause");
+    ASSERT_EQ(current("qBVari"), 10);
+    const auto stock = [this] { return number(QStringLiteral("SELECT SUM(Menge) FROM bauteilkiste WHERE BauteilVariante_ID=10")); };
+    scan(QStringLiteral("\x01Vorak:F2>5\x04"));
+    EXPECT_DOUBLE_EQ(stock(), 5.0);
     EXPECT_EQ(frm_->property("ScanBuffer").toString(), QString());
-    EXPECT_EQ(logColour(QStringLiteral("Vorak 2D Control: Vorak:F2>-1")), qint64(clScanOk));
-    // a key half a second later is a scan of its own, never "F2>-12"
+    EXPECT_EQ(logColour(QStringLiteral("Vorak 2D Control: Vorak:F2>5")), qint64(clScanOk));
+    // a key half a second later is a scan of its own, never "F2>52"
     scan(QStringLiteral("2"));
-    EXPECT_EQ(commands, QStringList{QStringLiteral("F2>-1")});
+    EXPECT_DOUBLE_EQ(stock(), 5.0);
     EXPECT_EQ(logColour(QStringLiteral("Scan 1D: 2")), qint64(clScanFail));
 }
 

@@ -1,30 +1,28 @@
-#include "app/forms/mainwiring_infolabel.h"
+#include "labels/forms/infolabel_form.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImageReader>
-#include <QBuffer>
-#include <cmath>
+#include <QMenu>
+#include <algorithm>
 #include <memory>
 
-#include "app/background.h"
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
-#include "app/forms/mainwiring_scan.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "database/tabledefs.h"
-#include "foundation/configvalues.h"
 #include "foundation/clock.h"
+#include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/logmsg.h"
 #include "foundation/numberformat.h"
+#include "labels/barcodeencoder.h"
 #include "labels/infolabel.h"
+#include "labels/labelcontent.h"
 #include "labels/labeldevice.h"
 #include "labels/labelprinter.h"
 #include "labels/labelsheetrun.h"
-#include "labels/datamatrix.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -93,7 +91,7 @@ QImage readPicture(qint64 id) {
 }
 
 // The template of a dataset: Info, VInfo, then the default by dataset.
-QString infoTemplate(const TDataSet* ds, const TDataSet* typ) {
+QString infoTemplate(const InfoLabelHost& host, const TDataSet* ds, const TDataSet* typ) {
     if (typ) return text(typ, "VInfo");
     QString t = text(ds, "Info");
     if (t.isEmpty()) t = text(ds, "VInfo");
@@ -101,12 +99,12 @@ QString infoTemplate(const TDataSet* ds, const TDataSet* typ) {
     const QString name = ds->Name();
     if (name == QLatin1String("qBVari")) {
         t = text(ds, "qBVTypVInfo").trimmed();
-        return t.isEmpty() ? BauteilVarianteInfo : t;
+        return t.isEmpty() ? host.VariantDefault() : t;
     }
     static const char* const boxes[] = {"qBKiste", "qLagerBestell", "qLagerPPos", "qLagerPGPos", "qLagerBVar", "qLagerKKiste"};
     for (const char* b : boxes)
-        if (name == QLatin1String(b)) return BauteilKisteInfo;
-    if (name == QLatin1String("qPEinzel")) return EinzelInfo;
+        if (name == QLatin1String(b)) return host.StockPlaceDefault();
+    if (name == QLatin1String("qPEinzel")) return host.SingleDeviceDefault();
     return {};
 }
 
@@ -145,17 +143,70 @@ const char* const kVariantStockSql[] = {
     "GROUP BY b.ID, c.ID, v.ID, a.Bezeichnung, t.VInfo, d.Bezeichnung",
 };
 
-// The page dataset of a menu item's button (TagObject).
-TDataSet* buttonDataset(TfrmMain* frm, QObject* item) {
+// The page dataset of a menu item's control (TagObject; without one the focused control).
+TDataSet* controlDataset(InfoLabelHost& host, QObject* item) {
     QObject* control = item ? item->property("TagObject").value<QObject*>() : nullptr;
     if (!control) control = QApplication::focusWidget();
     if (auto* ds = dynamic_cast<TDataSet*>(control)) return ds;
-    TMainHandlers* h = TMainHandlers::Of(frm);
-    return control && h ? h->FindQuery(control) : nullptr;
+    return control ? host.FindQuery(control) : nullptr;
 }
 
-TDataSet* mainDataset(TfrmMain* frm, const QString& name) {
-    return dynamic_cast<TDataSet*>(frm->FindMainComponent(name));
+TDataSet* formDataset(QObject* form, const char* name) { return dynamic_cast<TDataSet*>(FindComponent(form, QLatin1String(name))); }
+
+QString activeSheet(QObject* form, const char* pageControl) {
+    auto* pg = FindComponentAs<TPageControl>(form, QLatin1String(pageControl));
+    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
+    return sheet ? sheet->objectName() : QString();
+}
+
+// An error of a handler is logged; it never reaches the event loop.
+template <class F>
+void guarded(const char* handler, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("E: ") + QLatin1String(handler) + QStringLiteral(": ") + QString::fromUtf8(e.what()), 0,
+                 clLogError);
+    }
+}
+
+// The items of popBarcode that print information labels; the menu's control (PopupComponent)
+// becomes their TagObject when it opens.
+void addBarcodeMenuItems(QObject* form, InfoLabelHost* host) {
+    auto* pop = FindComponentAs<QMenu>(form, QStringLiteral("popBarcode"));
+    if (!pop) return;
+    const std::pair<const char*, const char*> items[] = {
+        {"mnDruckInfo2", "mnDruckInfoClick"}, {"mnDruckInfoVari", "mnDruckInfoBVariClick"}, {"mnDruckInfoKiste", "mnDruckInfoBKisteClick"}};
+    const char* const captions[] = {"Drucke Etikett \"Info\"", "Drucke Etikett Bauteil Variante \"Info\"",
+                                    "Drucke Etikett Bauteil Kiste \"Info\""};
+    for (int i = 0; i < 3; ++i) {
+        auto* a = FindComponentAs<QAction>(form, QLatin1String(items[i].first));
+        if (!a) a = MakeComponent<QAction>(form, QLatin1String(items[i].first), form);
+        a->setText(QString::fromUtf8(captions[i]));
+        pop->addAction(a);
+        const QString handler = QLatin1String(items[i].second);
+        QObject::connect(a, &QAction::triggered, form, [form, handler, a] { CallHandler(form, handler, a); });
+    }
+    QObject::connect(pop, &QMenu::aboutToShow, form, [form, pop, host] {
+        QObject* control = pop->property("PopupComponent").value<QObject*>();
+        for (const char* n : {"mnDruckInfo2", "mnDruckInfoVari", "mnDruckInfoKiste"})
+            if (auto* a = FindComponentAs<QAction>(form, QLatin1String(n)))
+                a->setProperty("TagObject", QVariant::fromValue<QObject*>(control));
+        // the variant and stock-place items belong to the boxes page (the boxes page's print
+        // button decides on the stock-place item before the menu opens)
+        const bool boxes = activeSheet(form, "pgMain") == QLatin1String("tabKiste");
+        if (auto* a = FindComponentAs<QAction>(form, QStringLiteral("mnDruckInfoVari"))) a->setVisible(boxes);
+        if (auto* a = FindComponentAs<QAction>(form, QStringLiteral("mnDruckInfoKiste")); a && !boxes) a->setVisible(false);
+        // the record's own label: only for a dataset with an Info text, never from the barcode buttons
+        if (auto* a = FindComponentAs<QAction>(form, QStringLiteral("mnDruckInfo2"))) {
+            const QString name = control ? control->objectName() : QString();
+            TDataSet* ds = control ? host->FindQuery(control) : nullptr;
+            const TField* info = ds && ds->Active() ? ds->FindField(QStringLiteral("Info")) : nullptr;
+            const bool barcodeButton = name == QLatin1String("spBLBarFormat") || name == QLatin1String("spBKBarFormat");
+            a->setVisible(info && !barcodeButton);
+            a->setEnabled(info && !ds->IsEmpty() && !info->AsString().isEmpty());
+        }
+    });
 }
 
 }  // namespace
@@ -171,17 +222,17 @@ std::unique_ptr<TZReadOnlyQuery> OpenVariantStockQuery(qint64 variantId, const Q
     return q;
 }
 
-bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
+bool PrintInfoLabel(QObject* form, InfoLabelHost& host, TDataSet* ds, QObject* sender) {
     if (!usable(ds)) return false;
     if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) ds->Post();
     TDataSet* data = ds;
     TDataSet* typ = nullptr;
     if (ds->Name() == QLatin1String("qTyp")) {
         typ = ds;
-        data = dynamic_cast<TDataSet*>(frm->FindMainComponent(QStringLiteral("qTypB")));
+        data = formDataset(form, "qTypB");
         if (!usable(data)) data = ds;
     }
-    QString tpl = infoTemplate(data, typ);
+    QString tpl = infoTemplate(host, data, typ);
     const QString vinfo2 = text(data, "VInfo2");
     if (!vinfo2.isEmpty()) tpl += QLatin1Char('\n') + vinfo2;
 
@@ -189,6 +240,7 @@ bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
     src.row = viewOf(data);
     src.tables = TableList();
     src.linked = readRecord;
+    src.typePath = [&host](qint64 id) { return host.TypePath(id); };
     src.now = Clock::instance().now();
     src.barWidthSetting = barWidthSetting();
     src.boxSettings = boxSettings;
@@ -207,7 +259,12 @@ bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
         if (auto* b = qobject_cast<TSpeedButton*>(sender)) b->setEnabled(false);
         return false;
     }
-    const QString code2D = label.code2D ? MainPartCode(frm, label.code2DFixed) : QString();
+    // "$B2D$" describes the sender's record when the sender is a query, "$B2D+$" only when it
+    // is an updatable one; otherwise the record the current page shows
+    TDataSet* given = nullptr;
+    if (auto* q = dynamic_cast<TZQuery*>(sender))
+        if (!label.code2DFixed || !dynamic_cast<TZReadOnlyQuery*>(q)) given = q;
+    const QString code2D = label.code2D ? host.PartCode(label.code2DFixed, given) : QString();
     BarcodeSymbol symbol2D;
     if (!code2D.isEmpty()) symbol2D = EncodeBarcode(BarcodeKind::DataMatrix, code2D);
     if (label.lines.empty() && !symbol2D.ok()) return false;
@@ -257,58 +314,62 @@ bool PrintInfoLabel(TfrmMain* frm, TDataSet* ds, QObject* sender) {
     }
 }
 
-void WireInfoLabels(TfrmMain* frm) {
-    const auto guardedPrint = [frm](TDataSet* ds, QObject* sender) {
-        if (!ds) return;
-        try {
-            PrintInfoLabel(frm, ds, sender);
-        } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("E: spInfoEtikett: ") + QString::fromUtf8(e.what()), 0, clLogError);
-        }
+void WireInfoLabels(QObject* form, std::unique_ptr<InfoLabelHost> owned) {
+    // the host lives as long as the form's handlers
+    InfoLabelHost* host = owned.get();
+    auto* keeper = new QObject(form);
+    QObject::connect(keeper, &QObject::destroyed, [h = owned.release()] { delete h; });
+
+    const auto print = [form, host](const char* handler, TDataSet* ds, QObject* sender) {
+        if (ds) guarded(handler, [&] { PrintInfoLabel(form, *host, ds, sender); });
     };
-    RegisterHandler(frm, QStringLiteral("spInfoEtikett"), [frm, guardedPrint](QObject* sender) {
+    RegisterHandler(form, QStringLiteral("spInfoEtikett"), [host, print](QObject* sender) {
         TDataSet* ds = dynamic_cast<TDataSet*>(sender);
         if (!ds) {
             QObject* from = sender;
             if (qobject_cast<QAction*>(sender)) from = QApplication::focusWidget();
-            TMainHandlers* h = TMainHandlers::Of(frm);
-            ds = h && from ? h->FindQuery(from) : nullptr;
+            ds = from ? host->FindQuery(from) : nullptr;
         }
-        guardedPrint(ds, sender);
+        print("spInfoEtikett", ds, sender);
     });
     // "Drucke Etikett "Info"" of popBarcode and popHP: the control is the item's TagObject
-    RegisterHandler(frm, QStringLiteral("mnDruckInfoClick"),
-                    [frm, guardedPrint](QObject* sender) { guardedPrint(buttonDataset(frm, sender), sender); });
+    RegisterHandler(form, QStringLiteral("mnDruckInfoClick"),
+                    [host, print](QObject* sender) { print("mnDruckInfoClick", controlDataset(*host, sender), sender); });
+    // the history menu's item: the extras page's history while that page shows, else the project's
+    RegisterHandler(form, QStringLiteral("mnHInfoEtikettClick"), [form, host, print](QObject* sender) {
+        const bool extras = activeSheet(form, "pgMain") == QLatin1String("tabExtras");
+        QObject* tab = FindComponent(form, extras ? QStringLiteral("tabExtraHistorie") : QStringLiteral("tabPHistorie"));
+        print("mnHInfoEtikettClick", tab ? host->FindQuery(tab) : nullptr, sender);
+    });
     // "Drucke Etikett Bauteil Variante "Info"": the page's variant with its stock figures
-    RegisterHandler(frm, QStringLiteral("mnDruckInfoBVariClick"), [frm](QObject* sender) {
-        try {
-            TDataSet* ds = buttonDataset(frm, sender);
-            if (ds && ds->Name() == QLatin1String("qKiste")) ds = mainDataset(frm, QStringLiteral("qKisteB"));
+    RegisterHandler(form, QStringLiteral("mnDruckInfoBVariClick"), [form, host](QObject* sender) {
+        guarded("mnDruckInfoBVariClick", [&] {
+            TDataSet* ds = controlDataset(*host, sender);
+            if (ds && ds->Name() == QLatin1String("qKiste")) ds = formDataset(form, "qKisteB");
             if (!usable(ds)) return;
             const TField* vari = ds->FindField(QStringLiteral("BauteilVariante_ID"));
             if (!vari || vari->IsNull() || vari->AsLargeInt() <= 0) return;
-            std::unique_ptr<TZReadOnlyQuery> q = OpenVariantStockQuery(vari->AsLargeInt(), BauteilVarianteInfo);
-            PrintInfoLabel(frm, q.get(), q.get());
-        } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("E: mnDruckInfoBVariClick: ") + QString::fromUtf8(e.what()), 0, clLogError);
-        }
+            std::unique_ptr<TZReadOnlyQuery> q = OpenVariantStockQuery(vari->AsLargeInt(), host->VariantDefault());
+            PrintInfoLabel(form, *host, q.get(), q.get());
+        });
     });
     // "Drucke Etikett Bauteil Kiste "Info"": the current row of the page's stock list
-    RegisterHandler(frm, QStringLiteral("mnDruckInfoBKisteClick"), [frm, guardedPrint](QObject* sender) {
-        TDataSet* ds = buttonDataset(frm, sender);
+    RegisterHandler(form, QStringLiteral("mnDruckInfoBKisteClick"), [form, host, print](QObject* sender) {
+        TDataSet* ds = controlDataset(*host, sender);
         if (!ds) return;
         static const char* const lists[][2] = {{"qBestell", "qLagerBestell"}, {"qBVari", "qLagerBVar"}, {"qPPos", "qLagerPPos"},
                                                {"qPGPos", "qLagerPGPos"}, {"qKiste", "qLagerKKiste"}};
         TDataSet* stock = nullptr;
         for (const auto& l : lists)
-            if (ds->Name() == QLatin1String(l[0])) stock = mainDataset(frm, QLatin1String(l[1]));
-        guardedPrint(stock, stock);
+            if (ds->Name() == QLatin1String(l[0])) stock = formDataset(form, l[1]);
+        print("mnDruckInfoBKisteClick", stock, stock);
     });
     // "Drucke Etikett "Info"" of a grid's menu: the grid's dataset is the item's TagObject
-    RegisterHandler(frm, QStringLiteral("mnPopPrintInfoClick"), [guardedPrint](QObject* sender) {
+    RegisterHandler(form, QStringLiteral("mnPopPrintInfoClick"), [print](QObject* sender) {
         TDataSet* ds = sender ? dynamic_cast<TDataSet*>(sender->property("TagObject").value<QObject*>()) : nullptr;
-        guardedPrint(ds, sender);
+        print("mnPopPrintInfoClick", ds, sender);
     });
+    addBarcodeMenuItems(form, host);
 }
 
 }  // namespace vorak
