@@ -2,6 +2,7 @@
 // The projects page: projects, devices, single devices and the document register.
 // Sheet: tabProjekt of pgMain. The project and device lists with their trees are
 // TProjektRecords (projects/data/forms), one per kind.
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,11 +11,13 @@
 #include "ui/forms/mainpage.h"
 
 class QComboBox;
+class QMenu;
 
 namespace vorak {
 
 class TDokuRegister;
 struct DetailToggleRow;
+struct QuickSearchRow;
 class TProjektBestell;
 class TProductionCommands;
 class TProjektPositions;
@@ -63,12 +66,23 @@ public:
     void SetAllPositionsStatus(QObject* sender);
     void SetPPosStatus(int value);
 
+    // The page's menus open through this seam (tests record them); the point is kept.
+    std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
+    QPoint LastPopupPos;
+    void PopupAt(QMenu* menu, const QPoint& global);
+
+    // The quick searches (pageprojekt_search.cpp): the field's change, Enter and "*".
+    void QuickSearchChange(const QuickSearchRow& row);
+    void QuickSearchKeyDown(const QuickSearchRow& row, int key, Qt::KeyboardModifiers shift);
+    void QuickSearchKeyPress(const QuickSearchRow& row, const QString& typed);
+
 private:
     void CreateMengeMenu();
     void CreateStatusMenu();
     // The positions of the sheet shown: the project's on its sheet, otherwise the device's.
     RecordKind PositionsKindShown() const;
     void CreateFrame();
+    void CreateQuickSearches();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;
