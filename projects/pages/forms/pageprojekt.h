@@ -18,6 +18,8 @@ namespace vorak {
 class TDokuRegister;
 struct DetailToggleRow;
 struct QuickSearchRow;
+struct PickerRow;
+struct AdrPickerRow;
 class TProjektBestell;
 class TProductionCommands;
 class TProjektPositions;
@@ -76,6 +78,20 @@ public:
     void QuickSearchKeyDown(const QuickSearchRow& row, int key, Qt::KeyboardModifiers shift);
     void QuickSearchKeyPress(const QuickSearchRow& row, const QString& typed);
 
+    // The part and variant pickers of the lists without their own (pageprojekt_pickers.cpp),
+    // and the arrow-key guards, wired to the combos that exist (again for combos made later).
+    void PartPick(const PickerRow& row, QObject* sender);
+    void VariantPick(const PickerRow& row, QObject* sender);
+    void WireComboGuards();
+    // The address and contact pair pickers and their refresh routines (pageprojekt_adr.cpp).
+    void AdrPick(const AdrPickerRow& row, QObject* sender);
+    void AdrSelect(const AdrPickerRow& row);
+    // The positions' part links (pageprojekt_partlinks.cpp): mnPPCopyItemValClick,
+    // mnPPEPreisInClick, and whether the copy has targets (the extras menu's rule).
+    void CopyItemValues();
+    void ProductPriceIn();
+    bool CanCopyItemValues();
+
 private:
     void CreateMengeMenu();
     void CreateStatusMenu();
@@ -83,6 +99,9 @@ private:
     RecordKind PositionsKindShown() const;
     void CreateFrame();
     void CreateQuickSearches();
+    void CreatePickers();
+    void CreateAddressPickers();
+    void CreatePartLinks();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;

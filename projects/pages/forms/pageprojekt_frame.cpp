@@ -142,6 +142,9 @@ void TPageProjekt::CreateFrame() {
         named(tree + QStringLiteral("DblClick"), [r](QObject*) { r->GridDblClick(); });
     }
     CreateQuickSearches();
+    CreatePickers();
+    CreateAddressPickers();
+    CreatePartLinks();
 }
 
 void TPageProjekt::pgGeraetChange(QObject* sender) {
