@@ -113,8 +113,13 @@ void TProjektPositions::CaseChange(QObject* sender) {
     }
     const qint64 variant = own->currentIndex() >= 0 ? own->currentData().toLongLong() : 0;
     auto* part = FindAs<QComboBox>(k.partCombo);
-    WritePositionVariant(q.Connection() ? *q.Connection() : DB(), q, variant, part ? part->currentText() : QString(),
-                         CalcTotal);
+    const bool written = WritePositionVariant(q.Connection() ? *q.Connection() : DB(), q, variant,
+                                              part ? part->currentText() : QString(), CalcTotal);
+    if (!written && variant != IntOf(&q, "BauteilVariante_ID")) {
+        // the variant is gone: the combo is filled again from what the row holds
+        partShown_ = -1;
+        ShowPartAndVariant(nullptr);
+    }
 }
 
 void TProjektPositions::StatusClick(QObject* sender) {

@@ -286,3 +286,21 @@ TEST_F(AddressPickersWindow, FailingContactFillLeavesThePickerAttached) {
     EXPECT_EQ(list_->FieldByName(QStringLiteral("Adr_ID"))->AsLargeInt(), 901);
     list_->Cancel();
 }
+
+TEST_F(ProjectPickersWindow, PositionKeepsItsVariantWhenTheChosenOneIsGone) {
+    test::PositionFixture::seed([this](const QString& sql) { exec(sql); });
+    locate(test::ProjektFixture::Platine);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    TDataSet* q = dataset("qPPos");
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 701));
+    settle();
+    auto* cases = control<QComboBox>("cboPPosCase");
+    // an entry of a variant deleted after the combo was filled
+    cases->addItem(QStringLiteral("gelöscht"), qlonglong(299));
+    cases->setCurrentIndex(cases->count() - 1);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("cboPPosCaseChange"), cases));
+    EXPECT_EQ(q->State(), TDataSetState::Browse);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt(), 211);
+    EXPECT_EQ(cases->findData(qlonglong(299)), -1);  // filled again from the row
+}
