@@ -452,7 +452,7 @@ const std::vector<const char*>& MouseUpSpeedButtons() {
         "spPCopy", "spPCopy1", "spPDokuFilter", "spPDokuVersion", "spPDPrint", "spPEFilter", "spPEPrint",
         "spPGCopy1", "spPGDokuFilter", "spPGDPrint", "spPGDVersion", "spPGFilterVariante", "spPGKFilter",
         "spPGKPFilter", "spPGKPrint", "spPGPrint", "spPGPrint1", "spPGVersFilter", "spPGVPrint", "spPKCopy",
-        "spPKFilter", "spPKPFilter", "spPKPrint", "spPPDokuFilter", "spPPDPrint", "spPPDVersion", "spPPrint",
+        "spPKFilter", "spPKPFilter", "spPKPrint", "spPPDokuFilter", "spPPDPrint", "spPGPStatus", "spPPStatus", "spPPDVersion", "spPPrint",
         "spPPrint1", "spProjAuftragFct", "spPVersFilter", "spPVPrint", "spTel1", "spTelK1", "spWissenFilterS",
         "spWPrint",
     };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "database/likepattern.h"
 #include "database/connection.h"
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
@@ -122,7 +123,7 @@ SqlText BestellListSQL(const TBestellFilter& f, int dbType, const QString& field
                 << QStringLiteral("   OR b.Bemerkung LIKE :Like1") << QStringLiteral("   OR b.Info LIKE :Like1")
                 << QStringLiteral("   OR b.Lief1_BestellNr LIKE :Like1") << QStringLiteral("   OR b.Lief2_BestellNr LIKE :Like1")
                 << QStringLiteral("  )");
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(f.such)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(f.such)});
     }
     if (f.statusDown && !f.checked.empty())
         r.lines << QStringLiteral(" AND (") + StatusTerms(f.checked, QStringLiteral("b.")) + QStringLiteral(")");
@@ -158,7 +159,7 @@ SqlText BestellFilterSQL(const TBestellFilter& f) {
         r.lines << QStringLiteral(" AND (Bezeichnung LIKE :Like1") << QStringLiteral(" OR Bemerkung LIKE :Like1")
                 << QStringLiteral(" OR Info LIKE :Like1") << QStringLiteral(" OR Lief1_BestellNr LIKE :Like1")
                 << QStringLiteral(" OR Lief2_BestellNr LIKE :Like1 )");
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(f.such)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(f.such)});
     }
     if (f.liefDown)
         r.lines << QStringLiteral("AND (Lief1_Adr_ID = ") + QString::number(f.liefID)

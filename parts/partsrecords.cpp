@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "database/likepattern.h"
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
 #include "parts/bkiste.h"
@@ -9,14 +10,6 @@
 #include "ui/fielddisplay.h"
 
 namespace vorak {
-
-QString GehauseLikePattern(const QString& search) {
-    QString s = search;
-    s.replace(QStringLiteral("%"), QStringLiteral("%%"));
-    if (!s.endsWith(QLatin1Char('*'))) s += QLatin1Char('*');
-    s.replace(QLatin1Char('*'), QLatin1Char('%'));
-    return s;
-}
 
 SqlText BauteilFilterSQL(bool filterDown, const QString& search, const QString& orderTerm) {
     SqlText r;
@@ -27,7 +20,7 @@ SqlText BauteilFilterSQL(bool filterDown, const QString& search, const QString& 
         r.lines << QStringLiteral("WHERE Bezeichnung LIKE :Like1") << QStringLiteral(" OR Info LIKE :Like1")
                 << QStringLiteral(" OR Beschreibung LIKE :Like1");
         if (isInt && n >= 1) r.lines << QStringLiteral(" OR ID=") + QString::number(n);
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(search)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(search)});
     }
     r.lines << QStringLiteral("ORDER BY") + orderTerm;
     return r;
@@ -54,7 +47,7 @@ SqlText GehauseSQL(bool filterCaseDown, bool filterCaseTypDown, const QString& s
             r.lines << QStringLiteral(" OR %1 LIKE :Like1").arg(QLatin1String(col));
         if (isInt && n >= 1) r.lines << QStringLiteral(" OR ID=") + QString::number(n);
         r.lines << QStringLiteral(")");
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(search)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(search)});
         w = QStringLiteral("AND");
     }
     if (filterCaseTypDown) {

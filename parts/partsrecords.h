@@ -24,10 +24,6 @@ struct SqlText {
     QString text() const { return lines.join(QLatin1Char('\n')); }
 };
 
-// The search text as a LIKE pattern: "%" doubled, "*" appended unless it ends with one,
-// every "*" turned into "%".
-QString GehauseLikePattern(const QString& search);
-
 // The parts list with the quick filter (spFilterBauteilClick): "SELECT * FROM bauteil ", with
 // filterDown and a text other than "" and "**" the name, info and description LIKE :Like1
 // (plus " OR ID=" n for a whole number n >= 1), then "ORDER BY" + orderTerm.

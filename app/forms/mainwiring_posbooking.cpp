@@ -22,6 +22,7 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/mainpage.h"
+#include "ui/forms/pagebuttons_new_qt.h"
 
 namespace vorak {
 
@@ -92,8 +93,9 @@ void CreateStatusButton(TfrmMain& frm, RecordKind kind, TPopupMenu* menu) {
     auto* top = FindComponentAs<TPanel>(&frm, QLatin1String(n.topPanel));
     auto* bar = top ? qobject_cast<QBoxLayout*>(top->layout()) : nullptr;
     if (!bar) return;
-    TSpeedButton* b = MakeBarButton(&frm, n.statusBtn, "Status", "Lagerbuchung und Status", top, bar, false);
+    TSpeedButton* b = MakeBarButton(&frm, n.statusBtn, "...", "Auswahl Status", top, bar, false);
     b->setEnabled(false);
+    InstallRightClick(b);  // the right release opens the menu too
     // spPPStatusClick when the page registered it, else the menu below the button
     QObject::connect(b, &QAbstractButton::clicked, menu, [&frm, b, menu] {
         if (!CallHandler(&frm, QStringLiteral("spPPStatusClick"), b)) menu->popup(b->mapToGlobal(QPoint(0, b->height())));

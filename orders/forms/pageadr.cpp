@@ -840,9 +840,9 @@ void TPageAdr::RefreshAdr(bool Flag) {
     fd.AdrContactList.clear();
     // the address-and-contact selections of the project and history pages refill their contacts
     const std::pair<const char*, const char*> selects[] = {
-        {"cboPKAdrK", "cboPKAdrSelect"}, {"cboPGKAdrK", "cboPGKAdrSelect"}, {"cboPEAdrK", "cboPEinzelAdrSelect"},
-        {"cboHAdrK", "cboHAdrSelect"},   {"cboH1AdrK", "cboH1AdrSelect"},   {"cboH2AdrK", "cboH2AdrSelect"},
-        {"cboH3AdrK", "cboH3AdrSelect"}};
+        {"cboPKAdr1", "cboPKAdrSelect"}, {"cboPGKAdr1", "cboPGKAdrSelect"}, {"cboPEAdrK", "cboPEinzelAdrSelect"},
+        {"cboHAdr1", "cboHAdrSelect"},   {"cboH1Adr1", "cboH1AdrSelect"},   {"cboH2Adr1", "cboH2AdrSelect"},
+        {"cboH3Adr1", "cboH3AdrSelect"}};
     for (const auto& [contacts, routine] : selects) {
         if (QObject* c = Find(QLatin1String(contacts))) SetTag(c, 0);
         if (HasHandler(Owner(), QLatin1String(routine)) && !IsRoutineToCome(QLatin1String(routine)))

@@ -208,18 +208,20 @@ bool WritePositionVariant(TZConnection& conn, TDataSet& ds, qint64 variant, cons
     if (variant < 0) variant = 0;
     TField* variantField = ds.FieldByName(QStringLiteral("BauteilVariante_ID"));
     if (variant == IntOf(variantField->AsVariant())) return false;
-    if (!Editing(ds)) ds.Edit();
     if (variant == 0) {
+        if (!Editing(ds)) ds.Edit();
         variantField->Clear();
         return true;
     }
-    variantField->SetAsLargeInt(variant);
     std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
     r->SQL().SetText(QStringLiteral("SELECT SMD, Gehause_ID, Barcode, ArtikelNr, EPreis, Art, Bezeichnung FROM bauteilvariante WHERE ID=") +
                      Id(variant));
     r->Open();
     const bool found = !r->IsEmpty();
-    // a vanished variant copies empty values, its SMD flag stays
+    // a variant deleted meanwhile is not stored: the row keeps its variant and prices
+    if (!found) return false;
+    if (!Editing(ds)) ds.Edit();
+    variantField->SetAsLargeInt(variant);
     auto stored = [&](const char* column) { return found ? r->FieldByName(QLatin1String(column))->AsVariant() : QVariant(); };
     auto put = [&ds](const char* field, const QVariant& v) {
         if (TField* f = ds.FindField(QLatin1String(field))) {

@@ -100,7 +100,8 @@ bool WritePositionPart(TDataSet& ds, qint64 part, const QString& partText);
 int PositionPartVariantCount(TZConnection& conn, qint64 part);
 // WritePositionVariant: nothing when variant (< 0 as 0) is the row's BauteilVariante_ID
 // (false); else the row enters Edit and BauteilVariante_ID := variant (NULL for 0). For a
-// variant its SMD (when the row is found), Barcode, ArtikelNr, EPreis with the total, Art,
+// variant that no longer exists nothing is written either (false). For a variant its SMD, Barcode,
+// ArtikelNr, EPreis with the total, Art,
 // its name as Wert (when Wert is empty, the row's Bezeichnung or partText) and its
 // package's name as Gehause are copied, then the unit price rule of the list
 // (PositionUnitPrice). calcTotal(price, quantity, discount, total). Nothing is posted.

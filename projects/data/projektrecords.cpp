@@ -3,6 +3,7 @@
 #include <QSet>
 #include <memory>
 
+#include "database/likepattern.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
@@ -181,7 +182,7 @@ QList<qint64> CollectSubRecords(TZConnection& conn, qint64 nodeId) {
 
 std::optional<QString> ProjektQuickPattern(const QString& text) {
     if (text.isEmpty() || text == QLatin1String("**")) return std::nullopt;
-    return GehauseLikePattern(text);
+    return WildcardLikePattern(text);
 }
 
 QString ProjektGroupingLine(int dbType, const QString& fieldList, const QString& alias) {

@@ -2,6 +2,7 @@
 // position's technical data beside the grid, shown and hidden from that menu.
 #include <QAction>
 #include <QBoxLayout>
+#include <QMenu>
 #include <QSplitter>
 
 #include "projects/data/forms/positions_form.h"
@@ -48,6 +49,7 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
                          [this, item, n] { CallHandler(owner_, QLatin1String(n.tecClick), item); });
     }
     RegisterHandler(owner_, QLatin1String(n.tecClick), [this](QObject* s) { RunLogged([&] { TecDataClick(s); }); });
+    if (kind_ == RecordKind::Project) CreatePartLinkItems(menu);
 
     if (!Find(n.button)) {
         TSpeedButton* b = MakeBarButton(owner_, n.button, "Import/Export", "Import/Export", top, bar, false);
@@ -60,6 +62,31 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
         auto* b = FindAs<QWidget>(n.button);
         auto* m = FindAs<TPopupMenu>(n.menu);
         if (b && m && !m->isEmpty()) m->popup(b->mapToGlobal(QPoint(0, b->height())));
+    });
+}
+
+// The part-link commands of the project positions: the copy to the positions of the same
+// value and package (enabled while there are such positions), and the product price.
+void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
+    if (Find("mnPPCopyItemVal")) return;
+    auto item = [this](const char* name, const char* caption, QMenu* on) {
+        auto* a = MakeComponent<QAction>(owner_, QLatin1String(name), QString::fromUtf8(caption), on);
+        on->addAction(a);
+        const QString handler = QLatin1String(name) + QStringLiteral("Click");
+        QObject::connect(a, &QAction::triggered, this, [this, a, handler] { CallHandler(owner_, handler, a); });
+        return a;
+    };
+    QAction* copy = item("mnPPCopyItemVal", "Kopiere Bauteil/Gehäuse/Variante", menu);
+    copy->setToolTip(QStringLiteral("Kopiere Bauteil/Gehäuse/Variante auf Identische Positionen"));
+    copy->setStatusTip(copy->toolTip());
+    auto* price = MakeComponent<QMenu>(owner_, QStringLiteral("mnPPEPreisMenu"), QStringLiteral("aktualisiere EPreis"), menu);
+    price->menuAction()->setObjectName(QStringLiteral("mnPPEPreis"));
+    RegisterComponent(owner_, price->menuAction());
+    menu->addMenu(price);
+    item("mnPPEPreisIn", "In verknüpftes Bauteil", price);
+    // the copy only while it has targets
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, copy] {
+        RunLogged([&] { copy->setEnabled(CallHandler(owner_, QStringLiteral("popPPExpPopup"), copy) && copy->property("HasTargets").toBool()); });
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QSplitter>
 
@@ -180,6 +181,12 @@ void TProjektPositions::CreateComponents() {
             });
         });
     }
+    // the project positions' quick search locates in the sort column the label names
+    if (kind_ == RecordKind::Project && !Find("edSchnellsucheProjPos")) {
+        auto* search = MakeComponent<QLineEdit>(owner_, QStringLiteral("edSchnellsucheProjPos"), top);
+        search->setMaximumWidth(160);
+        bar->addWidget(search);
+    }
     auto* searchIn = MakeComponent<QLabel>(owner_, QLatin1String(k.searchLabel), top);
     bar->addWidget(searchIn);
     bar->addStretch(1);
@@ -203,7 +210,7 @@ void TProjektPositions::CreateComponents() {
         bar->addWidget(c);
         c->show();
     }
-    if (col) col->addWidget(top);
+    if (col) col->addWidget(CreateDetailPanels(sheet, top));
 
     // the grid with the technical data of the current position on its right
     auto* split = new QSplitter(Qt::Horizontal, sheet);

@@ -184,6 +184,10 @@ private:
     // technical data (mnPPTecData, panPPTecData beside the grid, spPPTecData between them).
     void CreateExtrasButton(QWidget* top, QHBoxLayout* bar);
     void CreateTecDataPanel(QSplitter* split);
+    void CreatePartLinkItems(TPopupMenu* menu);
+    // The area above the grid (panPPos): the top bar, the detail edits of the current
+    // position (panPPosDet) and the second detail panel the toggle spPPosDet shows.
+    QWidget* CreateDetailPanels(QWidget* sheet, QWidget* top);
     void TecDataClick(QObject* sender);
     void WireRecordEvents();
     void SetEnabled(const char* name, bool on);

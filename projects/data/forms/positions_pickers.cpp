@@ -62,14 +62,7 @@ void TProjektPositions::WirePickers() {
             const QString handler = QLatin1String(c) + QStringLiteral("Change");
             HandlersOf(combo).OnChange = [this, handler](QObject* s) { CallHandler(owner_, handler, s); };
         }
-    // cboPPosKeyDown: while the position is not being edited an arrow key leaves the choice alone
-    for (const char* c : {k.partCombo, k.caseCombo, k.variantCombo})
-        if (auto* combo = FindAs<QComboBox>(c))
-            HandlersOf(combo).OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
-                const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
-                const bool plain = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-                if (arrow && plain && q_->State() == TDataSetState::Browse) key = 0;
-            };
+    // the arrow-key guard cboPPosKeyDown of these combos is the page's (its guard table)
 }
 
 void TProjektPositions::PartChange(QObject* sender) {
@@ -120,8 +113,13 @@ void TProjektPositions::CaseChange(QObject* sender) {
     }
     const qint64 variant = own->currentIndex() >= 0 ? own->currentData().toLongLong() : 0;
     auto* part = FindAs<QComboBox>(k.partCombo);
-    WritePositionVariant(q.Connection() ? *q.Connection() : DB(), q, variant, part ? part->currentText() : QString(),
-                         CalcTotal);
+    const bool written = WritePositionVariant(q.Connection() ? *q.Connection() : DB(), q, variant,
+                                              part ? part->currentText() : QString(), CalcTotal);
+    if (!written && variant != IntOf(&q, "BauteilVariante_ID")) {
+        // the variant is gone: the combo is filled again from what the row holds
+        partShown_ = -1;
+        ShowPartAndVariant(nullptr);
+    }
 }
 
 void TProjektPositions::StatusClick(QObject* sender) {

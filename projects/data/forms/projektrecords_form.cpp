@@ -185,10 +185,11 @@ void TProjektRecords::CreateComponents() {
     button(k.btnDelete, "Löschen");
     button(k.btnPrint, "Drucken");
     button(k.btnExp, "Import/Export");
-    auto* filter = button(k.filterButton, "Filter", true);
-    filter->setToolTip(kind_ == RecordKind::Project ? QStringLiteral("Filter auf Projekt") : QStringLiteral("Filter auf Gerät"));
+    // the quick search: the button holds the mode (down: the list filtered by the text)
+    auto* filter = button(k.filterButton, "Y", true);
+    filter->setToolTip(QStringLiteral("Filter auf Projekt"));
     auto* quick = MakeComponent<QLineEdit>(owner_, QLatin1String(k.quickEdit), top);
-    quick->setPlaceholderText(QStringLiteral("Schnellsuche"));
+    quick->setToolTip(QStringLiteral("Schnellsuche"));
     bar->addWidget(quick, 1);
     if (sheet) {
         auto* col = qobject_cast<QVBoxLayout*>(sheet->layout());
@@ -277,12 +278,9 @@ void TProjektRecords::CreateComponents() {
         QObject::connect(spExp, &QAbstractButton::clicked, this,
                          [this, spExp, handler] { RunLogged([&] { CallHandler(owner_, handler, spExp); }); });
     }
-    QObject::connect(filter, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(-1); }); });
-    QObject::connect(quick, &QLineEdit::returnPressed, this, [this, filter] {
-        RunLogged([this, filter] {
-            filter->setChecked(true);
-            DoOpen(-1);
-        });
+    // the page's filter click reopens through the tree's queued change
+    QObject::connect(filter, &QAbstractButton::clicked, this, [this, filter] {
+        RunLogged([&] { CallHandler(owner_, QLatin1String(Info().filterButton) + QStringLiteral("Click"), filter); });
     });
 
     // routines by name

@@ -1,18 +1,24 @@
 #pragma once
-// A status filter button of the project page with its menu of checkable status items
-// (their Tags the statuses): the button's click ticks the items of the current record's
-// status (down) or all of them (up), then the list applies the filter. An item's click
-// inverts that item; the list's item handler puts the button down while one is unticked.
+// A status filter button of the project page ("Y") with its menu of checkable status items
+// (their Tags the statuses). The button's click ticks the items of the current record's
+// status (down) or all of them (up), then the list applies the filter; the right button's
+// release pops the menu up below the button; an item's click inverts that item, puts the
+// button down while one is unticked and applies the filter again. A list filters either
+// by reopening (its open routine reads the ticked items) or as a dataset filter (a typed
+// predicate on its status column, on exactly while the button is down).
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
 #include "projects/pages/filtertoggle.h"
 
+class QMenu;
 class QObject;
 
 namespace vorak {
 
+class TDataSet;
 class TPopupMenu;
 
 // The menu's checkable items as filter items; their order is kept.
@@ -20,10 +26,34 @@ FilterMenuState ReadFilterMenu(const TPopupMenu* menu);
 // Ticks the menu's checkable items as the state says (matched by position).
 void WriteFilterMenu(TPopupMenu* menu, const FilterMenuState& state);
 
-// Connects the named button of `owner` to the named menu. The menu is looked up at click
-// time (the window may make it after the page). `currentStatus` reads the current record's
-// status (invalid when there is none); `apply` filters the list.
-void BindFilterButton(QObject* owner, const QString& button, const QString& menu,
-                      std::function<QVariant()> currentStatus, std::function<void()> apply);
+// The dataset kind: the filter of the ticked items on `field`, switched on exactly while
+// the button is down (nothing ticked lets every row pass).
+void ApplyDatasetFilter(TDataSet& list, const QString& field, const FilterMenuState& state, bool buttonDown);
+
+struct FilterButtonBinding {
+    QString button;  // the speed button
+    QString menu;    // its menu, looked up at use (the window makes it after the page)
+    // The menu's item handler to register under its name; empty when the list has its own.
+    QString itemHandler;
+    // The current record's status (invalid when there is none).
+    std::function<QVariant()> currentStatus;
+    // Reopen kind: the list's open routine, and whether the button's click is handled at
+    // all (only while the list is open).
+    std::function<void()> reopen;
+    std::function<bool()> clickAllowed;
+    // Dataset kind (used when `dataset` is set): the list and its status column.
+    std::function<TDataSet*()> dataset;
+    QString field = QStringLiteral("Status");
+    // Pops a menu up at a screen point (the page's popup seam).
+    std::function<void(QMenu*, const QPoint&)> showPopup;
+};
+
+// Wires the button and registers "<button>Click" (Sender the button: the click step, then
+// the filter; Sender nil: the filter alone), "<button>MouseUp" (the right release: the menu
+// at the button's lower left corner) and, when named, the menu's item handler.
+void BindFilterButton(QObject* owner, FilterButtonBinding binding);
+
+// The screen point below a button's lower left corner, where its menus open.
+QPoint BelowButton(const QWidget* button);
 
 }  // namespace vorak

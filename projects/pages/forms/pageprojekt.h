@@ -2,6 +2,7 @@
 // The projects page: projects, devices, single devices and the document register.
 // Sheet: tabProjekt of pgMain. The project and device lists with their trees are
 // TProjektRecords (projects/data/forms), one per kind.
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "ui/forms/mainpage.h"
 
 class QComboBox;
+class QMenu;
 
 namespace vorak {
 
@@ -18,6 +20,9 @@ class TEinzelList;
 class THistoryLists;
 class TProjektDokuList;
 struct DetailToggleRow;
+struct QuickSearchRow;
+struct PickerRow;
+struct AdrPickerRow;
 class TProjektBestell;
 class TProductionCommands;
 class TProjektPositions;
@@ -70,12 +75,40 @@ public:
     void SetAllPositionsStatus(QObject* sender);
     void SetPPosStatus(int value);
 
+    // The page's menus open through this seam (tests record them); the point is kept.
+    std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
+    QPoint LastPopupPos;
+    void PopupAt(QMenu* menu, const QPoint& global);
+
+    // The quick searches (pageprojekt_search.cpp): the field's change, Enter and "*".
+    void QuickSearchChange(const QuickSearchRow& row);
+    void QuickSearchKeyDown(const QuickSearchRow& row, int key, Qt::KeyboardModifiers shift);
+    void QuickSearchKeyPress(const QuickSearchRow& row, const QString& typed);
+
+    // The part and variant pickers of the lists without their own (pageprojekt_pickers.cpp),
+    // and the arrow-key guards, wired to the combos that exist (again for combos made later).
+    void PartPick(const PickerRow& row, QObject* sender);
+    void VariantPick(const PickerRow& row, QObject* sender);
+    void WireComboGuards();
+    // The address and contact pair pickers and their refresh routines (pageprojekt_adr.cpp).
+    void AdrPick(const AdrPickerRow& row, QObject* sender);
+    void AdrSelect(const AdrPickerRow& row);
+    // The positions' part links (pageprojekt_partlinks.cpp): mnPPCopyItemValClick,
+    // mnPPEPreisInClick, and whether the copy has targets (the extras menu's rule).
+    void CopyItemValues();
+    void ProductPriceIn();
+    bool CanCopyItemValues();
+
 private:
     void CreateMengeMenu();
     void CreateStatusMenu();
     // The positions of the sheet shown: the project's on its sheet, otherwise the device's.
     RecordKind PositionsKindShown() const;
     void CreateFrame();
+    void CreateQuickSearches();
+    void CreatePickers();
+    void CreateAddressPickers();
+    void CreatePartLinks();
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;

@@ -58,18 +58,26 @@ void TPageProjekt::CreateFrame() {
 
     // the positions' status filters: the button ticks the current position's status (no
     // status ticks none: only 8 and above stay) or all, then the menu's handler filters the list
-    for (const auto& [button, menu, list, handler] :
-         {std::tuple{"spFilterPPStatus", "popPPStat", "qPPos", "mnPPStatClick"},
-          std::tuple{"spFilterPGPStatus", "popPGPStat", "qPGPos", "mnPGPStatClick"}}) {
-        const QString l = QLatin1String(list), h = QLatin1String(handler);
-        BindFilterButton(
-            Owner(), QLatin1String(button), QLatin1String(menu),
-            [this, l]() -> QVariant {
-                auto* d = dynamic_cast<TDataSet*>(FindComponent(Owner(), l));
-                const TField* f = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("Status")) : nullptr;
-                return f ? f->Value() : QVariant();
-            },
-            [this, h] { CallHandler(Owner(), h, nullptr); });
+    for (const auto& [button, menu, list, reopen] :
+         {std::tuple{"spFilterPPStatus", "popPPStat", "qPPos", "mnPPosVarianteClick"},
+          std::tuple{"spFilterPGPStatus", "popPGPStat", "qPGPos", "mnPGPosVarianteClick"}}) {
+        const QString l = QLatin1String(list), h = QLatin1String(reopen);
+        auto positions = [this, l] { return dynamic_cast<TDataSet*>(FindComponent(Owner(), l)); };
+        FilterButtonBinding f;
+        f.button = QLatin1String(button);
+        f.menu = QLatin1String(menu);
+        f.currentStatus = [positions]() -> QVariant {
+            TDataSet* d = positions();
+            const TField* s = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("Status")) : nullptr;
+            return s ? s->Value() : QVariant();
+        };
+        f.clickAllowed = [positions] {
+            TDataSet* d = positions();
+            return d && d->Active();
+        };
+        f.reopen = [this, h] { CallHandler(Owner(), h, nullptr); };
+        f.showPopup = [this](QMenu* m, const QPoint& at) { PopupAt(m, at); };
+        BindFilterButton(Owner(), std::move(f));
     }
     // detail toggles: "▼" at start, group 2, may all be up
     for (const DetailToggleRow& row : ProjektDetailToggles()) {
@@ -133,6 +141,10 @@ void TPageProjekt::CreateFrame() {
         });
         named(tree + QStringLiteral("DblClick"), [r](QObject*) { r->GridDblClick(); });
     }
+    CreateQuickSearches();
+    CreatePickers();
+    CreateAddressPickers();
+    CreatePartLinks();
 }
 
 void TPageProjekt::pgGeraetChange(QObject* sender) {

@@ -11,6 +11,7 @@
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/posstatus.h"
 #include "projects/data/uPPos.h"
+#include "projects/pages/forms/filterbutton.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -88,9 +89,15 @@ void TPageProjekt::CreateStatusMenu() {
         if (s) SetPPosStatus(s->property("Value").toInt());
     });
     named(QStringLiteral("spPPStatusClick"), [this, menu](QObject* s) {
-        auto* b = qobject_cast<TSpeedButton*>(s);
-        if (b) menu->popup(b->mapToGlobal(QPoint(0, b->height())));
+        if (auto* b = qobject_cast<TSpeedButton*>(s)) PopupAt(menu, BelowButton(b));
     });
+}
+
+void TPageProjekt::PopupAt(QMenu* menu, const QPoint& global) {
+    if (!menu) return;
+    LastPopupPos = global;
+    if (ShowPopup) ShowPopup(menu, global);
+    else menu->popup(global);
 }
 
 void TPageProjekt::PosStatusMenuPopup() {

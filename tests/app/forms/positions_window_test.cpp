@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -579,4 +580,62 @@ TEST_F(PPosListWindow, StatusCommandCodeSetsTheListedPositions) {
     RunScanCommand(frm_, QStringLiteral("F3>PPS1"));
     settle();
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "6", "1", "1"}));
+TEST_F(PPosListWindow, DetailEditsShowTheCurrentPositionAndTheToggleIsKept) {
+    openPositions();
+    locate("T2");
+    settle();
+    auto* name = control<QLineEdit>("DBEdit46");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("T2"));
+    EXPECT_EQ(control<QLineEdit>("DBEdit47")->text(), dataset("qPPos")->FieldByName(QStringLiteral("Symbol"))->AsString());
+    auto* second = control<QWidget>("panPPosDet2");
+    EXPECT_FALSE(second->isVisible());
+    click("spPPosDet");
+    EXPECT_EQ(control<TSpeedButton>("spPPosDet")->text(), QStringLiteral("▲"));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(control<QWidget>("dbedHandbuch8")->isVisible());
+    // typing into the name edits the row, nothing is posted
+    type("DBEdit46", QStringLiteral("T2 neu"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(dataset("qPPos")->State(), TDataSetState::Edit);
+    EXPECT_EQ(dataset("qPPos")->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("T2 neu"));
+    dataset("qPPos")->Cancel();
+    // the next start finds the toggle down and the panel shown
+    stop();
+    start();
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    clickNode("tvProjekt", QStringLiteral("Netzteil Platine"));
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    EXPECT_TRUE(down("spPPosDet"));
+    EXPECT_EQ(control<TSpeedButton>("spPPosDet")->text(), QStringLiteral("▲"));
+    EXPECT_TRUE(control<QWidget>("panPPosDet2")->isVisible());
+}
+
+TEST_F(PPosListWindow, RightButtonOpensTheStatusAndFilterMenusBelowTheirButtons) {
+    openPositions();
+    QStringList shown;
+    frm_->PageProjekt->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown << m->objectName(); };
+    auto* status = control<TSpeedButton>("spPPStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("..."));
+    EXPECT_EQ(status->toolTip(), QStringLiteral("Auswahl Status"));
+    auto* filter = control<TSpeedButton>("spFilterPPStatus");
+    for (TSpeedButton* b : {status, filter}) {
+        settle();
+        const QPoint below = b->parentWidget()->mapToGlobal(QPoint(b->x(), b->y() + b->height()));
+        QTest::mouseRelease(b, Qt::RightButton);
+        EXPECT_EQ(frm_->PageProjekt->LastPopupPos, below) << b->objectName().toStdString();
+        settle();
+    }
+    EXPECT_EQ(shown, (QStringList{"popPosStatus", "popPPStat"}));
+    // the right button changes no filter; the left click on "..." opens the status menu too
+    EXPECT_FALSE(down("spFilterPPStatus"));
+    EXPECT_EQ(rows().size(), 6);
+    click("spPPStatus");
+    EXPECT_EQ(shown.last(), QStringLiteral("popPosStatus"));
+    // a closed list: the filter button's click ticks nothing
+    dataset("qPPos")->Close();
+    click("spFilterPPStatus");
+    EXPECT_EQ(menu("popPPStat").filter(QStringLiteral("+")).size(), 8);
 }

@@ -135,9 +135,10 @@ TEST_F(ProjectsWindow, TreesAndListFollowTheClickedNode) {
     EXPECT_EQ(rows().size(), 6);
     EXPECT_EQ(current(), QStringLiteral("Verstärker"));
 
-    // the quick search counts only while its button is down
-    type("edSchnellsucheProj", QStringLiteral("*hlk"));  // keys of plain letters only
-    click("spFilterProjekt");
+    // the quick search counts only while its button is down; a typed "*" puts it down
+    type("edSchnellsucheProj", QStringLiteral("*hlk"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control<QAbstractButton>("spFilterProjekt")->isChecked());
     EXPECT_EQ(rows(), QStringList{"Netzteil Kühlkörper"});
     click("spFilterProjekt");
     EXPECT_EQ(rows().size(), 6);

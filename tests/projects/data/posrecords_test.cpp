@@ -258,11 +258,14 @@ TEST_P(PPosVersionCopy, PickersTakeThePartAndTheVariantsData) {
     EXPECT_DOUBLE_EQ(list.FieldByName(QStringLiteral("GPreis"))->AsFloat(), 0.5);
     EXPECT_FALSE(WritePositionVariant(*conn, list, 22, QString(), total)) << "the same variant again: nothing";
     list.Cancel();
-    // a variant no longer stored: empty codes, the SMD flag and an own value stay
+    // a variant no longer stored: nothing written, the row keeps its link and codes
     ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 13));
-    EXPECT_TRUE(WritePositionVariant(*conn, list, 99, QStringLiteral("Transistor"), total));
-    EXPECT_EQ(text("SMD") + "|" + text("Barcode") + "|" + text("Wert"), QStringLiteral("1||X"));
+    const QString before = text("SMD") + "|" + text("Barcode") + "|" + text("Wert") + "|" + text("BauteilVariante_ID");
+    EXPECT_FALSE(WritePositionVariant(*conn, list, 99, QStringLiteral("Transistor"), total));
+    EXPECT_EQ(list.State(), TDataSetState::Browse);
+    EXPECT_EQ(text("SMD") + "|" + text("Barcode") + "|" + text("Wert") + "|" + text("BauteilVariante_ID"), before);
     // none chosen: only the link goes
+    ASSERT_TRUE(WritePositionVariant(*conn, list, 22, QString(), total));
     EXPECT_TRUE(WritePositionVariant(*conn, list, 0, QString(), total));
     EXPECT_TRUE(list.FieldByName(QStringLiteral("BauteilVariante_ID"))->IsNull());
     list.Cancel();

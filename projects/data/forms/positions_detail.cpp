@@ -1,0 +1,98 @@
+// The detail edits above a position list: the first panel with the name, symbol, value,
+// package and serial number of the current position, the second (shown by the detail
+// toggle) with the manual link and the note.
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <span>
+
+#include "projects/data/forms/positions_form.h"
+#include "ui/components.h"
+#include "ui/datasource.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbcontrols.h"
+
+namespace vorak {
+
+namespace {
+
+struct DetailEdit {
+    const char* label;
+    const char* project;  // edit names per side; nullptr: not on that side
+    const char* device;
+    const char* field;
+};
+
+// first panel, then second panel
+constexpr DetailEdit kFirst[] = {
+    {"Bezeichnung", "DBEdit46", "DBEdit102", "Bezeichnung"},
+    {"Symbol", "DBEdit47", nullptr, "Symbol"},
+    {"Wert", "dbedPPosWert", "DBEdit146", "Wert"},
+    {"Gehäuse", "dbedPPosCase", "dbedPGPosCase", "Gehause"},
+    {"SNr", "dbedPPosSNr", "dbedPGPosSNr", "SNr"},
+};
+constexpr DetailEdit kSecond[] = {
+    {"Handbuch", "dbedHandbuch8", "dbedHandbuch16", "Handbuch"},
+    {"Info", "dbedPPosInfo", "dbedPGPosInfo", "Info"},
+};
+
+}  // namespace
+
+QWidget* TProjektPositions::CreateDetailPanels(QWidget* sheet, QWidget* top) {
+    const bool project = kind_ == RecordKind::Project;
+    auto panel = [this](const char* name, QWidget* parent) {
+        // a place another part of the window made before is taken over
+        auto* p = FindAs<TPanel>(name);
+        if (!p) p = MakeComponent<TPanel>(owner_, QLatin1String(name), parent);
+        p->setParent(parent);
+        p->show();
+        return p;
+    };
+    TPanel* outer = panel(project ? "panPPos" : "panPGPos", sheet);
+    auto* col = new QVBoxLayout(outer);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    col->addWidget(top);
+    auto fill = [&](TPanel* p, std::span<const DetailEdit> edits) {
+        auto* grid = new QGridLayout(p);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setHorizontalSpacing(8);
+        int row = 0, column = 0;
+        for (const DetailEdit& d : edits) {
+            const char* name = project ? d.project : d.device;
+            if (!name) continue;
+            auto* e = FindAs<TDBEdit>(name);
+            if (!e) e = MakeComponent<TDBEdit>(owner_, QLatin1String(name), p);
+            e->setParent(p);
+            e->SetDataSource(ds_.get());
+            e->SetDataField(QLatin1String(d.field));
+            e->show();
+            grid->addWidget(new QLabel(QString::fromUtf8(d.label), p), row, column * 2);
+            grid->addWidget(e, row, column * 2 + 1);
+            if (++column == 3) {
+                column = 0;
+                ++row;
+            }
+        }
+        col->addWidget(p);
+    };
+    fill(panel(project ? "panPPosDet" : "panPGPosDet", outer), kFirst);
+    TPanel* second = panel(project ? "panPPosDet2" : "panPGPosDet2", outer);
+    fill(second, kSecond);
+    second->hide();  // shown by the detail toggle
+    // the toggle at the end of the top bar
+    if (auto* bar = qobject_cast<QBoxLayout*>(top->layout())) {
+        const char* name = project ? "spPPosDet" : "spPGPosDet";
+        auto* toggle = FindAs<TSpeedButton>(name);
+        if (!toggle) toggle = MakeComponent<TSpeedButton>(owner_, QLatin1String(name), top);
+        toggle->setParent(top);
+        toggle->setText(QStringLiteral("▼"));
+        toggle->setToolTip(QStringLiteral("Details"));
+        toggle->setCheckable(true);
+        bar->addWidget(toggle);
+        toggle->show();
+    }
+    return outer;
+}
+
+}  // namespace vorak

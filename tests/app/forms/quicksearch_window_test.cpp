@@ -1,0 +1,160 @@
+// The quick searches of the projects page in the window the program shows: locate mode,
+// filter mode switched by "*" and Enter, the reopen through the device tree's queue, and
+// the position search in the sort column.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../../projects/data/positions_fixture.h"
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "mainwindow_fixture.h"
+#include "projectpage_fixture.h"
+#include "ui/components.h"
+#include "ui/forms/focustimer.h"
+
+using namespace vorak;
+using test::PositionFixture;
+
+namespace {
+
+class QuickSearchWindow : public test::ProjectPageTest {
+protected:
+    void openDevices() {
+        openProjects();
+        exec({"INSERT INTO projekt (ID, Typ, Bezeichnung, Status, SNr) VALUES (120, 1, 'Netzgerät', 0, 'N-7')",
+              "INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (121, 1, 'RESISTOR-Box', 0)"});
+        showTab("pgProjMain", "tabPGeraet");
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPGeraetDoOpen"), nullptr));
+        settle();
+        ASSERT_EQ(dataset("qPGeraet")->RecordCount(), 4);
+    }
+    QString current(const char* list = "qPGeraet") {
+        return dataset(list)->FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+    }
+    bool down(const char* button) { return control<QAbstractButton>(button)->isChecked(); }
+    // counts the openings of the project and device lists
+    int listenOpenings() {
+        return DB().AddStatementListener([this](const QString& sql, StatementKind) {
+            if (sql.startsWith(QLatin1String("SELECT p.*"))) ++openings_;
+        });
+    }
+    int openings_ = 0;
+};
+
+}  // namespace
+
+TEST_F(QuickSearchWindow, LocateModeMovesToTheFirstNameWithTheText) {
+    openDevices();
+    auto* edit = control<QLineEdit>("edSchnellsuchePGerat");
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Schnellsuche"));
+    EXPECT_EQ(control<QAbstractButton>("spFilterPGerat")->text(), QStringLiteral("Y"));
+    EXPECT_EQ(control<QAbstractButton>("spFilterPGerat")->toolTip(), QStringLiteral("Filter auf Projekt"));
+    type("edSchnellsuchePGerat", QStringLiteral("res"));
+    EXPECT_EQ(current(), QStringLiteral("RESISTOR-Box"));
+    EXPECT_EQ(dataset("qPGeraet")->RecordCount(), 4);
+    // no match keeps the cursor; the empty text goes to the first row
+    QTest::keyClicks(edit, QStringLiteral("zz"));
+    EXPECT_EQ(current(), QStringLiteral("RESISTOR-Box"));
+    edit->clear();
+    EXPECT_EQ(dataset("qPGeraet")->RecNo(), 1);
+}
+
+TEST_F(QuickSearchWindow, StarSwitchesTheFilterOnAndKeystrokesReopenOnce) {
+    openDevices();
+    const int listener = listenOpenings();
+    // "*": the button down, the list reopened once with every row whose columns are set
+    type("edSchnellsuchePGerat", QStringLiteral("*"));
+    settle();
+    EXPECT_TRUE(down("spFilterPGerat"));
+    EXPECT_EQ(control<QLineEdit>("edSchnellsuchePGerat")->text(), QStringLiteral("*"));
+    EXPECT_EQ(openings_, 1);
+    EXPECT_EQ(dataset("qPGeraet")->RecordCount(), 4);
+    // three more keys before the queue runs: one opening, with the last text
+    openings_ = 0;
+    QTest::keyClicks(control<QLineEdit>("edSchnellsuchePGerat"), QStringLiteral("n-7"));
+    settle();
+    EXPECT_EQ(openings_, 1);
+    EXPECT_EQ(dataset("qPGeraet")->RecordCount(), 1);  // the serial number matches
+    EXPECT_EQ(current(), QStringLiteral("Netzgerät"));
+    // "**" lists without a text condition
+    type("edSchnellsuchePGerat", QStringLiteral("**"));
+    settle();
+    EXPECT_EQ(dataset("qPGeraet")->RecordCount(), 4);
+    DB().RemoveStatementListener(listener);
+}
+
+TEST_F(QuickSearchWindow, EnterInvertsTheProjectFilterAndShiftEnterDoesNothing) {
+    openProjects();
+    auto* edit = control<QLineEdit>("edSchnellsucheProj");
+    type("edSchnellsucheProj", QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(down("spFilterProjekt"));
+    EXPECT_EQ(dataset("qProjekt")->RecordCount(), 0);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    settle();
+    EXPECT_TRUE(down("spFilterProjekt"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(down("spFilterProjekt"));
+    EXPECT_GT(dataset("qProjekt")->RecordCount(), 0);
+}
+
+TEST_F(QuickSearchWindow, WildcardEnterKeepsTheFilterOnlyForAStar) {
+    openProjects();
+    // the history lists are not built here: their field and button stand in the window
+    auto* edit = new QLineEdit(frm_);
+    edit->setObjectName(QStringLiteral("edSchnellsuchePHist"));
+    RegisterComponent(frm_, edit);
+    auto* button = new TSpeedButton(frm_);
+    button->setObjectName(QStringLiteral("spFilterPHist"));
+    button->setCheckable(true);
+    RegisterComponent(frm_, button);
+    QList<QObject*> clicks;
+    RegisterHandler(frm_, QStringLiteral("spFilterPHistClick"), [&clicks](QObject* s) { clicks << s; });
+    auto enter = [this, edit](const QString& text) {
+        edit->setText(text);
+        edit->setProperty("Key", int(Qt::Key_Return));
+        edit->setProperty("Shift", 0);
+        CallHandler(frm_, QStringLiteral("edSchnellsuchePHistKeyDown"), edit);
+    };
+    enter(QStringLiteral("ab"));
+    EXPECT_TRUE(button->Down());
+    enter(QStringLiteral("ab*"));
+    EXPECT_FALSE(button->Down());
+    button->setDown(true);
+    enter(QStringLiteral("*"));
+    EXPECT_TRUE(button->Down());
+    EXPECT_EQ(clicks, (QList<QObject*>{button, button, button}));
+}
+
+TEST_F(QuickSearchWindow, PositionSearchLocatesInTheSortColumn) {
+    openProjects();
+    PositionFixture::seed([this](const QString& sql) { exec(sql); });
+    exec({"UPDATE projektpos SET Wert='47k' WHERE ID=701", "UPDATE projektpos SET Wert='100n' WHERE ID=702",
+          "UPDATE projektpos SET Wert='10k' WHERE ID=703"});
+    locate(test::ProjektFixture::Platine);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    TDataSet* q = dataset("qPPos");
+    ASSERT_TRUE(q->Active());
+    q->SetSortedFields(QStringLiteral("Wert"));
+    type("edSchnellsucheProjPos", QStringLiteral("10K"));
+    EXPECT_EQ(current("qPPos"), QStringLiteral("T3"));
+    EXPECT_EQ(control<QLabel>("lbPPosSuchIn")->text(), QStringLiteral("(Wert)"));
+    // unsorted: the name
+    q->SetSortedFields(QString());
+    type("edSchnellsucheProjPos", QStringLiteral("t4"));
+    EXPECT_EQ(current("qPPos"), QStringLiteral("T4"));
+    EXPECT_EQ(control<QLabel>("lbPPosSuchIn")->text(), QStringLiteral("(Bezeichnung)"));
+    // a new position while the search has the focus: the name edit takes it
+    control<QLineEdit>("edSchnellsucheProjPos")->setFocus();
+    click("spPNew1");
+    ASSERT_NE(MainFocusTimer(), nullptr);
+    EXPECT_EQ(MainFocusTimer()->Target(), control<QWidget>("DBEdit46"));
+    q->Cancel();
+}
