@@ -25,6 +25,8 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"DoOpenPGKosten", "cost estimates (not filed yet)"},
         {"ClearKostNameCache", "cost estimates (not filed yet)"},
         {"DoOpenPEinzel", "single devices (not filed yet)"},
+        {"mnEinzelgeratClick", "single devices made from a part (S66)"},
+        {"mnBBarcodeWebcamClick", "webcam barcode reading (S72A/S72B)"},
         {"dsPEinzelDataChange", "single devices (not filed yet)"},
         {"dsPDokuDataChange", "project documents (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)

@@ -189,7 +189,8 @@ TEST_F(ExportsWindow, ThePartsPageMenuWritesTheSearchedPartsWithTheirStock) {
     ASSERT_NE(pop, nullptr);
     QStringList texts;
     for (QAction* a : pop->actions()) texts << a->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Export CSV-Format"), QStringLiteral("Export XML-Format")}));
+    // the exports head the tools menu
+    EXPECT_EQ(texts.mid(0, 2), (QStringList{QStringLiteral("Export CSV-Format"), QStringLiteral("Export XML-Format")}));
     EXPECT_NE(control<TSpeedButton>("spBExp"), nullptr);
 
     const QString file = dir_.file(QStringLiteral("Export Bauteil.csv"));

@@ -269,11 +269,11 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
             // menus their pages make and fill themselves (the position lists' and the parts
             // list's variant menus when they open; the orders page's own menus; the position
             // status, quantity, extras, order-number and interval menus of the projects page; the console's export menu
-            // and the log page's menu)
+            // and the log page's menu; the parts page's tools menu and the label menu it opens)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
                          "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popExp",
-                         "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft"}
+                         "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft", "popBExp", "popBarcode"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
