@@ -17,6 +17,7 @@
 #include "foundation/configvalues.h"
 #include "parts/forms/partstoolwindows.h"
 #include "parts/movements.h"
+#include "ui/forms/fCalcDialog.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/uitexts.h"
 
@@ -275,6 +276,34 @@ TEST_F(PartsToolsWindow, LedLineOfTheStockRow) {
     EXPECT_TRUE(control<QWidget>("spBLLED")->isHidden());
     COMPort = savedPort;
     LedPortSeam() = savedSeam;
+}
+
+TEST_F(PartsToolsWindow, CalculatorsStartWithTheQuantityAndWriteNothing) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    const auto saved = CalcDialogExecSeam();
+    QStringList shown;
+    CalcDialogExecSeam() = [&](TfrmCalcDialog& d) {
+        shown << d.Text();
+        d.edValue->setText("12*3+4");
+        QTest::mouseClick(d.btnEquals, Qt::LeftButton);
+        shown << d.Text();
+        QTest::mouseClick(d.btnClear, Qt::LeftButton);
+        shown << d.Text();
+    };
+    showTab("pgBauteil", "tabBGehause");
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 1));
+    click("spBauteilCalc");
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QString::number(dataset("qBVari")->FieldByName("Menge")->AsFloat())) << "the variant's quantity";
+    EXPECT_EQ(shown[1], "40");
+    EXPECT_EQ(shown[2], "");
+    showTab("pgBauteil", "tabBKiste");
+    ASSERT_TRUE(dataset("qBKiste")->Locate(QStringLiteral("ID"), 1));
+    click("spBauteilKisteCalc");
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown[3], "10") << "the stock row's quantity";
+    EXPECT_EQ(table("SELECT Menge FROM bauteilkiste WHERE ID=1"), QStringList{"10"});
+    CalcDialogExecSeam() = saved;
 }
 
 }  // namespace
