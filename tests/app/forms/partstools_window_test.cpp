@@ -34,8 +34,16 @@ public:
         requests << r;
         return choice;
     }
+    VerwandtAnswer ShowVerwandt(QWidget*, qint64 variant, qint64 preset) override {
+        verwandtAsked << std::pair{variant, preset};
+        VerwandtAnswer a = answers.empty() ? VerwandtAnswer{} : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        return a;
+    }
     QList<PartListRequest> requests;
     std::optional<PartListChoice> choice;
+    std::deque<VerwandtAnswer> answers;
+    QList<std::pair<qint64, qint64>> verwandtAsked;
 };
 
 class PartsToolsWindow : public test::MainWindowTest {
@@ -304,6 +312,30 @@ TEST_F(PartsToolsWindow, CalculatorsStartWithTheQuantityAndWriteNothing) {
     EXPECT_EQ(shown[3], "10") << "the stock row's quantity";
     EXPECT_EQ(table("SELECT Menge FROM bauteilkiste WHERE ID=1"), QStringList{"10"});
     CalcDialogExecSeam() = saved;
+}
+
+TEST_F(PartsToolsWindow, RelatedPartsGroupOfTheVariant) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    FakeToolWindows windows;
+    exec("INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (7, 'Ersatz 7')");
+    showTab("pgBauteil", "tabBGehause");
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 1));  // BC547B in group 1
+    QCoreApplication::processEvents();
+    const QString group = QStringLiteral("SELECT BauteilVerwandt_ID FROM bauteilvariante WHERE ID=1");
+    const QString stamp = QStringLiteral("SELECT AendDatum FROM bauteilvariante WHERE ID=1");
+    const QStringList before = table(stamp);
+    windows.answers = {VerwandtAnswer{1, 1, 1}, VerwandtAnswer{1, 7, 7}, VerwandtAnswer{7, 7, 3}};
+    click("spBVerwandt");
+    EXPECT_EQ(table(group), QStringList{"1"});
+    EXPECT_EQ(table(stamp), before) << "OK with the same group writes nothing";
+    click("spBVerwandt");
+    EXPECT_EQ(table(group), QStringList{"7"});
+    click("spBVerwandt");
+    EXPECT_EQ(table(group), QStringList{"NULL"}) << "No leaves the group";
+    click("spBVerwandt");
+    ASSERT_EQ(windows.verwandtAsked.size(), 4);
+    EXPECT_EQ(windows.verwandtAsked[0], (std::pair<qint64, qint64>{1, 0}));
+    EXPECT_EQ(windows.verwandtAsked[3].second, 3) << "the group shown last is offered next";
 }
 
 }  // namespace
