@@ -338,4 +338,24 @@ TEST_F(PartsToolsWindow, RelatedPartsGroupOfTheVariant) {
     EXPECT_EQ(windows.verwandtAsked[3].second, 3) << "the group shown last is offered next";
 }
 
+TEST_F(PartsToolsWindow, OfferPriceShadedWhenItComesFromAPricePerQuantity) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    exec("UPDATE bauteiladr SET MengeEP=10, EPreisM=2.5 WHERE ID=1");
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 1));
+    QCoreApplication::processEvents();
+    showTab("pgBauteil", "tabBLief");
+    TDataSet* offers = dataset("qBAdr");
+    ASSERT_TRUE(offers && offers->Active());
+    offers->Refresh();
+    ASSERT_TRUE(offers->Locate(QStringLiteral("ID"), 1));
+    auto* grid = control<TDBGrid>("grdBLief");
+    ASSERT_TRUE(grid->OnPageColor);
+    EXPECT_EQ(grid->OnPageColor(*grid, offers->FieldByName("EPreis"), 0), std::optional<TColor>(TColor(clBtnFace)));
+    EXPECT_EQ(grid->OnPageColor(*grid, offers->FieldByName("BestellNr"), 0), std::nullopt);
+    exec("UPDATE bauteiladr SET MengeEP=0 WHERE ID=1");
+    offers->Refresh();
+    ASSERT_TRUE(offers->Locate(QStringLiteral("ID"), 1));
+    EXPECT_EQ(grid->OnPageColor(*grid, offers->FieldByName("EPreis"), 0), std::nullopt);
+}
+
 }  // namespace
