@@ -35,7 +35,7 @@ TPricePoint PricePointOf(const TPriceOffer& o) {
     return {double(q), price};
 }
 
-std::vector<TPriceCurve> BuildPriceCurves(const std::vector<TPriceOffer>& rows, qint64 variantId, bool withTags) {
+std::vector<TPriceCurve> BuildPriceSeries(const std::vector<TPriceOffer>& rows, qint64 variantId, bool withTags) {
     std::vector<TPriceCurve> curves;
     qint64 supplier = -1;
     QString order;

@@ -4,7 +4,7 @@
 // price per piece, and the quantity axis of the chart window.
 //
 //   q->SQL().SetText(PriceChartSql(partId, variantId, true).join('\n'));
-//   for (const TPriceCurve& c : BuildPriceCurves(rows, variantId, tagsFromOffers)) ...
+//   for (const TPriceCurve& c : BuildPriceSeries(rows, variantId, tagsFromOffers)) ...
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,7 +41,7 @@ struct TPriceCurve {
 // The rows (in the query's order) as curves: with variantId > 0 the variant's own offers
 // first, then those of the other variants; a new curve wherever supplier or order number
 // changes. withTags: the curves carry their first offer's ID.
-std::vector<TPriceCurve> BuildPriceCurves(const std::vector<TPriceOffer>& rows, qint64 variantId, bool withTags);
+std::vector<TPriceCurve> BuildPriceSeries(const std::vector<TPriceOffer>& rows, qint64 variantId, bool withTags);
 
 // The quantity axis: its ends as powers of ten around the quantities seen and the marks
 // (1, 2, 3, 5 per decade below 5; 1, 2.5, 5 from there on).

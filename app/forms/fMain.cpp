@@ -138,7 +138,7 @@ const char* const kSingles[] = {
     "tvBTyp", "tvDatenbank", "imges", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
     "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt", "lbTermParam", "lstTermSend", "rbTermAnsi",
     "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms",
-    "mnBBarcodeWebcam", "popTel", "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
+    "popTel", "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
     "spPLED", "spPGLED"};
 
 const char* const kDatasets[] = {
@@ -375,8 +375,6 @@ void TfrmMain::ResetRunTimeState() {
         q->SetSortedFields(QStringLiteral("Termin1;Bezeichnung"));
     if (auto* pop = FindComponent(this, QStringLiteral("popTel")))
         pop->setProperty("TagObject", QVariant::fromValue(FindComponent(this, QStringLiteral("spTel1"))));
-    // the webcam reader is linked in (libzbar), so its menu entry is always there
-    if (auto* webcam = FindComponentAs<QAction>(this, QStringLiteral("mnBBarcodeWebcam"))) webcam->setVisible(true);
     PageNavigation.fill(0);
 }
 

@@ -39,6 +39,9 @@
 #include "orders/articlelink.h"
 #include "parts/bauteil.h"
 #include "parts/forms/pagebauteil.h"
+#include "parts/forms/partstools_form.h"
+#include "app/forms/mainhandlers.h"
+#include "app/mainutils.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
@@ -213,6 +216,20 @@ void TMainWiring::WireBauteilPage() {
     // the parts page wires its own datasets, grid and buttons; it gets the article links of
     // the orders subsystem
     if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+    // the tools menu's barcodes, directory macros and the label menu's datasets
+    if (frm_->PageBauteil) {
+        TPartsTools& tools = frm_->PageBauteil->Tools();
+        tools.GenerateBarcode = [frm = frm_](qint64 variant, qint64 row) {
+            QString code;
+            frm->GenerateBarcode(code, variant, row);
+            return code;
+        };
+        tools.ExpandLinkPath = [](const QString& path) { return ExpandLinkPath(path, false); };
+        tools.FindQuery = [frm = frm_](QObject* sender) -> TDataSet* {
+            TMainHandlers* h = TMainHandlers::Of(frm);
+            return h ? h->FindQuery(sender) : nullptr;
+        };
+    }
     // the project column of the stock lists names the project through the projects page
     if (frm_->PageBauteil && frm_->PageProjekt)
         frm_->PageBauteil->SetProjektIdText([p = frm_->PageProjekt](const QVariant& id) { return p->ProjektIdText(id); });

@@ -65,6 +65,7 @@ public:
     void LoadStringsLang(const QString& fileName) override;
     void SetDeleteBtn(int iso9001) override;
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
+    void SetLedButtonsVisible(bool visible) override;  // spBLLED
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;

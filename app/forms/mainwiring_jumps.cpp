@@ -220,19 +220,6 @@ void WireJumps(TfrmMain* frm) {
                 QObject::connect(button, &QAbstractButton::clicked, frm,
                                  [frm, handler, button] { CallHandler(frm, handler, button); });
     }
-    // the journal's double click: the order of the movement, else its project
-    if (auto* journal = FindComponentAs<QAbstractItemView>(frm, QStringLiteral("grdBBew")))
-        QObject::connect(journal, &QAbstractItemView::doubleClicked, frm, [frm, host, journal] {
-            TDataSet* bew = host->DataSetByName(QStringLiteral("qBBew"));
-            auto value = [bew](const char* f) {
-                TField* field = bew && bew->Active() ? bew->FindField(QLatin1String(f)) : nullptr;
-                return field && !field->IsNull() ? field->AsLargeInt() : 0;
-            };
-            if (value("Bestellen_ID") > 0)
-                CallHandler(frm, QStringLiteral("spGotoBestell2Click"), journal);
-            else if (value("Projekt_ID") >= 1)
-                CallHandler(frm, QStringLiteral("spGotoProjekt2Click"), journal);
-        });
 }
 
 void WireGridMenus(TfrmMain* frm) {

@@ -40,6 +40,9 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
+#include "app/ledport.h"
+#include "foundation/configvalues.h"
+#include "parts/ledline.h"
 
 namespace vorak {
 
@@ -796,12 +799,43 @@ void TMainWiring::WireStorage() {
     RegisterHandler(frm_, QStringLiteral("cboBLagerLibRefDropDown"), [panel](QObject*) { panel->cboBLagerLibRefDropDown(); });
     RegisterHandler(frm_, QStringLiteral("dsBKisteDataChange"), [panel](QObject*) { panel->dsBKisteDataChange(); });
     RegisterHandler(frm_, QStringLiteral("cboLagerNrCloseUp"), [panel](QObject*) { panel->cboLagerNrCloseUp(); });
+    // the LED line of the current stock row, beside its storage number
+    if (auto* lagerNr = FindComponentAs<QComboBox>(frm_, QStringLiteral("cboLagerNr"))) {
+        auto* led = FindComponentAs<TSpeedButton>(frm_, QStringLiteral("spBLLED"));
+        if (!led) led = MakeComponent<TSpeedButton>(frm_, QStringLiteral("spBLLED"), lagerNr->parentWidget());
+        led->setText(QStringLiteral("LED"));
+        led->setToolTip(QStringLiteral("Sende Kiste/Fach auf COM-Port"));
+        led->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (auto* row = lagerNr->parentWidget() ? qobject_cast<QBoxLayout*>(lagerNr->parentWidget()->layout()) : nullptr)
+            row->insertWidget(row->indexOf(lagerNr) + 1, led);
+        led->setVisible(!COMPort.isEmpty());
+        connect(led, &QAbstractButton::clicked, frm_, [frm = frm_, led] { CallHandler(frm, QStringLiteral("spBLLEDClick"), led); });
+    }
+    RegisterHandler(frm_, QStringLiteral("spBLLEDClick"), [this, frm = frm_](QObject*) {
+        Guarded([frm] {
+            auto* led = FindComponentAs<QWidget>(frm, QStringLiteral("spBLLED"));
+            if (COMPort.isEmpty() || !led || led->isHidden() || !led->isEnabled()) return;
+            TraceScope trace(QStringLiteral("spBLLEDClick"));
+            TPartsPage& L = frm->PageBauteil->Logic();
+            if (!L.qBVari.Active() || L.qBVari.IsEmpty() || !L.qBKisteQ.Active() || L.qBKisteQ.IsEmpty()) return;
+            TDataSet& k = L.qBKisteQ;
+            auto v = [&k](const char* f) { return k.FieldByName(QLatin1String(f))->AsVariant(); };
+            const QString line = BuildLedLine(v("Kiste_ID"), k.FieldByName(QStringLiteral("Lagernr"))->AsString(), v("LagerPosX"),
+                                              v("LagerPosY"), v("LagerPosZ"));
+            SendLedLine(COMPort, line, [frm](const QString& text) { frm->LogMsg(text, 0, 0); });
+        });
+    });
     // qBVariStatusGetText on the address page's parts list: the variant status by its text
     if (auto* adrB = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qAdrB"))))
         adrB->AfterOpen = [prev = adrB->AfterOpen](TDataSet& ds) {
             if (prev) prev(ds);
             BindVariantStatusText(ds);
         };
+}
+
+void TMainWiring::SetLedButtonsVisible(bool visible) {
+    // spPLED of the positions waits for its handler (a hidden stand-in until then)
+    if (auto* b = frm_ ? FindComponentAs<QWidget>(frm_, QStringLiteral("spBLLED")) : nullptr) b->setVisible(visible);
 }
 
 }  // namespace vorak

@@ -204,8 +204,8 @@ void WireExports(QWidget* form, const TExportsHost& host) {
         auto* a = FindComponentAs<QAction>(form, QLatin1String(name));
         if (!a) a = MakeComponent<QAction>(form, QLatin1String(name), form);
         a->setText(QLatin1String(text));
-        pexp->removeAction(a);
-        pexp->addAction(a);
+        // the parts page put them at the head of its tools menu already
+        if (!pexp->actions().contains(a)) pexp->addAction(a);
         QObject::connect(a, &QAction::triggered, form, [form, a = a, handler = handler] {
             RunReported(a, [&] { CallHandler(form, QLatin1String(handler), a); });
         });

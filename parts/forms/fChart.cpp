@@ -266,7 +266,7 @@ qint64 ShowPriceChart(qint64 partId, qint64 variantId, bool withRelated, const T
     w.setWindowTitle(place.caption);
     w.setProperty("HelpContext", place.helpContext);
     w.ShowLabels = true;
-    for (const TPriceCurve& c : BuildPriceCurves(rows, variantId, place.supplierPageActive)) {
+    for (const TPriceCurve& c : BuildPriceSeries(rows, variantId, place.supplierPageActive)) {
         w.AddKurve(c.title, c.tag, kNoColor);
         for (const TPricePoint& p : c.points) w.AddValue(p.quantity, p.price);
     }

@@ -21,6 +21,7 @@
 #include "foundation/uErrMessages.h"
 #include "parts/forms/bewegung_manipanel.h"
 #include "parts/forms/gridcolors.h"
+#include "parts/forms/partstools_form.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/forms/varianteditors.h"
 #include "parts/forms/typtreeview.h"
@@ -206,6 +207,8 @@ void TPageBauteil::CreateComponents() {
 
     BuildVariants();
     BuildLists();
+    tools_ = new TPartsTools(this, L);
+    tools_->Build();
 
     // the sub-page switch is the window's pgBauteilChange; it reaches the page's routines by name
     RegisterRoutines();

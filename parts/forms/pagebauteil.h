@@ -24,6 +24,7 @@ class TStockManiPanel;
 class TZConnection;
 class GridEditors;
 class TField;
+class TPartsTools;
 
 class TPageBauteil : public TMainPage, public PartsPageControls {
 public:
@@ -33,6 +34,8 @@ public:
 
     // The page's datasets and handlers (made by CreateComponents).
     TPartsPage& Logic() { return *logic_; }
+    // The tools menu popBExp and the sub-pages' tool buttons (made by CreateComponents).
+    TPartsTools& Tools() { return *tools_; }
     // The page's strips show in the window's strips: strip(name) gives the displaying one.
     void AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip);
     // The article link of a supplier (the orders subsystem's GetUrlBestnr).
@@ -97,6 +100,7 @@ public:
     void grdBLiefSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
 
 protected:
+    friend class TPartsTools;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -117,6 +121,7 @@ private:
     void KisteManiPopup();
     std::unique_ptr<TPartsPage> logic_;
     GridEditors* offerEditors_ = nullptr;
+    TPartsTools* tools_ = nullptr;
 };
 
 }  // namespace vorak

@@ -163,7 +163,6 @@ void TPageKiste::CreateComponents() {
     auto* print = button("spKPrint", "Drucken", "Drucken (rechte Maustaste: Etiketten)", top, bar);
     button("spKEtikett", "Etikett", "Drucke Etikett", top, bar);
     button("spKFach", "Fächer", "Kisten und Fächer", top, bar);
-    button("spBVerwandt", "Verwandt", "Verwandte Bauteile", top, bar);
     button("spKBarFormat", "Barcode", "Barcode", top, bar);
     button("spKInfoEtikett", "Info", "Info Etikett", top, bar);
     auto* quick = Make<QLineEdit>(QStringLiteral("edSchnellsucheKiste"), top);
@@ -473,7 +472,7 @@ void TPageKiste::qKisteAfterOpen() {
     SetEnabled("spKSave", false);
     SetEnabled("spKNew", rw);
     SetEnabled("spKCopy", rw);
-    for (const char* n : {"spKPrint", "spKFach", "spBVerwandt", "spKInfoEtikett"}) SetEnabled(n, true);
+    for (const char* n : {"spKPrint", "spKFach", "spKInfoEtikett"}) SetEnabled(n, true);
     RefillCboKiste();
     LastKisteID = -1;  // the first data change loads the content
     dsKisteDataChange(nullptr);
@@ -481,7 +480,7 @@ void TPageKiste::qKisteAfterOpen() {
 }
 
 void TPageKiste::qKisteAfterClose() {
-    for (const char* n : {"spKAbort", "spKSave", "spKNew", "spKCopy", "spKDelete", "spKPrint", "spKFach", "spBVerwandt",
+    for (const char* n : {"spKAbort", "spKSave", "spKNew", "spKCopy", "spKDelete", "spKPrint", "spKFach",
                           "spHandbuch7", "spKBarFormat", "spKInfoEtikett"})
         SetEnabled(n, false);
     if (auto* cbo = FindAs<QComboBox>(QStringLiteral("cboKiste"))) {

@@ -52,7 +52,7 @@ TEST(PriceChart, OneCurvePerSupplierAndOrderNumberOwnVariantFirst) {
         offer(11, 3, "Muster", "M-547", 1, 0.2, 1),
         offer(12, 3, "Muster", "M-547", 100, 0.1, 1),
     };
-    const std::vector<TPriceCurve> curves = BuildPriceCurves(rows, 5, true);
+    const std::vector<TPriceCurve> curves = BuildPriceSeries(rows, 5, true);
     ASSERT_EQ(curves.size(), 3u);
     EXPECT_EQ(curves[0].title, "Muster");  // no order number: no ": "
     EXPECT_EQ(curves[1].title, "Muster: M-547");
@@ -61,9 +61,9 @@ TEST(PriceChart, OneCurvePerSupplierAndOrderNumberOwnVariantFirst) {
     EXPECT_EQ(curves[2].title, "Bauer: B-1");  // the related variant's curve comes last
     EXPECT_EQ(curves[2].tag, 20);
     // away from the supplier sub-page no curve can select an offer
-    for (const TPriceCurve& c : BuildPriceCurves(rows, 5, false)) EXPECT_EQ(c.tag, 0);
+    for (const TPriceCurve& c : BuildPriceSeries(rows, 5, false)) EXPECT_EQ(c.tag, 0);
     // for the part itself every row in the query's order
-    EXPECT_EQ(BuildPriceCurves(rows, 0, false).front().title, "Bauer: B-1");
+    EXPECT_EQ(BuildPriceSeries(rows, 0, false).front().title, "Bauer: B-1");
 }
 
 TEST(PriceChart, StatementForThePartForTheVariantAndItsGroup) {

@@ -189,8 +189,9 @@ TEST_F(ExportsWindow, ThePartsPageMenuWritesTheSearchedPartsWithTheirStock) {
     ASSERT_NE(pop, nullptr);
     QStringList texts;
     for (QAction* a : pop->actions()) texts << a->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Einzelgeräte erzeugen"), QStringLiteral("Export CSV-Format"),
-                                  QStringLiteral("Export XML-Format")}));
+    // the exports and the creation of single devices are on the tools menu
+    for (const char* item : {"Export CSV-Format", "Export XML-Format", "Einzelgeräte erzeugen"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(item))) << item;
     EXPECT_NE(control<TSpeedButton>("spBExp"), nullptr);
 
     const QString file = dir_.file(QStringLiteral("Export Bauteil.csv"));

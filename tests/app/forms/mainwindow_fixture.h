@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -115,6 +116,7 @@ public:
     ~QueuePicker() override { AuswahlPicker::setInstance(nullptr); }
     std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
         asked << p;
+        if (answer) return answer(p);
         if (rows.empty()) return std::nullopt;
         TAuswahlParams r = p;
         r.BKisteID = int(rows.front());
@@ -123,6 +125,8 @@ public:
     }
     std::deque<qint64> rows;
     QList<TAuswahlParams> asked;
+    // when set, answers every pick in place of the queue (other picker modes)
+    std::function<std::optional<TAuswahlParams>(const TAuswahlParams&)> answer;
 };
 
 class MainWindowTest : public ::testing::Test {
