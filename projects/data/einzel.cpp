@@ -1,4 +1,5 @@
 #include "projects/data/einzel.h"
+#include "database/likepattern.h"
 
 #include "ui/colors.h"
 
@@ -32,7 +33,7 @@ SqlText PEinzelOpenSQL(const PEinzelOpenInput& in) {
         for (const char* column : {"Bemerkung", "Service", "Variante", "ArtikelNr", "Barcode", "SNr", "GNr"})
             r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1 ");
         r.lines << QStringLiteral("  OR FVersion LIKE :Like1 )");
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(in.search)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(in.search)});
     }
     r.lines << QStringLiteral(" ORDER BY SNr, GNr, Bezeichnung");
     return r;

@@ -1,4 +1,5 @@
 #include "projects/data/history.h"
+#include "database/likepattern.h"
 
 #include <QDate>
 
@@ -97,7 +98,7 @@ SqlText HistOpenSQL(const HistOpenInput& in) {
                                    "Info", "KundeBes", "RepNr", "RepFehler"})
             r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1");
         r.lines << QStringLiteral("  OR RepBes LIKE :Like1)");
-        r.params.push_back({QStringLiteral("Like1"), GehauseLikePattern(in.search)});
+        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(in.search)});
     }
     r.lines << QStringLiteral("ORDER BY Datum DESC");
     return r;

@@ -24,14 +24,16 @@
 namespace vorak {
 
 void WireEinzelFilters(QWidget* owner, TEinzelList& units) {
-    BindFilterButton(
-        owner, QStringLiteral("spPEFilter"), QStringLiteral("popPEFilter"),
-        [&units]() -> QVariant {
-            TDataSet& q = units.Query();
-            const TField* f = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("Status")) : nullptr;
-            return f ? f->Value() : QVariant();
-        },
-        [&units] { units.ApplyStatusFilter(); });
+    FilterButtonBinding f;
+    f.button = QStringLiteral("spPEFilter");
+    f.menu = QStringLiteral("popPEFilter");
+    f.currentStatus = [&units]() -> QVariant {
+        TDataSet& q = units.Query();
+        const TField* s = q.Active() && !q.IsEmpty() ? q.FindField(QStringLiteral("Status")) : nullptr;
+        return s ? s->Value() : QVariant();
+    };
+    f.reopen = [&units] { units.ApplyStatusFilter(); };
+    BindFilterButton(owner, std::move(f));
     // mnPEFiltClick: the button is down while an item is unticked
     RegisterHandler(owner, QStringLiteral("mnPEFiltClick"), [owner, &units](QObject*) {
         RunLogged([&] {

@@ -107,10 +107,15 @@ private:
         };
         // spHist1FilterClick (the project list's name: spHist1FilterClick, the device list's
         // spHist22FilterClick): the button ticks the row's status or all, the list reopens
-        BindFilterButton(owner_, QLatin1String(k.statusFilter), QLatin1String(k.statusMenu), current("Status"),
-                         [list] { list->DoOpen(); });
-        BindFilterButton(owner_, QLatin1String(k.kindFilter), QLatin1String(k.kindMenu), current("FStatus"),
-                         [list] { list->DoOpen(); });
+        for (const auto& [button, menu, field] :
+             {std::tuple{k.statusFilter, k.statusMenu, "Status"}, std::tuple{k.kindFilter, k.kindMenu, "FStatus"}}) {
+            FilterButtonBinding f;
+            f.button = QLatin1String(button);
+            f.menu = QLatin1String(menu);
+            f.currentStatus = current(field);
+            f.reopen = [list] { list->DoOpen(); };
+            BindFilterButton(owner_, std::move(f));
+        }
         // mnHistStatus1Click, mnHistFStatus1Click: the item's tick was inverted by the click
         for (const auto& [menu, button, handler] :
              {std::tuple{k.statusMenu, k.statusFilter, QStringLiteral("mnHistStatus") + n + QStringLiteral("Click")},

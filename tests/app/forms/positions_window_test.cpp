@@ -580,6 +580,8 @@ TEST_F(PPosListWindow, StatusCommandCodeSetsTheListedPositions) {
     RunScanCommand(frm_, QStringLiteral("F3>PPS1"));
     settle();
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "6", "1", "1"}));
+}
+
 TEST_F(PPosListWindow, DetailEditsShowTheCurrentPositionAndTheToggleIsKept) {
     openPositions();
     locate("T2");
