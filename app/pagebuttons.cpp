@@ -158,6 +158,9 @@ std::vector<CapturedField> CaptureRecordText(const TDataSet& ds, const QVariant&
         } else if (isDateKind(f->Kind())) {
             const std::optional<double> day = f->IsNull() ? std::nullopt : DayNumber(f->AsVariant());
             text = day ? QString::number(*day, 'g', 17) : QString();
+        } else if (isIntegerKind(f->Kind())) {
+            // the value, not a display text such as "Ja"
+            text = f->IsNull() ? QString() : QString::number(f->AsLargeInt());
         } else {
             text = f->AsString();
         }

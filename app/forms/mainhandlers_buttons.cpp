@@ -166,12 +166,12 @@ void TMainHandlers::spCopyClick(QObject* sender) {
         else ds->Post();
     }
     const bool hadRows = !ds->IsEmpty();
+    // the source box as the copied row had it (the new row switches it off)
+    const char* check = is(*ds, "qPDoku") ? "chkPPDokuQuelle" : is(*ds, "qPGDoku") ? "chkPGDokuQuelle" : nullptr;
+    auto* chk = check ? qobject_cast<QWidget*>(Component(QLatin1String(check))) : nullptr;
+    const bool sourceBox = chk && chk->isEnabled();
     vorak::spNewClick(*this, ds);
-    if (hadRows) {
-        const char* check = is(*ds, "qPDoku") ? "chkPPDokuQuelle" : is(*ds, "qPGDoku") ? "chkPGDokuQuelle" : nullptr;
-        auto* chk = check ? qobject_cast<QWidget*>(Component(QLatin1String(check))) : nullptr;
-        WriteCapturedRecord(*ds, captured, chk && chk->isEnabled());
-    }
+    if (hadRows) WriteCapturedRecord(*ds, captured, sourceBox);
     copyCompletion(*ds);
 }
 

@@ -486,7 +486,8 @@ void TDokuRegister::FillTopics() {
 void TDokuRegister::NewRecord() {
     TZQuery& q = *q_;
     WriteLocked(q.FindField(QStringLiteral("Status")), 0);
-    if (TField* f = q.FindField(QStringLiteral("Datum"))) f->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    // a new row after a frozen one: the locked fields take their defaults all the same
+    WriteLocked(q.FindField(QStringLiteral("Datum")), QDateTime(QDate::currentDate(), QTime(0, 0)));
     for (const char* n : {"Archiv", "AutoNr"}) WriteLocked(q.FindField(QLatin1String(n)), 0);
     if (TBildList* strip = PictureStrip ? PictureStrip(QStringLiteral("BildDoku")) : nullptr)
         strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);

@@ -548,7 +548,8 @@ void TProjektDokuList::NewRecord() {
     if (kind_ == RecordKind::Device) Enable();
     WriteLocked(q.FindField(QStringLiteral("Projekt_ID")), qlonglong(BaseId()));
     WriteLocked(q.FindField(QStringLiteral("Status")), 0);
-    if (TField* f = q.FindField(QStringLiteral("Datum"))) f->SetAsDateTime(QDateTime(Clock::instance().today(), QTime(0, 0)));
+    // a new row after a frozen one: the locked fields take their defaults all the same
+    WriteLocked(q.FindField(QStringLiteral("Datum")), QDateTime(Clock::instance().today(), QTime(0, 0)));
     WriteLocked(q.FindField(QStringLiteral("QuelleDoku")), 0);
     for (const char* c : {k.partCombo, k.caseCombo})
         if (auto* combo = FindAs<QComboBox>(c); combo && combo->count() > 0) {

@@ -268,14 +268,15 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
             // menus their pages make and fill themselves (the position lists' and the parts
             // list's variant menus when they open; the orders page's own menus; the position
-            // status, quantity, extras, order-number and interval menus of the projects page, the single
-            // devices' barcode menu and the export menus that take their creation items; the console's
-            // export menu and the log page's menu; the parts page's tools menu and the label menu it opens)
+            // status, quantity, extras, order-number and interval menus and the document version menus of the
+            // projects page, the single devices' barcode menu and the export menus that take their creation
+            // items; the console's export menu and the log page's menu; the parts page's tools menu and the
+            // label menu it opens)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
                          "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popExp",
                          "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft", "popPEBarcode", "popBExp",
-                         "popPExp",      "popPGExp",       "popBarcode"}
+                         "popPExp",      "popPGExp",       "popBarcode", "popPDVers", "popPPDVers", "popPGDVers"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);

@@ -57,7 +57,9 @@ protected:
                           QStringLiteral("adr"), QStringLiteral("projekt"), QStringLiteral("projekteinzel"),
                           // what the parts page's lists read
                           QStringLiteral("gehause"), QStringLiteral("bauteilverwandt"), QStringLiteral("projektpos"),
-                          QStringLiteral("bestellen"), QStringLiteral("bauteiladr"), QStringLiteral("kiste")});
+                          QStringLiteral("bestellen"), QStringLiteral("bauteiladr"), QStringLiteral("kiste"),
+                          // the document lists fill their document choice from the register
+                          QStringLiteral("doku")});
         makeWindow({});
     }
     void TearDown() override {
@@ -226,7 +228,8 @@ TEST_F(MainHandlersTest, GenericButtonsCopyDeviceDocumentSource) {
         h->spCopyClick(doku);
         ASSERT_EQ(doku->State(), TDataSetState::Insert);
         EXPECT_EQ(doku->FieldByName("Thema")->AsString(), QStringLiteral("Netzteil"));
-        EXPECT_EQ(doku->FieldByName("QuelleDoku")->IsNull(), !enabled) << enabled;
+        // not copied with the box off: the new row's own 0
+        EXPECT_EQ(doku->FieldByName("QuelleDoku")->AsInteger(), enabled ? 1 : 0) << enabled;
         for (const char* never : {"Version", "Revision", "Bearbeiter"})
             EXPECT_TRUE(doku->FieldByName(QLatin1String(never))->IsNull()) << never;
         doku->Cancel();
