@@ -268,12 +268,12 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
         if (qobject_cast<TPopupMenu*>(o) && o->objectName().startsWith(QLatin1String("pop")) &&
             // menus their pages make and fill themselves (the position lists' and the parts
             // list's variant menus when they open; the orders page's own menus; the position
-            // status, quantity, extras, order-number and interval menus of the projects page; the console's export menu
-            // and the log page's menu)
+            // status, quantity, extras, order-number and interval menus of the projects page; the console's export menu,
+            // the log page's menu and the addresses page's print menu)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
                          "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popExp",
-                         "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft"}
+                         "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft", "popAdr"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
