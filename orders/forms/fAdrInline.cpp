@@ -237,6 +237,11 @@ bool TfrmAdrInline::FormUTF8KeyPress(QChar key) {
 bool TfrmAdrInline::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Delete in the memo starts an edit, so the removed text can be saved
+        if (key->key() == Qt::Key_Delete && watched == Child<QObject>(this, "DBMemoAdr1")) {
+            TZQuery& k = qAdrK();
+            if (k.Active() && !k.IsEmpty() && !Editing(k)) RunLogged([&k] { k.Edit(); });
+        }
         QChar c = key->text().size() == 1 ? key->text().at(0) : QChar();
         if ((key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
             c = QChar(char16_t(key->key() - Qt::Key_A + 1));

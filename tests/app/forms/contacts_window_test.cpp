@@ -436,6 +436,15 @@ TEST_F(ContactFrame, CtrlKeysActOnTheFramesDatasetOnly) {
     EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
 }
 
+TEST_F(ContactFrame, DeleteInTheMemoStartsAnEdit) {
+    openFrame({kWartung});
+    QWidget* memo = in<QWidget>(f, "DBMemoAdr1");
+    ASSERT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(memo, &del);
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Edit);
+}
+
 TEST_F(ContactFrame, CopyKeepsKindAddressAndFlags) {
     openFrame({kWartung});
     frameClick(f, "spAKCopy");
