@@ -115,6 +115,13 @@ void TfrmAdrInline::FormCreate() {
     click("spAKDelete", &TfrmAdrInline::spAKDeleteClick);
     click("spAKCopy", &TfrmAdrInline::spAKCopyClick);
     click("spAKPrint", &TfrmAdrInline::spAKPrintClick);
+    // the document buttons: the main window's choose and open rules on this frame's dataset
+    setProperty("OwnDataSet", QVariant::fromValue<QObject*>(&k));
+    for (const char* n : {"spHandbuch11", "spHandbuch11Exec"})
+        if (auto* b = Child<QAbstractButton>(this, n))
+            connect(b, &QAbstractButton::clicked, this, [this, b] {
+                RunLogged([this, b] { b->objectName().endsWith(QLatin1String("Exec")) ? spHandbuch11ExecClick(b) : spHandbuch11Click(b); });
+            });
     if (auto* copy = Child<QWidget>(this, "spAKCopy")) {
         copy->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(copy, &QWidget::customContextMenuRequested, this, [this] { RunLogged([this] { spAKCopyMouseUp(); }); });
@@ -179,6 +186,17 @@ void TfrmAdrInline::spAKCopyClick() {
     if (k.State() != TDataSetState::Insert) return;
     for (const auto& [name, value] : values)
         if (TField* f = k.FindField(name)) WriteLocked(f, value);
+}
+
+void TfrmAdrInline::spHandbuch11Click(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spHandbuch11Click"));
+    CallHandler(page_->Owner(), QStringLiteral("spHandbuchClick"), sender);
+}
+
+void TfrmAdrInline::spHandbuch11ExecClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spHandbuch11ExecClick"));
+    if (!rules_->qAdrK().Active()) return;
+    CallHandler(page_->Owner(), QStringLiteral("spHandbuchExecClick"), sender);
 }
 
 void TfrmAdrInline::spAKCopyMouseUp() {
