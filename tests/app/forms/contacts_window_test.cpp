@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/fMain.h"
+#include "ui/forms/fMemoEdit.h"
+#include "app/forms/memolinks.h"
 #include "app/mainutils.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
@@ -503,6 +505,26 @@ TEST_F(ContactFrame, OptionColumnsHaveAnEditorEach) {
     frm_->ToggleReadOnly();
     EXPECT_EQ(editorFor("OptQ"), nullptr);
     frm_->ToggleReadOnly();
+}
+
+// Shift+double click in the frame's memo edits the contact's remark in the memo editor.
+TEST_F(ContactFrame, ShiftDoubleClickEditsTheMemoOfTheFramesContact) {
+    openFrame({kWartung, "UPDATE adr SET Bemerkung='alt' WHERE ID=201"});
+    auto* memo = in<QPlainTextEdit>(f, "DBMemoAdr1");
+    bool okEnabled = false;
+    TMemoLinks::Of(frm_)->RunMemoEditor = [&](TfrmMemoEdit& e) {
+        okEnabled = e.btnOK->isEnabled();
+        EXPECT_EQ(e.memo->toPlainText(), QStringLiteral("alt"));
+        e.memo->selectAll();
+        e.memo->insertPlainText(QStringLiteral("neu"));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 4));
+    EXPECT_TRUE(okEnabled);
+    ASSERT_TRUE(Editing(f->qAdrK()));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bemerkung FROM adr WHERE ID=201")), QStringList{"neu"});
+    EXPECT_FALSE(Editing(frm_->PageAdr->qAdrK()));
 }
 
 TEST_F(ContactFrame, CopyKeepsKindAddressAndFlags) {
