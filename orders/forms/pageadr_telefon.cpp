@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
@@ -15,6 +16,7 @@
 #include "ui/components.h"
 #include "ui/deferredtimer.h"
 #include "ui/forms/components.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/mainhost.h"
 
 namespace vorak {
@@ -26,8 +28,11 @@ const char* const kAddressPhones[][2] = {{"spTel1", "Telefon"}, {"spTel2", "Tele
 
 void SetUp(QAbstractButton* b) {
     if (!b) return;
-    const QSignalBlocker block(b);
-    b->setChecked(false);
+    {
+        const QSignalBlocker block(b);
+        b->setChecked(false);
+    }
+    if (auto* t = qobject_cast<QToolButton*>(b)) UpdatePictureToggle(t, TPictureToggle::Tel);
 }
 
 QString FieldText(TDataSet& ds, const char* name) {
@@ -74,6 +79,7 @@ void TPageAdr::CreateDialling() {
         if (!b || !ds) return;
         b->setCheckable(true);
         b->installEventFilter(telMouse_);
+        AttachPictureToggle(qobject_cast<QToolButton*>(b), TPictureToggle::Tel);  // spTelPaint
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, ds, field] { Guarded([this, b, ds, field] { spTelClick(b, *ds, field); }); });
     };
     for (const auto& p : kAddressPhones) bind(Owner(), p[0], qAdr_.get(), p[1]);
@@ -149,6 +155,7 @@ void TPageAdr::BindFramePhones(TfrmAdrInline* frame) {
         if (!b) continue;
         b->setCheckable(true);
         b->installEventFilter(telMouse_);
+        AttachPictureToggle(qobject_cast<QToolButton*>(b), TPictureToggle::Tel);  // spTelPaint
         TDataSet* ds = &frame->qAdrK();
         const char* field = p[1];
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, ds, field] { Guarded([this, b, ds, field] { spTelClick(b, *ds, field); }); });

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
 
@@ -642,9 +644,15 @@ TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
     show(einkauf);
     auto* mobil = in<QAbstractButton>(einkauf, "spTelKMob");
     ASSERT_TRUE(mobil->isEnabled());
+    // the phone picture: enabled and up, and up again once the failed call released it
+    auto* tool = qobject_cast<QToolButton*>(mobil);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(PictureToggleCurrentIndex(tool), PictureToggleIndex(TPictureToggle::Tel, false, true));
     frameClick(einkauf, "spTelKMob");
     EXPECT_EQ(written, QList<QByteArray>{"AT\r"});
     EXPECT_FALSE(mobil->isChecked());
+    EXPECT_EQ(PictureToggleCurrentIndex(tool), PictureToggleIndex(TPictureToggle::Tel, false, true));
+    EXPECT_EQ(PictureToggleCurrentIndex(control<QToolButton>("spTel1")), PictureToggleIndex(TPictureToggle::Tel, false, true));
     EXPECT_TRUE(logLines().contains(QStringLiteral("E: no modem found at port /dev/ttyFAKE")));
 }
 
