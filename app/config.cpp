@@ -533,4 +533,22 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
     return res;
 }
 
+bool WriteIniValues(const QString& fileName, const QString& section,
+                    const std::vector<std::pair<QString, QString>>& values, QString* error) {
+    QByteArray bytes;
+    if (QFile f(fileName); f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error) *error = QStringLiteral("Cannot read INI file: ") + fileName;
+            return false;
+        }
+        bytes = f.readAll();
+    }
+    TIniFile ini(DecodeIniText(bytes, GuessIniEncoding(bytes)));
+    for (const auto& [key, value] : values) ini.WriteString(section, key, value);
+    QString why;
+    if (SaveIniText(fileName, ini.Text(), &why)) return true;
+    if (error) *error = QStringLiteral("Cannot write INI file: ") + fileName + QStringLiteral(" (") + why + QStringLiteral(")");
+    return false;
+}
+
 }  // namespace vorak

@@ -11,6 +11,7 @@
 // ConfigHost, which TfrmMain implements (tests use a recording fake).
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "foundation/inifile.h"
@@ -133,6 +134,13 @@ inline QString DecodeIniText(const QByteArray& bytes, const QString& encoding) {
 
 // Values of DB_Properties keys that look like secrets are logged as "*****".
 bool IsSecretPropertyName(const QString& key);
+
+// Sets keys of one section in the configuration file fileName and writes it back: the file
+// is read in its own encoding, every other section, key and comment stays, and the new text
+// goes through SaveIniText (BOM, UTF-8, temp file + rename, mode 0600). A missing file is
+// made. On failure returns false with the log text (without "E: ") in *error.
+bool WriteIniValues(const QString& fileName, const QString& section,
+                    const std::vector<std::pair<QString, QString>>& values, QString* error = nullptr);
 
 // The step. Exceptions from reading the keys reach the caller after the write-back.
 ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnection& db);

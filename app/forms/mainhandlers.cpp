@@ -298,6 +298,9 @@ void TMainHandlers::PostContactFrame() { Call(QStringLiteral("PostContactFrame")
 TDataSet* TMainHandlers::FindQuery(QObject* sender) {
     if (!sender) return nullptr;
     if (auto* ds = dynamic_cast<TDataSet*>(sender)) return ds;
+    // a form placed in a page with a dataset of its own (a contact kind's frame) names it
+    for (QObject* o = sender; o; o = o->parent())
+        if (auto* own = dynamic_cast<TDataSet*>(o->property("OwnDataSet").value<QObject*>())) return own;
     const QString name = vorak::FindQuery(sender, *this);
     return name.isEmpty() ? nullptr : Dataset(name);
 }

@@ -141,6 +141,23 @@ TfrmMain* TMainWiring::Create(const Input& in) {
         tel.DialPrefix = config_.TelDialPrefix;
         tel.EXE = config_.TelEXE;
         tel.EXEParam = config_.TelEXEParam;
+        frm_->PageAdr->SaveTelefonSettings = [](const TelSettings& s) -> QString {
+            if (IniFileName.isEmpty()) return QString();
+            // a file the user made read-only stays as it is
+            if (QFileInfo fi(IniFileName); fi.exists() && !fi.isWritable())
+                return QStringLiteral("E: Cannot save phone configuration into ini file.");
+            QString error;
+            if (!WriteIniValues(IniFileName, QStringLiteral("Telefon"),
+                                {{QStringLiteral("Waehlart"), QString::number(s.Waehlart)},
+                                 {QStringLiteral("Port"), s.Port},
+                                 {QStringLiteral("ATStart"), s.ATStart},
+                                 {QStringLiteral("DialPrefix"), s.DialPrefix},
+                                 {QStringLiteral("EXE"), s.EXE},
+                                 {QStringLiteral("EXEParam"), s.EXEParam}},
+                                &error))
+                return QStringLiteral("E: ") + error;
+            return QString();
+        };
     }
     for (const auto& [text, color] : early_) frm_->LogMsg(text, 0, int(color));
     early_.clear();

@@ -189,20 +189,9 @@ void mnPEBarcGenClick(TfrmMain* frm) {
 // Writes one value into the configuration file at once, the rest of the file as it is.
 void writeIniValue(TfrmMain* frm, const QString& section, const QString& key, int value) {
     if (IniFileName.isEmpty()) return;
-    QByteArray bytes;
-    if (QFile f(IniFileName); f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            frm->LogMsg(QStringLiteral("E: Cannot read INI file: ") + IniFileName, 0, int(clLogError));
-            return;
-        }
-        bytes = f.readAll();
-    }
-    TIniFile ini(DecodeIniText(bytes, GuessIniEncoding(bytes)));
-    ini.WriteInteger(section, key, value);
-    QString why;
-    if (!SaveIniText(IniFileName, ini.Text(), &why))
-        frm->LogMsg(QStringLiteral("E: Cannot write INI file: ") + IniFileName + QStringLiteral(" (") + why + QStringLiteral(")"),
-                    0, int(clLogError));
+    QString error;
+    if (!WriteIniValues(IniFileName, section, {{key, QString::number(value)}}, &error))
+        frm->LogMsg(QStringLiteral("E: ") + error, 0, int(clLogError));
 }
 
 // "Zusätzliche Etikett Länge": the extra length of single labels in millimetres.

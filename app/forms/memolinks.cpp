@@ -17,6 +17,7 @@
 #include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/pagebuttons.h"
+#include "orders/forms/fAdrInline.h"
 #include "ui/linkfieldtag.h"
 #include "app/jumps.h"
 #include "app/mainkeys_rules.h"
@@ -44,6 +45,12 @@ bool editing(const TDataSet* ds) {
 TDBMemo* memoOf(QObject* o) {
     if (auto* m = qobject_cast<TDBMemo*>(o)) return m;
     return o ? qobject_cast<TDBMemo*>(o->parent()) : nullptr;  // its viewport
+}
+
+bool insideContactFrame(const QObject* o) {
+    for (; o; o = o->parent())
+        if (qobject_cast<const TfrmAdrInline*>(o)) return true;
+    return false;
 }
 
 // The info edits whose double click fills in their default text.
@@ -107,12 +114,18 @@ bool TMemoLinks::eventFilter(QObject* watched, QEvent* event) {
         if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
             if (TDBMemo* m = memoOf(watched)) MemoMouseUp(m, me->modifiers());
             // the third click's selection, once the edit has placed its cursor
-            if (watched == selectOnRelease_) {
-                if (selectOnRelease_->isEnabled()) selectOnRelease_->selectAll();
+            if (selectOnRelease_ && (watched == selectOnRelease_ || memoOf(watched) == selectOnRelease_)) {
+                if (selectOnRelease_->isEnabled()) {
+                    if (auto* e = qobject_cast<QLineEdit*>(selectOnRelease_.data())) e->selectAll();
+                    if (auto* m = qobject_cast<TDBMemo*>(selectOnRelease_.data())) m->selectAll();
+                }
                 selectOnRelease_ = nullptr;
             }
         } else if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             if (auto* e = qobject_cast<QLineEdit*>(watched)) EditMouseDown(e);
+            // a contact frame's memo counts the clicks as an edit does
+            if (TDBMemo* m = memoOf(watched); m && insideContactFrame(m) && clicks_.Click(m, Clock::instance().now()))
+                selectOnRelease_ = m;
         } else if (t == QEvent::MouseButtonDblClick) {
             if (TDBMemo* m = memoOf(watched)) DBMemoDblClick(m, me->modifiers());
             if (isInfoEdit(watched)) dbedTextHintSetDB(watched);

@@ -64,7 +64,7 @@ private:
     TTripleClick clicks_;
     QString hint_;
     bool hintSeen_ = false;
-    QPointer<QLineEdit> selectOnRelease_;
+    QPointer<QWidget> selectOnRelease_;  // a line edit or a frame's memo
 };
 
 TMemoLinks* InstallMemoLinks(TfrmMain* frm);

@@ -254,6 +254,20 @@ void ContactRules::Build(QWidget* sheet) {
     delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
         editor = nullptr;
         editors_->ReadOnlyMode = MainReadOnly();
+        if (IsFrame() && field && !editors_->ReadOnlyMode) {
+            // a frame's option columns each keep an editor of their own (their lists differ)
+            const QString n = field->FieldName();
+            const int k = n.compare(QLatin1String("OptQ"), Qt::CaseInsensitive) == 0   ? 0
+                          : n.compare(QLatin1String("OptZ"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                        : -1;
+            if (k >= 0) {
+                if (editors_->grdSelectEditor(g, field, editor) && editor) return;
+                editor = nullptr;
+                if (editors_->SelectEditorLangList(optHolder_[k], editor, field, k == 0 ? 169 : 170, true))
+                    HandlersOf(optHolder_[k]).OnChange = [this](QObject* s) { TPageAdr::Guarded([&] { editors_->qOptABCEdit(s); }); };
+                return;
+            }
+        }
         editors_->grdBeschreibungSelectEditor(g, field, editor);
     };
     contacts->setItemDelegate(delegate);

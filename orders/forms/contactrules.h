@@ -11,6 +11,8 @@
 
 class QWidget;
 
+class QComboBox;
+
 namespace vorak {
 
 class GridEditors;
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<TZQuery> qAdrK_;
     std::unique_ptr<TDataSource> dsAdrK_;
     GridEditors* editors_ = nullptr;
+    QComboBox* optHolder_[2] = {nullptr, nullptr};  // the frame's OptQ and OptZ editors
 };
 
 }  // namespace vorak

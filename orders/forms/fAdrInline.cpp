@@ -115,6 +115,13 @@ void TfrmAdrInline::FormCreate() {
     click("spAKDelete", &TfrmAdrInline::spAKDeleteClick);
     click("spAKCopy", &TfrmAdrInline::spAKCopyClick);
     click("spAKPrint", &TfrmAdrInline::spAKPrintClick);
+    // the document buttons: the main window's choose and open rules on this frame's dataset
+    setProperty("OwnDataSet", QVariant::fromValue<QObject*>(&k));
+    for (const char* n : {"spHandbuch11", "spHandbuch11Exec"})
+        if (auto* b = Child<QAbstractButton>(this, n))
+            connect(b, &QAbstractButton::clicked, this, [this, b] {
+                RunLogged([this, b] { b->objectName().endsWith(QLatin1String("Exec")) ? spHandbuch11ExecClick(b) : spHandbuch11Click(b); });
+            });
     if (auto* copy = Child<QWidget>(this, "spAKCopy")) {
         copy->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(copy, &QWidget::customContextMenuRequested, this, [this] { RunLogged([this] { spAKCopyMouseUp(); }); });
@@ -181,6 +188,17 @@ void TfrmAdrInline::spAKCopyClick() {
         if (TField* f = k.FindField(name)) WriteLocked(f, value);
 }
 
+void TfrmAdrInline::spHandbuch11Click(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spHandbuch11Click"));
+    CallHandler(page_->Owner(), QStringLiteral("spHandbuchClick"), sender);
+}
+
+void TfrmAdrInline::spHandbuch11ExecClick(QObject* sender) {
+    TraceScope t(QStringLiteral("TfrmAdrInline.spHandbuch11ExecClick"));
+    if (!rules_->qAdrK().Active()) return;
+    CallHandler(page_->Owner(), QStringLiteral("spHandbuchExecClick"), sender);
+}
+
 void TfrmAdrInline::spAKCopyMouseUp() {
     auto* menu = qobject_cast<QMenu*>(page_->Find(QStringLiteral("popPosMove")));
     auto* copy = Child<QWidget>(this, "spAKCopy");
@@ -237,6 +255,11 @@ bool TfrmAdrInline::FormUTF8KeyPress(QChar key) {
 bool TfrmAdrInline::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Delete in the memo starts an edit, so the removed text can be saved
+        if (key->key() == Qt::Key_Delete && watched == Child<QObject>(this, "DBMemoAdr1")) {
+            TZQuery& k = qAdrK();
+            if (k.Active() && !k.IsEmpty() && !Editing(k)) RunLogged([&k] { k.Edit(); });
+        }
         QChar c = key->text().size() == 1 ? key->text().at(0) : QChar();
         if ((key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
             c = QChar(char16_t(key->key() - Qt::Key_A + 1));

@@ -43,6 +43,10 @@ public:
     void spAKCopyClick();
     // The move menu on the frame's dataset below the copy button.
     void spAKCopyMouseUp();
+    // The document of the contact: choose a file (Handbuch, or HandbuchPDF for a "PDF"
+    // button) and open it, by the main window's rules on the frame's dataset.
+    void spHandbuch11Click(QObject* sender);
+    void spHandbuch11ExecClick(QObject* sender);
     // The frame's contacts as an HTML list in the browser.
     void spAKPrintClick();
     // The frame's commands of a typed character; true when it is used up.

@@ -135,6 +135,16 @@ public:
     void ReleasePhoneButtons();
     void tmrTelTimer();
     void BindFramePhones(TfrmAdrInline* frame);
+    // Mouse on a phone button: a press remembers it in popTel's Tag, the right release
+    // opens popTel below it.
+    void spTel1MouseDown(QObject* sender);
+    void spTelMouseUp(QObject* sender);
+    // "Telefon Parameter": on OK the settings are taken over and saved.
+    void mnTelKonfigClick();
+    // Runs the settings dialog (tests answer it here); empty: exec().
+    std::function<int(class TfrmTelParam&)> RunTelParam;
+    // Writes the [Telefon] section; returns "" or the log line of the failure.
+    std::function<QString(const TelSettings&)> SaveTelefonSettings;
     // The dataset the move menu acts on (a contact list when opened from a contact sheet).
     TDataSet* PosMoveDataSet = nullptr;
 
@@ -166,6 +176,7 @@ private:
     void CreatePhoneListMenu();
     void CreateDialling();
     class TDeferredTimer* tmrTel_ = nullptr;
+    QObject* telMouse_ = nullptr;
     friend class ContactRules;
     void BindDatasetEvents();
     void ConnectControls();

@@ -1,16 +1,22 @@
 // The addresses page: dialling the numbers of the current address and of its contacts with
 // the phone buttons, through a modem on a serial line or an external program.
 #include <QAbstractButton>
+#include <QAction>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/uErrMessages.h"
 #include "orders/forms/contactrules.h"
 #include "orders/forms/fAdrInline.h"
+#include "orders/forms/fTelParam.h"
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/deferredtimer.h"
+#include "ui/forms/components.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/mainhost.h"
 
 namespace vorak {
@@ -22,8 +28,11 @@ const char* const kAddressPhones[][2] = {{"spTel1", "Telefon"}, {"spTel2", "Tele
 
 void SetUp(QAbstractButton* b) {
     if (!b) return;
-    const QSignalBlocker block(b);
-    b->setChecked(false);
+    {
+        const QSignalBlocker block(b);
+        b->setChecked(false);
+    }
+    if (auto* t = qobject_cast<QToolButton*>(b)) UpdatePictureToggle(t, TPictureToggle::Tel);
 }
 
 QString FieldText(TDataSet& ds, const char* name) {
@@ -32,9 +41,34 @@ QString FieldText(TDataSet& ds, const char* name) {
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
+// Every phone button: a press remembers it in popTel's Tag (where the settings dialog opens),
+// the right release opens popTel below it.
+class TelButtonMouse : public QObject {
+public:
+    explicit TelButtonMouse(TPageAdr* page) : QObject(page), page_(page) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) page_->spTel1MouseDown(o);
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            page_->spTelMouseUp(o);
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TPageAdr* page_;
+};
+
 }  // namespace
 
 void TPageAdr::CreateDialling() {
+    auto* pop = Make<TPopupMenu>(QStringLiteral("popTel"), Owner());
+    auto* konfig = Make<QAction>(QStringLiteral("mnTelKonfig"), pop);
+    konfig->setText(QStringLiteral("Konfiguration"));
+    pop->addAction(konfig);
+    QObject::connect(konfig, &QAction::triggered, this, [this] { Guarded([this] { mnTelKonfigClick(); }); });
+    RegisterHandler(Owner(), QStringLiteral("mnTelKonfigClick"), [this](QObject*) { Guarded([this] { mnTelKonfigClick(); }); });
+    telMouse_ = new TelButtonMouse(this);
     Dialer = std::make_unique<TelDialer>(OpenSerialTelLine, [](const QString& text, int colour) {
         if (TMainHost* h = TMainHost::instance()) h->LogMsg(text, 0, colour);
     });
@@ -44,6 +78,8 @@ void TPageAdr::CreateDialling() {
         auto* b = FindComponentAs<QAbstractButton>(form, QLatin1String(name));
         if (!b || !ds) return;
         b->setCheckable(true);
+        b->installEventFilter(telMouse_);
+        AttachPictureToggle(qobject_cast<QToolButton*>(b), TPictureToggle::Tel);  // spTelPaint
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, ds, field] { Guarded([this, b, ds, field] { spTelClick(b, *ds, field); }); });
     };
     for (const auto& p : kAddressPhones) bind(Owner(), p[0], qAdr_.get(), p[1]);
@@ -78,6 +114,14 @@ void TPageAdr::DialNumber(QObject* sender, const QString& number, const QString&
         RunProgram(Tel.EXE, ProgramDialArguments(Tel.EXEParam, digits, name));
         return;
     }
+    if (!Dialer->Connected() && Tel.Port.isEmpty()) {
+        // no port yet: the settings first; still none, no call and no message
+        mnTelKonfigClick();
+        if (Tel.Port.isEmpty()) {
+            ReleasePhoneButtons();
+            return;
+        }
+    }
     switch (Dialer->Dial(Tel, number)) {
         case TelDialer::Result::Dialled: tmrTel_->start(); break;
         case TelDialer::Result::NoDigits: break;  // the button stays down; its next click hangs up
@@ -110,10 +154,42 @@ void TPageAdr::BindFramePhones(TfrmAdrInline* frame) {
         auto* b = FindComponentAs<QAbstractButton>(frame, QLatin1String(p[0]));
         if (!b) continue;
         b->setCheckable(true);
+        b->installEventFilter(telMouse_);
+        AttachPictureToggle(qobject_cast<QToolButton*>(b), TPictureToggle::Tel);  // spTelPaint
         TDataSet* ds = &frame->qAdrK();
         const char* field = p[1];
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, ds, field] { Guarded([this, b, ds, field] { spTelClick(b, *ds, field); }); });
     }
+}
+
+void TPageAdr::spTel1MouseDown(QObject* sender) {
+    if (QObject* pop = Find(QStringLiteral("popTel"))) pop->setProperty("TagObject", QVariant::fromValue(sender));
+}
+
+void TPageAdr::spTelMouseUp(QObject* sender) {
+    auto* b = qobject_cast<QAbstractButton*>(sender);
+    auto* pop = FindAs<QMenu>(QStringLiteral("popTel"));
+    if (!b || !pop) return;
+    LastPopupPos = b->mapToGlobal(QPoint(0, b->height()));
+    ShowPopup(pop, LastPopupPos);
+}
+
+void TPageAdr::mnTelKonfigClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnTelKonfigClick"));
+    TfrmTelParam frm(Owner());
+    frm.SetSettings(Tel);
+    QObject* spTel1 = Find(QStringLiteral("spTel1"));
+    QObject* pop = Find(QStringLiteral("popTel"));
+    auto* at = qobject_cast<QWidget*>(pop ? pop->property("TagObject").value<QObject*>() : nullptr);
+    if (!at) at = qobject_cast<QWidget*>(spTel1);
+    if (at) frm.move(at->mapToGlobal(QPoint(0, at->height())));
+    if (pop) pop->setProperty("TagObject", QVariant::fromValue(spTel1));
+    const int result = RunTelParam ? RunTelParam(frm) : frm.exec();
+    if (result != QDialog::Accepted) return;
+    Tel = frm.Settings();
+    const QString error = SaveTelefonSettings ? SaveTelefonSettings(Tel) : QString();
+    if (!error.isEmpty())
+        if (TMainHost* h = TMainHost::instance()) h->LogMsg(error, 0, int(clLogError));
 }
 
 }  // namespace vorak

@@ -243,6 +243,37 @@ TEST_F(Config, OtherCodePagesAreConvertedAndRewritten) {
     }
 }
 
+// One section written anew: a Latin-1 file keeps its other sections, comments and keys and
+// comes back as UTF-8 with a byte-order mark, private to the user.
+TEST_F(Config, WritingOneSectionKeepsTheRestOfTheFile) {
+    const QByteArray before = "; eigene Einstellungen\n[Programm]\nCaption=" + fromCodec("ISO-8859-1", QStringLiteral("Läger")) +
+                              "\n[Telefon]\nPort=/dev/ttyS0\nEXE=alt\n[Datenbank]\nPassword=geheim\n";
+    writeIni(before);
+    QString error;
+    ASSERT_TRUE(WriteIniValues(iniPath(), QStringLiteral("Telefon"),
+                               {{QStringLiteral("Waehlart"), QStringLiteral("1")}, {QStringLiteral("EXE"), QStringLiteral("/bin/true")}},
+                               &error))
+        << error.toStdString();
+    const QByteArray after = test::readFileBytes(iniPath());
+    EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(after.contains("; eigene Einstellungen"));
+    const TIniFile ini = readBack(iniPath());
+    EXPECT_EQ(ini.ReadString("Programm", "Caption", ""), QStringLiteral("Läger"));
+    EXPECT_EQ(ini.ReadString("Datenbank", "Password", ""), "geheim");
+    EXPECT_EQ(ini.ReadString("Telefon", "Port", ""), "/dev/ttyS0");
+    EXPECT_EQ(ini.ReadString("Telefon", "EXE", ""), "/bin/true");
+    EXPECT_EQ(ini.ReadString("Telefon", "Waehlart", ""), "1");
+    EXPECT_EQ(QFileInfo(iniPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+    // a missing file is made with just the section
+    const QString fresh = prog.file(QStringLiteral("neu.ini"));
+    ASSERT_TRUE(WriteIniValues(fresh, QStringLiteral("Telefon"), {{QStringLiteral("Port"), QStringLiteral("TAPI")}}));
+    EXPECT_EQ(readBack(fresh).ReadString("Telefon", "Port", ""), "TAPI");
+    // a folder in the way: the failure and its reason, nothing claimed
+    const QString blocked = prog.file(QStringLiteral("blocked/x.ini"));
+    EXPECT_FALSE(WriteIniValues(blocked, QStringLiteral("Telefon"), {{QStringLiteral("Port"), QStringLiteral("x")}}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write INI file: ") + blocked)) << error.toStdString();
+}
+
 TEST_F(Config, CompleteBomFileIsLeftAlone) {
     const QString file = run().iniFileName;  // creates the complete file
     const QByteArray before = test::readFileBytes(file);

@@ -6,16 +6,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/forms/fMain.h"
+#include "ui/forms/fMemoEdit.h"
+#include "app/forms/memolinks.h"
+#include "app/mainutils.h"
+#include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
@@ -23,10 +32,14 @@
 #include "mainwindow_fixture.h"
 #include "recordinglauncher.h"
 #include "orders/forms/fAdrInline.h"
+#include "orders/forms/fTelParam.h"
 #include "orders/telefon.h"
 #include "orders/forms/pageadr.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/statusbutton.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
 
 using namespace vorak;
 
@@ -436,6 +449,86 @@ TEST_F(ContactFrame, CtrlKeysActOnTheFramesDatasetOnly) {
     EXPECT_EQ(table(QStringLiteral("SELECT Name FROM adr WHERE ID=201")), QStringList{"Hans"});
 }
 
+TEST_F(ContactFrame, DeleteInTheMemoStartsAnEdit) {
+    openFrame({kWartung});
+    QWidget* memo = in<QWidget>(f, "DBMemoAdr1");
+    ASSERT_EQ(f->qAdrK().State(), TDataSetState::Browse);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(memo, &del);
+    EXPECT_EQ(f->qAdrK().State(), TDataSetState::Edit);
+}
+
+TEST_F(ContactFrame, ThreeQuickClicksInTheMemoSelectItsText) {
+    test::FakeClock clock;
+    openFrame({kWartung, "UPDATE adr SET Bemerkung='Wartung jeden Montag' WHERE ID=201"});
+    auto* memo = in<QPlainTextEdit>(f, "DBMemoAdr1");
+    ASSERT_EQ(memo->toPlainText(), QStringLiteral("Wartung jeden Montag"));
+    auto click = [&](int gapMs) {
+        clock.advanceMs(gapMs);
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    };
+    click(0);
+    click(400);
+    EXPECT_FALSE(memo->textCursor().hasSelection());
+    click(400);
+    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("Wartung jeden Montag"));
+    // a pause of more than half a second starts the count anew
+    click(1000);
+    click(400);
+    click(600);
+    EXPECT_FALSE(memo->textCursor().hasSelection());
+}
+
+// The option columns of a frame's grid: an editor per column with an empty first entry; the
+// choice goes into that column of the frame's contact; read-only mode keeps the grid's own.
+TEST_F(ContactFrame, OptionColumnsHaveAnEditorEach) {
+    openFrame({kWartung});
+    auto* grid = in<TDBGrid>(f, "grdAdrK");
+    auto* d = dynamic_cast<GridEditorDelegate*>(grid->itemDelegate());
+    ASSERT_TRUE(d && d->OnSelectEditor);
+    auto editorFor = [&](const char* field) {
+        QWidget* editor = nullptr;
+        d->OnSelectEditor(grid, f->qAdrK().FieldByName(QLatin1String(field)), editor);
+        return qobject_cast<QComboBox*>(editor);
+    };
+    QComboBox* q = editorFor("OptQ");
+    QComboBox* z = editorFor("OptZ");
+    ASSERT_TRUE(q && z);
+    EXPECT_NE(q, z);
+    EXPECT_EQ(editorFor("OptQ"), q);
+    ASSERT_EQ(z->count(), 3);
+    EXPECT_EQ(z->itemText(0), QString());
+    EXPECT_EQ(z->itemText(1), QStringLiteral("ja"));
+    z->setCurrentIndex(2);
+    emit z->activated(2);
+    ASSERT_TRUE(Editing(f->qAdrK()));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT OptZ, OptQ FROM adr WHERE ID=201")), QStringList{"2|NULL"});
+    frm_->ToggleReadOnly();
+    EXPECT_EQ(editorFor("OptQ"), nullptr);
+    frm_->ToggleReadOnly();
+}
+
+// Shift+double click in the frame's memo edits the contact's remark in the memo editor.
+TEST_F(ContactFrame, ShiftDoubleClickEditsTheMemoOfTheFramesContact) {
+    openFrame({kWartung, "UPDATE adr SET Bemerkung='alt' WHERE ID=201"});
+    auto* memo = in<QPlainTextEdit>(f, "DBMemoAdr1");
+    bool okEnabled = false;
+    TMemoLinks::Of(frm_)->RunMemoEditor = [&](TfrmMemoEdit& e) {
+        okEnabled = e.btnOK->isEnabled();
+        EXPECT_EQ(e.memo->toPlainText(), QStringLiteral("alt"));
+        e.memo->selectAll();
+        e.memo->insertPlainText(QStringLiteral("neu"));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 4));
+    EXPECT_TRUE(okEnabled);
+    ASSERT_TRUE(Editing(f->qAdrK()));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bemerkung FROM adr WHERE ID=201")), QStringList{"neu"});
+    EXPECT_FALSE(Editing(frm_->PageAdr->qAdrK()));
+}
+
 TEST_F(ContactFrame, CopyKeepsKindAddressAndFlags) {
     openFrame({kWartung});
     frameClick(f, "spAKCopy");
@@ -472,6 +565,27 @@ TEST_F(ContactFrame, PrintWritesThePrivateListAndOpensIt) {
     EXPECT_TRUE(text.contains(QLatin1String("Adresse ServiceWartung: Werkstatt")));
     EXPECT_TRUE(text.contains(QLatin1String("Huber")));
     EXPECT_EQ(html.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+// The document buttons of a frame act on the frame's contact: the chosen file goes into its
+// Handbuch, an existing file is opened with the status line naming it.
+TEST_F(ContactFrame, DocumentButtonsChooseAndOpenTheFramesFile) {
+    test::TempDir docs;
+    const QString manual = docs.file(QStringLiteral("wartung.pdf"));
+    test::writeFileBytes(manual, "%PDF");
+    openFrame({kWartung});
+    TMainHandlers::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return manual; };
+    frameClick(f, "spHandbuch11");
+    ASSERT_TRUE(Editing(f->qAdrK()));
+    EXPECT_EQ(f->qAdrK().FieldByName(QStringLiteral("Handbuch"))->AsString(), ShortenLinkPath(manual));
+    EXPECT_FALSE(Editing(frm_->PageAdr->qAdrK()));
+    frameClick(f, "spAKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Handbuch FROM adr WHERE ID=201")), QStringList{ShortenLinkPath(manual)});
+    ASSERT_TRUE(in<QAbstractButton>(f, "spHandbuch11Exec")->isEnabled());
+    frameClick(f, "spHandbuch11Exec");
+    ASSERT_EQ(browsed.size(), 1);
+    EXPECT_TRUE(browsed.at(0).contains(manual)) << browsed.at(0).toStdString();
+    EXPECT_EQ(frm_->stBar->PanelText(1), QStringLiteral("Öffne Datei: ") + manual);
 }
 
 TEST_F(ContactFrame, RightButtonOnCopyMovesTheFramesContact) {
@@ -530,8 +644,123 @@ TEST_F(ContactKindsWindow, PhoneButtonsDialThroughTheProgramOrTheModem) {
     show(einkauf);
     auto* mobil = in<QAbstractButton>(einkauf, "spTelKMob");
     ASSERT_TRUE(mobil->isEnabled());
+    // the phone picture: enabled and up, and up again once the failed call released it
+    auto* tool = qobject_cast<QToolButton*>(mobil);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(PictureToggleCurrentIndex(tool), PictureToggleIndex(TPictureToggle::Tel, false, true));
     frameClick(einkauf, "spTelKMob");
     EXPECT_EQ(written, QList<QByteArray>{"AT\r"});
     EXPECT_FALSE(mobil->isChecked());
+    EXPECT_EQ(PictureToggleCurrentIndex(tool), PictureToggleIndex(TPictureToggle::Tel, false, true));
+    EXPECT_EQ(PictureToggleCurrentIndex(control<QToolButton>("spTel1")), PictureToggleIndex(TPictureToggle::Tel, false, true));
     EXPECT_TRUE(logLines().contains(QStringLiteral("E: no modem found at port /dev/ttyFAKE")));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of the file without its [Telefon] section.
+QByteArray withoutTelefon(QByteArray text) {
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+    QByteArray out;
+    bool skip = false;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith('[')) skip = line.trimmed() == "[Telefon]";
+        if (!skip && !line.trimmed().isEmpty()) out += line.trimmed() + '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+// The right button on a phone button offers the settings; OK takes them over and writes the
+// [Telefon] section, the rest of the file as it was; a read-only file stays untouched.
+TEST_F(ContactKindsWindow, RightButtonOnAPhoneButtonOpensTheSettingsAndSavesThem) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]}, {"UPDATE adr SET Telefon='0301234' WHERE ID=101"});
+    TPageAdr& page = *frm_->PageAdr;
+    ASSERT_FALSE(IniFileName.isEmpty());
+    const QByteArray before = fileBytes(IniFileName);
+    showTab("pgAdr", "tabAdrUeb");
+    auto* tel2 = control<QWidget>("spTel2");
+    QMenu* shown = nullptr;
+    page.ShowPopup = [&shown](QMenu* m, const QPoint&) { shown = m; };
+    tel2->setEnabled(true);
+    QTest::mouseClick(tel2, Qt::RightButton);
+    ASSERT_EQ(shown, control<QMenu>("popTel"));
+    EXPECT_EQ(page.LastPopupPos, tel2->mapToGlobal(QPoint(0, tel2->height())));
+    ASSERT_EQ(shown->actions().size(), 1);
+    EXPECT_EQ(shown->actions().at(0)->text(), "Konfiguration");
+
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ASSERT_FALSE(exe.isEmpty());
+    QPoint placed;
+    page.RunTelParam = [&](TfrmTelParam& d) {
+        placed = d.pos();
+        d.findChild<TRadioGroup*>(QStringLiteral("rgrpAuswahl"))->button(1)->click();
+        d.findChild<QLineEdit*>(QStringLiteral("edPort"))->setText(QStringLiteral("/dev/ttyS3"));
+        d.findChild<QLineEdit*>(QStringLiteral("edEXE"))->setText(exe);
+        return int(QDialog::Accepted);
+    };
+    control<QAction>("mnTelKonfig")->trigger();
+    EXPECT_EQ(placed, tel2->mapToGlobal(QPoint(0, tel2->height())));
+    EXPECT_EQ(page.Tel.Waehlart, 1);
+    EXPECT_EQ(page.Tel.EXE, exe);
+    const QByteArray after = fileBytes(IniFileName);
+    EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(after.contains("[Telefon]"));
+    EXPECT_TRUE(after.contains("Waehlart=1\n"));
+    EXPECT_TRUE(after.contains("EXE=" + exe.toUtf8() + "\n"));
+    EXPECT_TRUE(after.contains("Port=/dev/ttyS3\n"));
+    EXPECT_EQ(withoutTelefon(after), withoutTelefon(before));
+    EXPECT_EQ(QFileInfo(IniFileName).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // the dialog opens below the first phone button from now on
+    EXPECT_EQ(control<QMenu>("popTel")->property("TagObject").value<QObject*>(), control<QObject>("spTel1"));
+
+    // a file made read-only is left as it is; the settings stay in use
+    ASSERT_TRUE(QFile::setPermissions(IniFileName, QFile::ReadOwner));
+    if (!QFileInfo(IniFileName).isWritable()) {
+        page.RunTelParam = [](TfrmTelParam& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edPort"))->setText(QStringLiteral("/dev/ttyS4"));
+            return int(QDialog::Accepted);
+        };
+        control<QAction>("mnTelKonfig")->trigger();
+        EXPECT_TRUE(logLines().contains(QStringLiteral("E: Cannot save phone configuration into ini file.")));
+        EXPECT_EQ(fileBytes(IniFileName), after);
+        EXPECT_EQ(page.Tel.Port, "/dev/ttyS4");
+    }
+    QFile::setPermissions(IniFileName, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Without a port the modem call asks for the settings first; cancelled, nothing is sent.
+TEST_F(ContactKindsWindow, NoPortAsksForTheSettingsAndACancelDialsNothing) {
+    openWithKinds({kTwoKinds[0], kTwoKinds[1]}, {"UPDATE adr SET Telefon='0301234' WHERE ID=101"});
+    TPageAdr& page = *frm_->PageAdr;
+    page.Tel = TelSettings{};
+    QList<QByteArray> written;
+    bool lineMade = false;
+    page.Dialer = std::make_unique<TelDialer>(
+        [&] {
+            lineMade = true;
+            return std::make_unique<SilentLine>(written);
+        },
+        [this](const QString& text, int colour) { frm_->LogMsg(text, 0, colour); });
+    int asked = 0;
+    page.RunTelParam = [&asked](TfrmTelParam& d) {
+        ++asked;
+        EXPECT_FALSE(d.findChild<QAbstractButton*>(QStringLiteral("btnOK"))->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    const QByteArray before = fileBytes(IniFileName);
+    showTab("pgAdr", "tabAdrUeb");
+    click("spTel1");
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(lineMade);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_FALSE(control<QAbstractButton>("spTel1")->isChecked());
+    for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QLatin1String("no modem"))) << l.toStdString();
+    EXPECT_EQ(fileBytes(IniFileName), before);
 }
