@@ -1,5 +1,6 @@
 #include "parts/forms/fKisteTausch.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,7 @@ KisteTauschShow& KisteTauschSeam() {
 TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(owner), conn_(conn ? conn : &DB()) {
     setObjectName(QStringLiteral("frmKisteTausch"));
     setWindowTitle(QStringLiteral("Lager-Nr/Fach tauschen"));
+    setProperty("HelpContext", 1160);
     auto* layout = new QHBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(split);
@@ -249,6 +251,12 @@ void TfrmKisteTausch::grdInhaltDblClick() {
     if (!qInhalt->Active() || qInhalt->IsEmpty()) return;
     const qint64 id = qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt();
     if (id > 0 && qBauteil->Active() && qBauteil->Locate(QStringLiteral("KID"), id)) qBauteil->RequestCentreRow();
+}
+
+void TfrmKisteTausch::ScanPosition(qint64 variant) {
+    grdBauteil->clearSelection();
+    if (qBauteil->Active() && qBauteil->Locate(QStringLiteral("VID"), variant)) qBauteil->RequestCentreRow();
+    QCoreApplication::processEvents();
 }
 
 void TfrmKisteTausch::edSuchChange() {

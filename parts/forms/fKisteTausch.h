@@ -41,6 +41,8 @@ public:
     void tvKisteChange();
     void grdInhaltDblClick();
     void edSuchChange();
+    // A scanned variant: the part list on its row, centred, without a multi-selection.
+    void ScanPosition(qint64 variant);
 
     QTreeWidget* tvKiste;
     TDBGrid* grdInhalt;

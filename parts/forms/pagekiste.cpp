@@ -225,6 +225,8 @@ void TPageKiste::CreateComponents() {
     // content variant in any box
     auto* lower = new QSplitter(Qt::Horizontal, split);
     auto* contents = new QWidget(lower);
+    // the correction panel sits directly under the header of the content list
+    Column(contents)->setSpacing(0);
     auto* header = Make<TPanel>(QStringLiteral("Panel39"), contents);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(2, 0, 2, 0);
@@ -581,8 +583,18 @@ void TPageKiste::dsKisteDataChange(TField*) {
     const bool empty = !q.Active() || q.IsEmpty();
     const qint64 id = BoxID();
     const QVariant status = empty ? QVariant() : q.FieldByName(QStringLiteral("Status"))->AsVariant();
-    // until the box page's own data change lands: deleting follows the write state
-    SetEnabled("spKDelete", q.Active() && !q.ReadOnly() && !empty);
+    const bool writable = q.Active() && !q.ReadOnly() && !empty;
+    // a box is deleted only while no stock row refers to it, deleted-marked ones included
+    SetEnabled("spKDelete", writable && !KisteHasStockRows(*q.Connection(), id));
+    auto text = [&q, empty](const char* name) {
+        const TField* f = empty ? nullptr : q.FindField(QLatin1String(name));
+        return f && !f->IsNull() ? f->AsString() : QString();
+    };
+    const bool readOnlyMode = TMainHost::instance() && TMainHost::instance()->ReadOnlyMode();
+    SetEnabled("spHandbuch7Exec", !text("Handbuch").isEmpty());
+    SetEnabled("spHandbuch7", !readOnlyMode && !empty);
+    SetEnabled("spKInfoEtikett", !text("Info").isEmpty());
+    SetEnabled("spKBarFormat", writable);
     // the status button of the box
     if (status.isValid() && !status.isNull())
         for (const PartsStatusButton& s : KisteStatusButtons())
@@ -607,6 +619,7 @@ void TPageKiste::dsKisteDataChange(TField*) {
     qKisteB_->Close();
     qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
     qKisteB_->Open();
+    ApplyKisteBFields(*qKisteB_);
     BindVariantStatusText(*qKisteB_);
 }
 
