@@ -87,6 +87,22 @@ TEST_F(BoxesDisplay, ButtonsFollowTheBox) {
     EXPECT_TRUE(enabled("spHandbuch7Exec"));
 }
 
+// While another page is shown the buttons follow the current box but the content list keeps
+// the box it holds; showing the boxes page again loads the current box's content.
+TEST_F(BoxesDisplay, ContentFollowsOnlyWhileThePageIsShown) {
+    select("A");
+    ASSERT_EQ(content->RecordCount(), 2);
+    showTab("pgMain", "tabBauteil");
+    select("D");
+    EXPECT_TRUE(enabled("spKDelete"));
+    EXPECT_EQ(content->RecordCount(), 2) << "still box A's rows";
+    showTab("pgMain", "tabKiste");
+    EXPECT_EQ(content->RecordCount(), 0);
+    select("A");
+    EXPECT_FALSE(enabled("spKDelete"));
+    EXPECT_EQ(content->RecordCount(), 2);
+}
+
 // The box's status presses its button; a status without a button leaves the last one down.
 // The correction panel shows only for a box being checked, right below the list's header.
 TEST_F(BoxesDisplay, StatusButtonAndCorrectionPanel) {
