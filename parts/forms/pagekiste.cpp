@@ -613,14 +613,24 @@ void TPageKiste::dsKisteDataChange(TField*) {
     if (checking) edKKorrChange();
     // the content of the box, only while the page is shown
     auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
-    if (id == LastKisteID || !pg || pg->ActivePage() != Tab()) return;
-    LastKisteID = id;
-    Owner()->setProperty("dsKisteDataChangeLastID", empty ? QVariant() : q.FieldByName(QStringLiteral("ID"))->AsVariant());
-    qKisteB_->Close();
-    qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
-    qKisteB_->Open();
-    ApplyKisteBFields(*qKisteB_);
-    BindVariantStatusText(*qKisteB_);
+    if (id != LastKisteID && pg && pg->ActivePage() == Tab()) {
+        LastKisteID = id;
+        Owner()->setProperty("dsKisteDataChangeLastID",
+                             empty ? QVariant() : q.FieldByName(QStringLiteral("ID"))->AsVariant());
+        qKisteB_->Close();
+        qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
+        qKisteB_->Open();
+        ApplyKisteBFields(*qKisteB_);
+        BindVariantStatusText(*qKisteB_);
+    }
+    // the box's picture, asked for only when it changed
+    const TField* foto = empty ? nullptr : q.FindField(QStringLiteral("Foto_ID"));
+    const qint64 fotoId = foto && !foto->IsNull() ? foto->AsLargeInt() : 0;
+    if (fotoId != LastKisteFotoID) {
+        LastKisteFotoID = fotoId;
+        if (TBildList* strip = HostedStrip(Find(QStringLiteral("panKisteBild"))))
+            strip->SetFotoID(false, fotoId, 0, 0, 0, 0, 0);
+    }
 }
 
 void TPageKiste::spKClick(QObject* sender) {

@@ -103,6 +103,27 @@ TEST_F(BoxesDisplay, ContentFollowsOnlyWhileThePageIsShown) {
     EXPECT_EQ(content->RecordCount(), 2);
 }
 
+// The box picture strip is asked for a picture only when the box's picture changes.
+TEST_F(BoxesDisplay, BoxPictureIsAskedForOncePerChange) {
+    exec("UPDATE kiste SET Foto_ID=7 WHERE ID IN (1, 2)");
+    kiste->Refresh();
+    TBildList* strip = nullptr;
+    for (const auto& s : frm_->PictureStrips)
+        if (s->Name == QLatin1String("BildKiste")) strip = s.get();
+    ASSERT_NE(strip, nullptr);
+    select("A");
+    EXPECT_EQ(strip->FotoID, 7);
+    EXPECT_FALSE(strip->ReadOnly);
+    strip->FotoID = -1;  // marks whether the next box asks again
+    select("B");
+    EXPECT_EQ(strip->FotoID, -1) << "same picture: not asked again";
+    select("D");
+    EXPECT_EQ(strip->FotoID, 0);
+    showTab("pgMain", "tabBauteil");
+    select("A");
+    EXPECT_EQ(strip->FotoID, 7) << "follows the box while another page shows";
+}
+
 // The box's status presses its button; a status without a button leaves the last one down.
 // The correction panel shows only for a box being checked, right below the list's header.
 TEST_F(BoxesDisplay, StatusButtonAndCorrectionPanel) {
