@@ -48,6 +48,12 @@ public:
     TDBGrid* grdInhalt;
     TDBGrid* grdBauteil;
     QLineEdit* edSuch;
+    QPushButton* btnBauteilKisteEntf;
+    QPushButton* btnBauteilInFach;
+    QPushButton* btnFachAdd;
+    QPushButton* btnBauteilFachEntf;
+    QPushButton* btnFachRen;
+    QPushButton* btnFachMove;
     QPushButton* btnClose;
     TZReadOnlyQuery* qInhalt;
     TZReadOnlyQuery* qBauteil;
