@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "parts/bewegung.h"
 #include "ui/fielddisplay.h"
+#include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
 
@@ -35,6 +37,50 @@ QStringList KisteBSQL(qint64 boxId) {
             QStringLiteral("WHERE m.Kiste_ID = ") + QString::number(boxId),
             QStringLiteral(" AND m.Geloescht IS NULL"),
             QStringLiteral("ORDER BY LagerNr, Bezeichnung, LBez")};
+}
+
+void ApplyKisteBFields(TDataSet& q) {
+    struct Plan {
+        const char* name;
+        const char* label;
+        const char* format;
+        bool visible;
+        int tag;  // the option list of the column's text
+    };
+    static const Plan plan[] = {
+        {"Bauteil_ID", nullptr, nullptr, false, 0},   {"BauteilVariante_ID", nullptr, nullptr, false, 0},
+        {"BauteilKiste_ID", nullptr, nullptr, false, 0}, {"Menge", nullptr, "0.####", true, 0},
+        {"VEinheit", nullptr, nullptr, false, 0},     {"EPreis", nullptr, "0.00###", true, 0},
+        {"GPreis", nullptr, "0.00###", true, 0},      {"CBez", "Gehäuse", nullptr, true, 0},
+        {"BWare", nullptr, nullptr, true, 67},        {"RoHS", nullptr, nullptr, true, 63},
+        {"Gewicht", nullptr, "0.0##", true, 0},       {"ArtikelNr2", nullptr, nullptr, false, 0},
+    };
+    q.BeginFieldChanges();
+    for (const Plan& p : plan)
+        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
+            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
+            if (p.tag) f->SetTag(p.tag);
+            f->SetVisible(p.visible);
+        }
+    if (TField* f = q.FindField(QStringLiteral("GPreis"))) f->SetReadOnly(true);
+    q.EndFieldChanges();
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.BindFieldText(q, QStringLiteral("Beschreibung"), FieldText::Beschreibung);
+    fd.BindFieldText(q, QStringLiteral("Haltbar"), FieldText::DatumDisplay);
+    fd.BindFieldText(q, QStringLiteral("BWare"), FieldText::slLanguage);
+    fd.BindFieldText(q, QStringLiteral("RoHS"), FieldText::slLanguage);
+    fd.BindFieldText(q, QStringLiteral("SMD"), FieldText::JaNeinDisplay);
+}
+
+bool KisteHasStockRows(TZConnection& conn, qint64 boxId) {
+    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+    q->SQL().SetText(QStringLiteral("SELECT ID FROM bauteilkiste WHERE Kiste_ID = ") + QString::number(boxId));
+    SQLAddLimitOne(*q, conn.TypeIndex() >= 0 ? conn.TypeIndex() : DataBaseTypeIndex);
+    q->Open();
+    const bool used = !q->IsEmpty();
+    q->Close();
+    return used;
 }
 
 bool KisteOutBoxEnabled(const KisteOutBoxInput& in) {

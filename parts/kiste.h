@@ -31,6 +31,11 @@ struct KisteOutBoxInput {
 bool KisteOutBoxEnabled(const KisteOutBoxInput& in);
 
 // The first box named name (bound parameter), 0 when there is none.
+// The display of qKisteB's columns: keys and unit hidden, quantities, prices and weight
+// formatted, the package labelled, memo, date, option and yes/no columns shown as text.
+void ApplyKisteBFields(TDataSet& q);
+// True when any stock row refers to the box, deleted-marked ones included.
+bool KisteHasStockRows(TZConnection& conn, qint64 boxId);
 qint64 KisteDuplicateID(TZConnection& conn, const QString& name);
 
 // The storage locations of all boxes, sorted, without empty values and repeats.

@@ -23,6 +23,7 @@
 #include "labels/scanroutes.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/bkiste.h"
+#include "parts/forms/fKisteTausch.h"
 #include "parts/forms/pagesuche.h"
 #include "parts/forms/typtreeview.h"
 #include "projects/data/forms/positions_form.h"
@@ -195,6 +196,15 @@ public:
 
 private:
     TfrmMain* frm_;
+};
+
+// The box and compartment window while it is open.
+class MainScanKisteTausch : public ScanKisteTauschPort {
+public:
+    bool Exists() const override { return frmKisteTausch() != nullptr; }
+    void Position(qint64 variant) override {
+        if (TfrmKisteTausch* w = frmKisteTausch()) w->ScanPosition(variant);
+    }
 };
 
 class MainScanBoxes : public ScanBoxesPort {
@@ -428,6 +438,7 @@ public:
         routes.parts = &parts;
         routes.picker = &picker;
         routes.types = &types;
+        routes.kisteTausch = &kisteTausch;
         routes.boxes = &boxes;
         routes.search = &search;
         routes.orders = &orders;
@@ -450,6 +461,7 @@ public:
     MainScanParts parts;
     MainScanPicker picker;
     MainScanTypes types;
+    MainScanKisteTausch kisteTausch;
     MainScanBoxes boxes;
     MainScanSearch search;
     MainScanOrders orders;

@@ -1,5 +1,6 @@
 #include "parts/forms/fKisteTausch.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,9 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
+#include "foundation/uErrMessages.h"
 #include "parts/kiste.h"
+#include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/dbgrid.h"
 
@@ -58,6 +61,7 @@ KisteTauschShow& KisteTauschSeam() {
 TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(owner), conn_(conn ? conn : &DB()) {
     setObjectName(QStringLiteral("frmKisteTausch"));
     setWindowTitle(QStringLiteral("Lager-Nr/Fach tauschen"));
+    setProperty("HelpContext", 1160);
     auto* layout = new QHBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(split);
@@ -71,6 +75,26 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     grdInhalt = new TDBGrid(middle);
     grdInhalt->setObjectName(QStringLiteral("grdInhalt"));
     l->addWidget(grdInhalt, 1);
+    // the moving and editing buttons; their handlers are registered by name on the owner
+    const std::pair<QPushButton**, std::pair<const char*, const char*>> actions[] = {
+        {&btnBauteilKisteEntf, {"btnBauteilKisteEntf", "Bauteil aus Kiste entfernen"}},
+        {&btnBauteilInFach, {"btnBauteilInFach", "Bauteil in Lagerfach hinzufügen"}},
+        {&btnFachAdd, {"btnFachAdd", "Lagerfach hinzufügen"}},
+        {&btnBauteilFachEntf, {"btnBauteilFachEntf", "Bauteil aus Lagerfach entfernen"}},
+        {&btnFachRen, {"btnFachRen", "Lagerfach umbenennen"}},
+        {&btnFachMove, {"btnFachMove", "Inhalt nach Kiste / Lager-Nr verschieben"}},
+    };
+    for (const auto& [member, names] : actions) {
+        auto* b = new QPushButton(QString::fromUtf8(names.second), middle);
+        const QString name = QLatin1String(names.first);
+        b->setObjectName(name);
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, b, name] {
+            CallHandler(parentWidget() ? static_cast<QObject*>(parentWidget()) : this, name + QStringLiteral("Click"), b);
+        });
+        l->addWidget(b);
+        *member = b;
+    }
     btnClose = new QPushButton(QStringLiteral("Schließen"), middle);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     l->addWidget(btnClose);
@@ -181,18 +205,38 @@ void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {
     qInhalt->SetReadOnly(readOnly);
     qBauteil->SetReadOnly(readOnly);
     readOnly_ = readOnly;
+    if (readOnly)
+        for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
+            b->setEnabled(false);
 }
 
 void TfrmKisteTausch::tvKisteChange() {
     QTreeWidgetItem* node = tvKiste->currentItem();
-    if (!node) return;
+    if (!node) {
+        for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
+            b->setEnabled(false);
+        return;
+    }
     QTreeWidgetItem* box = node->parent() ? node->parent() : node;
+    const bool compartment = node != box;
+    btnFachAdd->setEnabled(!readOnly_);
+    btnFachRen->setEnabled(!readOnly_ && compartment);
+    if (LogLevel > 0)
+        WriteLog(QStringLiteral("KT: ") + box->text(0) + (compartment ? QStringLiteral("|") + node->text(0) : QString()));
     const qint64 boxId = box->data(0, kValue).toLongLong();
+    const bool all = boxId == -1;  // the "*" node: stock rows without a box
+    if (all) {
+        btnFachAdd->setEnabled(false);
+        btnFachRen->setEnabled(false);
+    }
     const TKisteFach* fach = nullptr;
-    if (node != box) {
+    if (compartment) {
         const qint64 index = node->data(0, kValue).toLongLong();
         if (index >= 0 && index < FachList.size()) fach = &FachList[int(index)].first;
+        if (fach && LogLevel > 0)
+            WriteLog(QStringLiteral("KT: Data: ") + QString::number(index) + QStringLiteral(" L: ") + BuildFachText2(*fach));
     }
+    if (!fach && LogLevel > 0) WriteLog(QStringLiteral("KT: Data nil"));
     const qint64 kept = qInhalt->Active() && !qInhalt->IsEmpty() ? qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
     QString lagerNr;
     const QString sql = KisteTauschInhaltSQL(boxId, fach, &lagerNr);
@@ -206,6 +250,11 @@ void TfrmKisteTausch::tvKisteChange() {
     if (TField* f = qInhalt->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
     grdInhalt->SetDataSource(dsInhalt_);
     if (kept > 0 && qInhalt->Locate(QStringLiteral("ID"), kept)) qInhalt->RequestCentreRow();
+    const bool remove = !qInhalt->IsEmpty() && !all && !readOnly_;
+    btnBauteilKisteEntf->setEnabled(remove);
+    btnBauteilFachEntf->setEnabled(remove && compartment);
+    btnBauteilInFach->setEnabled(qBauteil->Active() && !qBauteil->IsEmpty() && !all && !readOnly_);
+    btnFachMove->setEnabled(remove);
 }
 
 bool TfrmKisteTausch::LocateBauteil(const QString& field, qint64 value) {
@@ -249,6 +298,12 @@ void TfrmKisteTausch::grdInhaltDblClick() {
     if (!qInhalt->Active() || qInhalt->IsEmpty()) return;
     const qint64 id = qInhalt->FieldByName(QStringLiteral("ID"))->AsLargeInt();
     if (id > 0 && qBauteil->Active() && qBauteil->Locate(QStringLiteral("KID"), id)) qBauteil->RequestCentreRow();
+}
+
+void TfrmKisteTausch::ScanPosition(qint64 variant) {
+    grdBauteil->clearSelection();
+    if (qBauteil->Active() && qBauteil->Locate(QStringLiteral("VID"), variant)) qBauteil->RequestCentreRow();
+    QCoreApplication::processEvents();
 }
 
 void TfrmKisteTausch::edSuchChange() {

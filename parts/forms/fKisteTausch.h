@@ -41,11 +41,19 @@ public:
     void tvKisteChange();
     void grdInhaltDblClick();
     void edSuchChange();
+    // A scanned variant: the part list on its row, centred, without a multi-selection.
+    void ScanPosition(qint64 variant);
 
     QTreeWidget* tvKiste;
     TDBGrid* grdInhalt;
     TDBGrid* grdBauteil;
     QLineEdit* edSuch;
+    QPushButton* btnBauteilKisteEntf;
+    QPushButton* btnBauteilInFach;
+    QPushButton* btnFachAdd;
+    QPushButton* btnBauteilFachEntf;
+    QPushButton* btnFachRen;
+    QPushButton* btnFachMove;
     QPushButton* btnClose;
     TZReadOnlyQuery* qInhalt;
     TZReadOnlyQuery* qBauteil;

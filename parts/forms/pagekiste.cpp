@@ -224,6 +224,8 @@ void TPageKiste::CreateComponents() {
     // content variant in any box
     auto* lower = new QSplitter(Qt::Horizontal, split);
     auto* contents = new QWidget(lower);
+    // the correction panel sits directly under the header of the content list
+    Column(contents)->setSpacing(0);
     auto* header = Make<TPanel>(QStringLiteral("Panel39"), contents);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(2, 0, 2, 0);
@@ -580,8 +582,18 @@ void TPageKiste::dsKisteDataChange(TField*) {
     const bool empty = !q.Active() || q.IsEmpty();
     const qint64 id = BoxID();
     const QVariant status = empty ? QVariant() : q.FieldByName(QStringLiteral("Status"))->AsVariant();
-    // until the box page's own data change lands: deleting follows the write state
-    SetEnabled("spKDelete", q.Active() && !q.ReadOnly() && !empty);
+    const bool writable = q.Active() && !q.ReadOnly() && !empty;
+    // a box is deleted only while no stock row refers to it, deleted-marked ones included
+    SetEnabled("spKDelete", writable && !KisteHasStockRows(*q.Connection(), id));
+    auto text = [&q, empty](const char* name) {
+        const TField* f = empty ? nullptr : q.FindField(QLatin1String(name));
+        return f && !f->IsNull() ? f->AsString() : QString();
+    };
+    const bool readOnlyMode = TMainHost::instance() && TMainHost::instance()->ReadOnlyMode();
+    SetEnabled("spHandbuch7Exec", !text("Handbuch").isEmpty());
+    SetEnabled("spHandbuch7", !readOnlyMode && !empty);
+    SetEnabled("spKInfoEtikett", !text("Info").isEmpty());
+    SetEnabled("spKBarFormat", writable);
     // the status button of the box
     if (status.isValid() && !status.isNull())
         for (const PartsStatusButton& s : KisteStatusButtons())
@@ -600,13 +612,24 @@ void TPageKiste::dsKisteDataChange(TField*) {
     if (checking) edKKorrChange();
     // the content of the box, only while the page is shown
     auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"));
-    if (id == LastKisteID || !pg || pg->ActivePage() != Tab()) return;
-    LastKisteID = id;
-    Owner()->setProperty("dsKisteDataChangeLastID", empty ? QVariant() : q.FieldByName(QStringLiteral("ID"))->AsVariant());
-    qKisteB_->Close();
-    qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
-    qKisteB_->Open();
-    BindVariantStatusText(*qKisteB_);
+    if (id != LastKisteID && pg && pg->ActivePage() == Tab()) {
+        LastKisteID = id;
+        Owner()->setProperty("dsKisteDataChangeLastID",
+                             empty ? QVariant() : q.FieldByName(QStringLiteral("ID"))->AsVariant());
+        qKisteB_->Close();
+        qKisteB_->SQL().SetText(KisteBSQL(id).join(QLatin1Char('\n')));
+        qKisteB_->Open();
+        ApplyKisteBFields(*qKisteB_);
+        BindVariantStatusText(*qKisteB_);
+    }
+    // the box's picture, asked for only when it changed
+    const TField* foto = empty ? nullptr : q.FindField(QStringLiteral("Foto_ID"));
+    const qint64 fotoId = foto && !foto->IsNull() ? foto->AsLargeInt() : 0;
+    if (fotoId != LastKisteFotoID) {
+        LastKisteFotoID = fotoId;
+        if (TBildList* strip = HostedStrip(Find(QStringLiteral("panKisteBild"))))
+            strip->SetFotoID(false, fotoId, 0, 0, 0, 0, 0);
+    }
 }
 
 void TPageKiste::spKClick(QObject* sender) {

@@ -28,6 +28,8 @@ public:
 
     // The box whose content qKisteB holds (0 at start).
     qint64 LastKisteID = 0;
+    // The picture last handed to the box picture strip.
+    qint64 LastKisteFotoID = 0;
 
     // Dataset handlers of qKiste.
     void qKisteAfterOpen();

@@ -38,6 +38,24 @@ TEST(KisteTexts, BuildFachText1) {
 
 // Taking a content row out of the box shown: only into a place of the same variant in
 // another box, with both lists open and holding rows.
+TEST(KisteTexts, ContentStatementOfABox) {
+    EXPECT_EQ(KisteBSQL(17).join(QLatin1Char('\n')),
+              QStringLiteral("SELECT b.ID AS Bauteil_ID, l.ID AS BauteilVariante_ID, m.ID AS BauteilKiste_ID, "
+                             "b.Bezeichnung AS Bezeichnung,\n"
+                             "b.Beschreibung, l.Bezeichnung AS LBez, m.Menge, l.Einheit AS VEinheit,\n"
+                             "l.EPreis, (m.Menge * l.EPreis) AS GPreis,\n"
+                             "c.Bezeichnung AS CBez, m.LagerNr, m.LagerPosX, m.LagerPosY, m.LagerPosZ, l.Bemerkung,\n"
+                             "m.Haltbar, m.BWare, l.RoHS, l.Kennz, l.Gewicht, l.Barcode, l.SMD, l.ArtikelNr, "
+                             "l.ArtikelNr2, l.Status\n"
+                             "FROM bauteilvariante l\n"
+                             "LEFT JOIN bauteil b ON (b.ID = l.Bauteil_ID)\n"
+                             "LEFT JOIN gehause c ON (c.ID = l.Gehause_ID)\n"
+                             "LEFT JOIN bauteilkiste m ON (l.ID = m.BauteilVariante_ID)\n"
+                             "WHERE m.Kiste_ID = 17\n"
+                             " AND m.Geloescht IS NULL\n"
+                             "ORDER BY LagerNr, Bezeichnung, LBez"));
+}
+
 TEST(KisteTexts, OutBoxRule) {
     struct Case {
         const char* what;

@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "../../../bench/parts_page_db.h"
+#include "app/forms/mainhandlers.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/fKisteTausch.h"
@@ -51,10 +53,21 @@ protected:
         else wiring_->OpenDataset(QStringLiteral("qKiste"));
         ASSERT_TRUE(kiste->Active());
     }
-    // Deletes box 2 with its button: the box goes, its stock row stays without a box.
-    void deleteBoxKeepsItsRows() {
+    // Box 2 as current while it holds no stock row (the delete button is offered), then its
+    // row 102 stored into it again behind the page's back.
+    void selectBox2EmptyThenRefilled() {
+        select(2);
+        EXPECT_FALSE(control<QWidget>("spKDelete")->isEnabled()) << "box 2 holds row 102";
+        exec("UPDATE bauteilkiste SET Kiste_ID=NULL WHERE ID=102");
+        select(1);
         select(2);
         ASSERT_TRUE(control<QWidget>("spKDelete")->isEnabled());
+        exec("UPDATE bauteilkiste SET Kiste_ID=2 WHERE ID=102");
+    }
+    // Deletes box 2 with its button: the box goes, a stock row stored into it meanwhile stays
+    // without a box.
+    void deleteBoxKeepsItsRows() {
+        selectBox2EmptyThenRefilled();
         click("spKDelete");
         EXPECT_EQ(column(QStringLiteral("SELECT ID FROM kiste ORDER BY ID")), (QList<QVariant>{1}));
         EXPECT_EQ(rows(QStringLiteral("SELECT ID, Kiste_ID, Menge FROM bauteilkiste WHERE ID=102")), QStringList{"102|NULL|10"});
@@ -425,7 +438,7 @@ TEST_F(BoxesWindow, DeletingABoxOfAProjectOnPostgreSQLChangesNothing) {
     start();
     seed();
     exec("UPDATE projekt SET Kiste_ID=2 WHERE ID=5");
-    select(2);
+    selectBox2EmptyThenRefilled();
     QStringList errors;  // what the program's error handler shows
     const int handler = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) { errors << ExceptionMessage(e); });
     click("spKDelete");
@@ -527,6 +540,91 @@ TEST_F(BoxesWindow, StockTabCompartmentButtonOpensTheWindowOnTheRow) {
     EXPECT_EQ(row, 101);
     EXPECT_EQ(variant, 10);
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// The window's moving buttons follow the selected node: nothing to add or rename on "*",
+// everything on a compartment with content; read-only turns them off at once, the move
+// button with the next selection.
+TEST_F(BoxesWindow, BoxWindowButtonsFollowTheNodeAndTheReadOnlyState) {
+    start();
+    seed();
+    KisteTauschShow saved = KisteTauschSeam();
+    using States = std::vector<bool>;
+    std::vector<States> seen;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        auto states = [&frm] {
+            States out;
+            for (QPushButton* b : {frm.btnFachAdd, frm.btnFachRen, frm.btnBauteilKisteEntf, frm.btnBauteilFachEntf,
+                                   frm.btnBauteilInFach, frm.btnFachMove})
+                out.push_back(b->isEnabled());
+            return out;
+        };
+        frm.tvKiste->setCurrentItem(frm.tvKiste->topLevelItem(0));  // "*"
+        seen.push_back(states());
+        QTreeWidgetItem* a3 = nullptr;
+        for (int i = 0; i < frm.tvKiste->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* box = frm.tvKiste->topLevelItem(i); box->text(0) == QLatin1String("Kiste A"))
+                for (int c = 0; c < box->childCount(); ++c)
+                    if (box->child(c)->text(0) == QLatin1String("A3")) a3 = box->child(c);
+        ASSERT_NE(a3, nullptr);
+        frm.tvKiste->setCurrentItem(a3);
+        seen.push_back(states());
+        frm.tvKiste->setCurrentItem(a3->parent());  // the box: its rows without a compartment (none)
+        seen.push_back(states());
+        frm.tvKiste->setCurrentItem(a3);
+        frm.DoSetReadOnly(true);
+        seen.push_back(states());
+        frm.tvKiste->setCurrentItem(a3->parent());
+        frm.tvKiste->setCurrentItem(a3);
+        seen.push_back(states());
+    };
+    select(1);
+    click("spKFach");
+    KisteTauschSeam() = saved;
+    // add, rename, remove from box, remove from compartment, put into place, move content
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0][0], false);
+    EXPECT_EQ(seen[0][1], false);
+    EXPECT_EQ(seen[0][2], false) << "nothing is removed from \"*\"";
+    EXPECT_EQ(seen[0][4], false) << "nothing is put into \"*\"";
+    EXPECT_EQ(seen[1], (States{true, true, true, true, true, true}));
+    EXPECT_EQ(seen[2], (States{true, false, false, false, true, false}));
+    EXPECT_EQ(seen[3], (States{false, false, false, false, false, true}));
+    EXPECT_EQ(seen[4], (States{false, false, false, false, false, false}));
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+}
+
+// A part code scanned while the window is open puts its part list on the scanned variant,
+// without a multi-selection.
+TEST_F(BoxesWindow, ScanInTheWindowShowsTheVariantInThePartList) {
+    start();
+    exec({"INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (11, 1, 'SOT-23', 0, 0)",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status) "
+          "VALUES (103, 1, 11, 2, 1, 0, 0)"});
+    seed();
+    KisteTauschShow saved = KisteTauschSeam();
+    qint64 before = 0, after = 0;
+    int selected = -1;
+    KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
+        auto& frm = dynamic_cast<TfrmKisteTausch&>(w);
+        ASSERT_TRUE(frm.qBauteil->Locate(QStringLiteral("VID"), 10));
+        frm.grdBauteil->selectAll();
+        before = frm.qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+        frm_->setProperty("ScanBuffer", QStringLiteral("\x01[)>\x1E" "06\x1DI11\x1E\x04"));
+        TMainHandlers* h = TMainHandlers::Of(frm_);
+        ASSERT_NE(h, nullptr);
+        h->SearchTimer().StartSuchTimer(4);
+        h->SearchTimer().tmrSucheOnTimer();
+        after = frm.qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+        selected = int(frm.grdBauteil->selectionModel()->selectedRows().size());
+    };
+    select(1);
+    click("spKFach");
+    KisteTauschSeam() = saved;
+    EXPECT_EQ(before, 10);
+    EXPECT_EQ(after, 11);
+    EXPECT_LE(selected, 1) << "at most the current row stays selected";
 }
 
 namespace {
