@@ -84,10 +84,7 @@ void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     RegisterComponent(owner_, price->menuAction());
     menu->addMenu(price);
     item("mnPPEPreisIn", "In verknüpftes Bauteil", price);
-    // the copy only while it has targets
-    QObject::connect(menu, &QMenu::aboutToShow, this, [this, copy] {
-        RunLogged([&] { copy->setEnabled(CallHandler(owner_, QStringLiteral("popPPExpPopup"), copy) && copy->property("HasTargets").toBool()); });
-    });
+    // the copy is enabled by the menu's popPPExpPopup, only while it has targets
 }
 
 void TProjektPositions::CreateTecDataPanel(QSplitter* split) {

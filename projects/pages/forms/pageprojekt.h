@@ -97,7 +97,6 @@ public:
     // mnPPEPreisInClick, and whether the copy has targets (the extras menu's rule).
     void CopyItemValues();
     void ProductPriceIn();
-    bool CanCopyItemValues();
 
 private:
     void CreateMengeMenu();

@@ -31,18 +31,6 @@ void TPageProjekt::CreatePartLinks() {
     };
     named(QStringLiteral("mnPPCopyItemValClick"), [this] { CopyItemValues(); });
     named(QStringLiteral("mnPPEPreisInClick"), [this] { ProductPriceIn(); });
-    // popPPExpPopup: the copy item learns whether it has targets
-    RegisterHandler(Owner(), QStringLiteral("popPPExpPopup"), [this](QObject* item) {
-        Guarded([&] {
-            if (item) item->setProperty("HasTargets", CanCopyItemValues());
-        });
-    });
-}
-
-bool TPageProjekt::CanCopyItemValues() {
-    TZQuery& q = pPos_->Query();
-    const std::optional<PartLinkSource> s = PartLinkSourceOf(q);
-    return s && CountPartLinkTargets(q.Connection() ? *q.Connection() : DB(), GetProjektID(), *s) > 0;
 }
 
 void TPageProjekt::CopyItemValues() {

@@ -262,6 +262,8 @@ TEST_F(MemoLinksWindow, EnterInADocumentEditPressesOnlyAnEnabledButton) {
         auto* b = FindComponentAs<QToolButton>(frm_, QLatin1String(n));
         if (!b) b = MakeComponent<QToolButton>(frm_, QLatin1String(n));
         b->disconnect();
+        // both buttons on, whatever the (empty) part in front says
+        b->setEnabled(true);
         QObject::connect(b, &QToolButton::clicked, [&pressed, n] { pressed << QLatin1String(n); });
     }
     edit->show();

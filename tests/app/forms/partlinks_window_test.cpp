@@ -55,7 +55,7 @@ TEST_F(PartLinksWindow, YesGivesThePartToThePositionsOfTheSameValueAndPackage) {
     auto* item = control<QAction>("mnPPCopyItemVal");
     EXPECT_EQ(item->text(), QStringLiteral("Kopiere Bauteil/Gehäuse/Variante"));
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("popPPExpPopup"), item));
-    EXPECT_TRUE(item->property("HasTargets").toBool());
+    EXPECT_TRUE(item->isEnabled());
     copy();
     ASSERT_EQ(dialogs_.questions.size(), 1);
     EXPECT_EQ(dialogs_.questionCaptions.value(0), QStringLiteral("Vorak"));
@@ -73,7 +73,7 @@ TEST_F(PartLinksWindow, YesGivesThePartToThePositionsOfTheSameValueAndPackage) {
     EXPECT_TRUE(dataset("qPPos")->Active());
     ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("ID"), 701));
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("popPPExpPopup"), item));
-    EXPECT_FALSE(item->property("HasTargets").toBool());
+    EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(PartLinksWindow, NoOrNoSourceWritesNothing) {

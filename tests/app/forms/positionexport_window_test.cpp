@@ -177,11 +177,12 @@ TEST_F(PositionExportWindow, TheStockListHasOneEntryPerPartWithItsStockRows) {
     EXPECT_EQ(pos->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 704);
 }
 
-// The copy item (made by the quick-entry tools) is on only when a position without part has
+// The copy item of the position tools is on only when a position without part has
 // the same value and package; the value is bound, so a quote in it does no harm.
 TEST_F(PositionExportWindow, CopyItemValueNeedsAPartlessTwin) {
     ASSERT_NO_FATAL_FAILURE(openPositions());
-    auto* copy = MakeComponent<QAction>(frm_, QStringLiteral("mnPPCopyItemVal"), frm_);
+    auto* copy = control<QAction>("mnPPCopyItemVal");
+    ASSERT_NE(copy, nullptr);
     exec(QStringLiteral("UPDATE projektpos SET Wert='1k''5', Gehause='0805' WHERE ID IN (701, 705)"));
     CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
     settle();

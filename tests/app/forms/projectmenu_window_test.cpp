@@ -26,8 +26,11 @@ protected:
         ProjektFixture::seed([this](const QString& sql) { exec(sql); });
         exec(QStringLiteral("INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Version, Revision, Status) "
                             "VALUES (302, 101, 'Rev B', '2', '', 0)"));
-        for (const char* n : {"mnPVersNew", "mnPVersAend", "mnPVerz", "mnPEinzelgeratGo", "mnPVersZeigAktuell"})
-            actions_[n] = MakeComponent<QAction>(frm_, QLatin1String(n), frm_);
+        // the items the window has are used; the others get a stand-in with their name
+        for (const char* n : {"mnPVersNew", "mnPVersAend", "mnPVerz", "mnPEinzelgeratGo", "mnPVersZeigAktuell"}) {
+            actions_[n] = FindComponentAs<QAction>(frm_, QLatin1String(n));
+            if (!actions_[n]) actions_[n] = MakeComponent<QAction>(frm_, QLatin1String(n), frm_);
+        }
         // the project page's version item gets the submenu its own work gives it
         actions_["mnPVersZeig"] = control<QAction>("mnPVersZeig");
         ASSERT_NE(actions_["mnPVersZeig"], nullptr);

@@ -173,6 +173,8 @@ protected:
               "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, Adr_ID) VALUES (822, 102, 'Gerät 2', 905)"});
         auto* q = dynamic_cast<TZQuery*>(dataset("qPEinzel"));
         ASSERT_NE(q, nullptr);
+        // the page has opened the project's units already: the list is read again with these rows
+        q->Close();
         q->SetConnection(&DB());
         q->SQL().SetText(QStringLiteral("SELECT * FROM projekteinzel WHERE ID > 800 ORDER BY ID"));
         q->Open();
@@ -270,8 +272,9 @@ TEST_F(AddressPickersWindow, ContactComboFollowsTheAddressAndTheReadOnlyMode) {
 }
 
 TEST_F(AddressPickersWindow, FailingContactFillLeavesThePickerAttached) {
-    frm_->PageProjekt->SetFillcbo([](const QString&, QComboBox*, const QString&) {
-        throw std::runtime_error("fill failed");
+    // the contacts' fill fails; the other lists of the page fill as before
+    frm_->PageProjekt->SetFillcbo([](const QString& table, QComboBox*, const QString&) {
+        if (table == QLatin1String("adr")) throw std::runtime_error("fill failed");
     });
     // the second single device gets an address whose contacts are not loaded
     exec("UPDATE projekteinzel SET Adr_ID=904 WHERE ID=822");

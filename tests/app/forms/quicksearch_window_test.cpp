@@ -106,14 +106,11 @@ TEST_F(QuickSearchWindow, EnterInvertsTheProjectFilterAndShiftEnterDoesNothing) 
 
 TEST_F(QuickSearchWindow, WildcardEnterKeepsTheFilterOnlyForAStar) {
     openProjects();
-    // the history lists are not built here: their field and button stand in the window
-    auto* edit = new QLineEdit(frm_);
-    edit->setObjectName(QStringLiteral("edSchnellsuchePHist"));
-    RegisterComponent(frm_, edit);
-    auto* button = new TSpeedButton(frm_);
-    button->setObjectName(QStringLiteral("spFilterPHist"));
-    button->setCheckable(true);
-    RegisterComponent(frm_, button);
+    // the project history list's quick search and its filter button
+    auto* edit = control<QLineEdit>("edSchnellsuchePHist");
+    auto* button = control<TSpeedButton>("spFilterPHist");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
     QList<QObject*> clicks;
     RegisterHandler(frm_, QStringLiteral("spFilterPHistClick"), [&clicks](QObject* s) { clicks << s; });
     auto enter = [this, edit](const QString& text) {
