@@ -21,8 +21,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // the address list's filter (address page)
         // projects and devices: the page state on a record change and the lists of other tabs
         {"DoOpenHist1", "project service history (not filed yet)"},
-        {"DoOpenKosten", "cost estimates (not filed yet)"},
-        {"DoOpenPGKosten", "cost estimates (not filed yet)"},
         {"ClearKostNameCache", "cost estimates (not filed yet)"},
         {"DoOpenPEinzel", "single devices (not filed yet)"},
         {"dsPEinzelDataChange", "single devices (not filed yet)"},
@@ -33,10 +31,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"DoOpenHist2", "device service history (not filed yet)"},
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
-        {"dsPKostDataChange", "cost estimates (not filed yet)"},
-        {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
-        {"dsPGKostDataChange", "cost estimates (not filed yet)"},
-        {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
         {"dsPGDokuDataChange", "device documents (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu

@@ -9,6 +9,7 @@
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/doku_form.h"
 #include "projects/data/forms/fPPosTest.h"
+#include "projects/data/forms/kosten_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
 #include "projects/data/forms/production_form.h"
@@ -38,6 +39,9 @@ void TPageProjekt::CreateComponents() {
     pgBestell_ = new TProjektBestell(Owner(), RecordKind::Device);
     for (TProjektVersions* v : {pVers_, pgVers_}) v->CreateComponents();
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
+    pKost_ = new TProjektKosten(Owner(), RecordKind::Project, shared_);
+    pgKost_ = new TProjektKosten(Owner(), RecordKind::Device, shared_);
+    for (TProjektKosten* k : {pKost_, pgKost_}) k->CreateComponents();
     doku_ = new TDokuRegister(Owner());
     doku_->CreateComponents();
     CreateMengeMenu();
@@ -90,6 +94,8 @@ void TPageProjekt::SetFillcbo(std::function<void(const QString&, QComboBox*, con
     fillcbo_ = fill;
     for (TProjektRecords* r : {projekte_, geraete_})
         if (r) r->Fillcbo = fill;
+    for (TProjektKosten* k : {pKost_, pgKost_})
+        if (k) k->Fillcbo = fill;
 }
 
 QString TPageProjekt::ProjektIdText(const QVariant& projektId) const {

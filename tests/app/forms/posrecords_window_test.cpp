@@ -906,14 +906,12 @@ TEST_F(PPosRecordWindow, PPosDisplayUiCostLineKindGoesToTheListOfTheTabInFront) 
         auto* q = dynamic_cast<TZQuery*>(dataset(name));
         EXPECT_NE(q, nullptr) << name;
         if (!q) return q;
+        q->Close();
         q->SQL().SetText(QStringLiteral("SELECT * FROM kostenpos WHERE ID=%1").arg(id));
         q->SetUpdateTable(QStringLiteral("kostenpos"));
         q->Open();
         return q;
     };
-    TZQuery* project = open("qPKostPos", 802);
-    TZQuery* device = open("qPGKostPos", 803);
-    ASSERT_TRUE(project && device);
     QComboBox kinds;
     kinds.addItems({"Bauteil", "Arbeitszeit", "Kleinmaterial"});
     struct Case {
@@ -923,6 +921,10 @@ TEST_F(PPosRecordWindow, PPosDisplayUiCostLineKindGoesToTheListOfTheTabInFront) 
     for (const Case& c : {Case{"tabPGeraet", 2}, Case{"tabPProjekt", 1}}) {
         showTab("pgProjMain", c.tab);
         settle();
+        // (opened after the switch: a record shown opens its own estimates and their lines)
+        TZQuery* project = open("qPKostPos", 802);
+        TZQuery* device = open("qPGKostPos", 803);
+        ASSERT_TRUE(project && device);
         kinds.setCurrentIndex(c.kind);
         ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPKosPosArtEdit"), &kinds));
         TDataSet& written = QLatin1String(c.tab) == QLatin1String("tabPGeraet") ? *device : *project;
