@@ -1,5 +1,6 @@
 #include "projects/data/kosten.h"
 
+#include "foundation/sqlliterals.h"
 #include "projects/data/projektstate.h"
 
 namespace vorak {
@@ -145,6 +146,76 @@ std::optional<TColor> KostenCellColor(const QString& fieldName, const QVariant& 
     }
     if (!date) return std::nullopt;
     return DeadlineColor(value, today);
+}
+
+QString KostenCopyName(const QString& name, const QStringList& existing) {
+    auto taken = [&existing](const QString& n) {
+        for (const QString& e : existing)
+            if (e.compare(n, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    QString candidate = name + QStringLiteral(" (copy)");
+    for (int n = 1; taken(candidate); ++n) candidate = name + QStringLiteral(" (copy ") + QString::number(n) + QLatin1Char(')');
+    return candidate;
+}
+
+QString TakeOverVariantSQL(qint64 variantId) {
+    return QStringLiteral("SELECT VPreis, ArtikelNr, Barcode, Handbuch FROM bauteilvariante WHERE ID=") + QString::number(variantId);
+}
+
+int TakeOverTarget(bool single, const TakeOverSource& src, const QList<TakeOverLine>& lines) {
+    if (single) return -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (src.variante > 0 && lines[i].variante == src.variante) return i;
+        if (src.variante <= 0 && src.bauteil > 0 && lines[i].bauteil == src.bauteil && lines[i].variante <= 0) return i;
+    }
+    return -1;
+}
+
+bool TakeOverFill(TakeOverLine& line, bool appended, const TakeOverSource& src, const TakeOverVariant* variant) {
+    auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    if (!isNull(src.menge))
+        line.menge = appended || isNull(line.menge) ? src.menge : QVariant(line.menge.toDouble() + src.menge.toDouble());
+    if (appended) line.projektPos = src.id > 0 ? QVariant(src.id) : QVariant();
+    if (!isNull(src.epreis)) line.vpreis = src.epreis;
+    if (isNull(line.bezeichnung)) line.bezeichnung = text(src.bezeichnung);
+    for (const QString* alt : {&src.symbol, &src.wert, &src.gehause})
+        if (line.bezeichnung.toString().trimmed().isEmpty()) line.bezeichnung = text(*alt);
+    if (isNull(line.beschreibung)) line.beschreibung = text(src.bemerkung);
+    if (isNull(line.artikelNr)) line.artikelNr = text(src.artikelNr);
+    if (isNull(line.barcode)) line.barcode = text(src.barcode);
+    if (isNull(line.handbuch)) line.handbuch = text(src.handbuch);
+    if (src.bauteil > 0) {
+        line.bauteil = src.bauteil;
+        if (src.variante > 0) {
+            line.variante = src.variante;
+            if (variant) {
+                if (!isNull(variant->vpreis)) line.vpreis = variant->vpreis;
+                if (isNull(line.artikelNr)) line.artikelNr = variant->artikelNr;
+                if (isNull(line.barcode)) line.barcode = variant->barcode;
+                if (line.handbuch.toString().isEmpty() && !variant->handbuch.toString().isEmpty()) line.handbuch = variant->handbuch;
+            }
+        }
+    }
+    return !line.bezeichnung.toString().trimmed().isEmpty();
+}
+
+QList<std::pair<qint64, int>> KostenRenumberPlan(const QList<std::pair<qint64, QVariant>>& shown) {
+    QList<std::pair<qint64, int>> plan;
+    for (int k = 0; k < shown.size(); ++k) {
+        const QVariant& nr = shown[k].second;
+        if (nr.isValid() && !nr.isNull() && nr.toInt() == k + 1) continue;
+        plan.push_back({shown[k].first, k + 1});
+    }
+    return plan;
+}
+
+double KostenPriceOf(const QVariant& vpreis) {
+    if (!vpreis.isValid() || vpreis.isNull()) return 0;
+    const int type = vpreis.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong) return vpreis.toDouble();
+    return StrToFloatDefAny(vpreis.toString().trimmed(), 0);
 }
 
 }  // namespace vorak

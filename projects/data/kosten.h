@@ -71,4 +71,41 @@ bool KostenDeleteVisible(int protectionLevel, const QVariant& status);
 std::optional<TColor> KostenCellColor(const QString& fieldName, const QVariant& value, bool lines, const QDate& today,
                                       bool datasetEmpty);
 
+// ---- bulk actions --------------------------------------------------------------------------
+
+// The name of a copy: name + " (copy)", then name + " (copy n)" for n = 1, 2, ... while an
+// estimate of the owner already has it (compared without regard to case).
+QString KostenCopyName(const QString& name, const QStringList& existing);
+
+// A position of the bill of materials as the take-over reads it.
+struct TakeOverSource {
+    qint64 id = 0, bauteil = 0, variante = 0;
+    QVariant menge, epreis;
+    QString bezeichnung, symbol, wert, gehause, bemerkung, artikelNr, barcode, handbuch;
+};
+// A cost line as the take-over writes it (NULL: an invalid or null QVariant).
+struct TakeOverLine {
+    qint64 bauteil = 0, variante = 0;
+    QVariant menge, projektPos, vpreis, bezeichnung, beschreibung, artikelNr, barcode, handbuch;
+};
+// The variant's row of "SELECT VPreis, ArtikelNr, Barcode, Handbuch FROM bauteilvariante".
+struct TakeOverVariant {
+    QVariant vpreis, artikelNr, barcode, handbuch;
+};
+QString TakeOverVariantSQL(qint64 variantId);
+// The existing line a source merges into: by variant, or by part without variant; -1 appends
+// (single mode, or a source without part).
+int TakeOverTarget(bool single, const TakeOverSource& src, const QList<TakeOverLine>& lines);
+// Fills the line from the source (appended: a new line) and the variant's row (nullptr: none
+// read). False when the line has no name: it is not stored.
+bool TakeOverFill(TakeOverLine& line, bool appended, const TakeOverSource& src, const TakeOverVariant* variant);
+
+// Renumbering: the IDs in display order with their numbers; the (ID, new number) of those
+// whose number differs from their place (1, 2, ...).
+QList<std::pair<qint64, int>> KostenRenumberPlan(const QList<std::pair<qint64, QVariant>>& shown);
+
+// The price of a variant's VPreis: a number as it is, a text through StrToFloatDefAny ("."
+// and "," both read as the decimal separator); 0 when it cannot be read or is NULL.
+double KostenPriceOf(const QVariant& vpreis);
+
 }  // namespace vorak

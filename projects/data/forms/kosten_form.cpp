@@ -84,6 +84,7 @@ TProjektKosten::TProjektKosten(QWidget* owner, RecordKind kind, ProjectSharedSta
     : QObject(owner), owner_(owner), kind_(kind), shared_(shared) {}
 
 TProjektKosten::~TProjektKosten() {
+    ForgetSide();
     if (ds_) ds_->OnDataChange = nullptr;
     if (linesDs_) linesDs_->OnDataChange = nullptr;
     for (TZQuery* q : {q_.get(), lines_.get()})
@@ -143,6 +144,7 @@ void TProjektKosten::CreateComponents() {
     WireEstimate();
     WireLines();
     RegisterRoutines();
+    RegisterActions();
     CreateGridEditors();
     if (q_->AfterClose) q_->AfterClose(*q_);
     if (lines_->AfterClose) lines_->AfterClose(*lines_);

@@ -90,6 +90,25 @@ public:
     void UpdateTotal(bool fromLine);
     // spPKStatusClick / spPKPStatusClick.
     void StatusClick(QObject* sender, bool lines);
+    // The status filters (spPKFilterClick, spPKFilterMouseUp, mnPKFiltClick; lines: spPKP…).
+    void FilterClick(bool lines);
+    void FilterMouseUp(bool lines);
+    void FilterMenuClick(QObject* sender, bool lines);
+    // mnCpPKostMitClick: the estimate with all its lines, one transaction.
+    void CopyWithLines();
+    // mnPKPProjPosClick (single for mnPKPProjPosEinzeln): the bill of materials into the lines.
+    void TakeOverPositions(bool single);
+    // mnPKPNrClick, mnPKPVPreisClick, spPKPVPreisClick.
+    void Renumber();
+    void RefreshAllPrices();
+    void RefreshPrice();
+    // spPKPBauteilClick, spPKPGotoProjPosClick, cboPKPPosChange.
+    void PartClick(QObject* sender);
+    void GotoProjPos();
+    void PosComboChange(QObject* sender);
+    // The extras and copy menus' enabling (popPKPExpPopup, popPKCopyPopup).
+    void ExtrasPopup();
+    void CopyPopup();
 
 private:
     QObject* Find(const char* name) const;
@@ -127,6 +146,12 @@ private:
     void RabattChange();
     void SelectEditorEstimate(QAbstractItemView* g, TField* field, QWidget*& editor);
     void SelectEditorLines(QAbstractItemView* g, TField* field, QWidget*& editor);
+    void RegisterActions();
+    void ForgetSide();
+    void ApplyFilter(bool lines);
+    // One user action writing many rows: the current ID remembered, the controls off, one
+    // transaction; on an error everything is rolled back and the list read again.
+    void Bulk(TZQuery& ds, const QString& trace, const std::function<void()>& body);
     TBildList* Strip(const char* name) const;
 
     QWidget* owner_;
@@ -144,6 +169,7 @@ private:
     QComboBox* artHolder_ = nullptr;
     qint64 partShown_ = -1;  // PKostPosBauteilID / PGKostPosBauteilID
     qint64 linesFor_ = -1;  // the estimate the lines were opened for
+    bool suspendTotal_ = false;  // while a failed bulk action cleans up
 };
 
 }  // namespace vorak

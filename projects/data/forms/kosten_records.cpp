@@ -131,7 +131,8 @@ void TProjektKosten::SyncLines() {
     // the lines follow the estimate: read again only for another estimate
     TZQuery& lines = *lines_;
     const qint64 id = q_->Active() && !NoRows(*q_) ? IntValue(*q_, "ID") : 0;
-    if (!q_->Active()) {
+    // only a list of estimates (one with their total) has lines
+    if (!q_->Active() || !q_->FindField(QStringLiteral("GPreis"))) {
         if (lines.Active()) lines.Close();
         linesFor_ = -1;
         return;
@@ -141,6 +142,7 @@ void TProjektKosten::SyncLines() {
         if (Editing(lines)) lines.Post();
         lines.Close();
     }
+    lines.SetConnection(q_->Connection());
     lines.SQL().SetText(KostenPosOpenSQL().join(QLatin1Char('\n')));
     lines.ParamByName(QStringLiteral("ID"))->SetValue(qlonglong(id));
     linesFor_ = id;
@@ -198,7 +200,7 @@ void TProjektKosten::RabattChange() {
 void TProjektKosten::UpdateTotal(bool) {
     // the estimate's total after a change of its lines
     TZQuery& q = *q_;
-    if (!q.Active() || NoRows(q)) return;
+    if (suspendTotal_ || !q.Active() || NoRows(q)) return;
     const qint64 id = IntValue(q, "ID");
     if (id <= 0) return;
     const double total = KostenTotal(LinesSum(*q.Connection(), id), Value(q, "Rabatt"));

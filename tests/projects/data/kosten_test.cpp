@@ -111,3 +111,90 @@ TEST(CostEstimates, Statements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CostEstimateCopy, NameSkipsTheTakenOnesWithoutRegardToCase) {
+    EXPECT_EQ(KostenCopyName("Offer", {"Offer", "Offer (copy)", "OFFER (COPY 1)"}), "Offer (copy 2)");
+    EXPECT_EQ(KostenCopyName("Offer", {"Offer"}), "Offer (copy)");
+    EXPECT_EQ(KostenCopyName("Offer", {}), "Offer (copy)");
+}
+
+TakeOverSource Source(qint64 id, qint64 part, qint64 variant, QVariant menge, const char* name, const char* symbol = "") {
+    TakeOverSource s;
+    s.id = id;
+    s.bauteil = part;
+    s.variante = variant;
+    s.menge = menge;
+    s.bezeichnung = QString::fromUtf8(name);
+    s.symbol = QString::fromUtf8(symbol);
+    return s;
+}
+
+TEST(CostEstimateTakeOver, TargetByVariantOrByPartWithoutVariant) {
+    TakeOverLine r10k;
+    r10k.bauteil = 1;
+    r10k.variante = 7;
+    TakeOverLine c;
+    c.bauteil = 2;
+    const QList<TakeOverLine> lines{r10k, c};
+    struct Case {
+        bool single;
+        TakeOverSource src;
+        int target;
+    };
+    const Case cases[] = {
+        {false, Source(1, 1, 7, 3, "R"), 0},
+        {false, Source(2, 2, 0, 1, "C"), 1},
+        {false, Source(3, 1, 0, 1, "R ohne Variante"), -1},  // the part's line has a variant
+        {false, Source(4, 0, 0, 1, "Lötzinn"), -1},
+        {true, Source(5, 1, 7, 3, "R"), -1},
+    };
+    for (const Case& c2 : cases) EXPECT_EQ(TakeOverTarget(c2.single, c2.src, lines), c2.target) << c2.src.id;
+}
+
+TEST(CostEstimateTakeOver, FillSumsQuantitiesAndTakesTheVariantsPrice) {
+    TakeOverSource src = Source(11, 1, 7, 2, "R 10k");
+    src.epreis = 0.05;
+    src.bemerkung = QStringLiteral("SMD");
+    const TakeOverVariant variant{0.12, QStringLiteral("ART-7"), QVariant(), QStringLiteral("r.pdf")};
+    TakeOverLine fresh;
+    ASSERT_TRUE(TakeOverFill(fresh, true, src, &variant));
+    EXPECT_DOUBLE_EQ(fresh.menge.toDouble(), 2);
+    EXPECT_EQ(fresh.projektPos.toLongLong(), 11);
+    EXPECT_DOUBLE_EQ(fresh.vpreis.toDouble(), 0.12) << "the variant's sales price wins";
+    EXPECT_EQ(fresh.bezeichnung.toString(), "R 10k");
+    EXPECT_EQ(fresh.beschreibung.toString(), "SMD");
+    EXPECT_EQ(fresh.artikelNr.toString(), "ART-7");
+    EXPECT_EQ(fresh.handbuch.toString(), "r.pdf");
+    EXPECT_EQ(fresh.variante, 7);
+    // merged into an existing line: the quantity grows, the link and the name stay
+    TakeOverLine merged = fresh;
+    merged.projektPos = 99;
+    src.menge = 3;
+    ASSERT_TRUE(TakeOverFill(merged, false, src, nullptr));
+    EXPECT_DOUBLE_EQ(merged.menge.toDouble(), 5);
+    EXPECT_EQ(merged.projektPos.toLongLong(), 99);
+    EXPECT_DOUBLE_EQ(merged.vpreis.toDouble(), 0.05) << "no variant row read: the position's unit price";
+    // a position named by its symbol only, and one with no text at all
+    TakeOverLine bySymbol;
+    EXPECT_TRUE(TakeOverFill(bySymbol, true, Source(12, 0, 0, 1, "", "J1"), nullptr));
+    EXPECT_EQ(bySymbol.bezeichnung.toString(), "J1");
+    TakeOverLine empty;
+    EXPECT_FALSE(TakeOverFill(empty, true, Source(13, 0, 0, 1, "  "), nullptr));
+}
+
+TEST(CostEstimateRenumber, OnlyRowsOutOfPlaceAreWritten) {
+    const QList<std::pair<qint64, int>> plan = KostenRenumberPlan({{50, 5}, {20, 2}, {90, 9}, {30, QVariant()}});
+    EXPECT_EQ(plan, (QList<std::pair<qint64, int>>{{50, 1}, {90, 3}, {30, 4}}));
+}
+
+TEST(CostEstimatePrice, VariantPriceAsNumberOrText) {
+    EXPECT_DOUBLE_EQ(KostenPriceOf(QVariant()), 0);
+    EXPECT_DOUBLE_EQ(KostenPriceOf(12.5), 12.5);
+    EXPECT_DOUBLE_EQ(KostenPriceOf(QStringLiteral("1,5")), 1.5);
+    EXPECT_DOUBLE_EQ(KostenPriceOf(QStringLiteral("1.5")), 1.5);
+    EXPECT_DOUBLE_EQ(KostenPriceOf(QStringLiteral("teuer")), 0);
+}
+
+}  // namespace
