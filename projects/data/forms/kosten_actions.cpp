@@ -19,6 +19,7 @@
 #include "media/fotorecords.h"
 #include "orders/angebote.h"
 #include "projects/data/forms/kosten_form.h"
+#include "projects/data/forms/kosten_util.h"
 #include "projects/data/kosten.h"
 #include "projects/pages/filtertoggle.h"
 #include "ui/auswahl.h"
@@ -30,18 +31,9 @@
 
 namespace vorak {
 
+using namespace kosten_util;
+
 namespace {
-
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
 
 bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 

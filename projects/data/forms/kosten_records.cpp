@@ -17,6 +17,7 @@
 #include "orders/preisstaffel.h"
 #include "parts/forms/listfillers_form.h"
 #include "projects/data/forms/kosten_form.h"
+#include "projects/data/forms/kosten_util.h"
 #include "projects/data/kosten.h"
 #include "projects/data/projektrecords.h"
 #include "ui/components.h"
@@ -32,33 +33,9 @@
 
 namespace vorak {
 
+using namespace kosten_util;
+
 namespace {
-
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
-
-bool NoRows(const TDataSet& ds) { return !ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert); }
-
-[[noreturn]] void Refuse() {
-    TraceClear();
-    throw SilentAbort();
-}
-
-void SelectById(QComboBox* combo, qint64 id) {
-    if (!combo) return;
-    const QSignalBlocker block(combo);
-    combo->setCurrentIndex(combo->findData(qlonglong(id)));
-}
-
-QString Named(const char* prefix, const char* rest) { return QLatin1String(prefix) + QLatin1String(rest); }
 
 // SUM(VPSum) of an estimate's lines as the database returns it.
 QVariant LinesSum(TZConnection& conn, qint64 kostenId) {
@@ -551,7 +528,6 @@ void TProjektKosten::LinesDataChange(QObject* sender) {
 // ---- events and names -----------------------------------------------------------------------
 
 void TProjektKosten::WireEstimate() {
-    const KostenKindInfo& k = kostenKindInfo(kind_);
     TZQuery& q = *q_;
     // the delete writes its links, lines and row in a transaction of its own (after the
     // question and the history's pending edit)
@@ -607,22 +583,9 @@ void TProjektKosten::WireEstimate() {
     };
     q.AfterScroll = [this](TDataSet&) { SyncLines(); };
     ds_->OnDataChange = [this](TDataSource& src, TField* f) {
-        if (f && f->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Adr_ID"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Handbuch"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) != 0)
-            return;
-        RunLogged([&] { DataChange(&src); });
+        if (DisplayField(f, {"Status", "Adr_ID", "Handbuch", "Info"})) RunLogged([&] { DataChange(&src); });
     };
-    if (grid_) {
-        grid_->SetDrawTraceName(QStringLiteral("TfrmMain.grdPKostUebDrawColumnCell"));
-        grid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-            TDataSet* ds = g.DataSet();
-            if (!ds || !field) return std::nullopt;
-            return KostenCellColor(field->FieldName(), ds->RowValue(row, field), false, g.PaintDate(), ds->IsEmpty());
-        };
-    }
-    (void)k;
+    SetKostenGridColours(grid_, false, QStringLiteral("TfrmMain.grdPKostUebDrawColumnCell"));
 }
 
 void TProjektKosten::WireLines() {
@@ -674,22 +637,10 @@ void TProjektKosten::WireLines() {
         if (Editing(ds)) ds.Post();
     };
     linesDs_->OnDataChange = [this](TDataSource& src, TField* f) {
-        if (f && f->FieldName().compare(QLatin1String("Status"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Bauteil_ID"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("BauteilVariante_ID"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Handbuch"), Qt::CaseInsensitive) != 0 &&
-            f->FieldName().compare(QLatin1String("Info"), Qt::CaseInsensitive) != 0)
-            return;
-        RunLogged([&] { LinesDataChange(&src); });
+        if (DisplayField(f, {"Status", "Bauteil_ID", "BauteilVariante_ID", "Handbuch", "Info"}))
+            RunLogged([&] { LinesDataChange(&src); });
     };
-    if (linesGrid_) {
-        linesGrid_->SetDrawTraceName(QStringLiteral("TfrmMain.grdPKostDetDrawColumnCell"));
-        linesGrid_->OnPageColor = [](TDBGrid& g, TField* field, int row) -> std::optional<TColor> {
-            TDataSet* ds = g.DataSet();
-            if (!ds || !field) return std::nullopt;
-            return KostenCellColor(field->FieldName(), ds->RowValue(row, field), true, g.PaintDate(), ds->IsEmpty());
-        };
-    }
+    SetKostenGridColours(linesGrid_, true, QStringLiteral("TfrmMain.grdPKostDetDrawColumnCell"));
 }
 
 void TProjektKosten::RegisterRoutines() {
