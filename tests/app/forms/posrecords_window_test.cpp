@@ -13,6 +13,7 @@
 #include "../../../bench/parts_page_db.h"
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
+#include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
@@ -216,6 +217,12 @@ TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
 }
 
 TEST_F(PPosRecordWindow, PPosDisplayUiPanelFollowsThePartAndItsVariant) {
+    // the LED button shows, and follows its enable rule, only with a serial port configured
+    struct KeepPort {
+        QString kept = COMPort;
+        ~KeepPort() { COMPort = kept; }
+    } keepPort;
+    writeIni("[Programm]\nCOMPort=ttyLED\n");
     openPositions();
     exec("UPDATE bauteilvariante SET Foto_ID=55 WHERE ID=211");
     int fills = 0;
