@@ -130,7 +130,8 @@ std::vector<TEnableRule> buildRules() {
           "spKCopy", "spANew", "spACopy", "spADelete", "spAKNew", "spAKCopy", "spAKDelete", "spTNew", "spTCopy",
           "spTDelete", "spDDelete", "spPNew", "spPCopy", "cboPVersCase", "cboPVersBauteil", "cboPGeraetBauteil",
           "cboPGeraetCase", "cboPGAdr", "spHNew", "spHCopy", "spHDelete", "spHNew1", "spHCopy1", "spHDelete1",
-          "spPKNew", "spPKCopy", "spPKDelete", "spPKPNew", "spPKPCopy", "spPKPDelete", "spWNew", "spWCopy", "spWDelete",
+          "spPKNew", "spPKCopy", "spPKDelete", "spPKPNew", "spPKPCopy", "spPKPDelete", "spPGKNew", "spPGKCopy",
+          "spPGKDelete", "spPGKPNew", "spPGKPCopy", "spPGKPDelete", "spWNew", "spWCopy", "spWDelete",
           "cboKiste", "cboLagerNr", "cboCase", "cboAdrLG", "cboAdr", "cboBauteilLib", "cboBLagerLib", "cboTypLib",
           "cboBKisteBWare", "cboCaseLib", "dbBestArchiv", "cboProjekt", "cboProjektEinzel", "cboWissenThema",
           "cboKisteLagerort", "cboCaseTyp", "cboPPDokuBauteil", "cboPPDokuCase", "cboPGDokuBauteil", "cboPGDokuCase",
@@ -157,6 +158,7 @@ std::vector<TEnableRule> buildRules() {
         {"qPGDoku", {"spHandbuch20", "spHandbuchPDF21", "spPGDokuDatum"}},
         {"qBestell", {"spBestTerm1"}},
         {"qPKost", {"spGetKVCode"}},
+        {"qPGKost", {"spGetPGKVCode"}},
     };
     for (const auto& [ds, controls] : byDataset) {
         const QString d = QString::fromLatin1(ds);
@@ -246,6 +248,21 @@ std::vector<TEnableRule> buildRules() {
     });
     add("btnBestellBauteil5", [](const Env& e, const Sofar&) {
         return e.rw() && e.ds(QStringLiteral("qPKostPos")).intField(QStringLiteral("Bauteil_ID")) > 0;
+    });
+    add("cboPGKAdr", as("spGetPGKVCode"));
+    add("cboPGKAdr1", asAndMore("spGetPGKVCode", "cboPGKAdr1"));
+    for (const char* n : {"cboPGKPBauteil", "spPGKPBauteil"})
+        add(n, [](const Env& e, const Sofar&) { return e.rw() && !e.ds(QStringLiteral("qPGKostPos")).empty; });
+    add("cboPGKPCase", asAndMore("cboPGKPBauteil", "cboPGKPCase"));
+    add("cboPGKPPos", asAndMore("cboPGKPBauteil", "cboPGKPPos"));
+    add("spPGKPTermin", as("spPGKPBauteil"));
+    add("spPGKPLief", as("spPGKPBauteil"));
+    add("spPGKPVPreis", [](const Env& e, const Sofar& s) {
+        return s(QStringLiteral("spPGKPBauteil")) &&
+               e.ds(QStringLiteral("qPGKostPos")).intField(QStringLiteral("BauteilVariante_ID")) > 0;
+    });
+    add("btnBestellBauteil7", [](const Env& e, const Sofar&) {
+        return e.rw() && e.ds(QStringLiteral("qPGKostPos")).intField(QStringLiteral("Bauteil_ID")) > 0;
     });
     for (const char* n : {"cboPEProjekt", "cboPEBauteil", "cboPEAdr", "spPEBauteil", "spHandbuch21"})
         add(n, [](const Env& e, const Sofar&) { return e.ds(QStringLiteral("qPEinzel")).writable; });

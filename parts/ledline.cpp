@@ -13,7 +13,11 @@ QString Number(const QVariant& v) { return Set(v) ? QString::number(v.toLongLong
 }  // namespace
 
 QString BuildLedLine(const QVariant& kisteId, const QString& lagerNr, const QVariant& x, const QVariant& y, const QVariant& z) {
-    QString line = QStringLiteral("K;") + Number(kisteId) + QLatin1Char(';') + lagerNr.trimmed();
+    // a control character (a CR or LF above all) in the compartment would end the line early
+    QString fach;
+    for (const QChar c : lagerNr.trimmed())
+        if (!c.isNull() && c.category() != QChar::Other_Control) fach += c;
+    QString line = QStringLiteral("K;") + Number(kisteId) + QLatin1Char(';') + fach;
     if (Set(x) || Set(y) || Set(z))
         line += QLatin1Char(';') + Number(x) + QLatin1Char(';') + Number(y) + QLatin1Char(';') + Number(z);
     return line + QLatin1Char('\r');

@@ -9,7 +9,7 @@
 
 namespace vorak {
 
-// Box (0 when NULL) and the trimmed compartment; with any of x/y/z set ";" x ";" y ";" z, an
+// Box (0 when NULL) and the trimmed compartment without its control characters; with any of x/y/z set ";" x ";" y ";" z, an
 // empty one as 0; numbers in decimal without leading zeros; the line ends with CR.
 QString BuildLedLine(const QVariant& kisteId, const QString& lagerNr, const QVariant& x, const QVariant& y, const QVariant& z);
 // How long a reply is awaited: max(3 * length, 100) ms, the length without the CR.

@@ -26,15 +26,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // search page (S24, issue 29)
         // the address list's filter (address page)
         // projects and devices: the page state on a record change and the lists of other tabs
-        {"DoOpenKosten", "cost estimates (not filed yet)"},
-        {"DoOpenPGKosten", "cost estimates (not filed yet)"},
         // lists of the current project or device reopened by its list (S33, 0.13)
         {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
-        {"dsPKostDataChange", "cost estimates (not filed yet)"},
-        {"dsPKostPosDataChange", "cost-estimate positions (not filed yet)"},
-        {"dsPGKostDataChange", "cost estimates (not filed yet)"},
-        {"dsPGKostPosDataChange", "cost-estimate positions (not filed yet)"},
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
         // web price window of the supplier offers

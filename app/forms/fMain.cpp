@@ -143,7 +143,7 @@ const char* const kSingles[] = {
 
 const char* const kDatasets[] = {
     "qBauteil", "qBVari", "qBKiste", "qBAdr", "qBBew", "qProjekt", "qPPos", "qPGeraet", "qPEinzel",
-    "qPKost", "qPKostPos", "qPGKost", "qHist", "qHist1", "qHist2", "qHist3", "qBestell", "qGehause", "qKiste",
+    "qHist", "qHist1", "qHist2", "qHist3", "qBestell", "qGehause", "qKiste",
     "qTyp", "qAdr", "qAdrK", "qWissen", "qMP3", "qTermin", "qDebug"};
 
 bool isQuery(QObject* o) { return dynamic_cast<TZQuery*>(o) || (o && o->property("pageQuery").toBool()); }

@@ -197,6 +197,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
+    SetLedButtonsVisible(!COMPort.isEmpty());  // the project page's buttons exist only now
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });
 
@@ -317,6 +318,12 @@ void TMainWiring::SetDeleteBtn(int iso9001) { ApplyDeleteLevel(frm_, iso9001); }
 
 void TMainWiring::SetClearErrMsgVisible(bool visible) {
     if (auto* b = frm_ ? FindComponentAs<QWidget>(frm_, QStringLiteral("btnClearErrMsg")) : nullptr) b->setVisible(visible);
+}
+
+void TMainWiring::SetLedButtonsVisible(bool visible) {
+    if (!frm_) return;
+    for (const char* name : {"spBLLED", "spPLED", "spPGLED"})
+        if (auto* b = FindComponentAs<QWidget>(frm_, QString::fromLatin1(name))) b->setVisible(visible);
 }
 
 // ---- TBackgroundHost ----------------------------------------------------------------

@@ -65,7 +65,8 @@ public:
     void LoadStringsLang(const QString& fileName) override;
     void SetDeleteBtn(int iso9001) override;
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
-    void SetLedButtonsVisible(bool visible) override;  // spBLLED
+    // spBLLED, spPLED and spPGLED; applied again once the pages are wired.
+    void SetLedButtonsVisible(bool visible) override;
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;

@@ -15,6 +15,7 @@
 #include "projects/data/forms/doku_form.h"
 #include "projects/data/forms/einzel_form.h"
 #include "projects/data/forms/history_form.h"
+#include "projects/data/forms/kosten_form.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "projects/data/positionlist.h"
 #include "ui/components.h"
@@ -56,6 +57,13 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
             p->PictureStrip = strips;
             p->ProjektName = [page](const QVariant& id) { return page->ProjektIdText(id); };
             p->TypPath = [&frm](qint64 id) { return frm.PageTyp ? frm.PageTyp->TypPath(id) : QString(); };
+        }
+    for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
+        if (TProjektKosten* k = page->Kosten(kind)) {
+            k->PictureStrip = strips;
+            k->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
+                handlers.CalcPreisSumme(price, quantity, discount, total);
+            };
         }
     for (TProjektPositions* p : {pPos, pgPos})
         if (p)

@@ -833,9 +833,4 @@ void TMainWiring::WireStorage() {
         };
 }
 
-void TMainWiring::SetLedButtonsVisible(bool visible) {
-    // spPLED of the positions waits for its handler (a hidden stand-in until then)
-    if (auto* b = frm_ ? FindComponentAs<QWidget>(frm_, QStringLiteral("spBLLED")) : nullptr) b->setVisible(visible);
-}
-
 }  // namespace vorak

@@ -22,6 +22,7 @@ TEST(LedLine, BoxCompartmentAndPositions) {
         {none, "B1", none, none, none, "K;0;B1\r"},
         {7, "", 0, 0, 0, "K;7;;0;0;0\r"},
         {QVariant(qlonglong(1200)), "X", 10, 20, 30, "K;1200;X;10;20;30\r"},
+        {3, "A\r1\n", none, none, none, "K;3;A1\r"},  // control characters of the compartment dropped
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildLedLine(c.box, c.fach, c.x, c.y, c.z), QString::fromUtf8(c.line)) << c.line;

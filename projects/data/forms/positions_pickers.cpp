@@ -10,6 +10,7 @@
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/listfillers_form.h"
+#include "projects/data/forms/kosten_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -152,12 +153,8 @@ void TProjektPositions::FillPositionCombos() {
     SelectById(hist, IntOf(dynamic_cast<TDataSet*>(Find(project ? "qHist1" : "qHist2")), "ProjektPos_ID"));
     auto* cost = FindAs<QComboBox>(project ? "cboPKPPos" : "cboPGKPPos");
     if (!cost) return;
-    {
-        // the cost line's position combo: the same items, its change handler quiet
-        const QSignalBlocker block(cost);
-        cost->clear();
-        for (int i = 0; i < hist->count(); ++i) cost->addItem(hist->itemText(i), hist->itemData(i));
-    }
+    // the cost line's position combo: the same items, its change handler quiet
+    CopyPositionComboItems(hist, cost);
     SelectById(cost, IntOf(dynamic_cast<TDataSet*>(Find(project ? "qPKostPos" : "qPGKostPos")), "ProjektPos_ID"));
     if (!project) {
         auto* part = FindAs<QWidget>("cboPGKPBauteil");

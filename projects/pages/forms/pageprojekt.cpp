@@ -16,6 +16,7 @@
 #include "projects/pages/forms/servicecodes_form.h"
 #include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/fPPosTest.h"
+#include "projects/data/forms/kosten_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
 #include "projects/data/forms/production_form.h"
@@ -47,6 +48,9 @@ void TPageProjekt::CreateComponents() {
     pgBestell_ = new TProjektBestell(Owner(), RecordKind::Device);
     for (TProjektVersions* v : {pVers_, pgVers_}) v->CreateComponents();
     for (TProjektBestell* b : {pBestell_, pgBestell_}) b->CreateComponents();
+    pKost_ = new TProjektKosten(Owner(), RecordKind::Project, shared_);
+    pgKost_ = new TProjektKosten(Owner(), RecordKind::Device, shared_);
+    for (TProjektKosten* k : {pKost_, pgKost_}) k->CreateComponents();
     doku_ = new TDokuRegister(Owner());
     doku_->CreateComponents();
     einzel_ = new TEinzelList(Owner());
@@ -114,6 +118,8 @@ void TPageProjekt::SetFillcbo(std::function<void(const QString&, QComboBox*, con
     for (TProjektRecords* r : {projekte_, geraete_})
         if (r) r->Fillcbo = fill;
     if (einzel_) einzel_->Fillcbo = fill;
+    for (TProjektKosten* k : {pKost_, pgKost_})
+        if (k) k->Fillcbo = fill;
 }
 
 QString TPageProjekt::ProjektIdText(const QVariant& projektId) const {

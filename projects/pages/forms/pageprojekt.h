@@ -29,6 +29,7 @@ class TProjektPositions;
 class TProjektRecords;
 class TfrmPPosTest;
 class TProjektVersions;
+class TProjektKosten;
 
 class TPageProjekt : public TMainPage {
 public:
@@ -41,6 +42,8 @@ public:
     TProjektPositions* Positions(RecordKind kind) const { return kind == RecordKind::Project ? pPos_ : pgPos_; }
     // The version lists qPVers / qPGVers and the order lists qPBestell / qPGBestell.
     TProjektVersions* Versions(RecordKind kind) const { return kind == RecordKind::Project ? pVers_ : pgVers_; }
+    // The cost estimates qPKost / qPGKost with their lines.
+    TProjektKosten* Kosten(RecordKind kind) const { return kind == RecordKind::Project ? pKost_ : pgKost_; }
     TDokuRegister* Documents() const { return doku_; }
     // The service history lists and the single devices.
     THistoryLists* History() const { return history_; }
@@ -115,6 +118,8 @@ private:
     TProjektPositions* pgPos_ = nullptr;
     TProjektVersions* pVers_ = nullptr;
     TProjektVersions* pgVers_ = nullptr;
+    TProjektKosten* pKost_ = nullptr;
+    TProjektKosten* pgKost_ = nullptr;
     TProjektBestell* pBestell_ = nullptr;
     TProjektBestell* pgBestell_ = nullptr;
     TDokuRegister* doku_ = nullptr;

@@ -13,6 +13,7 @@
 #include "../../../bench/parts_page_db.h"
 #include "../../projects/data/positions_fixture.h"
 #include "../../projects/data/projekt_fixture.h"
+#include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/partspage.h"
@@ -216,6 +217,12 @@ TEST_F(PPosRecordWindow, PPosDisplayUiFollowsTheCurrentRow) {
 }
 
 TEST_F(PPosRecordWindow, PPosDisplayUiPanelFollowsThePartAndItsVariant) {
+    // the LED button shows, and follows its enable rule, only with a serial port configured
+    struct KeepPort {
+        QString kept = COMPort;
+        ~KeepPort() { COMPort = kept; }
+    } keepPort;
+    writeIni("[Programm]\nCOMPort=ttyLED\n");
     openPositions();
     exec("UPDATE bauteilvariante SET Foto_ID=55 WHERE ID=211");
     int fills = 0;
@@ -906,14 +913,12 @@ TEST_F(PPosRecordWindow, PPosDisplayUiCostLineKindGoesToTheListOfTheTabInFront) 
         auto* q = dynamic_cast<TZQuery*>(dataset(name));
         EXPECT_NE(q, nullptr) << name;
         if (!q) return q;
+        q->Close();
         q->SQL().SetText(QStringLiteral("SELECT * FROM kostenpos WHERE ID=%1").arg(id));
         q->SetUpdateTable(QStringLiteral("kostenpos"));
         q->Open();
         return q;
     };
-    TZQuery* project = open("qPKostPos", 802);
-    TZQuery* device = open("qPGKostPos", 803);
-    ASSERT_TRUE(project && device);
     QComboBox kinds;
     kinds.addItems({"Bauteil", "Arbeitszeit", "Kleinmaterial"});
     struct Case {
@@ -923,6 +928,10 @@ TEST_F(PPosRecordWindow, PPosDisplayUiCostLineKindGoesToTheListOfTheTabInFront) 
     for (const Case& c : {Case{"tabPGeraet", 2}, Case{"tabPProjekt", 1}}) {
         showTab("pgProjMain", c.tab);
         settle();
+        // (opened after the switch: a record shown opens its own estimates and their lines)
+        TZQuery* project = open("qPKostPos", 802);
+        TZQuery* device = open("qPGKostPos", 803);
+        ASSERT_TRUE(project && device);
         kinds.setCurrentIndex(c.kind);
         ASSERT_TRUE(CallHandler(frm_, QStringLiteral("qPKosPosArtEdit"), &kinds));
         TDataSet& written = QLatin1String(c.tab) == QLatin1String("tabPGeraet") ? *device : *project;
