@@ -180,9 +180,9 @@ void TPageProjekt::VariantPick(const PickerRow& row, QObject* sender) {
         const std::optional<double> sum =
             PreisSumme(d->FieldByName(QStringLiteral("VPreis"))->Value(), d->FieldByName(QStringLiteral("Menge"))->Value(),
                        d->FieldByName(QStringLiteral("Rabatt"))->Value());
+        // the line sum is locked for typing: written past the lock
         TField* vpsum = d->FieldByName(QStringLiteral("VPSum"));
-        if (sum) vpsum->SetAsFloat(*sum);
-        else vpsum->Clear();
+        WriteLocked(vpsum, sum ? QVariant(*sum) : QVariant());
         TField* name = d->FieldByName(QStringLiteral("Bezeichnung"));
         if (name->AsString().isEmpty())
             if (auto* part = FindAs<QComboBox>(QLatin1String(row.partCombo))) name->SetAsString(part->currentText());

@@ -43,6 +43,7 @@ protected:
         auto* q = dynamic_cast<TZQuery*>(dataset(name));
         EXPECT_NE(q, nullptr) << name;
         if (!q) return nullptr;
+        q->Close();  // a list the page has opened already is read again with these rows
         q->SetConnection(&DB());
         q->SQL().SetText(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
         q->Open();
