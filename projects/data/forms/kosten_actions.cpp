@@ -21,7 +21,7 @@
 #include "projects/data/forms/kosten_form.h"
 #include "projects/data/forms/kosten_util.h"
 #include "projects/data/kosten.h"
-#include "projects/pages/filtertoggle.h"
+#include "projects/data/filtertoggle.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"

@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "projects/pages/filtertoggle.h"
+#include "projects/data/filtertoggle.h"
 
 class QMenu;
 class QObject;

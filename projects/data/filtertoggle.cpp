@@ -1,4 +1,4 @@
-#include "projects/pages/filtertoggle.h"
+#include "projects/data/filtertoggle.h"
 
 #include <QStringList>
 

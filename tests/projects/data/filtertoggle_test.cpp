@@ -2,7 +2,7 @@
 // the button's state, and the filter the checked items make.
 #include <gtest/gtest.h>
 
-#include "projects/pages/filtertoggle.h"
+#include "projects/data/filtertoggle.h"
 
 using namespace vorak;
 
