@@ -1,5 +1,7 @@
 #include "labels/scancommand.h"
 
+#include <limits>
+
 namespace vorak {
 
 namespace {
@@ -13,7 +15,8 @@ ScanCommand ParseScanCommand(const QString& c) {
     if (c.startsWith(QLatin1String("F2>"))) {
         bool ok = false;
         const int n = c.mid(3).toInt(&ok);  // a text that is no number counts as 0
-        if (ok && n != 0) {
+        // the page books the amount without its sign: the one int without a positive twin is malformed
+        if (ok && n != 0 && n != std::numeric_limits<int>::min()) {
             r.kind = ScanCommand::Stock;
             r.amount = n;
         }

@@ -19,6 +19,9 @@ TEST(ScanCommand, GrammarTable) {
         {"F2>0", ScanCommand::None, 0, 0, false},
         {"F2>x", ScanCommand::None, 0, 0, false},
         {"F2>", ScanCommand::None, 0, 0, false},
+        {"F2>2147483647", ScanCommand::Stock, 2147483647, 0, false},
+        {"F2>-2147483648", ScanCommand::None, 0, 0, false},  // no amount without its sign
+        {"F2>99999999999", ScanCommand::None, 0, 0, false},
         {"F2-1", ScanCommand::None, 0, 0, false},
         {"f2>-1", ScanCommand::None, 0, 0, false},
         {"F3>PP", ScanCommand::ProjectBooking, 0, 0, false},
