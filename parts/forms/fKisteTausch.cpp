@@ -127,10 +127,17 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     dsBauteil_->SetAutoEdit(false);
     grdInhalt->SetDataSource(dsInhalt_);
     grdBauteil->SetDataSource(dsBauteil_);
-    for (TDBGrid* g : {grdInhalt, grdBauteil}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (TDBGrid* g : {grdInhalt, grdBauteil}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // rows are picked with Ctrl and Shift for the moving operations
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
 
     BuildTree();
     OpenBauteil();
+    RegisterMoveHandlers();
+    WireDrags();
 
     connect(tvKiste, &QTreeWidget::currentItemChanged, this, [this] { tvKisteChange(); });
     connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
@@ -140,6 +147,9 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
 
 TfrmKisteTausch::~TfrmKisteTausch() {
     if (CurrentKisteTausch() == this) CurrentKisteTausch() = nullptr;
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(tvKiste), static_cast<QAbstractItemView*>(grdInhalt),
+                                 static_cast<QAbstractItemView*>(grdBauteil)})
+        v->viewport()->removeEventFilter(this);
     // the grids and data sources go before the queries they show
     delete grdInhalt;
     delete grdBauteil;
@@ -205,6 +215,8 @@ void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {
     qInhalt->SetReadOnly(readOnly);
     qBauteil->SetReadOnly(readOnly);
     readOnly_ = readOnly;
+    for (QWidget* w : {static_cast<QWidget*>(tvKiste), static_cast<QWidget*>(grdInhalt), static_cast<QWidget*>(grdBauteil)})
+        w->setProperty("DragMode", readOnly ? QStringLiteral("dmManual") : QStringLiteral("dmAutomatic"));
     if (readOnly)
         for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
             b->setEnabled(false);
