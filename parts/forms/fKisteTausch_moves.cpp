@@ -237,7 +237,7 @@ void TfrmKisteTausch::btnBauteilInFachClick() {
 
 void TfrmKisteTausch::btnFachAddClick() {
     QTreeWidgetItem* box = BoxNode(tvKiste->currentItem());
-    if (!box) return;
+    if (readOnly_ || !box) return;
     TfrmKisteTauschFach dlg(this);
     const TKisteFach start = BoxPlace(box);
     dlg.Fach = start;
