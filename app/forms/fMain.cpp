@@ -38,6 +38,7 @@
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
+#include "parts/forms/fKisteTausch.h"
 #include "parts/forms/fKisteTauschDlg.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagegehause.h"
@@ -897,6 +898,7 @@ void TfrmMain::ToggleReadOnly() {
     }
     readOnly_ = !rw_;
     ApplyReadOnlyRules();
+    if (TfrmKisteTausch* box = frmKisteTausch()) box->DoSetReadOnly(readOnly_);
     if (rw_) {
         CallHook("RefreshBauteil");
         for (const char* n : {"qHist", "qHist1", "qHist2", "qHist3", "qProjekt", "qPGeraet", "qBestell", "qDebug",

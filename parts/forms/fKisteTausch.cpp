@@ -67,6 +67,7 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     layout->addWidget(split);
     QVBoxLayout* l = nullptr;
     QWidget* left = Column(split, "panLeft", QStringLiteral("Kiste / Lager-Nr/Fach"), l);
+    panLeft = left;
     tvKiste = new QTreeWidget(left);
     tvKiste->setObjectName(QStringLiteral("tvKiste"));
     tvKiste->setHeaderHidden(true);
@@ -99,6 +100,7 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     btnClose->setObjectName(QStringLiteral("btnClose"));
     l->addWidget(btnClose);
     QWidget* right = Column(split, "panRight", QStringLiteral("Bauteil-Liste"), l);
+    panRight = right;
     grdBauteil = new TDBGrid(right);
     grdBauteil->setObjectName(QStringLiteral("grdBauteil"));
     l->addWidget(grdBauteil, 1);
@@ -138,6 +140,9 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     OpenBauteil();
     RegisterMoveHandlers();
     WireDrags();
+    BuildMenus();
+    // keys of a scan typed while the window is open go on to the main window
+    setProperty("ScanForwarding", true);
 
     connect(tvKiste, &QTreeWidget::currentItemChanged, this, [this] { tvKisteChange(); });
     connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
@@ -197,6 +202,17 @@ void TfrmKisteTausch::OpenBauteil() {
     qBauteil->Close();
     qBauteil->SQL().SetText(KisteTauschBauteilSQL());
     qBauteil->Open();
+    ApplyBauteilFields();
+    if (bid > 0 && (vid < 1 ? qBauteil->Locate(QStringLiteral("BID"), bid) : qBauteil->Locate(QStringLiteral("VID"), vid)))
+        qBauteil->RequestCentreRow();
+    qBauteil->EnableControls();
+    grdBauteil->SetDataSource(dsBauteil_);
+}
+
+void TfrmKisteTausch::ApplyBauteilFields() {
+    // the fields stay with the query across reloads: set them up once
+    if (bauteilFieldsSet_) return;
+    bauteilFieldsSet_ = true;
     for (const char* n : {"BID", "VID"})
         if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetVisible(false);
     const std::pair<const char*, int> widths[] = {{"BauteilBez", 12}, {"VariBez", 11}, {"CBez", 10},
@@ -205,10 +221,6 @@ void TfrmKisteTausch::OpenBauteil() {
         if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetDisplayWidth(w);
     if (TField* f = qBauteil->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
     if (TField* f = qBauteil->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
-    if (bid > 0 && (vid < 1 ? qBauteil->Locate(QStringLiteral("BID"), bid) : qBauteil->Locate(QStringLiteral("VID"), vid)))
-        qBauteil->RequestCentreRow();
-    qBauteil->EnableControls();
-    grdBauteil->SetDataSource(dsBauteil_);
 }
 
 void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {

@@ -13,6 +13,7 @@
 #include "parts/kistetausch.h"
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -65,6 +66,30 @@ public:
     // while read-only or with Shift held).
     bool DragStarts(const QWidget* source, Qt::KeyboardModifiers modifiers) const;
 
+    // Popup menus and navigation.
+    void popTVPopup();
+    void popInhPopup();
+    void popBautPopup();
+    // A release on a grid: the right button opens the grid's own menu over a cell, the
+    // shared grid menu elsewhere.
+    void grdMouseUp(TDBGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos);
+    void mnOpenKisteClick();     // the part-list row's box or compartment in the tree
+    void mnGotoBauteilClick();   // the main window on the part-list row's part and variant
+    void mnGotoBauteil2Click();  // ... on the content row's part and variant
+    // The panel width rule of showing: panLeft at least 50, panRight at least 221, and both
+    // leave 110 pixels for the middle.
+    void FormShow();
+    // The main window's part list reloaded (the window may have moved stock).
+    void FormHide();
+    // Shows a popup menu at a global position (default: exec); tests record it.
+    std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
+
+    QMenu* popTV;
+    QMenu* popInh;
+    QMenu* popBaut;
+    QWidget* panLeft;
+    QWidget* panRight;
+
     // The row numbers of a grid's multi-selection in selection order; empty with at most
     // the current row selected.
     QList<int> MultiSelection(const TDBGrid* grid) const;
@@ -92,10 +117,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildTree();
     void RegisterMoveHandlers();
+    void BuildMenus();
+    // The main window on a part and variant: parts page, variant sub-page when found.
+    void GotoMainBauteil(qint64 partId, qint64 variantId);
+    void ApplyBauteilFields();
+    bool bauteilFieldsSet_ = false;
     void WireDrags();
     void RemoveRows(bool keepBox);
     // Runs statements in one transaction; an error rolls back, is reported and both lists
