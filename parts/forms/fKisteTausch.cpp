@@ -1,6 +1,8 @@
 #include "parts/forms/fKisteTausch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +143,12 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     RegisterMoveHandlers();
     WireDrags();
     BuildMenus();
+    RegisterComponent(this, qInhalt);
+    RegisterComponent(this, qBauteil);
+    {
+        QScreen* s = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        RestoreLayout(s ? s->availableGeometry() : QRect());
+    }
     // keys of a scan typed while the window is open go on to the main window
     setProperty("ScanForwarding", true);
 
@@ -155,6 +163,7 @@ TfrmKisteTausch::~TfrmKisteTausch() {
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(tvKiste), static_cast<QAbstractItemView*>(grdInhalt),
                                  static_cast<QAbstractItemView*>(grdBauteil)})
         v->viewport()->removeEventFilter(this);
+    SaveLayout();
     // the grids and data sources go before the queries they show
     delete grdInhalt;
     delete grdBauteil;

@@ -81,6 +81,14 @@ public:
     void FormShow();
     // The main window's part list reloaded (the window may have moved stock).
     void FormHide();
+    // The layout kept in the table file (TableFile): the grids' columns, the two side panels
+    // (each the larger of designed and stored) and the bounds, kept on the work area.
+    void RestoreLayout(const QRect& workArea);
+    // Writes it back (panel widths always, bounds only in the normal state; widths and
+    // heights at the design resolution); the file is written only when a value changed.
+    void SaveLayout();
+    // The logical resolution of the window's screen (0: ask the screen); tests set it.
+    int ScreenPpi = 0;
     // Shows a popup menu at a global position (default: exec); tests record it.
     std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
 

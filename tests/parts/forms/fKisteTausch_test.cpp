@@ -1,6 +1,9 @@
 // The box and compartment window on the program's schema: its tree of boxes and
 // compartments, the content of a node, the part list, and the opener's seam.
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +16,8 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
+#include "foundation/configvalues.h"
+#include "ui/windowbounds.h"
 #include "ui/forms/dbgrid.h"
 #include "parts/forms/fKisteTausch.h"
 
@@ -243,6 +248,62 @@ TEST_F(KisteTauschWindowTest, RightClickFieldsSearchKeyAndPanelWidths) {
     EXPECT_LE(sizes[0] + sizes[2], 600 - 110) << sizes[0] << " " << sizes[2];
     EXPECT_GE(sizes[0], 50);
     EXPECT_GE(sizes[2], 221);
+}
+
+// The layout kept in the table file: a stored panel smaller than designed is ignored, a
+// larger one taken, the bounds cut to the work area; closing stores widths at the design
+// resolution, the bounds only in the normal state, and rewrites nothing unchanged.
+TEST_F(KisteTauschWindowTest, LayoutInTheTableFile) {
+    const QString saved = TableFile;
+    TableFile = dir.file(QStringLiteral("Tables.txt"));
+    auto write = [](const QString& file, const QStringList& lines) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    };
+    auto value = [](const char* key) { return ReadTableFileValue(TableFile, QLatin1String(key)).value_or(QString()); };
+    write(TableFile, {"frmKisteTausch.panLeft=10", "frmKisteTausch.panRight=400", "frmKisteTausch.Left=50",
+                      "frmKisteTausch.Top=20", "frmKisteTausch.Width=5000", "frmKisteTausch.Height=700"});
+    {
+        TfrmKisteTausch w(nullptr, &conn);
+        w.ScreenPpi = 96;
+        w.RestoreLayout(QRect(0, 0, 1200, 800));
+        EXPECT_EQ(w.geometry(), QRect(0, 20, 1200, 700)) << "cut to the area, moved left to fit";
+        auto* split = qobject_cast<QSplitter*>(w.panLeft->parentWidget());
+        ASSERT_NE(split, nullptr);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_GE(split->sizes()[0], 50) << "the stored 10 is below the designed width";
+        EXPECT_GE(split->sizes()[2], 380) << "the stored 400 is taken";
+        w.resize(900, 600);
+        w.ScreenPpi = 144;
+    }
+    EXPECT_EQ(value("frmKisteTausch.Width"), QStringLiteral("600")) << "900 at 144 dpi is 600 at 96";
+    EXPECT_EQ(value("frmKisteTausch.Height"), QStringLiteral("400"));
+    EXPECT_FALSE(value("frmKisteTausch.panLeft").isEmpty());
+    {
+        TfrmKisteTausch w(nullptr, &conn);
+        w.ScreenPpi = 96;
+        w.resize(1100, 650);
+        w.setWindowState(Qt::WindowMaximized);
+    }
+    EXPECT_EQ(value("frmKisteTausch.Width"), QStringLiteral("600")) << "no bounds while maximised";
+    // nothing changed: the file is not rewritten
+    {
+        TfrmKisteTausch w(nullptr, &conn);
+        w.ScreenPpi = 96;
+        w.RestoreLayout(QRect(0, 0, 1200, 800));
+        w.SaveLayout();
+    }
+    const QDateTime before = QFileInfo(TableFile).lastModified();
+    QTest::qWait(1100);
+    {
+        TfrmKisteTausch w(nullptr, &conn);
+        w.ScreenPpi = 96;
+        w.RestoreLayout(QRect(0, 0, 1200, 800));
+    }
+    EXPECT_EQ(QFileInfo(TableFile).lastModified(), before);
+    TableFile = saved;
 }
 
 }  // namespace
