@@ -17,6 +17,7 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/configvalues.h"
+#include "foundation/uErrMessages.h"
 #include "ui/windowbounds.h"
 #include "ui/forms/dbgrid.h"
 #include "parts/forms/fKisteTausch.h"
@@ -304,6 +305,30 @@ TEST_F(KisteTauschWindowTest, LayoutInTheTableFile) {
     }
     EXPECT_EQ(QFileInfo(TableFile).lastModified(), before);
     TableFile = saved;
+}
+
+// At trace level 1 a selection logs the node and the compartment's entry; at 0 nothing.
+TEST_F(KisteTauschWindowTest, SelectionTraceLines) {
+    QStringList lines;
+    SetLogHook([&lines](const QString& line, int, TColor) { lines << line; });
+    const int saved = LogLevel;
+    TfrmKisteTausch w(nullptr, &conn);
+    LogLevel = 1;
+    ASSERT_TRUE(w.SelectFach(FachFromValues(4, QString(), QStringLiteral("A3"), 2, kNull, kNull)));
+    ASSERT_TRUE(w.SelectKiste(5));
+    LogLevel = 0;
+    const qsizetype atLevel1 = lines.size();
+    ASSERT_TRUE(w.SelectKiste(4));
+    LogLevel = saved;
+    SetLogHook({});
+    auto has = [&lines](const QString& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("KT: Box 4|A3 X:2"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(has(QStringLiteral("KT: Data: 0 L: A3 X:2")));
+    EXPECT_TRUE(has(QStringLiteral("KT: Box 5")));
+    EXPECT_TRUE(has(QStringLiteral("KT: Data nil")));
+    for (qsizetype i = atLevel1; i < lines.size(); ++i) EXPECT_FALSE(lines[i].contains(QStringLiteral("KT:")));
 }
 
 }  // namespace
