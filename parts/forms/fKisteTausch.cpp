@@ -15,6 +15,8 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "media/bildlist.h"
+#include "media/forms/bildstrip.h"
 #include "parts/kiste.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -112,6 +114,10 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     edSuch->setObjectName(QStringLiteral("edSuch"));
     search->addWidget(edSuch, 1);
     l->addLayout(search);
+    panImg = new QWidget(right);
+    panImg->setObjectName(QStringLiteral("panImg"));
+    panImg->setMinimumHeight(90);
+    l->addWidget(panImg);
     left->setMinimumWidth(50);
     right->setMinimumWidth(221);
     resize(1000, 600);
@@ -133,11 +139,17 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     grdBauteil->SetDataSource(dsBauteil_);
     for (TDBGrid* g : {grdInhalt, grdBauteil}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->SetDrawMode(TGridDrawMode::Sort);  // the sort column's tint on the default painting
         // rows are picked with Ctrl and Shift for the moving operations
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
 
+    PictureList = new TBildStrip(panImg, conn_, nullptr, nullptr, QString());
+    PictureList->setParent(panImg);
+    dsBauteil_->OnDataChange = [this](TDataSource&, TField* field) {
+        if (!field) dsBauteilDataChange();
+    };
     BuildTree();
     OpenBauteil();
     RegisterMoveHandlers();
@@ -164,6 +176,8 @@ TfrmKisteTausch::~TfrmKisteTausch() {
                                  static_cast<QAbstractItemView*>(grdBauteil)})
         v->viewport()->removeEventFilter(this);
     SaveLayout();
+    delete PictureList;  // before the panel holding its pictures
+    PictureList = nullptr;
     // the grids and data sources go before the queries they show
     delete grdInhalt;
     delete grdBauteil;
@@ -216,6 +230,17 @@ void TfrmKisteTausch::OpenBauteil() {
         qBauteil->RequestCentreRow();
     qBauteil->EnableControls();
     grdBauteil->SetDataSource(dsBauteil_);
+}
+
+void TfrmKisteTausch::dsBauteilDataChange() {
+    if (!PictureList) return;
+    if (!qBauteil->Active() || qBauteil->IsEmpty()) {
+        PictureList->Clear();
+        return;
+    }
+    const qint64 bid = qBauteil->FieldByName(QStringLiteral("BID"))->AsLargeInt();
+    const qint64 vid = qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+    PictureList->SetFotoID(true, TBildList::GetBauteilFotoID(*conn_, bid), bid, 0, TBildList::GetGehauseFotoID(*conn_, vid), 0, 0);
 }
 
 void TfrmKisteTausch::ApplyBauteilFields() {

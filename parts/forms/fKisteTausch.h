@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 
 namespace vorak {
 
+class TBildStrip;
 class TDBGrid;
 class TDataSource;
 class TZConnection;
@@ -89,6 +90,10 @@ public:
     void SaveLayout();
     // The logical resolution of the window's screen (0: ask the screen); tests set it.
     int ScreenPpi = 0;
+    // The part-list row's pictures: the part's, then its variant's package, read-only.
+    void dsBauteilDataChange();
+    QWidget* panImg;
+    TBildStrip* PictureList = nullptr;
     // Shows a popup menu at a global position (default: exec); tests record it.
     std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
 

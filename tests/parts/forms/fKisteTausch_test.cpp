@@ -19,6 +19,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "ui/windowbounds.h"
+#include "media/forms/bildstrip.h"
 #include "ui/forms/dbgrid.h"
 #include "parts/forms/fKisteTausch.h"
 
@@ -329,6 +330,24 @@ TEST_F(KisteTauschWindowTest, SelectionTraceLines) {
     EXPECT_TRUE(has(QStringLiteral("KT: Box 5")));
     EXPECT_TRUE(has(QStringLiteral("KT: Data nil")));
     for (qsizetype i = atLevel1; i < lines.size(); ++i) EXPECT_FALSE(lines[i].contains(QStringLiteral("KT:")));
+}
+
+// The picture panel follows the part-list row: the part's pictures, then the package's.
+TEST_F(KisteTauschWindowTest, PicturePanelFollowsThePartList) {
+    conn.ExecSQL(QStringLiteral("INSERT INTO gehause (ID, Bezeichnung, Foto_ID) VALUES (3, 'TO-92', 71)"));
+    conn.ExecSQL(QStringLiteral("UPDATE bauteil SET Foto_ID=70 WHERE ID=1"));
+    conn.ExecSQL(QStringLiteral("UPDATE bauteilvariante SET Gehause_ID=3 WHERE ID=10"));
+    TfrmKisteTausch w(nullptr, &conn);
+    ASSERT_NE(w.PictureList, nullptr);
+    EXPECT_EQ(w.PictureList->parent(), w.panImg);
+    ASSERT_TRUE(w.qBauteil->Locate(QStringLiteral("VID"), 10));
+    EXPECT_TRUE(w.PictureList->ReadOnly);
+    EXPECT_EQ(w.PictureList->BauteilID, 1);
+    EXPECT_EQ(w.PictureList->FotoID, 70);
+    EXPECT_EQ(w.PictureList->FotoID2, 71);
+    ASSERT_TRUE(w.qBauteil->Locate(QStringLiteral("BID"), 2));
+    EXPECT_EQ(w.PictureList->BauteilID, 2);
+    EXPECT_EQ(w.PictureList->FotoID2, 0);
 }
 
 }  // namespace
