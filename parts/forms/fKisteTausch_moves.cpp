@@ -46,6 +46,19 @@ TKisteFach BoxPlace(const QTreeWidgetItem* box) {
     return f;
 }
 
+// What a place dialog gives back: LagerNr, the positions and their null flags (the box and
+// the node stay the caller's).
+void TakeCompartmentValues(TKisteFach& to, const TKisteFach& edited) {
+    to.LagerNr = edited.LagerNr;
+    to.LagerNrNull = edited.LagerNrNull;
+    to.LagerPosX = edited.LagerPosX;
+    to.LagerPosXNull = edited.LagerPosXNull;
+    to.LagerPosY = edited.LagerPosY;
+    to.LagerPosYNull = edited.LagerPosYNull;
+    to.LagerPosZ = edited.LagerPosZ;
+    to.LagerPosZNull = edited.LagerPosZNull;
+}
+
 void SetPlaceFields(TDataSet& ds, const TKisteFach* place) {
     auto set = [&ds](const char* name, bool null, const QVariant& v) {
         TField* f = ds.FieldByName(QLatin1String(name));
@@ -243,14 +256,7 @@ void TfrmKisteTausch::btnFachAddClick() {
     dlg.Fach = start;
     if (dlg.Run() != TfrmKisteTauschFach::OK) return;
     TKisteFach place = start;
-    place.LagerNr = dlg.Fach.LagerNr;
-    place.LagerNrNull = dlg.Fach.LagerNrNull;
-    place.LagerPosX = dlg.Fach.LagerPosX;
-    place.LagerPosXNull = dlg.Fach.LagerPosXNull;
-    place.LagerPosY = dlg.Fach.LagerPosY;
-    place.LagerPosYNull = dlg.Fach.LagerPosYNull;
-    place.LagerPosZ = dlg.Fach.LagerPosZ;
-    place.LagerPosZNull = dlg.Fach.LagerPosZNull;
+    TakeCompartmentValues(place, dlg.Fach);
     for (int i = 0; i < tvKiste->topLevelItemCount(); ++i) {
         QTreeWidgetItem* root = tvKiste->topLevelItem(i);
         for (int c = 0; c < root->childCount(); ++c)
@@ -270,10 +276,8 @@ void TfrmKisteTausch::btnFachRenClick() {
     TfrmKisteTauschFach dlg(this);
     dlg.Fach = old;
     if (dlg.Run() != TfrmKisteTauschFach::OK) return;
-    TKisteFach renamed = dlg.Fach;
-    renamed.Kiste_ID = old.Kiste_ID;
-    renamed.Kiste = old.Kiste;
-    renamed.Node = old.Node;
+    TKisteFach renamed = old;
+    TakeCompartmentValues(renamed, dlg.Fach);
     if (!RunInTransaction([&] { ExecStatement(KisteTauschRenameSQL(old, renamed), renamed.LagerNr, old.LagerNr); }))
         return;
     if (TKisteFach* again = FachOf(node)) *again = renamed;
@@ -397,15 +401,7 @@ void TfrmKisteTausch::tvKisteDragDrop(KisteTauschArea source, QTreeWidgetItem* t
                 TfrmKisteTauschFach dlg(this);
                 dlg.Fach = newPlace;
                 if (dlg.Run() != TfrmKisteTauschFach::OK) return;
-                const TKisteFach edited = dlg.Fach;
-                newPlace.LagerNr = edited.LagerNr;
-                newPlace.LagerNrNull = edited.LagerNrNull;
-                newPlace.LagerPosX = edited.LagerPosX;
-                newPlace.LagerPosXNull = edited.LagerPosXNull;
-                newPlace.LagerPosY = edited.LagerPosY;
-                newPlace.LagerPosYNull = edited.LagerPosYNull;
-                newPlace.LagerPosZ = edited.LagerPosZ;
-                newPlace.LagerPosZNull = edited.LagerPosZNull;
+                TakeCompartmentValues(newPlace, dlg.Fach);
                 text = BuildFachText2(newPlace);
             }
         }

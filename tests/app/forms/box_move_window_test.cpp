@@ -9,7 +9,7 @@
 
 #include "../../../bench/parts_page_db.h"
 #include "database/connection.h"
-#include "mainwindow_fixture.h"
+#include "box_window_fixture.h"
 #include "parts/forms/fKisteTausch.h"
 #include "parts/forms/fKisteTauschDlg.h"
 #include "parts/forms/fKisteTauschFach.h"
@@ -20,50 +20,12 @@ using namespace vorak;
 namespace {
 
 // "Kiste 1" of the demo holds BC547A in A3 and B1.
-class BoxMoveWindow : public test::MainWindowTest {
+class BoxMoveWindow : public test::BoxWindowTest {
 protected:
-    void SetUp() override {
-        test::MainWindowTest::SetUp();
-        saved_ = KisteTauschSeam();
-    }
-    void TearDown() override {
-        KisteTauschSeam() = saved_;
-        TfrmKisteTauschFach::SetRunner({});
-        TfrmKisteTauschDlg::SetRunner({});
-        test::MainWindowTest::TearDown();
-    }
-    // Opens the window on "Kiste 1" and runs drive while it is shown.
     void openOnKiste1(const std::function<void(TfrmKisteTausch&)>& drive, bool readOnly = false) {
         start();
         bench::FillDemoDb(DB());
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        frm_->show();
-        showTab("pgMain", "tabKiste");
-        TDataSet* kiste = dataset("qKiste");
-        ASSERT_TRUE(kiste);
-        if (kiste->Active()) kiste->Refresh();
-        else wiring_->OpenDataset(QStringLiteral("qKiste"));
-        ASSERT_TRUE(kiste->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("Kiste 1")));
-        if (readOnly) frm_->ToggleReadOnly();
-        int shown = 0;
-        KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
-            ++shown;
-            drive(dynamic_cast<TfrmKisteTausch&>(w));
-        };
-        click("spKFach");
-        EXPECT_EQ(shown, 1);
-    }
-    // The box node, or its compartment whose text starts with text (the demo's compartments
-    // carry positions: "B1 X:2 Y:1").
-    static QTreeWidgetItem* node(TfrmKisteTausch& w, const QString& box, const QString& text = {}) {
-        for (int i = 0; i < w.tvKiste->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* b = w.tvKiste->topLevelItem(i);
-            if (b->text(0) != box) continue;
-            if (text.isEmpty()) return b;
-            for (int c = 0; c < b->childCount(); ++c)
-                if (b->child(c)->text(0).section(QLatin1Char(' '), 0, 0) == text) return b->child(c);
-        }
-        return nullptr;
+        openOn("Bezeichnung", QStringLiteral("Kiste 1"), drive, readOnly);
     }
     // Box K (1) holds rows 100 and 101 in A1, row 102 lies in no box, box L (2) is empty:
     // the rename, the move of "*" and a removal whose second statement fails, on the engine
@@ -81,19 +43,11 @@ protected:
               "VALUES (101, 1, 10, 1, 'A1', 2, 0, 0)",
               "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, LagerPosX, Menge, MengeV, Status) "
               "VALUES (102, 1, 10, NULL, 'Z9', 4, 3, 0, 0)"});
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        frm_->show();
-        showTab("pgMain", "tabKiste");
-        TDataSet* kiste = dataset("qKiste");
-        if (kiste->Active()) kiste->Refresh();
-        else wiring_->OpenDataset(QStringLiteral("qKiste"));
-        ASSERT_TRUE(kiste->Locate(QStringLiteral("ID"), 1));
         QStringList afterRename, afterMove, afterFailure;
         auto places = [this] {
             return table(QStringLiteral("SELECT ID, Kiste_ID, LagerNr, LagerPosX FROM bauteilkiste ORDER BY ID"));
         };
-        KisteTauschSeam().Exec = [&](KisteTauschWindow& kw) {
-            auto& w = dynamic_cast<TfrmKisteTausch&>(kw);
+        openOn("ID", 1, [&](TfrmKisteTausch& w) {
             w.tvKiste->setCurrentItem(node(w, "K", "A1"));
             TfrmKisteTauschFach::SetRunner([](TfrmKisteTauschFach& d) {
                 d.edLagerNr->setText(QStringLiteral("B2"));
@@ -118,8 +72,7 @@ protected:
             w.grdInhalt->selectAll();  // 100 first, then 101 fails
             QTest::mouseClick(w.btnBauteilKisteEntf, Qt::LeftButton);
             afterFailure = places();
-        };
-        click("spKFach");
+        });
         EXPECT_EQ(afterRename, (QStringList{"100|1|B2|1", "101|1|B2|1", "102|NULL|Z9|4"}));
         EXPECT_EQ(afterMove, (QStringList{"100|1|B2|1", "101|1|B2|1", "102|2|C3|NULL"}));
         EXPECT_EQ(afterFailure, afterMove) << "nothing of the removal stays";
@@ -128,7 +81,6 @@ protected:
         EXPECT_FALSE(DB().InTransaction());
     }
     QString kiste1() { return QStringLiteral("(SELECT ID FROM kiste WHERE Bezeichnung='Kiste 1')"); }
-    KisteTauschShow saved_;
 };
 
 TEST_F(BoxMoveWindow, RenameRemoveAndMoveThroughTheButtons) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
-#include "mainwindow_fixture.h"
+#include "box_window_fixture.h"
 #include "parts/forms/fKisteTausch.h"
 #include "ui/deferredtimer.h"
 #include "ui/forms/components.h"
@@ -21,16 +21,8 @@ namespace {
 
 // Part "BC547" (1) with variants 10 "TO-92" and 11 "SOT-23"; box "Kiste A" (1) holds
 // variant 11 in A3 (row 100), variant 10 in B1 (row 101).
-class BoxWindow : public test::MainWindowTest {
+class BoxWindow : public test::BoxWindowTest {
 protected:
-    void SetUp() override {
-        test::MainWindowTest::SetUp();
-        saved_ = KisteTauschSeam();
-    }
-    void TearDown() override {
-        KisteTauschSeam() = saved_;
-        test::MainWindowTest::TearDown();
-    }
     void open(const std::function<void(TfrmKisteTausch&)>& drive) {
         start();
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
@@ -42,32 +34,12 @@ protected:
               "VALUES (100, 1, 11, 1, 'A3', 10, 0, 0)",
               "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
               "VALUES (101, 1, 10, 1, 'B1', 4, 0, 0)"});
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        frm_->show();
-        showTab("pgMain", "tabKiste");
-        TDataSet* kiste = dataset("qKiste");
-        if (kiste->Active()) kiste->Refresh();
-        else wiring_->OpenDataset(QStringLiteral("qKiste"));
-        ASSERT_TRUE(kiste->Locate(QStringLiteral("ID"), 1));
-        int shown = 0;
-        KisteTauschSeam().Exec = [&](KisteTauschWindow& w) {
-            ++shown;
-            drive(dynamic_cast<TfrmKisteTausch&>(w));
-        };
-        click("spKFach");
-        EXPECT_EQ(shown, 1);
-    }
-    static QTreeWidgetItem* compartment(TfrmKisteTausch& w, const QString& text) {
-        for (int i = 0; i < w.tvKiste->topLevelItemCount(); ++i)
-            for (int c = 0; c < w.tvKiste->topLevelItem(i)->childCount(); ++c)
-                if (w.tvKiste->topLevelItem(i)->child(c)->text(0) == text) return w.tvKiste->topLevelItem(i)->child(c);
-        return nullptr;
+        openOn("ID", 1, drive);
     }
     QString activeTab(const char* pageControl) {
         auto* pg = control<TPageControl>(pageControl);
         return pg && pg->currentWidget() ? pg->currentWidget()->objectName() : QString();
     }
-    KisteTauschShow saved_;
 };
 
 TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
@@ -75,7 +47,7 @@ TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
     QString page, sub;
     bool stillOpen = false;
     open([&](TfrmKisteTausch& w) {
-        w.tvKiste->setCurrentItem(compartment(w, "A3"));
+        w.tvKiste->setCurrentItem(node(w, {}, "A3"));
         ASSERT_FALSE(w.qInhalt->IsEmpty());
         w.popInhPopup();
         QAction* go = w.popInh->findChild<QAction*>(QStringLiteral("mnGotoBauteil2"));
@@ -98,7 +70,7 @@ TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
 TEST_F(BoxWindow, ReadOnlyToggleWhileOpenReachesTheWindow) {
     std::vector<bool> states;
     open([&](TfrmKisteTausch& w) {
-        w.tvKiste->setCurrentItem(compartment(w, "A3"));
+        w.tvKiste->setCurrentItem(node(w, {}, "A3"));
         states.push_back(w.btnBauteilKisteEntf->isEnabled());
         frm_->ToggleReadOnly();
         states.push_back(w.ReadOnly());
