@@ -15,7 +15,9 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/configvalues.h"
 #include "media/bildlist.h"
+#include "ui/gridlayout.h"
 #include "media/forms/bildstrip.h"
 #include "parts/kiste.h"
 #include "ui/components.h"
@@ -167,7 +169,7 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     connect(tvKiste, &QTreeWidget::currentItemChanged, this, [this] { tvKisteChange(); });
     connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
     connect(edSuch, &QLineEdit::textChanged, this, [this] { edSuchChange(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(2); });  // btnCloseClick: the cancel result
 }
 
 TfrmKisteTausch::~TfrmKisteTausch() {
@@ -307,6 +309,13 @@ void TfrmKisteTausch::tvKisteChange() {
     if (TField* f = qInhalt->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
     if (TField* f = qInhalt->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
     grdInhalt->SetDataSource(dsInhalt_);
+    if (!inhaltLayoutLoaded_) {
+        // the content's fields exist once it is open: its kept columns now
+        inhaltLayoutLoaded_ = true;
+        if (!TableFile.isEmpty())
+            LoadGridLayoutOf(this, qInhalt, TableFile, TableSaveSort,
+                             ScreenPpi > 0 ? ScreenPpi : (screen() ? int(screen()->logicalDotsPerInch()) : logicalDpiY()));
+    }
     if (kept > 0 && qInhalt->Locate(QStringLiteral("ID"), kept)) qInhalt->RequestCentreRow();
     const bool remove = !qInhalt->IsEmpty() && !all && !readOnly_;
     btnBauteilKisteEntf->setEnabled(remove);

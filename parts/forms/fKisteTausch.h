@@ -141,6 +141,7 @@ private:
     void GotoMainBauteil(qint64 partId, qint64 variantId);
     void ApplyBauteilFields();
     bool bauteilFieldsSet_ = false;
+    bool inhaltLayoutLoaded_ = false;
     void WireDrags();
     void RemoveRows(bool keepBox);
     // Runs statements in one transaction; an error rolls back, is reported and both lists

@@ -350,4 +350,12 @@ TEST_F(KisteTauschWindowTest, PicturePanelFollowsThePartList) {
     EXPECT_EQ(w.PictureList->FotoID2, 0);
 }
 
+TEST_F(KisteTauschWindowTest, CloseButtonEndsWithTheCancelResult) {
+    TfrmKisteTausch w(nullptr, &conn);
+    w.show();
+    w.btnClose->click();
+    EXPECT_EQ(w.result(), 2);
+    EXPECT_FALSE(w.isVisible());
+}
+
 }  // namespace
