@@ -15,13 +15,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // what the jumps call of the projects and documents pages
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
-        // the box window's moving and editing buttons
-        {"btnBauteilKisteEntfClick", "box window moves (S51)"},
-        {"btnBauteilFachEntfClick", "box window moves (S51)"},
-        {"btnBauteilInFachClick", "box window moves (S51)"},
-        {"btnFachAddClick", "box window moves (S51)"},
-        {"btnFachRenClick", "box window moves (S51)"},
-        {"btnFachMoveClick", "box window moves (S51)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // the address list's filter (address page)

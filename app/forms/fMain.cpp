@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QPointer>
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,8 @@
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
+#include "parts/forms/fKisteTausch.h"
+#include "parts/forms/fKisteTauschDlg.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagegehause.h"
 #include "parts/forms/pagekiste.h"
@@ -244,6 +247,10 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
         };
+    TfrmKisteTauschDlg::Fillcbo() = [handlers = QPointer<TMainHandlers>(handlers)](const QString& table, QComboBox* combo,
+                                                                                   const QString& where) {
+        if (handlers) handlers->Fillcbo(table, combo, where);
+    };
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {
@@ -891,6 +898,7 @@ void TfrmMain::ToggleReadOnly() {
     }
     readOnly_ = !rw_;
     ApplyReadOnlyRules();
+    if (TfrmKisteTausch* box = frmKisteTausch()) box->DoSetReadOnly(readOnly_);
     if (rw_) {
         CallHook("RefreshBauteil");
         for (const char* n : {"qHist", "qHist1", "qHist2", "qHist3", "qProjekt", "qPGeraet", "qBestell", "qDebug",

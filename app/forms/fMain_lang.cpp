@@ -20,6 +20,8 @@
 #include "database/dbtypes.h"
 #include "ui/forms/captionedit.h"
 #include "ui/forms/fAuswahl.h"
+#include "parts/forms/fKisteTauschDlg.h"
+#include "parts/forms/fKisteTauschFach.h"
 #include "ui/forms/fMemoEdit.h"
 #include "ui/forms/fTranslate.h"
 #include "ui/forms/fTypAuswahl.h"
@@ -48,6 +50,8 @@ void RegisterDumpWindows() {
             if (auto* k = qobject_cast<TfrmKonfig*>(w)) k->SaveLangForms(file);
         });
     RegisterLangDumpWindow(QStringLiteral("TfrmMemoEdit"), [](QWidget* o) { return new TfrmMemoEdit(o); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschDlg"), [](QWidget* o) { return new TfrmKisteTauschDlg(o); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschFach"), [](QWidget* o) { return new TfrmKisteTauschFach(o); });
     RegisterLangDumpWindow(QStringLiteral("TfrmSuchTecDataInline"),
                            [](QWidget* o) { return new TfrmSuchTecDataInline(o, DataBaseTypeIndex); });
     RegisterLangDumpWindow(QStringLiteral("TfrmTecDataShowInline"),

@@ -1,6 +1,8 @@
 #include "parts/forms/fKisteTausch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,10 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "foundation/configvalues.h"
+#include "media/bildlist.h"
+#include "ui/gridlayout.h"
+#include "media/forms/bildstrip.h"
 #include "parts/kiste.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -67,6 +73,7 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     layout->addWidget(split);
     QVBoxLayout* l = nullptr;
     QWidget* left = Column(split, "panLeft", QStringLiteral("Kiste / Lager-Nr/Fach"), l);
+    panLeft = left;
     tvKiste = new QTreeWidget(left);
     tvKiste->setObjectName(QStringLiteral("tvKiste"));
     tvKiste->setHeaderHidden(true);
@@ -99,6 +106,7 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     btnClose->setObjectName(QStringLiteral("btnClose"));
     l->addWidget(btnClose);
     QWidget* right = Column(split, "panRight", QStringLiteral("Bauteil-Liste"), l);
+    panRight = right;
     grdBauteil = new TDBGrid(right);
     grdBauteil->setObjectName(QStringLiteral("grdBauteil"));
     l->addWidget(grdBauteil, 1);
@@ -108,6 +116,10 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     edSuch->setObjectName(QStringLiteral("edSuch"));
     search->addWidget(edSuch, 1);
     l->addLayout(search);
+    panImg = new QWidget(right);
+    panImg->setObjectName(QStringLiteral("panImg"));
+    panImg->setMinimumHeight(90);
+    l->addWidget(panImg);
     left->setMinimumWidth(50);
     right->setMinimumWidth(221);
     resize(1000, 600);
@@ -127,19 +139,47 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     dsBauteil_->SetAutoEdit(false);
     grdInhalt->SetDataSource(dsInhalt_);
     grdBauteil->SetDataSource(dsBauteil_);
-    for (TDBGrid* g : {grdInhalt, grdBauteil}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (TDBGrid* g : {grdInhalt, grdBauteil}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->SetDrawMode(TGridDrawMode::Sort);  // the sort column's tint on the default painting
+        // rows are picked with Ctrl and Shift for the moving operations
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
 
+    PictureList = new TBildStrip(panImg, conn_, nullptr, nullptr, QString());
+    PictureList->setParent(panImg);
+    dsBauteil_->OnDataChange = [this](TDataSource&, TField* field) {
+        if (!field) dsBauteilDataChange();
+    };
     BuildTree();
     OpenBauteil();
+    RegisterMoveHandlers();
+    WireDrags();
+    BuildMenus();
+    RegisterComponent(this, qInhalt);
+    RegisterComponent(this, qBauteil);
+    {
+        QScreen* s = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        RestoreLayout(s ? s->availableGeometry() : QRect());
+    }
+    // keys of a scan typed while the window is open go on to the main window
+    setProperty("ScanForwarding", true);
 
     connect(tvKiste, &QTreeWidget::currentItemChanged, this, [this] { tvKisteChange(); });
     connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
     connect(edSuch, &QLineEdit::textChanged, this, [this] { edSuchChange(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(2); });  // btnCloseClick: the cancel result
 }
 
 TfrmKisteTausch::~TfrmKisteTausch() {
     if (CurrentKisteTausch() == this) CurrentKisteTausch() = nullptr;
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(tvKiste), static_cast<QAbstractItemView*>(grdInhalt),
+                                 static_cast<QAbstractItemView*>(grdBauteil)})
+        v->viewport()->removeEventFilter(this);
+    SaveLayout();
+    delete PictureList;  // before the panel holding its pictures
+    PictureList = nullptr;
     // the grids and data sources go before the queries they show
     delete grdInhalt;
     delete grdBauteil;
@@ -187,6 +227,28 @@ void TfrmKisteTausch::OpenBauteil() {
     qBauteil->Close();
     qBauteil->SQL().SetText(KisteTauschBauteilSQL());
     qBauteil->Open();
+    ApplyBauteilFields();
+    if (bid > 0 && (vid < 1 ? qBauteil->Locate(QStringLiteral("BID"), bid) : qBauteil->Locate(QStringLiteral("VID"), vid)))
+        qBauteil->RequestCentreRow();
+    qBauteil->EnableControls();
+    grdBauteil->SetDataSource(dsBauteil_);
+}
+
+void TfrmKisteTausch::dsBauteilDataChange() {
+    if (!PictureList) return;
+    if (!qBauteil->Active() || qBauteil->IsEmpty()) {
+        PictureList->Clear();
+        return;
+    }
+    const qint64 bid = qBauteil->FieldByName(QStringLiteral("BID"))->AsLargeInt();
+    const qint64 vid = qBauteil->FieldByName(QStringLiteral("VID"))->AsLargeInt();
+    PictureList->SetFotoID(true, TBildList::GetBauteilFotoID(*conn_, bid), bid, 0, TBildList::GetGehauseFotoID(*conn_, vid), 0, 0);
+}
+
+void TfrmKisteTausch::ApplyBauteilFields() {
+    // the fields stay with the query across reloads: set them up once
+    if (bauteilFieldsSet_) return;
+    bauteilFieldsSet_ = true;
     for (const char* n : {"BID", "VID"})
         if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetVisible(false);
     const std::pair<const char*, int> widths[] = {{"BauteilBez", 12}, {"VariBez", 11}, {"CBez", 10},
@@ -195,16 +257,14 @@ void TfrmKisteTausch::OpenBauteil() {
         if (TField* f = qBauteil->FindField(QLatin1String(n))) f->SetDisplayWidth(w);
     if (TField* f = qBauteil->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
     if (TField* f = qBauteil->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
-    if (bid > 0 && (vid < 1 ? qBauteil->Locate(QStringLiteral("BID"), bid) : qBauteil->Locate(QStringLiteral("VID"), vid)))
-        qBauteil->RequestCentreRow();
-    qBauteil->EnableControls();
-    grdBauteil->SetDataSource(dsBauteil_);
 }
 
 void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {
     qInhalt->SetReadOnly(readOnly);
     qBauteil->SetReadOnly(readOnly);
     readOnly_ = readOnly;
+    for (QWidget* w : {static_cast<QWidget*>(tvKiste), static_cast<QWidget*>(grdInhalt), static_cast<QWidget*>(grdBauteil)})
+        w->setProperty("DragMode", readOnly ? QStringLiteral("dmManual") : QStringLiteral("dmAutomatic"));
     if (readOnly)
         for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
             b->setEnabled(false);
@@ -249,6 +309,13 @@ void TfrmKisteTausch::tvKisteChange() {
     if (TField* f = qInhalt->FindField(QStringLiteral("CBez"))) f->SetDisplayLabel(QStringLiteral("Gehäuse"));
     if (TField* f = qInhalt->FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));
     grdInhalt->SetDataSource(dsInhalt_);
+    if (!inhaltLayoutLoaded_) {
+        // the content's fields exist once it is open: its kept columns now
+        inhaltLayoutLoaded_ = true;
+        if (!TableFile.isEmpty())
+            LoadGridLayoutOf(this, qInhalt, TableFile, TableSaveSort,
+                             ScreenPpi > 0 ? ScreenPpi : (screen() ? int(screen()->logicalDotsPerInch()) : logicalDpiY()));
+    }
     if (kept > 0 && qInhalt->Locate(QStringLiteral("ID"), kept)) qInhalt->RequestCentreRow();
     const bool remove = !qInhalt->IsEmpty() && !all && !readOnly_;
     btnBauteilKisteEntf->setEnabled(remove);

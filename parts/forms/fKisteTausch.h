@@ -5,6 +5,7 @@
 // positions it through KisteTauschWindow and shows it modally.
 #include <QDialog>
 #include <QList>
+#include <QPoint>
 #include <QPair>
 #include <functional>
 #include <memory>
@@ -12,12 +13,14 @@
 #include "parts/kistetausch.h"
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vorak {
 
+class TBildStrip;
 class TDBGrid;
 class TDataSource;
 class TZConnection;
@@ -44,6 +47,70 @@ public:
     // A scanned variant: the part list on its row, centred, without a multi-selection.
     void ScanPosition(qint64 variant);
 
+    // Moving and editing; each runs its statements in one transaction. The buttons and
+    // menu items call them by name on the window's owner.
+    void btnBauteilKisteEntfClick();  // the content rows out of their box
+    void btnBauteilFachEntfClick();   // ... out of their compartment, the box stays
+    void btnBauteilInFachClick();     // the part-list rows into the selected box or compartment
+    void btnFachAddClick();           // a compartment node, no stock row changes
+    void btnFachRenClick();           // every stock row of the compartment to the new values
+    void btnFachMoveClick();          // the content of the node to the place of the move dialog
+    // Drops: whether the target accepts the source, and the drop itself. target is the
+    // tree node under the mouse (nullptr: none).
+    bool tvKisteDragOver(KisteTauschArea source, QTreeWidgetItem* target) const;
+    void tvKisteDragDrop(KisteTauschArea source, QTreeWidgetItem* target);
+    bool grdInhaltDragOver(KisteTauschArea source) const;
+    void grdInhaltDragDrop(KisteTauschArea source);
+    bool grdBauteilDragOver(KisteTauschArea source) const;
+    void grdBauteilDragDrop(KisteTauschArea source);
+    // Whether a press and move on the tree or a grid starts a drag (the drag mode: off
+    // while read-only or with Shift held).
+    bool DragStarts(const QWidget* source, Qt::KeyboardModifiers modifiers) const;
+
+    // Popup menus and navigation.
+    void popTVPopup();
+    void popInhPopup();
+    void popBautPopup();
+    // A release on a grid: the right button opens the grid's own menu over a cell, the
+    // shared grid menu elsewhere.
+    void grdMouseUp(TDBGrid& grid, Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos);
+    void mnOpenKisteClick();     // the part-list row's box or compartment in the tree
+    void mnGotoBauteilClick();   // the main window on the part-list row's part and variant
+    void mnGotoBauteil2Click();  // ... on the content row's part and variant
+    // The panel width rule of showing: panLeft at least 50, panRight at least 221, and both
+    // leave 110 pixels for the middle.
+    void FormShow();
+    // The main window's part list reloaded (the window may have moved stock).
+    void FormHide();
+    // The layout kept in the table file (TableFile): the grids' columns, the two side panels
+    // (each the larger of designed and stored) and the bounds, kept on the work area.
+    void RestoreLayout(const QRect& workArea);
+    // Writes it back (panel widths always, bounds only in the normal state; widths and
+    // heights at the design resolution); the file is written only when a value changed.
+    void SaveLayout();
+    // The logical resolution of the window's screen (0: ask the screen); tests set it.
+    int ScreenPpi = 0;
+    // The part-list row's pictures: the part's, then its variant's package, read-only.
+    void dsBauteilDataChange();
+    QWidget* panImg;
+    TBildStrip* PictureList = nullptr;
+    // Shows a popup menu at a global position (default: exec); tests record it.
+    std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
+
+    QMenu* popTV;
+    QMenu* popInh;
+    QMenu* popBaut;
+    QWidget* panLeft;
+    QWidget* panRight;
+
+    // The row numbers of a grid's multi-selection in selection order; empty with at most
+    // the current row selected.
+    QList<int> MultiSelection(const TDBGrid* grid) const;
+    // Removes a compartment node; its FachList entry then refers to no node.
+    void RemoveFachNode(QTreeWidgetItem* node);
+    // The FachList entry of a compartment node (nullptr for a box node or none).
+    TKisteFach* FachOf(const QTreeWidgetItem* node);
+
     QTreeWidget* tvKiste;
     TDBGrid* grdInhalt;
     TDBGrid* grdBauteil;
@@ -61,8 +128,33 @@ public:
     // One entry per compartment node, indexed by the node's data.
     QList<QPair<TKisteFach, QTreeWidgetItem*>> FachList;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void BuildTree();
+    void RegisterMoveHandlers();
+    void BuildMenus();
+    // The main window on a part and variant: parts page, variant sub-page when found.
+    void GotoMainBauteil(qint64 partId, qint64 variantId);
+    void ApplyBauteilFields();
+    bool bauteilFieldsSet_ = false;
+    bool inhaltLayoutLoaded_ = false;
+    void WireDrags();
+    void RemoveRows(bool keepBox);
+    // Runs statements in one transaction; an error rolls back, is reported and both lists
+    // are rebuilt from what is stored. True when committed.
+    bool RunInTransaction(const std::function<void()>& statements);
+    // One statement with LagerNr1 and LagerNr2 bound where the text names them.
+    void ExecStatement(const QString& sql, const QString& lagerNr1 = {}, const QString& lagerNr2 = {});
+    // A new compartment node at the end of box's children with its FachList entry.
+    QTreeWidgetItem* AppendFachNode(QTreeWidgetItem* box, const TKisteFach& place, const QString& text);
+    QTreeWidgetItem* ChildWithText(QTreeWidgetItem* box, const QString& text) const;
+    KisteTauschArea AreaOf(const QObject* viewport) const;
+    QPoint pressPos_;
+    KisteTauschArea pressArea_ = KisteTauschArea::None;
     TZConnection* conn_;
     TDataSource* dsInhalt_;
     TDataSource* dsBauteil_;

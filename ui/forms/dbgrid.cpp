@@ -184,6 +184,8 @@ TDBGrid::MouseUpHandler& gridMouseUp() {
 
 void SetGridMouseUpHandler(TDBGrid::MouseUpHandler handler) { gridMouseUp() = std::move(handler); }
 
+const TDBGrid::MouseUpHandler& GridMouseUpHandler() { return gridMouseUp(); }
+
 bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && watched == horizontalHeader()->viewport()) {
         auto* me = static_cast<QMouseEvent*>(event);

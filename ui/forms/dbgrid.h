@@ -30,6 +30,9 @@ enum class TGridDrawMode {
 // calls (the grid context menu installs it).
 void SetGridMouseUpHandler(std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> handler);
 
+// The shared handler (for a grid's own OnMouseUp that hands some clicks on to it).
+const std::function<void(TDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>& GridMouseUpHandler();
+
 // The rectangle of the cell last painted focused (TfrmMain.FocusedCellRect).
 QRect& FocusedCellRect();
 
