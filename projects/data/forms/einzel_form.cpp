@@ -324,6 +324,7 @@ void TEinzelList::BuildTab() {
         return PEinzelStatusColor(ds->RowValue(row, field));
     };
     split->addWidget(grid_);
+    WireGridEditors();
     auto* pictures = FindAs<QWidget>("panPGEBild");
     if (!pictures) pictures = MakeComponent<TPanel>(owner_, QStringLiteral("panPGEBild"), split);
     pictures->setParent(split);
