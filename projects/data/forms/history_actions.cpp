@@ -4,7 +4,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "database/dataset.h"
 #include "database/handlers.h"
@@ -33,6 +37,35 @@ void FocusParent(QObject* sender) {
     auto* w = qobject_cast<QWidget*>(sender);
     if (w && w->parentWidget() && w->parentWidget()->isVisible()) w->parentWidget()->setFocus();
 }
+
+// A list the page opens when its sheet shows: shown for the search, and the sheets shown
+// before put back unless the search found its row.
+class SheetTrial {
+public:
+    SheetTrial(QObject* owner, const char* list, std::initializer_list<std::pair<const char*, const char*>> sheets)
+        : owner_(owner), list_(list) {
+        if (DataSet() && DataSet()->Active()) return;
+        for (const auto& [control, sheet] : sheets) {
+            auto* pg = FindComponentAs<TPageControl>(owner_, QLatin1String(control));
+            if (!pg) continue;
+            before_.emplace_back(pg, pg->ActivePage());
+            ShowSheet(owner_, control, sheet);
+        }
+    }
+    ~SheetTrial() {
+        if (found_) return;
+        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
+            if (it->first && it->second) it->first->setActivePage(it->second);
+    }
+    TDataSet* DataSet() const { return dynamic_cast<TDataSet*>(FindComponent(owner_, QLatin1String(list_))); }
+    void Found() { found_ = true; }
+
+private:
+    QObject* owner_;
+    const char* list_;
+    std::vector<std::pair<QPointer<TPageControl>, QPointer<TTabSheet>>> before_;
+    bool found_ = false;
+};
 
 bool LocateCentred(TDataSet* ds, qint64 id) {
     if (!ds || !ds->Active() || id == 0 || !ds->Locate(QStringLiteral("ID"), qlonglong(id))) return false;
@@ -68,14 +101,20 @@ void THistoryLists::GotoKost(HistoryList from, QObject* sender) {
     TraceScope t(QLatin1String(device ? "TfrmMain.spH2GotoKostClick" : "TfrmMain.spH1GotoKostClick"));
     if (device) FocusParent(sender);
     const qint64 id = RowInt(&List(from)->Query(), "Kosten_ID");
-    if (!LocateCentred(DataSet(device ? "qPGKost" : "qPKost"), id)) return;
+    if (id == 0) return;
+    SheetTrial trial(owner_, device ? "qPGKost" : "qPKost",
+                     {{device ? "pgGeraet" : "pgProjekt", device ? "tabPGKost" : "tabPKost"}});
+    if (!LocateCentred(trial.DataSet(), id)) return;
+    trial.Found();
     ShowSheet(owner_, device ? "pgGeraet" : "pgProjekt", device ? "tabPGKost" : "tabPKost");
     ShowSheet(owner_, device ? "pgPGKost" : "pgPKost", device ? "tabPGKUeb" : "tabPKUeb");
 }
 
 bool THistoryLists::LocatePosition(bool device, qint64 id) {
     const PosTarget& p = device ? kDevicePos : kProjectPos;
-    TDataSet* positions = DataSet(p.list);
+    SheetTrial trial(owner_, p.list, {{p.pageControl, p.sheet}});
+    if (p.innerControl) ShowSheet(owner_, p.innerControl, p.innerSheet);
+    TDataSet* positions = trial.DataSet();
     if (!positions || !positions->Active()) return false;
     if (Editing(*positions)) positions->Post();
     bool found = LocateCentred(positions, id);
@@ -92,6 +131,7 @@ bool THistoryLists::LocatePosition(bool device, qint64 id) {
         found = LocateCentred(positions, id);
     }
     if (!found) return false;
+    trial.Found();
     ShowSheet(owner_, p.pageControl, p.sheet);
     if (p.innerControl) ShowSheet(owner_, p.innerControl, p.innerSheet);
     return true;
@@ -119,16 +159,17 @@ void THistoryLists::GlobalGoto(bool cost, QObject* sender) {
         LocatePosition(false, id);
         return;
     }
-    TDataSet* estimates = DataSet("qPKost");
-    bool found = LocateCentred(estimates, id);
+    SheetTrial trial(owner_, "qPKost", {{"pgProjekt", "tabPKost"}});
+    bool found = LocateCentred(trial.DataSet(), id);
     if (!found) {
         if (auto* b = FindComponentAs<TSpeedButton>(owner_, QStringLiteral("spPKFilter"))) {
             b->setDown(false);
             if (HasHandler(owner_, QStringLiteral("spPKFilterClick"))) CallHandler(owner_, QStringLiteral("spPKFilterClick"), b);
         }
-        found = LocateCentred(DataSet("qPKost"), id);
+        found = LocateCentred(trial.DataSet(), id);
     }
     if (!found) return;
+    trial.Found();
     ShowSheet(owner_, "pgProjekt", "tabPKost");
     ShowSheet(owner_, "pgPKost", "tabPKUeb");
 }

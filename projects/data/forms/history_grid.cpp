@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "database/dataset.h"
 #include "database/handlers.h"
@@ -52,8 +53,11 @@ QLineEdit* THistoryList::GridEffortEdit() {
         QObject::connect(e, &QLineEdit::textEdited, this, [this, e, mine] {
             if (mine()) RunLogged([&] { EffortChange(e); });
         });
+        // leaving the cell takes the effort over once the grid has closed its editor (never in
+        // the middle of the post that closed it)
         QObject::connect(e, &QLineEdit::editingFinished, this, [this, mine] {
-            if (mine()) RunLogged([this] { EffortExit(); });
+            if (!mine()) return;
+            QTimer::singleShot(0, this, [this] { RunLogged([this] { EffortExit(); }); });
         });
     }
     return e;
