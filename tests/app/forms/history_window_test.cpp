@@ -813,3 +813,109 @@ TEST_F(HistoryEntryWindow, FullReloadReadsTheEstimatesNamesAfresh) {
     ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
     EXPECT_EQ(units->FieldByName(QStringLiteral("Kosten"))->AsString(), QStringLiteral("KV Netzteil neu"));
 }
+
+namespace {
+
+// The writes of many rows at once as the servers run them: the unit's delete with its
+// history, and the status of every listed entry, both taken back whole by a refusing trigger.
+class HistoryServerWindow : public HistoryWindow {
+protected:
+    // A trigger refusing the statement on the row with the ID.
+    void refuse(const char* table, const char* when, qint64 id) {
+        const QString t = QLatin1String(table), w = QLatin1String(when), n = QStringLiteral("refuse_") + t;
+        if (pg_) {
+            exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF OLD.ID = %2 THEN "
+                                "RAISE EXCEPTION 'refused'; END IF; RETURN %3; END $$ LANGUAGE plpgsql")
+                     .arg(n)
+                     .arg(id)
+                     .arg(w == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW")));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(n, w, t));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF OLD.ID = %4 THEN "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")
+                     .arg(n, w, t)
+                     .arg(id));
+        }
+    }
+    void allowAgain(const char* table) {
+        const QString n = QStringLiteral("refuse_") + QLatin1String(table);
+        exec(pg_ ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(n, QLatin1String(table)) : QStringLiteral("DROP TRIGGER %1").arg(n));
+    }
+    // openHistory on a server: the parts' type row first, the orphan left out (foreign keys)
+    void openServerHistory() {
+        start();
+        if (number(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")) == 0)
+            exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')");
+        ProjektFixture::seed([this](const QString& sql) {
+            if (!sql.contains(QLatin1String("'Waise'"))) exec(sql);
+        });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        seedHistory();
+        showTab("pgProjMain", "tabPProjekt");
+        locate(ProjektFixture::Netzteil);
+        showTab("pgProjekt", "tabPHistorie");
+        settle();
+    }
+    void serverCases() {
+        // the status of every listed entry: a refused row takes all back
+        openServerHistory();
+        QMenu* sub = control<QMenu>("popHistStatus1")->actions().last()->menu();
+        ASSERT_NE(sub, nullptr);
+        QAction* testen = nullptr;
+        for (QAction* a : sub->actions())
+            if (Tag(a) == 6) testen = a;
+        ASSERT_NE(testen, nullptr);
+        refuse("historie", "UPDATE", 802);
+        dialogs_.yesAnswers = {true};
+        testen->trigger();
+        EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|3"}));
+        EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("refused"))) << dialogs_.messages.join('|').toStdString();
+        EXPECT_FALSE(dataset("qHist1")->ControlsDisabled());
+        allowAgain("historie");
+        dialogs_.yesAnswers = {true};
+        testen->trigger();
+        EXPECT_EQ(statusRows(), (QStringList{"801|6", "802|6", "803|6"}));
+
+        // the unit's delete: refused, it keeps its history; allowed, the history goes along
+        showTab("pgProjMain", "tabPEinzelgeraet");
+        showTab("pgProjektEinzel", "tabPEUebers");
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+        settle();
+        TDataSet* units = dataset("qPEinzel");
+        ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+        settle();
+        refuse("projekteinzel", "DELETE", U1);
+        QStringList errors;
+        const int handler = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) { errors << ExceptionMessage(e); });
+        dialogs_.yesAnswers = {true};
+        click("spPEDelete");
+        RemoveApplicationExceptionHandler(handler);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 1);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 2);
+        EXPECT_EQ(errors.size(), 1);
+        allowAgain("projekteinzel");
+        ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+        dialogs_.yesAnswers = {true};
+        click("spPEDelete");
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=703")), 1);
+    }
+    bool pg_ = false;
+};
+
+}  // namespace
+
+TEST_F(HistoryServerWindow, BulkStatusAndUnitDeleteOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    pg_ = true;
+    useServer(server);
+    serverCases();
+}
+
+TEST_F(HistoryServerWindow, BulkStatusAndUnitDeleteOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    serverCases();
+}
