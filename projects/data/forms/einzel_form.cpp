@@ -123,6 +123,7 @@ void TEinzelList::CreateComponents() {
     RegisterComponent(owner_, ds_.get());
     BuildTab();
     WireEvents();
+    WirePartPicker();
     AfterClose();
 }
 

@@ -80,6 +80,9 @@ private:
     void BeforeDelete();
     void FillProjekte();
     void FillProjektEinzel();
+    // einzel_part.cpp: spPEBauteilClick, the part picker of the unit.
+    void WirePartPicker();
+    void PartClick(QObject* sender);
     // einzel_grid.cpp: grdPGEinzelSelectEditor and its cost combos.
     static const QStringList& EditableNameColumns();
     void WireGridEditors();

@@ -19,6 +19,7 @@
 #include "database/dataset.h"
 #include "database/handlers.h"
 #include "database/version.h"
+#include "ui/auswahl.h"
 #include "ui/fielddisplay_handlers.h"
 #include "foundation/uErrMessages.h"
 #include "projectpage_fixture.h"
@@ -918,4 +919,64 @@ TEST_F(HistoryServerWindow, BulkStatusAndUnitDeleteOnMariaDB) {
     VORAK_REQUIRE_SERVER(server, "mysql");
     useServer(server);
     serverCases();
+}
+
+namespace {
+
+// The part picker as the user answers it: the part and variant chosen, or cancelled.
+class UnitPartPicker : public AuswahlPicker {
+public:
+    UnitPartPicker() { AuswahlPicker::setInstance(this); }
+    ~UnitPartPicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked.push_back(p);
+        if (!answer) return std::nullopt;
+        TAuswahlParams r = p;
+        r.BauteilID = answer->first;
+        r.VarianteID = answer->second;
+        return r;
+    }
+    std::optional<std::pair<int, int>> answer;
+    std::vector<TAuswahlParams> asked;
+};
+
+}  // namespace
+
+TEST_F(HistoryEntryWindow, PartPickerSetsTheUnitsPartVariantAndPrice) {
+    openUnits();
+    exec(QStringLiteral("UPDATE bauteilvariante SET VPreis=4.5 WHERE ID=201"));
+    UnitPartPicker picker;
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    // cancelled: nothing
+    click("spPEBauteil");
+    ASSERT_EQ(picker.asked.size(), 1u);
+    EXPECT_EQ(picker.asked[0].Mode, 1);
+    EXPECT_EQ(picker.asked[0].caption, QStringLiteral("Auswahl Bauteil"));
+    EXPECT_EQ(units->State(), TDataSetState::Browse);
+    // the variant chosen: part, variant and its purchase price
+    picker.answer = std::pair{401, 201};
+    click("spPEBauteil");
+    EXPECT_EQ(RowInt(units, "Bauteil_ID"), 401);
+    EXPECT_EQ(RowInt(units, "BauteilVariante_ID"), 201);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("EPreis"))->AsFloat(), 4.5);
+    EXPECT_EQ(control<QComboBox>("cboPECase")->currentData().toLongLong(), 201);
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bauteil_ID, BauteilVariante_ID, EPreis FROM projekteinzel WHERE ID=703")),
+              (QStringList{"401|201|4.5"}));
+    // the same choice again changes nothing; a variant that is gone clears the price
+    click("spPEBauteil");
+    EXPECT_EQ(units->State(), TDataSetState::Browse);
+    picker.answer = std::pair{401, 299};
+    click("spPEBauteil");
+    EXPECT_EQ(picker.asked.back().VarianteID, 201) << "the picker starts on the unit's variant";
+    EXPECT_TRUE(units->FieldByName(QStringLiteral("EPreis"))->IsNull());
+    units->Cancel();
+    // read-only mode: the picker is not asked
+    MainState().ReadOnlyMode = true;
+    const size_t before = picker.asked.size();
+    CallHandler(frm_, QStringLiteral("spPEBauteilClick"), control<QObject>("spPEBauteil"));
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(picker.asked.size(), before);
 }
