@@ -4,6 +4,7 @@
 // has its number already.
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
@@ -75,6 +76,47 @@ TEST_F(ServiceCodesWindow, OrderNumbersOfProjectsAndDevices) {
     EXPECT_EQ(dataset("qPGeraet")->FieldByName(QStringLiteral("Auftrag"))->AsString(), QStringLiteral("G000001"));
     EXPECT_EQ(table(QStringLiteral("SELECT ParNr, ValInt FROM param WHERE ParNr IN (16, 21) ORDER BY ParNr")),
               (QStringList{"16|1", "21|1"}));
+}
+
+TEST_F(ServiceCodesWindow, CostEstimateOrderNumbersByButtonAndRightButton) {
+    openProjects();
+    exec({"INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status) VALUES (901, 101, 'KV Netzteil', 0)",
+          "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status, Auftrag) VALUES (902, 106, 'KV Messgerät', 0, 'KV-7')"});
+    showTab("pgProjMain", "tabPProjekt");
+    locate(ProjektFixture::Netzteil);
+    showTab("pgProjekt", "tabPKost");
+    settle();
+    locate(901, "qPKost");
+    click("spGetKVCode");
+    auto* menu = control<QMenu>("popNrCode");
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    auto* item = control<QAction>("mnKVAuftrag");
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(control<QAction>("mnHistRMA")->isVisible());
+    EXPECT_FALSE(control<QAction>("mnProjAuftrag")->isVisible());
+    item->trigger();
+    TDataSet* k = dataset("qPKost");
+    EXPECT_EQ(k->FieldByName(QStringLiteral("Auftrag"))->AsString(), QStringLiteral("KV000001"));
+    k->Post();
+    EXPECT_EQ(table(QStringLiteral("SELECT Auftrag FROM kosten WHERE ID=901")), (QStringList{"KV000001"}));
+
+    // the device's estimate has its number: the right button shows the item switched off
+    showTab("pgProjMain", "tabPGeraet");
+    locate(ProjektFixture::Messgeraet, "qPGeraet");
+    showTab("pgGeraet", "tabPGKost");
+    settle();
+    locate(902, "qPGKost");
+    auto* button = control<QWidget>("spGetPGKVCode");
+    QTest::mouseRelease(button, Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_FALSE(menu->isVisible()) << "with a key held the right button does nothing";
+    QTest::mouseRelease(button, Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_FALSE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(table(QStringLiteral("SELECT ValInt FROM param WHERE ParNr=15")), (QStringList{"1"}));
 }
 
 }  // namespace
