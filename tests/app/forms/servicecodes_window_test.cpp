@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
+#include "database/handlers.h"
+#include "foundation/extlibs.h"
+#include "testutil.h"
 #include "projectpage_fixture.h"
 #include "ui/components.h"
 
@@ -117,6 +120,46 @@ TEST_F(ServiceCodesWindow, CostEstimateOrderNumbersByButtonAndRightButton) {
     EXPECT_FALSE(item->isEnabled());
     item->trigger();
     EXPECT_EQ(table(QStringLiteral("SELECT ValInt FROM param WHERE ParNr=15")), (QStringList{"1"}));
+}
+
+// The history's RMA button with a library that issues the numbers itself.
+TEST_F(ServiceCodesWindow, RmaNumbersFromTheLibraryAndItsErrorsLogged) {
+    test::TempDir dir;
+    const QString module = test::BuildExtLibModule(dir.path(), QStringLiteral("librma.so"), QStringLiteral("extlib_rma_module.c"));
+    ASSERT_FALSE(module.isEmpty()) << "cannot build the test module (no C compiler?)";
+    UnloadExtLib(true);
+    ExtLibPath = module;
+    QString functions;
+    GetExtFunctions(functions);
+    ASSERT_TRUE(ExtFunctionList.contains(QStringLiteral("RMACode")));
+    struct Back {
+        ~Back() {
+            UnloadExtLib(true);
+            ExtLibPath.clear();
+            ExtFunctionList.clear();
+        }
+    } back;
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    click("spHNew1");
+    type("DBEdit53", QStringLiteral("Rueckl C"));
+    click("spGetRMACode");
+    EXPECT_FALSE(control<QMenu>("popNrCode")->isVisible()) << "the library answers, no menu";
+    EXPECT_EQ(h->FieldByName(QStringLiteral("RepNr"))->AsString(), QStringLiteral("RMA-X1"));
+    // an error answer is logged and changes nothing
+    h->FieldByName(QStringLiteral("RepNr"))->SetAsString(QStringLiteral("busy"));
+    click("spGetRMACode");
+    EXPECT_EQ(h->FieldByName(QStringLiteral("RepNr"))->AsString(), QStringLiteral("busy"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("E: DLL Error: busy"))) << logLines().join('\n').toStdString();
+    h->FieldByName(QStringLiteral("RepNr"))->SetAsString(QStringLiteral("7"));
+    click("spHSave1");
+    // read-only mode: asked, not stored
+    MainState().ReadOnlyMode = true;
+    CallHandler(frm_, QStringLiteral("spGetRMACodeClick"), control<QObject>("spGetRMACode"));
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(h->FieldByName(QStringLiteral("RepNr"))->AsString(), QStringLiteral("7"));
+    EXPECT_EQ(table(QStringLiteral("SELECT RepNr FROM historie WHERE Bezeichnung='Rueckl C'")), (QStringList{"7"}));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM param WHERE ParNr=13")), 0) << "no own number drawn";
 }
 
 }  // namespace
