@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
 #include "projectpage_fixture.h"
 #include "projects/pages/forms/fEinzelgeratErz.h"
 #include "ui/components.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -102,6 +105,38 @@ TEST_F(SingleDeviceWindow, AFailingRowTakesTheOthersBack) {
     TDataSet* q = dataset("qPEinzel");
     EXPECT_TRUE(q->Active());
     EXPECT_NE(q->State(), TDataSetState::Insert);
+}
+
+TEST_F(SingleDeviceWindow, DialogPlacesItsEditsRightOfTheWidestLabelInTheProgramsFont) {
+    openProjects();
+    const int before = ScaledFontHeight();
+    SetScaledFontHeight(15);
+    struct Seen {
+        int fontPixels = 0, labelLeft = 0, widest = 0, editLeft = 0, minHeight = 0, okBottom = 0, minWidth = 0, width = 0;
+    } seen;
+    TfrmEinzelgeratErz::SetRunner([&seen](TfrmEinzelgeratErz& d) {
+        seen.fontPixels = d.font().pixelSize();
+        for (const char* n : {"lbProjGerat", "lbBauteil", "lbBVariante", "lbVersion", "lbVariante", "lbBearbeitet"}) {
+            auto* l = d.findChild<QLabel*>(QLatin1String(n));
+            if (!l) ADD_FAILURE() << n;
+            else seen.widest = std::max(seen.widest, l->sizeHint().width());
+        }
+        seen.labelLeft = d.lbProjGerat->x();
+        seen.editLeft = d.edProj->x();
+        seen.minHeight = d.minimumHeight();
+        seen.okBottom = d.btnOK->geometry().bottom();
+        seen.minWidth = d.minimumWidth();
+        seen.width = d.width();
+        return int(QDialog::Rejected);
+    });
+    createOn(ProjektFixture::Netzteil);
+    SetScaledFontHeight(before);
+    EXPECT_EQ(seen.fontPixels, 15);
+    EXPECT_GT(seen.widest, 0);
+    EXPECT_EQ(seen.editLeft, seen.labelLeft + seen.widest + 16);
+    EXPECT_EQ(seen.minHeight, seen.okBottom + 16);
+    EXPECT_EQ(seen.minWidth, seen.width);
+    EXPECT_TRUE(units(ProjektFixture::Netzteil).isEmpty());
 }
 
 }  // namespace
