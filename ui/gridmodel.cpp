@@ -121,7 +121,9 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     TField* f = ColumnField(index.column());
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
-    if (!readOnly_ && f && ds && !f->ReadOnly() && !f->Calculated() && ds->CanModify() &&
+    const bool calculatedOk =
+        f && (!f->Calculated() || editableCalculated_.contains(f->FieldName(), Qt::CaseInsensitive));
+    if (!readOnly_ && f && ds && !f->ReadOnly() && calculatedOk && ds->CanModify() &&
         (source_->AutoEdit() || ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert))
         fl |= Qt::ItemIsEditable;
     return fl;

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QStringList>
 #include <vector>
 
 #include "ui/datasource.h"
@@ -31,6 +32,9 @@ public:
     void AttachSelectionModel(QItemSelectionModel* sel);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool r) { readOnly_ = r; }
+    // Calculated columns whose cells a grid's own in-grid editor edits (it writes the field
+    // behind the shown name); other calculated columns stay read-only.
+    void SetEditableCalculated(const QStringList& names) { editableCalculated_ = names; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,6 +67,7 @@ private:
     int pendingRemove_ = -1;
     int ViewRow(int modelRow) const;
     bool readOnly_ = false;
+    QStringList editableCalculated_;
     bool syncing_ = false;
     int changing_ = 0;  // changes being announced (no fetch from their handlers)
     QPointer<QItemSelectionModel> sel_;

@@ -37,7 +37,15 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
     if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
-    if (THistoryLists* h = page->History()) h->SetPictureStrips(strips);
+    if (THistoryLists* h = page->History()) {
+        h->SetPictureStrips(strips);
+        h->GotoProjekt = [&frm](qint64 id) {
+            if (TJumps* j = MainJumps(&frm)) j->GotoProjekt(id);
+        };
+        h->GotoEinzelgerat = [&frm](qint64 id) {
+            if (TJumps* j = MainJumps(&frm)) j->GotoEinzelgerat(id);
+        };
+    }
     if (TEinzelList* e = page->SingleDevices()) {
         e->PictureStrip = strips;
         e->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {

@@ -46,6 +46,8 @@ void TMainWiring::ReopenAll() {
     QApplication::processEvents();
     if (auto* tree = FindComponentAs<QTreeWidget>(frm_, QStringLiteral("tvProjekt"))) tree->clear();
     ClearListe(true);
+    // the cached names of cost estimates and their lines are read afresh
+    callIfBuilt(frm_, "ClearKostNameCache");
 
     TZConnection& db = vorak::DB();
     if (!db.Connected()) db.Connect();

@@ -36,9 +36,9 @@ QString SourceDir() {
     return d.absolutePath();
 }
 
-QString BuildExtLibModule(const QString& dir, const QString& name) {
+QString BuildExtLibModule(const QString& dir, const QString& name, const QString& source) {
     const QString out = dir + QLatin1Char('/') + name;
-    const QString src = SourceDir() + QStringLiteral("/tests/foundation/data/extlib_module.c");
+    const QString src = SourceDir() + QStringLiteral("/tests/foundation/data/") + source;
     QString cc = qEnvironmentVariable("CC", QStringLiteral("cc"));
     QProcess p;
     p.start(cc, {QStringLiteral("-shared"), QStringLiteral("-fPIC"), QStringLiteral("-I") + SourceDir(), src,

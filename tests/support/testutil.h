@@ -86,9 +86,11 @@ void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // The source tree (VORAK_SOURCE_DIR, else found from this file).
 QString SourceDir();
-// Builds the extension-library test module (tests/foundation/data/extlib_module.c, its
-// BuildDatamatrix draws a checkerboard of len(text)+9 modules) into dir as name, with the
-// C compiler of CC or "cc"; empty on failure.
-QString BuildExtLibModule(const QString& dir, const QString& name);
+// Builds an extension-library test module of tests/foundation/data/ (by default
+// extlib_module.c, whose BuildDatamatrix draws a checkerboard of len(text)+9 modules;
+// extlib_rma_module.c issues RMA numbers) into dir as name, with the C compiler of CC or
+// "cc"; empty on failure.
+QString BuildExtLibModule(const QString& dir, const QString& name,
+                          const QString& source = QStringLiteral("extlib_module.c"));
 
 }  // namespace vorak::test

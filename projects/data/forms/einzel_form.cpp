@@ -123,6 +123,7 @@ void TEinzelList::CreateComponents() {
     RegisterComponent(owner_, ds_.get());
     BuildTab();
     WireEvents();
+    WirePartPicker();
     AfterClose();
 }
 
@@ -324,6 +325,7 @@ void TEinzelList::BuildTab() {
         return PEinzelStatusColor(ds->RowValue(row, field));
     };
     split->addWidget(grid_);
+    WireGridEditors();
     auto* pictures = FindAs<QWidget>("panPGEBild");
     if (!pictures) pictures = MakeComponent<TPanel>(owner_, QStringLiteral("panPGEBild"), split);
     pictures->setParent(split);

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QComboBox;
+#include <QStringList>
+class QWidget;
 
 namespace vorak {
 
@@ -20,6 +23,7 @@ class TDBGrid;
 class TField;
 class TKostNameCache;
 class TZQuery;
+class GridEditors;
 
 class TEinzelList : public QObject {
 public:
@@ -76,6 +80,15 @@ private:
     void BeforeDelete();
     void FillProjekte();
     void FillProjektEinzel();
+    // einzel_part.cpp: spPEBauteilClick, the part picker of the unit.
+    void WirePartPicker();
+    void PartClick(QObject* sender);
+    // einzel_grid.cpp: grdPGEinzelSelectEditor and its cost combos.
+    static const QStringList& EditableNameColumns();
+    void WireGridEditors();
+    void SelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
+    QComboBox* CostCombo(bool line);
+    bool ListEmptyOrClosed() const;
 
     QWidget* owner_;
     std::unique_ptr<TZQuery> q_;
@@ -85,6 +98,9 @@ private:
     qint64 shownBauteil_ = -1;  // PEinzelShownBauteilID
     qint64 shownVariante_ = -1; // PEinzelShownVarianteID
     bool statusSetting_ = false;
+    GridEditors* editors_ = nullptr;
+    QPointer<QComboBox> costCombo_, costLineCombo_;
+    QComboBox* optHolders_[3] = {};
 };
 
 }  // namespace vorak

@@ -229,6 +229,7 @@ void THistoryList::BuildTab() {
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
     col->addWidget(grid_, 1);
+    WireGridEditors();
 }
 
 void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
@@ -304,7 +305,10 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     add(1, "Datum", row({edit((p + QStringLiteral("Datum")).toLatin1().constData(), "Datum", first)}));
     ++r;
     const char* versionName = list_ == HistoryList::Project ? "DBEdit54" : list_ == HistoryList::Device ? "DBEdit109" : "DBEdit70";
-    add(0, "Version", row({edit(versionName, "Version", first)}));
+    QWidget* versionEdit = edit(versionName, "Version", first);
+    versionEdit->installEventFilter(this);
+    versionEdit->setProperty("historyStampField", QStringLiteral("Version"));
+    add(0, "Version", row({versionEdit}));
     auto* fdatum = edit((p + QStringLiteral("FDatumEdit")).toLatin1().constData(), "FDatum", first);
     TSpeedButton* fdatumButton = speed(k.doneDate, "...", "Auswahl Datum", first);
     QObject::connect(fdatumButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { FDatumClick(); }); });
@@ -314,7 +318,7 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     if (list_ != HistoryList::Device) {
         // the done-version stamp works on the list the edit shows
         version->installEventFilter(this);
-        version->setProperty("historyVersionEdit", true);
+        version->setProperty("historyStampField", QStringLiteral("FVersion"));
     }
     effort_ = qobject_cast<QLineEdit*>(Find(k.effortEdit));
     if (!effort_) effort_ = MakeComponent<QLineEdit>(owner_, QLatin1String(k.effortEdit), first);
@@ -477,14 +481,19 @@ void THistoryList::SetUpFields(TDataSet& ds) {
 
 bool THistoryList::eventFilter(QObject* watched, QEvent* event) {
     // only keys and double clicks matter (the edits' own destruction passes here too)
-    if (event->type() == QEvent::KeyPress && watched->property("historyEffortEdit").toBool()) {
+    const QVariant gridList = watched->property("historyGridList");
+    const bool gridEffort = gridList.isValid() && gridList.toInt() == int(list_);
+    if (event->type() == QEvent::KeyPress && (watched->property("historyEffortEdit").toBool() || gridEffort)) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
-        RunLogged([&] { consumed = EffortKeyPress(key); });
+        RunLogged([&] { consumed = EffortKeyPress(key, qobject_cast<QLineEdit*>(watched)); });
         return consumed;
     }
-    if (event->type() == QEvent::MouseButtonDblClick && watched->property("historyVersionEdit").toBool()) {
-        RunLogged([this] { VersionDblClick(); });
+    if (event->type() == QEvent::MouseButtonDblClick && watched->property("historyStampField").isValid()) {
+        if (watched->property("historyStampField").toString() == QLatin1String("FVersion"))
+            RunLogged([this] { StampVersion("FVersion"); });
+        else
+            CallHandler(owner_, QStringLiteral("DBEdit54DblClick"), watched);
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -531,7 +540,7 @@ void THistoryList::WireEvents() {
         named(k.openRoutine, [this] { DoOpen(); });
         named(k.sumRoutine, [this] { CalcSumme(); });
         named(k.dataChange, [this] { DataChange(); });
-        if (list_ == HistoryList::Project) named("DBEdit76DblClick", [this] { VersionDblClick(); });
+        if (list_ == HistoryList::Project) named("DBEdit76DblClick", [this] { StampVersion("FVersion"); });
         named((QStringLiteral("sp") + QLatin1String(k.prefix).mid(2) + QStringLiteral("FDatumClick")).toLatin1().constData(),
               [this] { FDatumClick(); });
     }
@@ -752,7 +761,7 @@ bool EnterEdit(TDataSet& q) {
 
 }  // namespace
 
-bool THistoryList::EffortKeyPress(QKeyEvent* e) {
+bool THistoryList::EffortKeyPress(QKeyEvent* e, QLineEdit* edit) {
     TZQuery& q = *q_;
     const QChar c = TypedCharacter(*e);
     if (c.isNull()) {
@@ -762,7 +771,7 @@ bool THistoryList::EffortKeyPress(QKeyEvent* e) {
     }
     if (c.unicode() < 32 && c != QChar(8) && c != QChar(22)) return false;
     if (!EnterEdit(q)) return true;  // closed or read-only: the key is dropped
-    return edFloatTimeKeyPress(effort_, e);
+    return edFloatTimeKeyPress(edit ? edit : effort_.data(), e);
 }
 
 void THistoryList::EffortKeyDown() { EnterEdit(*q_); }
@@ -788,13 +797,14 @@ void THistoryList::EffortChange(QObject* sender) {
 
 // ---- done version and done date -------------------------------------------------------------
 
-void THistoryList::VersionDblClick() {
-    TraceScope t(QStringLiteral("TfrmMain.DBEdit76DblClick"));
+void THistoryList::StampVersion(const char* field) {
+    const bool done = qstrcmp(field, "FVersion") == 0;
+    TraceScope t(QLatin1String(done ? "TfrmMain.DBEdit76DblClick" : "TfrmMain.DBEdit54DblClick"));
     TZQuery& q = *q_;
     if (!q.Active() || MainState().ReadOnlyMode || q.ReadOnly()) return;
-    if (!HistStampsVersion(ListEmpty(q), RowText(&q, "FVersion"), ProjectName())) return;
+    if (!HistStampsVersion(ListEmpty(q), RowText(&q, field), ProjectName())) return;
     if (!Editing(q)) q.Edit();
-    q.FieldByName(QStringLiteral("FVersion"))->SetAsString(HistVersionStamp());
+    q.FieldByName(QLatin1String(field))->SetAsString(HistVersionStamp());
 }
 
 void THistoryList::FDatumClick() {
@@ -869,6 +879,7 @@ void THistoryLists::CreateComponents() {
     }
     List(HistoryList::Project)->CrossList = List(HistoryList::Global);
     List(HistoryList::Global)->CrossList = List(HistoryList::Project);
+    CreateActions();
 }
 
 void THistoryLists::SetPictureStrips(const std::function<TBildList*(const QString&)>& strips) {

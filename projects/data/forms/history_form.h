@@ -12,10 +12,13 @@
 
 #include "projects/data/history.h"
 
+class QAbstractItemView;
 class QEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 
 namespace vorak {
 
@@ -25,6 +28,7 @@ class TDataSource;
 class TDBGrid;
 class TField;
 class TZQuery;
+class GridEditors;
 
 class THistoryList : public QObject {
 public:
@@ -45,13 +49,13 @@ public:
     // dsHist1DataChange..3: the detail panel follows the current row.
     void DataChange();
     // The effort edit: keys (true: consumed), leaving it, and its text from a twin.
-    bool EffortKeyPress(QKeyEvent* e);
+    bool EffortKeyPress(QKeyEvent* e, QLineEdit* edit);
     void EffortKeyDown();
     void EffortExit();
     void EffortChange(QObject* sender);
-    // DBEdit76DblClick (and DBEdit182 for the single-device list): the program's version
-    // into the done version of a "Vorak" row.
-    void VersionDblClick();
+    // DBEdit76DblClick (and DBEdit182 for the single-device list) on FVersion, DBEdit54DblClick
+    // on Version: the program's version into the empty field of a "Vorak" row.
+    void StampVersion(const char* field);
     // spHist1FDatumClick: the calendar on FDatum.
     void FDatumClick();
     // cboH1VorgChange, cboH1AbrechChange: the chosen entry's index into the field;
@@ -86,6 +90,10 @@ private:
     QString Button(const char* what) const;
     void BuildTab();
     void BuildDetail(QWidget* first, QWidget* second);
+    // history_grid.cpp: the grid's in-grid editors.
+    void WireGridEditors();
+    void SelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
+    QLineEdit* GridEffortEdit();
     void WireEvents();
     void SetUpFields(TDataSet& ds);
     void AfterOpen();
@@ -104,6 +112,7 @@ private:
     QPointer<TDBGrid> grid_;
     QPointer<QLineEdit> effort_;
     QPointer<QLabel> sum_;
+    GridEditors* editors_ = nullptr;
 };
 
 // The history lists of the project page and the global list, made by the project page.
@@ -114,7 +123,22 @@ public:
     THistoryList* List(HistoryList list) const { return lists_[int(list)]; }
     void SetPictureStrips(const std::function<TBildList*(const QString&)>& strips);
 
+    // Set by the main window: the project and the single device shown (GotoProjekt,
+    // GotoEinzelgerat), and the page's popup seam.
+    std::function<void(qint64)> GotoProjekt, GotoEinzelgerat;
+    std::function<void(QMenu*, const QPoint&)> ShowPopup;
+
 private:
+    // history_actions.cpp: popHExp, the extras and go-to buttons, DBEdit54DblClick.
+    void CreateActions();
+    TDataSet* DataSet(const char* name) const;
+    THistoryList* ListOfControl(QObject* control) const;
+    void GotoKost(HistoryList from, QObject* sender);
+    void GotoPPos(HistoryList from, QObject* sender);
+    bool LocatePosition(bool device, qint64 id);
+    void GlobalGoto(bool cost, QObject* sender);
+    void GotoSingleDevice(QObject* sender);
+    void ExpClick(THistoryList* list, QObject* sender);
     QWidget* owner_;
     THistoryList* lists_[4] = {};
 };

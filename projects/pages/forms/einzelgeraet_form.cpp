@@ -122,6 +122,17 @@ void mnEinzelgeratClick(QWidget* owner, TEinzelList& units, QObject* sender) {
     TZConnection& conn = zq && zq->Connection() ? *zq->Connection() : DB();
     TDataSet& q = units.Query();
     auto* newButton = FindComponent(owner, QStringLiteral("spPENew"));
+    // the units of a part variant belong to no project yet: the project, which a unit typed
+    // in needs, is not asked of them
+    TField* projekt = q.FindField(QStringLiteral("Projekt_ID"));
+    struct RequiredBack {
+        TField* f;
+        bool was;
+        ~RequiredBack() {
+            if (f) f->SetRequired(was);
+        }
+    } requiredBack{dlg.ProjektID > 0 ? nullptr : projekt, projekt && projekt->Required()};
+    if (requiredBack.f) requiredBack.f->SetRequired(false);
     try {
         TransactionGuard tx(conn);
         for (int i = 0; i < count; ++i) {
@@ -167,8 +178,15 @@ void WireEinzelCreation(QWidget* owner, TEinzelList& units, std::function<qint64
     struct Item {
         const char *menu, *name, *text, *handler;
     };
+    // the parts page's tools menu routes its own item to mnEinzelgeratClick
+    if (!FindComponent(owner, QStringLiteral("mnBEinzelgerat"))) {
+        auto* menu = FindComponentAs<TPopupMenu>(owner, QStringLiteral("popBExp"));
+        if (!menu) menu = MakeComponent<TPopupMenu>(owner, QStringLiteral("popBExp"), owner);
+        auto* a = MakeComponent<QAction>(owner, QStringLiteral("mnBEinzelgerat"), owner);
+        a->setText(QStringLiteral("Einzelgeräte erzeugen"));
+        menu->addAction(a);
+    }
     const Item items[] = {
-        {"popBExp", "mnBEinzelgerat", "Einzelgeräte erzeugen", "mnEinzelgeratClick"},
         {"popPExp", "mnPEinzelgerat", "Einzelgeräte erzeugen", "mnEinzelgeratClick"},
         {"popPExp", "mnPEinzelgeratGo", "Einzelgeräte zeigen", "mnPEinzelgeratGoClick"},
         {"popPGExp", "mnPGEinzelgerat", "Einzelgeräte erzeugen", "mnEinzelgeratClick"},

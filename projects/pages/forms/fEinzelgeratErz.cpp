@@ -10,6 +10,7 @@
 #include "foundation/clock.h"
 #include "ui/forms/fEdit.h"
 #include "ui/forms/inputfilters_edit.h"
+#include "ui/forms/statusbutton.h"
 
 namespace vorak {
 
@@ -29,32 +30,49 @@ TfrmEinzelgeratErz::TfrmEinzelgeratErz(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmEinzelgeratErz"));
     setWindowTitle(QStringLiteral("Einzelgerät erzeugen"));
     auto* grid = new QGridLayout(this);
+    // the edits stand in the second column, placed on show 16 pixels right of the widest of
+    // the six labels of the first; the count and the serial number carry their label behind
+    grid->setHorizontalSpacing(0);
     int row = 0;
-    auto line = [&](QLineEdit*& e, const char* name, const char* label, QLabel** labelOut = nullptr) {
-        auto* l = new QLabel(QString::fromUtf8(label), this);
+    auto label = [&](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto line = [&](QLineEdit*& e, const char* name, const char* labelName, const char* text) {
+        QLabel* l = label(labelName, text);
         labels_ << l;
-        if (labelOut) {
-            *labelOut = l;
-            l->setObjectName(QLatin1String(labelOut == &lbBVariante ? "lbBVariante" : "lbVariante"));
-        }
         e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         grid->addWidget(l, row, 0);
         grid->addWidget(e, row++, 1);
+        return l;
     };
-    line(edProj, "edProj", "Projekt/Gerät");
-    line(edBauteil, "edBauteil", "Bauteil");
-    line(edBVariante, "edBVariante", "Variante", &lbBVariante);
+    auto counted = [&](QLineEdit*& e, const char* name, const char* labelName, const char* text) {
+        e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        auto* box = new QHBoxLayout;
+        box->setSpacing(6);
+        box->addWidget(e);
+        box->addWidget(label(labelName, text));
+        box->addStretch(1);
+        grid->addLayout(box, row++, 1);
+    };
+    lbProjGerat = line(edProj, "edProj", "lbProjGerat", "Projekt/Gerät");
+    line(edBauteil, "edBauteil", "lbBauteil", "Bauteil");
+    lbBVariante = line(edBVariante, "edBVariante", "lbBVariante", "Variante");
     for (QLineEdit* e : {edProj, edBauteil, edBVariante}) e->setReadOnly(true);
-    line(edAnzahl, "edAnzahl", "Anzahl der Einzelgeräte");
+    counted(edAnzahl, "edAnzahl", "lbAnzahl", "Anzahl der Einzelgeräte");
     edAnzahl->setMaxLength(2);
+    edAnzahl->setMaximumWidth(edAnzahl->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
     chkGenBarcode = new QCheckBox(QStringLiteral("Barcode generieren"), this);
     chkGenBarcode->setObjectName(QStringLiteral("chkGenBarcode"));
     grid->addWidget(chkGenBarcode, row++, 1);
-    line(edSeriennummer, "edSeriennummer", "Seriennummer");
-    line(edVersion, "edVersion", "Version");
-    line(edVariante, "edVariante", "Variante", &lbVariante);
-    auto* dateLabel = new QLabel(QStringLiteral("Bearbeitet"), this);
+    counted(edSeriennummer, "edSeriennummer", "lbSeriennummer", "Seriennummer");
+    line(edVersion, "edVersion", "lbVersion", "Version");
+    lbVariante = line(edVariante, "edVariante", "lbVariante", "Variante");
+    QLabel* dateLabel = label("lbBearbeitet", "Bearbeitet");
+    labels_ << dateLabel;
     dtBearbeitet = new QDateEdit(this);
     dtBearbeitet->setObjectName(QStringLiteral("dtBearbeitet"));
     dtBearbeitet->setCalendarPopup(true);
@@ -80,6 +98,8 @@ TfrmEinzelgeratErz::TfrmEinzelgeratErz(QWidget* owner) : QDialog(owner) {
     // edIntKeyPress: digits and backspace
     for (QLineEdit* e : {edAnzahl, edSeriennummer}) InstallNumberKeys(e, NumberEdit::Integer);
     TranslateDialog(this);
+    SetFormFontHeight(this);
+    ScaleForm(this, ScaleFormular());
     // the fields start empty, the date today, the processor the user's name
     for (QLineEdit* e : {edProj, edBauteil, edBVariante, edAnzahl, edSeriennummer, edVersion, edVariante}) e->clear();
     dtBearbeitet->setDate(Clock::instance().today());
@@ -89,8 +109,13 @@ TfrmEinzelgeratErz::TfrmEinzelgeratErz(QWidget* owner) : QDialog(owner) {
 void TfrmEinzelgeratErz::FormShow() {
     int widest = 0;
     for (QLabel* l : labels_) widest = std::max(widest, l->sizeHint().width());
-    if (auto* g = qobject_cast<QGridLayout*>(layout())) g->setColumnMinimumWidth(0, widest + 16);
-    adjustSize();
+    if (auto* g = qobject_cast<QGridLayout*>(layout())) {
+        // the labels' column ends 16 pixels past the widest: there the edits begin
+        g->setColumnMinimumWidth(0, widest + 16);
+        adjustSize();
+        g->activate();
+        g->setGeometry(rect());
+    }
     setMinimumHeight(btnOK->geometry().bottom() + 16);
     setMinimumWidth(width());
 }

@@ -21,7 +21,8 @@ public:
     // the sources' IDs
     qint64 ProjektID = 0, BauteilID = 0, VarianteID = 0;
 
-    // FormShow: the edits right of the widest label, the minimum size.
+    // FormShow: the edits 16 pixels right of the widest of the six labels (lbProjGerat,
+    // lbBauteil, lbBVariante, lbVersion, lbVariante, lbBearbeitet), the minimum size.
     void FormShow();
     int Run();
     using Runner = std::function<int(TfrmEinzelgeratErz&)>;
@@ -32,7 +33,7 @@ public:
     QCheckBox* chkGenBarcode = nullptr;
     QDateEdit* dtBearbeitet = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
-    QLabel *lbBVariante = nullptr, *lbVariante = nullptr;
+    QLabel *lbProjGerat = nullptr, *lbBVariante = nullptr, *lbVariante = nullptr;
 
 private:
     QList<QLabel*> labels_;

@@ -59,6 +59,7 @@ void TPageProjekt::CreateComponents() {
     WireEinzelCreation(Owner(), *einzel_, [this](bool device) { return device ? GetPGeraetID() : GetProjektID(); });
     history_ = new THistoryLists(Owner());
     history_->CreateComponents();
+    history_->ShowPopup = [this](QMenu* m, const QPoint& at) { PopupAt(m, at); };
     WireHistoryFilters(Owner(), *history_);
     pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
     pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);

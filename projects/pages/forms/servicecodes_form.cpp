@@ -1,6 +1,8 @@
 #include "projects/pages/forms/servicecodes_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -77,19 +79,32 @@ const CodeButton kRmaButtons[] = {
 const CodeButton kErrorButtons[] = {
     {"spGetErrorCode", "qHist1"}, {"spGetErrorCode3", "qHist3"}, {"spGetErrorCode2", "qHist2"}, {"spGetErrorCode1", "qHist"}};
 
-void RmaClick(QWidget* owner, QObject* sender, const char* list) {
-    TraceScope t(QStringLiteral("TfrmMain.spGetRMACodeClick"));
+// The number buttons: the field, the library function that may issue it and the item of the
+// own numbering.
+struct NumberKind {
+    const char* trace;
+    const char* field;
+    const char* function;
+    const char* item;
+    bool (*call)(std::uint32_t, const ExtDbContext&, QString&);
+};
+const NumberKind kRma{"TfrmMain.spGetRMACodeClick", "RepNr", "RMACode", "mnHistRMA", &CallRMACode};
+const NumberKind kKv{"TfrmMain.spGetKVCodeClick", "Auftrag", "KVAuftrag", "mnKVAuftrag", &CallKVAuftrag};
+
+// spGetRMACodeClick / spGetKVCodeClick: the library's number when it offers one, otherwise
+// the menu with the own numbering's one item.
+void NumberClick(QWidget* owner, QObject* sender, const char* list, const NumberKind& kind) {
+    TraceScope t(QLatin1String(kind.trace));
     TDataSet* ds = Dataset(owner, list);
     if (!ds) return;
-    TField* f = ds->Active() ? ds->FindField(QStringLiteral("RepNr")) : nullptr;
+    TField* f = ds->Active() ? ds->FindField(QLatin1String(kind.field)) : nullptr;
     const bool readOnly = MainState().ReadOnlyMode || ds->ReadOnly();
-    if (!ExtFunctionList.contains(QStringLiteral("RMACode"))) {
-        // the own numbering: the menu with its one item
+    if (!ExtFunctionList.contains(QLatin1String(kind.function))) {
         auto* menu = FindComponentAs<QMenu>(owner, QStringLiteral("popNrCode"));
         if (!menu) return;
-        for (const char* hidden : {"mnKVAuftrag", "mnProjAuftrag"})
-            if (auto* a = FindComponentAs<QAction>(owner, QLatin1String(hidden))) a->setVisible(false);
-        auto* item = FindComponentAs<QAction>(owner, QStringLiteral("mnHistRMA"));
+        for (const char* other : {"mnHistRMA", "mnKVAuftrag", "mnProjAuftrag"})
+            if (auto* a = FindComponentAs<QAction>(owner, QLatin1String(other))) a->setVisible(false);
+        auto* item = FindComponentAs<QAction>(owner, QLatin1String(kind.item));
         if (!item) return;
         item->setVisible(true);
         item->setEnabled(f && HasRows(ds) && f->AsString().isEmpty() && !readOnly);
@@ -100,7 +115,7 @@ void RmaClick(QWidget* owner, QObject* sender, const char* list) {
     }
     if (!f || !HasRows(ds)) return;
     QString text = f->AsString();
-    if (!CallRMACode(WindowHandle(owner), MainDbContext(), text)) return;
+    if (!kind.call(WindowHandle(owner), MainDbContext(), text)) return;
     if (text.startsWith(QLatin1String("Error: "))) {
         LogLibraryError(text);
         return;
@@ -109,6 +124,27 @@ void RmaClick(QWidget* owner, QObject* sender, const char* list) {
     if (!Editing(*ds)) ds->Edit();
     f->SetAsString(text);
 }
+
+const CodeButton kKvButtons[] = {{"spGetKVCode", "qPKost"}, {"spGetPGKVCode", "qPGKost"}};
+
+// The right button alone on a cost-estimate button runs its click.
+class KvRightRelease : public QObject {
+public:
+    KvRightRelease(QObject* parent, QWidget* owner) : QObject(parent), owner_(owner) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::RightButton && m->modifiers() == Qt::NoModifier) {
+                watched->setProperty("MouseButton", int(m->button()));
+                CallHandler(owner_, QStringLiteral("spGetKVCodeMouseUp"), watched);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* owner_;
+};
 
 void ErrorCodeClick(QWidget* owner, const char* list) {
     TraceScope t(QStringLiteral("TfrmMain.spGetErrorCodeClick"));
@@ -146,11 +182,11 @@ void WireServiceCodes(QWidget* owner) {
     for (const CodeButton& b : kRmaButtons) {
         const char* list = b.list;
         if (auto* w = FindComponentAs<QAbstractButton>(owner, QLatin1String(b.button)))
-            QObject::connect(w, &QAbstractButton::clicked, w, [owner, w, list] { RunLogged([&] { RmaClick(owner, w, list); }); });
+            QObject::connect(w, &QAbstractButton::clicked, w, [owner, w, list] { RunLogged([&] { NumberClick(owner, w, list, kRma); }); });
     }
     RegisterHandler(owner, QStringLiteral("spGetRMACodeClick"), [owner](QObject* s) {
         for (const CodeButton& b : kRmaButtons)
-            if (s && s->objectName() == QLatin1String(b.button)) RunLogged([&] { RmaClick(owner, s, b.list); });
+            if (s && s->objectName() == QLatin1String(b.button)) RunLogged([&] { NumberClick(owner, s, b.list, kRma); });
     });
     for (const CodeButton& b : kErrorButtons) {
         const char* list = b.list;
@@ -161,6 +197,16 @@ void WireServiceCodes(QWidget* owner) {
         ErrorCodeClick(owner, s && s->objectName() == QLatin1String("spGetErrorCode3") ? "qHist3" : "qHist1");
     });
     named(QStringLiteral("spGetErrorCode2Click"), [owner](QObject*) { ErrorCodeClick(owner, "qHist2"); });
+    // the cost estimates' order numbers
+    auto kvList = [](QObject* s) { return s && s->objectName() == QLatin1String("spGetPGKVCode") ? "qPGKost" : "qPKost"; };
+    named(QStringLiteral("spGetKVCodeClick"), [owner, kvList](QObject* s) { NumberClick(owner, s, kvList(s), kKv); });
+    named(QStringLiteral("spGetKVCodeMouseUp"), [owner](QObject* s) { CallHandler(owner, QStringLiteral("spGetKVCodeClick"), s); });
+    for (const CodeButton& b : kKvButtons)
+        if (auto* w = FindComponentAs<QAbstractButton>(owner, QLatin1String(b.button))) {
+            QObject::connect(w, &QAbstractButton::clicked, w,
+                             [owner, w] { CallHandler(owner, QStringLiteral("spGetKVCodeClick"), w); });
+            w->installEventFilter(new KvRightRelease(w, owner));
+        }
     named(QStringLiteral("spGetErrorCode1Click"), [owner](QObject*) { ErrorCodeClick(owner, "qHist"); });
 }
 

@@ -5,7 +5,10 @@
 // with its defaults, its project chosen in the combo, a save without project refused, the delete
 // that takes the unit's history along (and keeps it when the unit's delete fails), the status
 // cell colours.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -16,9 +19,11 @@
 #include "database/dataset.h"
 #include "database/handlers.h"
 #include "database/version.h"
+#include "ui/auswahl.h"
 #include "ui/fielddisplay_handlers.h"
 #include "foundation/uErrMessages.h"
 #include "projectpage_fixture.h"
+#include "projects/data/forms/currentrow.h"
 #include "ui/colors.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -508,4 +513,470 @@ TEST_F(HistoryWindow, UnitPriceFromTheProjectsVariantPositions) {
     EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("GPreis"))->AsFloat(), 9.0);
     click("spPESave");
     EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, EPreis, GPreis FROM projekteinzel WHERE ID=702")), (QStringList{"101|5|9"}));
+}
+
+namespace {
+
+// The history's go-to, extras and in-grid editing with an estimate and two positions of
+// "Netzteil" (one of them hidden by the position status filter).
+class HistoryEntryWindow : public HistoryWindow {
+protected:
+    void seedTargets() {
+        exec({
+            "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status) VALUES (901, 101, 'KV Netzteil', 0)",
+            "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status) VALUES (902, 106, 'KV Messgerät', 0)",
+            "INSERT INTO kostenpos (ID, Kosten_ID, Bezeichnung, Menge) VALUES (921, 901, 'Gehäuse', 1)",
+            "INSERT INTO kostenpos (ID, Kosten_ID, Bezeichnung, Menge) VALUES (922, 902, 'Sonde', 1)",
+            "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol, Menge, Status) VALUES (911, 101, 'Trafo', 'T1', 1, 3)",
+            "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol, Menge, Status) VALUES (912, 101, 'Sicherung', 'F1', 1, 0)",
+            "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status, FStatus, Kosten_ID, ProjektPos_ID, Info) "
+            "VALUES (805, 101, 'Angebot Trafo', '2026-04-01', 0, 0, 901, 911, 'Lager 3')",
+        });
+    }
+    // The project history of "Netzteil" with the targets there before the page opens its lists.
+    void openEntries() {
+        openProjects();
+        seedHistory();
+        seedTargets();
+        showTab("pgProjMain", "tabPProjekt");
+        locate(ProjektFixture::Netzteil);
+        showTab("pgProjekt", "tabPHistorie");
+        settle();
+    }
+    QString active(const char* pageControl) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QLatin1String(pageControl));
+        return pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
+    }
+    void onEntry(qint64 id) {
+        showTab("pgProjekt", "tabPHistorie");
+        settle();
+        ASSERT_TRUE(dataset("qHist1")->Locate(QStringLiteral("ID"), qlonglong(id)));
+        settle();
+    }
+    // Starts editing the cell of field in the current row of grid; the editor that opened.
+    QWidget* editCell(const char* gridName, const char* list, const char* field) {
+        auto* grid = control<TDBGrid>(gridName);
+        TDataSet* ds = dataset(list);
+        if (!grid || !ds) return nullptr;
+        const QModelIndex cell =
+            grid->model()->index(ds->CurrentRow(), grid->Model().ColumnOf(ds->FieldByName(QLatin1String(field))));
+        if (!cell.isValid()) return nullptr;
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        // the editor the grid opened stands in its viewport
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w))) return w;
+        ADD_FAILURE() << "no editor on " << field << " (editable: "
+                      << bool(grid->model()->flags(cell) & Qt::ItemIsEditable) << ")";
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(HistoryEntryWindow, GoToTheEntrysEstimateAndItsPositionPastTheStatusFilter) {
+    openEntries();
+    onEntry(805);
+    click("spH1GotoKost");
+    EXPECT_EQ(active("pgProjekt"), QStringLiteral("tabPKost"));
+    EXPECT_EQ(active("pgPKost"), QStringLiteral("tabPKUeb"));
+    EXPECT_EQ(RowInt(dataset("qPKost"), "ID"), 901);
+
+    // the position list filtered on status 0 hides the entry's position T1 (status 3)
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    ASSERT_TRUE(dataset("qPPos")->Locate(QStringLiteral("ID"), qlonglong(912)));
+    settle();
+    click("spFilterPPStatus");
+    settle();
+    ASSERT_FALSE(dataset("qPPos")->Locate(QStringLiteral("ID"), qlonglong(911)));
+    onEntry(805);
+    click("spH1GotoPPos");
+    EXPECT_EQ(active("pgProjekt"), QStringLiteral("tabPPos"));
+    EXPECT_EQ(RowInt(dataset("qPPos"), "ID"), 911) << "found once the filter was cleared";
+    EXPECT_FALSE(control<TSpeedButton>("spFilterPPStatus")->Down());
+
+    // a position that is not there: the page stays
+    exec(QStringLiteral("UPDATE historie SET ProjektPos_ID=999, Kosten_ID=998 WHERE ID=805"));
+    dataset("qHist1")->Refresh();
+    onEntry(805);
+    click("spH1GotoPPos");
+    click("spH1GotoKost");
+    EXPECT_EQ(active("pgProjekt"), QStringLiteral("tabPHistorie"));
+}
+
+TEST_F(HistoryEntryWindow, GlobalListGoesToTheProjectsEstimateButNotFromADevice) {
+    openEntries();
+    exec(QStringLiteral("INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Kosten_ID) "
+                        "VALUES (806, 106, 'Sonde tauschen', '2026-04-02', 902)"));
+    auto* global = dynamic_cast<TZQuery*>(dataset("qHist"));
+    ASSERT_NE(global, nullptr);
+    global->Close();
+    global->SQL().SetText(QStringLiteral("SELECT * FROM historie ORDER BY Datum DESC"));
+    global->Open();
+    // a device's entry: GotoProjekt finds no project of that ID, so nothing follows
+    showTab("pgProjekt", "tabPHistorie");
+    ASSERT_TRUE(global->Locate(QStringLiteral("ID"), qlonglong(806)));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spHGotoKostClick"), nullptr));
+    EXPECT_EQ(active("pgProjekt"), QStringLiteral("tabPHistorie"));
+    // the project's entry: its estimate on the overview
+    ASSERT_TRUE(global->Locate(QStringLiteral("ID"), qlonglong(805)));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spHGotoKostClick"), nullptr));
+    EXPECT_EQ(active("pgProjekt"), QStringLiteral("tabPKost"));
+    EXPECT_EQ(RowInt(dataset("qPKost"), "ID"), 901);
+    // the entry of a single device shows the unit (the units' list showing every unit)
+    showTab("pgProjMain", "tabPEinzelgeraet");
+    for (const char* b : {"spFilterPEinzel", "spPEFilterProjekt", "spPEFilterBauteil"}) control<TSpeedButton>(b)->setDown(false);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    ASSERT_TRUE(dataset("qPEinzel")->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    showTab("pgProjMain", "tabPProjekt");
+    exec(QStringLiteral("UPDATE historie SET Projekteinzel_ID=701 WHERE ID=811"));
+    global->Refresh();
+    ASSERT_TRUE(global->Locate(QStringLiteral("ID"), qlonglong(811)));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spGotoProjektEinzelClick"), nullptr));
+    EXPECT_EQ(active("pgProjMain"), QStringLiteral("tabPEinzelgeraet"));
+    EXPECT_EQ(RowInt(dataset("qPEinzel"), "ID"), U1);
+}
+
+TEST_F(HistoryEntryWindow, ExtrasMenuOffersTheInfoLabelOnlyWithAnInfo) {
+    openEntries();
+    auto* label = control<QAction>("mnHInfoEtikett");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Drucke Etikett \"Info\""));
+    auto* menu = control<QMenu>("popHExp");
+    for (const auto& [id, enabled] : {std::pair{qint64(805), true}, std::pair{qint64(801), false}}) {
+        onEntry(id);
+        click("spHExp1");
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(label->isEnabled(), enabled) << id;
+        auto* b = control<QWidget>("spHExp1");
+        EXPECT_EQ(menu->pos(), b->mapToGlobal(QPoint(0, b->height()))) << "below the button's lower left corner";
+        menu->hide();
+    }
+    // the device list's button asks its own list
+    showTab("pgProjMain", "tabPGeraet");
+    locate(ProjektFixture::Messgeraet, "qPGeraet");
+    showTab("pgGeraet", "tabPGHistorie");
+    settle();
+    exec(QStringLiteral("UPDATE historie SET Info='Kalibrierschein' WHERE ID=804"));
+    dataset("qHist2")->Refresh();
+    click("spHExp2");
+    EXPECT_TRUE(label->isEnabled());
+    menu->hide();
+}
+
+TEST_F(HistoryEntryWindow, VersionEditStampsTheProgramsVersionOnlyForVorak) {
+    openHistory();
+    exec(QStringLiteral("UPDATE projekt SET Bezeichnung='vorak' WHERE ID=101"));
+    dataset("qProjekt")->Refresh();
+    settle();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(802)));
+    settle();
+    QTest::mouseDClick(control<QLineEdit>("DBEdit54"), Qt::LeftButton);
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Version"))->AsString(), QStringLiteral("V") + ProgramVersionText());
+    EXPECT_TRUE(h->FieldByName(QStringLiteral("FVersion"))->IsNull()) << "the done version is DBEdit76's";
+    h->FieldByName(QStringLiteral("Version"))->SetAsString(QStringLiteral("1.0"));
+    QTest::mouseDClick(control<QLineEdit>("DBEdit54"), Qt::LeftButton);
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Version"))->AsString(), QStringLiteral("1.0")) << "a version present stays";
+    h->Cancel();
+    // another project's name: nothing
+    showTab("pgProjMain", "tabPGeraet");
+    locate(ProjektFixture::Messgeraet, "qPGeraet");
+    showTab("pgGeraet", "tabPGHistorie");
+    settle();
+    QTest::mouseDClick(control<QLineEdit>("DBEdit109"), Qt::LeftButton);
+    EXPECT_EQ(dataset("qHist2")->State(), TDataSetState::Browse);
+    EXPECT_TRUE(dataset("qHist2")->FieldByName(QStringLiteral("Version"))->IsNull());
+}
+
+TEST_F(HistoryEntryWindow, GridEditorsCopyTheDetailCombosAndShareTheEffortEdit) {
+    openHistory();
+    TDataSet* h = dataset("qHist1");
+    ASSERT_TRUE(h->Locate(QStringLiteral("ID"), qlonglong(801)));
+    settle();
+    // the contact column: a copy of the contact combo telling the address handlers "contact"
+    auto* contact = qobject_cast<QComboBox*>(editCell("grdHist1", "qHist1", "AdrK_ID"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(Tag(contact), -2);
+    EXPECT_EQ(contact->count(), control<QComboBox>("cboH1Adr1")->count());
+    // the procedure column writes through the detail combo
+    auto* proc = qobject_cast<QComboBox*>(editCell("grdHist1", "qHist1", "Vorgehen"));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->count(), control<QComboBox>("cboH1Vorg")->count());
+    proc->setCurrentIndex(4);
+    emit proc->activated(4);
+    EXPECT_EQ(control<QComboBox>("cboH1Vorg")->currentIndex(), 4);
+    EXPECT_EQ(h->FieldByName(QStringLiteral("Vorgehen"))->AsInteger(), 4);
+    // the effort: typed as hours and minutes, shown in the detail edit, stored on leaving
+    auto* effort = qobject_cast<QLineEdit*>(editCell("grdHist1", "qHist1", "Aufwand"));
+    ASSERT_NE(effort, nullptr);
+    EXPECT_EQ(effort->text(), QStringLiteral("1.50"));
+    effort->selectAll();
+    QTest::keyClicks(effort, QStringLiteral("1:15x"));
+    EXPECT_EQ(effort->text(), QStringLiteral("1:15")) << "the effort keys only";
+    EXPECT_EQ(control<QLineEdit>("edPHist1Aufwand")->text(), QStringLiteral("1:15"));
+    QTest::keyClick(effort, Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(h->FieldByName(QStringLiteral("Aufwand"))->AsFloat(), 1.25);
+    click("spHSave1");
+    EXPECT_EQ(table(QStringLiteral("SELECT Vorgehen, Aufwand FROM historie WHERE ID=801")), (QStringList{"4|1.25"}));
+    // the unit history's grid shares the same edit
+    showTab("pgProjMain", "tabPEinzelgeraet");
+    showTab("pgProjektEinzel", "tabPEUebers");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    settle();
+    ASSERT_TRUE(dataset("qPEinzel")->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    showTab("pgProjektEinzel", "tabPEHistorie");
+    settle();
+    auto* unitEffort = qobject_cast<QLineEdit*>(editCell("grdHist3", "qHist3", "aufwand"));
+    EXPECT_EQ(unitEffort, effort);
+    // read-only mode: the grid's own editor, no copy
+    MainState().ReadOnlyMode = true;
+    QWidget* plain = editCell("grdHist3", "qHist3", "Vorgehen");
+    MainState().ReadOnlyMode = false;
+    EXPECT_FALSE(qobject_cast<QComboBox*>(plain));
+    if (plain) QTest::keyClick(plain, Qt::Key_Escape);
+}
+
+TEST_F(HistoryEntryWindow, UnitGridOffersTheProjectsEstimatesAndTheirLines) {
+    openProjects();
+    seedHistory();
+    seedTargets();
+    showTab("pgProjMain", "tabPEinzelgeraet");
+    showTab("pgProjektEinzel", "tabPEUebers");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    settle();
+    TDataSet* units = dataset("qPEinzel");
+    // a unit without project: the estimate combo has nothing to offer
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U2)));
+    settle();
+    auto* none = qobject_cast<QComboBox*>(editCell("grdPGEinzel", "qPEinzel", "Kosten"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isEnabled());
+    EXPECT_EQ(none->count(), 0);
+    // U1 of "Netzteil": that project's estimates only, then the estimate's lines
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    settle();
+    auto* cost = qobject_cast<QComboBox*>(editCell("grdPGEinzel", "qPEinzel", "Kosten"));
+    ASSERT_NE(cost, nullptr);
+    ASSERT_TRUE(cost->isEnabled());
+    EXPECT_EQ(Tag(cost), -1);
+    ASSERT_EQ(cost->count(), 2);
+    EXPECT_EQ(cost->itemText(1), QStringLiteral("KV Netzteil"));
+    cost->setCurrentIndex(1);
+    emit cost->activated(1);
+    EXPECT_EQ(RowInt(units, "Kosten_ID"), 901);
+    auto* line = qobject_cast<QComboBox*>(editCell("grdPGEinzel", "qPEinzel", "KostenPos"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(Tag(line), -2);
+    ASSERT_EQ(line->count(), 2);
+    EXPECT_EQ(line->itemText(1), QStringLiteral("Gehäuse"));
+    line->setCurrentIndex(1);
+    emit line->activated(1);
+    control<TDBGrid>("grdPGEinzel")->setFocus();  // the user leaves the cell
+    settle();
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Kosten_ID, KostenPos_ID FROM projekteinzel WHERE ID=701")), (QStringList{"901|921"}));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("KostenPos"))->AsString(), QStringLiteral("Gehäuse"));
+    // the option column through its list, the project column a copy of the project combo
+    auto* project = qobject_cast<QComboBox*>(editCell("grdPGEinzel", "qPEinzel", "Projekt"));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->count(), control<QComboBox>("cboPEProjekt")->count());
+    // read-only mode: no editor of ours
+    MainState().ReadOnlyMode = true;
+    QWidget* plain = editCell("grdPGEinzel", "qPEinzel", "Kosten");
+    MainState().ReadOnlyMode = false;
+    EXPECT_NE(plain, cost);
+    if (plain) QTest::keyClick(plain, Qt::Key_Escape);
+}
+
+TEST_F(HistoryEntryWindow, FullReloadReadsTheEstimatesNamesAfresh) {
+    openProjects();
+    seedHistory();
+    seedTargets();
+    exec(QStringLiteral("UPDATE projekteinzel SET Kosten_ID=901 WHERE ID=701"));
+    showTab("pgProjMain", "tabPEinzelgeraet");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Kosten"))->AsString(), QStringLiteral("KV Netzteil"));
+    exec(QStringLiteral("UPDATE kosten SET Bezeichnung='KV Netzteil neu' WHERE ID=901"));
+    units->Refresh();
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Kosten"))->AsString(), QStringLiteral("KV Netzteil")) << "the cached name";
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), nullptr));
+    settle();
+    units = dataset("qPEinzel");
+    if (!units->Active()) {
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+    }
+    units->Refresh();
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+    EXPECT_EQ(units->FieldByName(QStringLiteral("Kosten"))->AsString(), QStringLiteral("KV Netzteil neu"));
+}
+
+namespace {
+
+// The writes of many rows at once as the servers run them: the unit's delete with its
+// history, and the status of every listed entry, both taken back whole by a refusing trigger.
+class HistoryServerWindow : public HistoryWindow {
+protected:
+    // A trigger refusing the statement on the row with the ID.
+    void refuse(const char* table, const char* when, qint64 id) {
+        const QString t = QLatin1String(table), w = QLatin1String(when), n = QStringLiteral("refuse_") + t;
+        if (pg_) {
+            exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF OLD.ID = %2 THEN "
+                                "RAISE EXCEPTION 'refused'; END IF; RETURN %3; END $$ LANGUAGE plpgsql")
+                     .arg(n)
+                     .arg(id)
+                     .arg(w == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW")));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(n, w, t));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF OLD.ID = %4 THEN "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")
+                     .arg(n, w, t)
+                     .arg(id));
+        }
+    }
+    void allowAgain(const char* table) {
+        const QString n = QStringLiteral("refuse_") + QLatin1String(table);
+        exec(pg_ ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(n, QLatin1String(table)) : QStringLiteral("DROP TRIGGER %1").arg(n));
+    }
+    // openHistory on a server: the parts' type row first, the orphan left out (foreign keys)
+    void openServerHistory() {
+        start();
+        if (number(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")) == 0)
+            exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')");
+        ProjektFixture::seed([this](const QString& sql) {
+            if (!sql.contains(QLatin1String("'Waise'"))) exec(sql);
+        });
+        frm_->show();
+        showTab("pgMain", "tabProjekt");
+        seedHistory();
+        showTab("pgProjMain", "tabPProjekt");
+        locate(ProjektFixture::Netzteil);
+        showTab("pgProjekt", "tabPHistorie");
+        settle();
+    }
+    void serverCases() {
+        // the status of every listed entry: a refused row takes all back
+        openServerHistory();
+        QMenu* sub = control<QMenu>("popHistStatus1")->actions().last()->menu();
+        ASSERT_NE(sub, nullptr);
+        QAction* testen = nullptr;
+        for (QAction* a : sub->actions())
+            if (Tag(a) == 6) testen = a;
+        ASSERT_NE(testen, nullptr);
+        refuse("historie", "UPDATE", 802);
+        dialogs_.yesAnswers = {true};
+        testen->trigger();
+        EXPECT_EQ(statusRows(), (QStringList{"801|NULL", "802|0", "803|3"}));
+        EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("refused"))) << dialogs_.messages.join('|').toStdString();
+        EXPECT_FALSE(dataset("qHist1")->ControlsDisabled());
+        allowAgain("historie");
+        dialogs_.yesAnswers = {true};
+        testen->trigger();
+        EXPECT_EQ(statusRows(), (QStringList{"801|6", "802|6", "803|6"}));
+
+        // the unit's delete: refused, it keeps its history; allowed, the history goes along
+        showTab("pgProjMain", "tabPEinzelgeraet");
+        showTab("pgProjektEinzel", "tabPEUebers");
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPEinzel"), nullptr));
+        settle();
+        TDataSet* units = dataset("qPEinzel");
+        ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+        settle();
+        refuse("projekteinzel", "DELETE", U1);
+        QStringList errors;
+        const int handler = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) { errors << ExceptionMessage(e); });
+        dialogs_.yesAnswers = {true};
+        click("spPEDelete");
+        RemoveApplicationExceptionHandler(handler);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 1);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 2);
+        EXPECT_EQ(errors.size(), 1);
+        allowAgain("projekteinzel");
+        ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U1)));
+        dialogs_.yesAnswers = {true};
+        click("spPEDelete");
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projekteinzel WHERE ID=701")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=701")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM historie WHERE Projekteinzel_ID=703")), 1);
+    }
+    bool pg_ = false;
+};
+
+}  // namespace
+
+TEST_F(HistoryServerWindow, BulkStatusAndUnitDeleteOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    pg_ = true;
+    useServer(server);
+    serverCases();
+}
+
+TEST_F(HistoryServerWindow, BulkStatusAndUnitDeleteOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    serverCases();
+}
+
+namespace {
+
+// The part picker as the user answers it: the part and variant chosen, or cancelled.
+class UnitPartPicker : public AuswahlPicker {
+public:
+    UnitPartPicker() { AuswahlPicker::setInstance(this); }
+    ~UnitPartPicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked.push_back(p);
+        if (!answer) return std::nullopt;
+        TAuswahlParams r = p;
+        r.BauteilID = answer->first;
+        r.VarianteID = answer->second;
+        return r;
+    }
+    std::optional<std::pair<int, int>> answer;
+    std::vector<TAuswahlParams> asked;
+};
+
+}  // namespace
+
+TEST_F(HistoryEntryWindow, PartPickerSetsTheUnitsPartVariantAndPrice) {
+    openUnits();
+    exec(QStringLiteral("UPDATE bauteilvariante SET VPreis=4.5 WHERE ID=201"));
+    UnitPartPicker picker;
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(U3)));
+    settle();
+    // cancelled: nothing
+    click("spPEBauteil");
+    ASSERT_EQ(picker.asked.size(), 1u);
+    EXPECT_EQ(picker.asked[0].Mode, 1);
+    EXPECT_EQ(picker.asked[0].caption, QStringLiteral("Auswahl Bauteil"));
+    EXPECT_EQ(units->State(), TDataSetState::Browse);
+    // the variant chosen: part, variant and its purchase price
+    picker.answer = std::pair{401, 201};
+    click("spPEBauteil");
+    EXPECT_EQ(RowInt(units, "Bauteil_ID"), 401);
+    EXPECT_EQ(RowInt(units, "BauteilVariante_ID"), 201);
+    EXPECT_DOUBLE_EQ(units->FieldByName(QStringLiteral("EPreis"))->AsFloat(), 4.5);
+    EXPECT_EQ(control<QComboBox>("cboPECase")->currentData().toLongLong(), 201);
+    click("spPESave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bauteil_ID, BauteilVariante_ID, EPreis FROM projekteinzel WHERE ID=703")),
+              (QStringList{"401|201|4.5"}));
+    // the same choice again changes nothing; a variant that is gone clears the price
+    click("spPEBauteil");
+    EXPECT_EQ(units->State(), TDataSetState::Browse);
+    picker.answer = std::pair{401, 299};
+    click("spPEBauteil");
+    EXPECT_EQ(picker.asked.back().VarianteID, 201) << "the picker starts on the unit's variant";
+    EXPECT_TRUE(units->FieldByName(QStringLiteral("EPreis"))->IsNull());
+    units->Cancel();
+    // read-only mode: the picker is not asked
+    MainState().ReadOnlyMode = true;
+    const size_t before = picker.asked.size();
+    CallHandler(frm_, QStringLiteral("spPEBauteilClick"), control<QObject>("spPEBauteil"));
+    MainState().ReadOnlyMode = false;
+    EXPECT_EQ(picker.asked.size(), before);
 }

@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
 #include "projectpage_fixture.h"
 #include "projects/pages/forms/fEinzelgeratErz.h"
 #include "ui/components.h"
+#include "ui/forms/statusbutton.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -102,6 +105,82 @@ TEST_F(SingleDeviceWindow, AFailingRowTakesTheOthersBack) {
     TDataSet* q = dataset("qPEinzel");
     EXPECT_TRUE(q->Active());
     EXPECT_NE(q->State(), TDataSetState::Insert);
+}
+
+TEST_F(SingleDeviceWindow, DialogPlacesItsEditsRightOfTheWidestLabelInTheProgramsFont) {
+    openProjects();
+    const int before = ScaledFontHeight();
+    SetScaledFontHeight(15);
+    struct Seen {
+        int fontPixels = 0, labelLeft = 0, widest = 0, editLeft = 0, minHeight = 0, okBottom = 0, minWidth = 0, width = 0;
+    } seen;
+    TfrmEinzelgeratErz::SetRunner([&seen](TfrmEinzelgeratErz& d) {
+        seen.fontPixels = d.font().pixelSize();
+        for (const char* n : {"lbProjGerat", "lbBauteil", "lbBVariante", "lbVersion", "lbVariante", "lbBearbeitet"}) {
+            auto* l = d.findChild<QLabel*>(QLatin1String(n));
+            if (!l) ADD_FAILURE() << n;
+            else seen.widest = std::max(seen.widest, l->sizeHint().width());
+        }
+        seen.labelLeft = d.lbProjGerat->x();
+        seen.editLeft = d.edProj->x();
+        seen.minHeight = d.minimumHeight();
+        seen.okBottom = d.btnOK->geometry().bottom();
+        seen.minWidth = d.minimumWidth();
+        seen.width = d.width();
+        return int(QDialog::Rejected);
+    });
+    createOn(ProjektFixture::Netzteil);
+    SetScaledFontHeight(before);
+    EXPECT_EQ(seen.fontPixels, 15);
+    EXPECT_GT(seen.widest, 0);
+    EXPECT_EQ(seen.editLeft, seen.labelLeft + seen.widest + 16);
+    EXPECT_EQ(seen.minHeight, seen.okBottom + 16);
+    EXPECT_EQ(seen.minWidth, seen.width);
+    EXPECT_TRUE(units(ProjektFixture::Netzteil).isEmpty());
+}
+
+TEST_F(SingleDeviceWindow, FromThePartsPageWithoutProjectAndShownByProject) {
+    openProjects();
+    exec({"INSERT INTO gehause (ID, Bezeichnung) VALUES (31, 'SOT-23')",
+          "UPDATE bauteilvariante SET Gehause_ID=31 WHERE ID=201"});
+    answer(QStringLiteral("2"), QStringLiteral("5"));
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgMain", "tabBauteil");
+    ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Bauteil)));
+    settle();
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Variante)));
+    settle();
+    control<QAction>("mnBEinzelgerat")->trigger();
+    settle();
+    EXPECT_EQ(shown_.value(1), QStringLiteral("Verstärker-Modul"));
+    EXPECT_EQ(shown_.value(2), QString::number(ProjektFixture::Variante));
+    EXPECT_EQ(table(QStringLiteral("SELECT SNr, GNr, Projekt_ID, Bauteil_ID, BauteilVariante_ID FROM projekteinzel "
+                                   "WHERE Bauteil_ID=401 ORDER BY SNr")),
+              (QStringList{"5|V-100|NULL|401|201", "6|V-100|NULL|401|201"}))
+        << table(QStringLiteral("SELECT ID, SNr, Bauteil_ID, Projekt_ID FROM projekteinzel")).join(' ').toStdString()
+        << dialogs_.messages.join('|').toStdString();
+    EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPEinzelgeraet"));
+
+    // "Einzelgeräte zeigen" of a project: that project's units only
+    exec({"INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, SNr) VALUES (711, 101, 'N1', '1')",
+          "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, SNr) VALUES (712, 106, 'M1', '1')"});
+    showTab("pgProjMain", "tabPProjekt");
+    locate(ProjektFixture::Netzteil);
+    control<QAction>("mnPEinzelgeratGo")->trigger();
+    settle();
+    EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPEinzelgeraet"));
+    TDataSet* q = dataset("qPEinzel");
+    QStringList shown;
+    for (int r = 0; r < q->RecordCount(); ++r) shown << q->RowValue(r, q->FieldByName(QStringLiteral("ID"))).toString();
+    EXPECT_EQ(shown, QStringList{"711"});
+    // the device's item lists the device's
+    showTab("pgProjMain", "tabPGeraet");
+    locate(ProjektFixture::Messgeraet, "qPGeraet");
+    control<QAction>("mnPGEinzelgeratGo")->trigger();
+    settle();
+    shown.clear();
+    for (int r = 0; r < q->RecordCount(); ++r) shown << q->RowValue(r, q->FieldByName(QStringLiteral("ID"))).toString();
+    EXPECT_EQ(shown, QStringList{"712"});
 }
 
 }  // namespace
