@@ -32,6 +32,7 @@ namespace vorak {
 
 namespace {
 
+constexpr int kWidestText = 30;  // characters of a text column
 constexpr ListQuery kLists[] = {ListQuery::Inventory, ListQuery::Movements, ListQuery::Documents, ListQuery::Barcodes};
 
 QList<QPair<QString, int>> NameList(TZConnection& conn, const QString& table) {
@@ -186,6 +187,7 @@ void TfrmBauteil::BindFields(TDataSet& ds, ListQuery list) {
         f->SetIndex(index++);
         if (c.label) f->SetDisplayLabel(QString::fromUtf8(c.label));
         if (c.format) f->SetDisplayFormat(QLatin1String(c.format));
+        if (f->DisplayWidth() > kWidestText) f->SetDisplayWidth(kWidestText);  // long names and remarks
     }
     ds.EndFieldChanges();
     FieldDisplay& fd = MainFieldDisplay();

@@ -37,6 +37,14 @@ protected:
         ASSERT_TRUE(parts->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("BC547")));
         QCoreApplication::processEvents();
     }
+    // With VORAK_SHOTS naming a folder: the window as the user sees it.
+    static void shot(QWidget& w, const char* name) {
+        const QString shots = qEnvironmentVariable("VORAK_SHOTS");
+        if (shots.isEmpty()) return;
+        w.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        w.grab().save(shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     template <class T>
     static T* in(QWidget& w, const char* name) {
         auto* c = w.findChild<T*>(QLatin1String(name));
@@ -59,6 +67,7 @@ TEST_F(ListWindowMain, NewGroupTypedAndTakenForTheVariant) {
         auto* name = in<QLineEdit>(w, "edBezeichnung");
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("Ersatz BC"));
+        shot(w, "related-parts");
         QTest::mouseClick(in<QAbstractButton>(w, "btnOK"), Qt::LeftButton);
         return w.result();
     };
@@ -83,6 +92,7 @@ TEST_F(ListWindowMain, InventoryListOnThePartAndItsPrintedPage) {
         caption = w.windowTitle();
         current = w.List()->FieldByName(QStringLiteral("BBez"))->AsString();
         rows = w.List()->RecordCount();
+        shot(w, "inventory-list");
         QTest::mouseClick(in<QAbstractButton>(w, "spPrint"), Qt::LeftButton);
         QTest::mouseClick(in<QAbstractButton>(w, "btnClose"), Qt::LeftButton);
         return w.result();
