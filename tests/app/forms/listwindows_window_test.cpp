@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,6 +55,25 @@ protected:
         return c;
     }
 };
+
+TEST_F(ListWindowMain, ToolsMenuOpensBelowItsButton) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    auto* button = control<QWidget>("spBExp");
+    ASSERT_NE(button, nullptr);
+    click("spBExp");
+    auto* pop = control<QMenu>("popBExp");
+    ASSERT_TRUE(pop && pop->isVisible());
+    EXPECT_EQ(pop->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty()) {
+        // the window with the open menu drawn over it where the screen shows it
+        QPixmap all = frm_->grab();
+        QPainter p(&all);
+        p.drawPixmap(frm_->mapFromGlobal(pop->geometry().topLeft()), pop->grab());
+        p.end();
+        all.save(shots + QStringLiteral("/tools-menu.png"));
+    }
+    pop->hide();
+}
 
 TEST_F(ListWindowMain, NewGroupTypedAndTakenForTheVariant) {
     ASSERT_NO_FATAL_FAILURE(openDemo());
