@@ -19,6 +19,8 @@
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "parts/bverwandt.h"
+#include "parts/forms/dialogguard.h"
+#include "parts/liftedfield.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay.h"
 #include "ui/forms/components.h"
@@ -39,13 +41,6 @@ TfrmBVerwandt* frmBVerwandt = nullptr;
 namespace {
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
-
-void SetLifted(TField* f, const QVariant& v) {
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 TSpeedButton* GroupButton(QWidget* parent, const char* name, const char* text) {
     auto* b = new TSpeedButton(parent);
@@ -218,15 +213,7 @@ TfrmBVerwandt::~TfrmBVerwandt() {
     delete qVerwandt;
 }
 
-void TfrmBVerwandt::Guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0);
-        Dialogs::instance().message(windowTitle(), QString::fromUtf8(e.what()), DialogKind::Error);
-    }
-}
+void TfrmBVerwandt::Guarded(const std::function<void()>& fn) { RunDialogHandler(fn); }
 
 qint64 TfrmBVerwandt::CurrentGroup() const {
     if (!qVerwandt->Active() || qVerwandt->IsEmpty()) return 0;

@@ -18,6 +18,7 @@
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "parts/forms/dialogguard.h"
 #include "parts/listfillers.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
@@ -167,15 +168,7 @@ TfrmBauteilNeu::TfrmBauteilNeu(QWidget* owner, TZConnection* conn) : QDialog(own
     lbArtExist->hide();
     shArtExist->hide();
 
-    auto guarded = [this](const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const SilentAbort&) {
-        } catch (const std::exception& e) {
-            if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0);
-            Dialogs::instance().message(windowTitle(), QString::fromUtf8(e.what()), DialogKind::Error);
-        }
-    };
+    auto guarded = [](const std::function<void()>& fn) { RunDialogHandler(fn); };
     for (QLineEdit* e : {edBauteilBez, edVBez, edVArtikelNr})
         connect(e, &QLineEdit::textChanged, this, [this, guarded] { guarded([this] { CheckData(); }); });
     connect(cboVGehause, &QComboBox::editTextChanged, this, [this, guarded] { guarded([this] { CheckData(); }); });

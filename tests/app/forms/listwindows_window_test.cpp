@@ -15,6 +15,7 @@
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"
+#include "partsdemo_fixture.h"
 #include "parts/forms/fBVerwandt.h"
 #include "parts/forms/fBauteil.h"
 #include "recording_launcher.h"
@@ -24,22 +25,8 @@ using namespace vorak;
 
 namespace {
 
-class ListWindowMain : public test::MainWindowTest {
+class ListWindowMain : public test::PartsDemoWindowTest {
 protected:
-    void openDemo() {
-        ASSERT_NO_FATAL_FAILURE(start());
-        bench::FillDemoDb(DB());
-        wiring_->OpenDataset(QStringLiteral("qGehause"));
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        frm_->resize(1100, 760);
-        frm_->show();
-        showTab("pgMain", "tabBauteil");
-        showTab("pgBauteil", "tabBBauteil");
-        TDataSet* parts = dataset("qBauteil");
-        ASSERT_TRUE(parts && parts->Active());
-        ASSERT_TRUE(parts->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("BC547")));
-        QCoreApplication::processEvents();
-    }
     // With VORAK_SHOTS naming a folder: the window as the user sees it.
     static void shot(QWidget& w, const char* name) {
         const QString shots = qEnvironmentVariable("VORAK_SHOTS");
