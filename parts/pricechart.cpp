@@ -91,4 +91,12 @@ unsigned ChartPaletteColor(int curve) {
 
 QString ChartPriceLabel(double price) { return FormatFloat(QStringLiteral("0.00##"), price); }
 
+QString ChartMarkLabel(double quantity) { return FormatFloat(QStringLiteral("0.####"), quantity); }
+
+unsigned ChartLabelBackground(unsigned color) { return (color | 0xE0E0E0u) & 0xFFFFFFu; }
+
+int ChartListItemHeight(int textHeight) { return textHeight + 6; }
+
+int ChartListHeight(int itemHeight, int seriesCount) { return itemHeight * (seriesCount / 4) + 8; }
+
 }  // namespace vorak

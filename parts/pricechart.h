@@ -57,4 +57,13 @@ unsigned ChartPaletteColor(int curve);
 // The text of a price label: 0.25 -> "0.25", 0.12345 -> "0.1235".
 QString ChartPriceLabel(double price);
 
+// The text of a quantity mark: 1 -> "1", 2.5 -> "2.5".
+QString ChartMarkLabel(double quantity);
+// The background of a curve's price labels: its colour lightened (colour | 0xE0E0E0).
+unsigned ChartLabelBackground(unsigned color);
+// The curve list below the chart: a line is as high as "Hj" plus 6; the list holds
+// seriesCount div 4 lines and 8 pixels more.
+int ChartListItemHeight(int textHeight);
+int ChartListHeight(int itemHeight, int seriesCount);
+
 }  // namespace vorak

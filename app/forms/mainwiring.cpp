@@ -45,6 +45,7 @@
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
+#include "app/forms/mainwiring_lists.h"
 #include "app/forms/mainwiring_picker.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -197,6 +198,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
+    InstallListWindows(frm_);
     SetLedButtonsVisible(!COMPort.isEmpty());  // the project page's buttons exist only now
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });

@@ -19,6 +19,7 @@
 #include "foundation/numberformat.h"
 #include "parts/eserie.h"
 #include "parts/forms/pagebauteil.h"
+#include "parts/liftedfield.h"
 #include "parts/partspage.h"
 #include "ui/components.h"
 #include "ui/mainhost.h"
@@ -44,13 +45,6 @@ void FillCombo(QComboBox* c, TZConnection& conn, const QString& sql) {
 }
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
-
-void SetLifted(TField* f, const QVariant& v) {
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 }  // namespace
 

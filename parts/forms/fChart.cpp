@@ -8,7 +8,10 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
-#include <QLogValueAxis>
+#include <QCategoryAxis>
+#include <QGraphicsRectItem>
+#include <QScreen>
+#include <cmath>
 #include <QPixmap>
 #include <QSplitter>
 #include <QValueAxis>
@@ -18,6 +21,7 @@
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
 #include "parts/pricechart.h"
+#include "ui/forms/statusbutton.h"
 
 namespace vorak {
 
@@ -26,6 +30,9 @@ namespace {
 constexpr unsigned kNoColor = 0x1FFFFFFF;
 
 QColor rgb(unsigned c) { return QColor::fromRgb(QRgb(0xFF000000u | (c & 0xFFFFFFu))); }
+
+// The quantity axis is drawn over log10 of the quantity.
+double lg(double quantity) { return std::log10(quantity > 0 ? quantity : 1e-9); }
 
 }  // namespace
 
@@ -36,7 +43,7 @@ TfrmChart::TfrmChart(QWidget* parent) : QDialog(parent) {
     resize(800, 500);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter = new QSplitter(Qt::Vertical, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     row->addWidget(Splitter);
 
@@ -45,10 +52,8 @@ TfrmChart::TfrmChart(QWidget* parent) : QDialog(parent) {
     Chart->setMargins(QMargins(24, 20, 24, 20));
     Chart->legend()->setAlignment(Qt::AlignBottom);
     Chart->legend()->setVisible(true);
-    axisX_ = new QLogValueAxis;
-    axisX_->setBase(10);
-    axisX_->setLabelFormat(QStringLiteral("%g"));
-    axisX_->setMinorTickCount(-1);
+    axisX_ = new QCategoryAxis;
+    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisY_ = new QValueAxis;
     axisY_->setTitleText(QStringLiteral("Preis"));
     Chart->addAxis(axisX_, Qt::AlignBottom);
@@ -63,8 +68,10 @@ TfrmChart::TfrmChart(QWidget* parent) : QDialog(parent) {
     chrtList->setSelectionMode(QAbstractItemView::SingleSelection);
     chrtList->viewport()->installEventFilter(this);
     connect(chrtList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { chrtListDblClick(chrtList->row(it)); });
-    Splitter->setStretchFactor(0, 4);
-    Splitter->setStretchFactor(1, 1);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    SetFormFontHeight(this);
+    ScaleForm(this, ScaleFormular());
 }
 
 TfrmChart::~TfrmChart() = default;
@@ -79,6 +86,7 @@ void TfrmChart::AddKurve(const QString& title, qint64 tag, unsigned color) {
     QPen pen(rgb(c.color));
     pen.setWidth(3);
     c.series->setPen(pen);
+    c.series->setPointsVisible(false);
     Chart->addSeries(c.series);
     c.series->attachAxis(axisX_);
     c.series->attachAxis(axisY_);
@@ -100,8 +108,8 @@ void TfrmChart::AddValue(double x, double y) {
 void TfrmChart::RedrawCurve(Curve& c) {
     QList<QPointF> pts;
     for (size_t i = 0; i < c.points.size(); ++i) {
-        if (i > 0) pts << QPointF(c.points[i].first, c.points[i - 1].second);
-        pts << QPointF(c.points[i].first, c.points[i].second);
+        if (i > 0) pts << QPointF(lg(c.points[i].first), c.points[i - 1].second);
+        pts << QPointF(lg(c.points[i].first), c.points[i].second);
     }
     c.series->replace(pts);
 }
@@ -113,7 +121,11 @@ void TfrmChart::SetXMinMax(double xMin, double xMax) {
     const TChartAxis a = ChartQuantityAxis(xMin, xMax);
     XMin = a.lower;
     XMax = a.upper;
-    axisX_->setRange(a.lower, a.upper);
+    for (const QString& label : axisX_->categoriesLabels()) axisX_->remove(label);
+    axisX_->setStartValue(lg(a.lower));
+    for (double m : a.marks)
+        if (m >= a.lower && m <= a.upper) axisX_->append(ChartMarkLabel(m), lg(m));
+    axisX_->setRange(lg(a.lower), lg(a.upper));
     AxisMarksDone = true;
 }
 
@@ -125,27 +137,9 @@ void TfrmChart::FormShow() {
         double largest = 0;
         for (const Curve& c : curves_)
             for (const auto& p : c.points) largest = std::max(largest, p.first);
+        for (Curve& c : curves_) CloneLineSeriesWithLabels(c);
         for (Curve& c : curves_) {
-            // the labelled copy: the price at each break, no line, not in the legend
-            c.labels = new QLineSeries;
-            c.labels->setPen(Qt::NoPen);
-            c.labels->setPointsVisible(true);
-            c.labels->setColor(rgb(c.color));
-            for (const auto& p : c.points) {
-                c.labels->append(p.first, p.second);
-                // the price beside its point, on a light tint of the curve's colour
-                auto* text = new QGraphicsSimpleTextItem(ChartPriceLabel(p.second), Chart);
-                text->setZValue(10);
-                text->setData(0, p.first);
-                text->setData(1, p.second);
-                text->setData(2, QVariant::fromValue<void*>(c.labels));
-                labelTexts_.push_back(text);
-            }
-            Chart->addSeries(c.labels);
-            c.labels->attachAxis(axisX_);
-            c.labels->attachAxis(axisY_);
-            for (QLegendMarker* m : Chart->legend()->markers(c.labels)) m->setVisible(false);
-            // every staircase reaches the largest quantity
+            // every staircase reaches the largest quantity, without a label there
             if (!c.points.empty() && c.points.back().first < largest) {
                 c.points.emplace_back(largest, c.points.back().second);
                 RedrawCurve(c);
@@ -161,24 +155,65 @@ void TfrmChart::FormShow() {
         for (const auto& p : c.points) yMax = std::max(yMax, p.second);
     axisY_->setRange(0, yMax > 0 ? yMax * 1.1 : 1);
 
+    chrtListAddSeries();
+    const int seriesCount = int(Chart->series().size());
+    const bool list = seriesCount > 2;
+    chrtList->setVisible(list);
+    if (QSplitterHandle* h = Splitter->handle(1)) h->setVisible(list);
+    Chart->legend()->setVisible(!list);
+    const int item = ChartListItemHeight(chrtList->fontMetrics().height());
+    // two curves a line: a curve and its labels are two series, so series div 4 lines
+    chrtList->setFlow(QListView::LeftToRight);
+    chrtList->setWrapping(true);
+    chrtList->setResizeMode(QListView::Adjust);
+    chrtList->setGridSize(QSize(std::max(120, (width() - 24) / 2), item));
+    chrtList->setFixedHeight(ChartListHeight(item, seriesCount));
+    // centred on the owner
+    if (QWidget* owner = parentWidget()) move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TfrmChart::CloneLineSeriesWithLabels(Curve& source) {
+    source.labels = new QLineSeries;
+    source.labels->setPen(Qt::NoPen);
+    source.labels->setPointsVisible(true);  // circles in the curve's colour
+    source.labels->setColor(rgb(source.color));
+    source.labels->setMarkerSize(7);
+    const QColor shade = rgb(ChartLabelBackground(source.color));
+    for (const auto& p : source.points) {
+        source.labels->append(lg(p.first), p.second);
+        auto* back = new QGraphicsRectItem(Chart);
+        back->setBrush(shade);
+        back->setPen(Qt::NoPen);
+        back->setZValue(double(Chart->series().size()) + 1);
+        auto* text = new QGraphicsSimpleTextItem(ChartPriceLabel(p.second), back);
+        back->setRect(text->boundingRect().adjusted(-1, 0, 1, 0));
+        back->setData(0, p.first);
+        back->setData(1, p.second);
+        back->setData(2, QVariant::fromValue<void*>(source.labels));
+        labelTexts_.push_back(back);
+    }
+    Chart->addSeries(source.labels);
+    source.labels->attachAxis(axisX_);
+    source.labels->attachAxis(axisY_);
+    for (QLegendMarker* m : Chart->legend()->markers(source.labels)) m->setVisible(false);
+}
+
+void TfrmChart::chrtListAddSeries() {
     chrtList->clear();
     for (size_t i = 0; i < curves_.size(); ++i) {
-        if (curves_[i].title.isEmpty()) continue;  // the list names the named curves only
+        if (curves_[i].title.isEmpty()) continue;  // the list names the curves of the legend only
         QPixmap icon(12, 12);
         icon.fill(rgb(curves_[i].color));
         auto* it = new QListWidgetItem(QIcon(icon), curves_[i].title, chrtList);
         it->setData(Qt::UserRole, int(i));
     }
-    const int seriesCount = int(Chart->series().size());
-    chrtList->setVisible(seriesCount > 2);
-    Chart->legend()->setVisible(!chrtList->isVisibleTo(this));
 }
 
 void TfrmChart::PlaceLabels() {
-    for (QGraphicsSimpleTextItem* t : labelTexts_) {
+    for (QGraphicsRectItem* t : labelTexts_) {
         auto* series = static_cast<QLineSeries*>(t->data(2).value<void*>());
-        const QPointF at = Chart->mapToPosition(QPointF(t->data(0).toDouble(), t->data(1).toDouble()), series);
-        t->setPos(at + QPointF(4, -6 - t->boundingRect().height()));
+        const QPointF at = Chart->mapToPosition(QPointF(lg(t->data(0).toDouble()), t->data(1).toDouble()), series);
+        t->setPos(at + QPointF(6, -6 - t->rect().height()));
         t->setVisible(series->isVisible());
     }
 }

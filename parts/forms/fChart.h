@@ -15,7 +15,8 @@ class QChartView;
 class QLineSeries;
 class QListWidget;
 class QListWidgetItem;
-class QLogValueAxis;
+class QCategoryAxis;
+class QGraphicsRectItem;
 class QValueAxis;
 class QSplitter;
 
@@ -58,6 +59,11 @@ public:
     void FormShow();
     // A double click on row i of the list.
     void chrtListDblClick(int row);
+    // The points of a curve again with their price labels, on top of every staircase.
+    void CloneLineSeriesWithLabels(Curve& source);
+    // The list's lines: the curves with a legend entry, in their colours.
+    void chrtListAddSeries();
+    QCategoryAxis* QuantityAxis() const { return axisX_; }
     int exec() override;
 
 protected:
@@ -70,9 +76,9 @@ private:
     void PlaceLabels();  // the price texts beside their points
 
     std::vector<Curve> curves_;
-    QLogValueAxis* axisX_ = nullptr;
+    QCategoryAxis* axisX_ = nullptr;  // log10 of the quantity, marked by quantities
     QValueAxis* axisY_ = nullptr;
-    std::vector<QGraphicsSimpleTextItem*> labelTexts_;
+    std::vector<QGraphicsRectItem*> labelTexts_;  // a price text on its background
     bool labelsFollow_ = false;
 };
 

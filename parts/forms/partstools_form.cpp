@@ -24,6 +24,7 @@
 #include "parts/forms/fBauteilErzeuge.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/partstoolwindows.h"
+#include "parts/liftedfield.h"
 #include "parts/movements.h"
 #include "parts/partspage.h"
 #include "parts/partstools.h"
@@ -60,17 +61,6 @@ void Log(const QString& text, int colour = 0) {
 }
 
 bool ReadOnlyMain() { return TMainHost::instance() && TMainHost::instance()->ReadOnlyMode(); }
-
-// Writes a read-only field by lifting its flag.
-void SetLifted(TField* f, const QVariant& v) {
-    const bool ro = f->ReadOnly();
-    f->SetReadOnly(false);
-    if (v.isNull())
-        f->Clear();
-    else
-        f->SetAsVariant(v);
-    f->SetReadOnly(ro);
-}
 
 bool QueryHasRow(TZConnection& conn, const QString& sql) {
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));

@@ -189,7 +189,41 @@ private:
     QString dbName_;
 };
 
+// A scratch database of one engine for a test run over all of them: "sqlite" (the file
+// sqliteName in dir), "firebird" (embedded, in dir) or a test server ("postgresql",
+// "mariadb"). Without it, problem says why; inCI() tells whether that fails the test.
+struct EngineScratch {
+    std::unique_ptr<ScratchDb> db;
+    std::string problem;
+};
+inline EngineScratch OpenEngineScratch(const QString& kind, const TempDir& dir, const char* sqliteName) {
+    EngineScratch e;
+    QString error;
+    if (kind == QLatin1String("sqlite")) {
+        e.db = ScratchDb::sqlite(dir.file(QLatin1String(sqliteName)));
+    } else if (kind == QLatin1String("firebird")) {
+        e.db = ScratchDb::firebird(dir.path(), &error);
+    } else if (const auto p = testServer(kind)) {
+        e.db = ScratchDb::server(*p, &error);
+    } else {
+        error = QStringLiteral("test server ") + kind + QStringLiteral(" not available");
+    }
+    if (!e.db) e.problem = error.toStdString();
+    return e;
+}
+
 }  // namespace vorak::test
+
+// Body line of a SetUp: db := the engine's scratch database, or the test is skipped (failed in CI).
+#define VORAK_OPEN_ENGINE(db, kind, dir, sqliteName)                                      \
+    do {                                                                                 \
+        auto engine_ = ::vorak::test::OpenEngineScratch(kind, dir, sqliteName);          \
+        if (!engine_.db) {                                                               \
+            if (::vorak::test::inCI()) FAIL() << engine_.problem;                        \
+            GTEST_SKIP() << engine_.problem;                                             \
+        }                                                                                \
+        db = std::move(engine_.db);                                                      \
+    } while (0)
 
 // Body line: yields a ScratchDb on the named test server or skips/fails the test.
 #define SCHEMA_SCRATCH_SERVER(var, kind)                                                     \

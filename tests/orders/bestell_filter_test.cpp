@@ -239,23 +239,7 @@ class OrderFilterEngines : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const QString kind = QString::fromLatin1(GetParam());
-        QString error;
-        if (kind == "sqlite") {
-            db = test::ScratchDb::sqlite(dir.file("orders.sq3"));
-        } else if (kind == "firebird") {
-            db = test::ScratchDb::firebird(dir.path(), &error);
-        } else {
-            const auto p = test::testServer(kind);
-            if (!p) {
-                if (test::inCI()) FAIL() << "test server " << kind.toStdString() << " not available in CI";
-                GTEST_SKIP() << "test server not available";
-            }
-            db = test::ScratchDb::server(*p, &error);
-        }
-        if (!db) {
-            if (test::inCI()) FAIL() << error.toStdString();
-            GTEST_SKIP() << error.toStdString();
-        }
+        VORAK_OPEN_ENGINE(db, kind, dir, "orders.sq3");
         test::createTables(*db, {"bestellen", "bauteilvariante", "bauteilkiste", "projekt", "projektpos"});
         if (kind == "mariadb") db->conn->ExecSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
         for (const char* sql : {

@@ -25,21 +25,7 @@ class MoveMergeEngines : public ::testing::TestWithParam<const char*> {
 protected:
     void Open(const char* engine = nullptr) {
         const QString kind = QString::fromLatin1(engine ? engine : GetParam());
-        QString error;
-        if (kind == "sqlite") {
-            db = test::ScratchDb::sqlite(dir.file("move.sq3"));
-        } else {
-            const auto p = test::testServer(kind);
-            if (!p) {
-                if (test::inCI()) FAIL() << "test server " << kind.toStdString() << " not available in CI";
-                GTEST_SKIP() << "test server not available";
-            }
-            db = test::ScratchDb::server(*p, &error);
-        }
-        if (!db) {
-            if (test::inCI()) FAIL() << error.toStdString();
-            GTEST_SKIP() << error.toStdString();
-        }
+        VORAK_OPEN_ENGINE(db, kind, dir, "move.sq3");
         conn = db->conn.get();
         test::createTables(*db);
         // parts 1 and 2; part 1 has the variants 10 (the one that moves) and 11

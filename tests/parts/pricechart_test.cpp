@@ -114,3 +114,17 @@ TEST(PriceChart, PartSearchAddress) {
 }
 
 }  // namespace
+
+TEST(PriceChart, MarkTextsLabelShadeAndListHeight) {
+    QStringList marks;
+    for (double m : ChartQuantityAxis(1, 100).marks) marks << ChartMarkLabel(m);
+    EXPECT_EQ(marks.mid(0, 8), (QStringList{"1", "2", "3", "5", "10", "25", "50", "100"}));
+    EXPECT_EQ(ChartMarkLabel(0.25), "0.25");
+    EXPECT_EQ(ChartLabelBackground(0x00FF00), 0xE0FFE0u);
+    EXPECT_EQ(ChartLabelBackground(0x800080), 0xE0E0E0u | 0x800080u);
+    EXPECT_EQ(ChartListItemHeight(13), 19);
+    struct Case {
+        int series, height;
+    } cases[] = {{2, 8}, {4, 27}, {6, 27}, {8, 46}};
+    for (const Case& c : cases) EXPECT_EQ(ChartListHeight(19, c.series), c.height) << c.series;
+}

@@ -13,6 +13,7 @@
 #include "../../../bench/parts_page_db.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
+#include "partsdemo_fixture.h"
 #include "app/ledport.h"
 #include "foundation/configvalues.h"
 #include "parts/forms/partstoolwindows.h"
@@ -46,23 +47,8 @@ public:
     QList<std::pair<qint64, qint64>> verwandtAsked;
 };
 
-class PartsToolsWindow : public test::MainWindowTest {
+class PartsToolsWindow : public test::PartsDemoWindowTest {
 protected:
-    void openDemo() {
-        ASSERT_NO_FATAL_FAILURE(start());
-        bench::FillDemoDb(DB());
-        wiring_->OpenDataset(QStringLiteral("qGehause"));  // the package combo of the variants
-        if (TDataSet* typ = dataset("qTyp"); typ && typ->Active()) typ->Refresh();  // the types seeded after the start
-        wiring_->OpenDataset(QStringLiteral("qBauteil"));
-        frm_->resize(1100, 760);
-        frm_->show();
-        showTab("pgMain", "tabBauteil");
-        showTab("pgBauteil", "tabBBauteil");
-        TDataSet* parts = dataset("qBauteil");
-        ASSERT_TRUE(parts && parts->Active());
-        ASSERT_TRUE(parts->Locate(QStringLiteral("Bezeichnung"), QStringLiteral("BC547")));
-        QCoreApplication::processEvents();
-    }
     QStringList visibleTitles(const char* grid) {
         auto* g = control<TDBGrid>(grid);
         QStringList out;

@@ -3,6 +3,9 @@
 // chart's list selecting that offer; "Chart" on the orders page; the orders page's part
 // search buttons opening the search in the browser.
 #include <QAbstractButton>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLegend>
 #include <QComboBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -40,6 +43,18 @@ protected:
             for (int i = 0; i < w.chrtList->count(); ++i) titles << w.chrtList->item(i)->text();
             points.clear();
             for (const TfrmChart::Curve& c : w.KurveList()) points.push_back(c.points);
+            marks = w.QuantityAxis()->categoriesLabels();
+            // With VORAK_SHOTS naming a folder: the window as the user sees it
+            if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty()) {
+                w.resize(900, 560);
+                w.show();
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+                w.grab().save(shots + QStringLiteral("/chart-") +
+                              QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                              QStringLiteral(".png"));
+            }
+            listShown = w.chrtList->isVisibleTo(&w);
+            legendShown = w.Chart->legend()->isVisible();
             if (pickRow >= 0) w.chrtListDblClick(pickRow);
         };
     }
@@ -63,9 +78,32 @@ protected:
     int shown = 0;
     int pickRow = -1;
     QString caption;
-    QStringList titles;
+    QStringList titles, marks;
+    bool listShown = false, legendShown = false;
     std::vector<std::vector<std::pair<double, double>>> points;
 };
+
+TEST_F(PriceChartWindow, QuantityAxisMarkedBetweenTheDecades) {
+    start();
+    seed();
+    exec({"INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) VALUES "
+          "(30, 1, 6, 4, 'B-C', 10, 0.25, 1), (31, 1, 6, 4, 'B-C', 100, 0.2, 1)"});
+    exec({"DELETE FROM bauteiladr WHERE ID=12"});
+    exec({"INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) VALUES "
+          "(32, 1, 6, 4, 'B-C', 1, 0.3, 1)"});
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    frm_->show();
+    showTab("pgMain", "tabBauteil");
+    ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), 1));
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), 6));
+    showTab("pgBauteil", "tabBLief");
+    click("spBChart");
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(marks, (QStringList{"1", "2", "3", "5", "10", "25", "50", "100"}));
+    EXPECT_EQ(titles, QStringList{"bauer: B-C"});
+    EXPECT_FALSE(listShown) << "one curve and its labels: the legend names it";
+    EXPECT_TRUE(legendShown);
+}
 
 TEST_F(PriceChartWindow, SupplierPageChartShowsTheGroupAndSelectsTheChosenOffer) {
     start();

@@ -73,23 +73,7 @@ class StockDbTest : public ::testing::TestWithParam<const char*> {
 protected:
     // Schema and fixture on the engine of the parameter; false when skipped.
     void open(const QString& kind) {
-        QString error;
-        if (kind == QLatin1String("sqlite")) {
-            db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("stock.sq3")));
-        } else if (kind == QLatin1String("firebird")) {
-            db = test::ScratchDb::firebird(tmp.path(), &error);
-        } else {
-            const auto p = test::testServer(kind);
-            if (!p) {
-                if (test::inCI()) FAIL() << "test server " << kind.toStdString() << " not available in CI";
-                GTEST_SKIP() << "test server not available";
-            }
-            db = test::ScratchDb::server(*p, &error);
-        }
-        if (!db) {
-            if (test::inCI()) FAIL() << error.toStdString();
-            GTEST_SKIP() << error.toStdString();
-        }
+        VORAK_OPEN_ENGINE(db, kind, tmp, "stock.sq3");
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
