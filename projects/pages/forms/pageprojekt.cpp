@@ -25,6 +25,7 @@
 #include "projects/data/forms/versions_form.h"
 #include "projects/pages/forms/docfilter_form.h"
 #include "projects/pages/forms/docversion_form.h"
+#include "projects/pages/forms/projversion_form.h"
 
 namespace vorak {
 
@@ -65,6 +66,7 @@ void TPageProjekt::CreateComponents() {
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
     (new TDocFilters(Owner()))->CreateComponents();
     (new TDocVersions(Owner()))->CreateComponents();
+    (new TProjVersionCommands(Owner(), *this))->CreateComponents();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
