@@ -26,6 +26,7 @@
 #include "projects/pages/forms/docfilter_form.h"
 #include "projects/pages/forms/docversion_form.h"
 #include "projects/pages/forms/projversion_form.h"
+#include "projects/pages/forms/storageled_form.h"
 
 namespace vorak {
 
@@ -67,6 +68,7 @@ void TPageProjekt::CreateComponents() {
     (new TDocFilters(Owner()))->CreateComponents();
     (new TDocVersions(Owner()))->CreateComponents();
     (new TProjVersionCommands(Owner(), *this))->CreateComponents();
+    WireStorageLed(Owner(), *this);
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);
