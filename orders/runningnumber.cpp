@@ -25,6 +25,11 @@ QString FormatRunningNumber(const QString& format, qint64 n, const QDateTime& no
         s.replace(at, len, padded);
         at += padded.size();
     }
+    return ExpandDatePlaceholders(s, now);
+}
+
+QString ExpandDatePlaceholders(const QString& text, const QDateTime& now) {
+    QString s = text;
     const QString code = RunningDateCode(now.date());
     // the search goes on behind each replacement, so a value holding "$D" never loops
     for (qsizetype at = s.indexOf(QLatin1String("$D")); at >= 0; at = s.indexOf(QLatin1String("$D"), at)) {

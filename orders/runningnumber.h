@@ -18,6 +18,8 @@ QString RunningDateCode(const QDate& d);
 // pattern f ("" for an empty or blank f, the date code for "a" or "A"; a "$D" without
 // closing "$" stays); every "$A$" the date code.
 QString FormatRunningNumber(const QString& format, qint64 n, const QDateTime& now);
+// The date step of the above alone: every "$D" + f + "$" and "$A$" of text.
+QString ExpandDatePlaceholders(const QString& text, const QDateTime& now);
 
 // Draws the next number of settings row parNr in one transaction: the row is appended
 // (parName, ValInt 0, ValText defaultFormat) when missing, the counter raised on the

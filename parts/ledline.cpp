@@ -28,16 +28,26 @@ int LedReplyWaitMs(const QString& line) {
     return std::max(int(3 * n), 100);
 }
 
-QStringList LedCandidatesSql(qint64 variantId, bool verwandt) {
+QStringList LedCandidatesSql(qint64 variantId, bool verwandt, bool indented) {
     QStringList sql{QStringLiteral("SELECT ID, Kiste_ID, LagerNr, LagerPosX, LagerPosY, LagerPosZ, Bauteil_ID, BauteilVariante_ID"),
                     QStringLiteral("FROM bauteilkiste"),
                     QStringLiteral("WHERE BauteilVariante_ID=") + QString::number(variantId)};
-    if (verwandt)
-        sql << QStringLiteral("OR") << QStringLiteral("(") << QStringLiteral("BauteilVariante_ID IN") << QStringLiteral("(")
-            << QStringLiteral("SELECT ID FROM bauteilvariante") << QStringLiteral("WHERE BauteilVerwandt_ID =")
-            << QStringLiteral("(")
-            << QStringLiteral("SELECT BauteilVerwandt_ID FROM bauteilvariante  WHERE ID=") + QString::number(variantId)
-            << QStringLiteral(")") << QStringLiteral(")") << QStringLiteral(")");
+    if (verwandt) {
+        // the nesting depth of each line and its text
+        const std::pair<int, QString> lines[] = {
+            {0, QStringLiteral("OR")},
+            {0, QStringLiteral("(")},
+            {1, QStringLiteral("BauteilVariante_ID IN")},
+            {1, QStringLiteral("(")},
+            {3, QStringLiteral("SELECT ID FROM bauteilvariante")},
+            {3, QStringLiteral("WHERE BauteilVerwandt_ID =")},
+            {3, QStringLiteral("(")},
+            {5, QStringLiteral("SELECT BauteilVerwandt_ID FROM bauteilvariante  WHERE ID=") + QString::number(variantId)},
+            {3, QStringLiteral(")")},
+            {1, QStringLiteral(")")},
+            {0, QStringLiteral(")")}};
+        for (const auto& [depth, text] : lines) sql << (indented ? QString(depth, QLatin1Char(' ')) : QString()) + text;
+    }
     return sql;
 }
 

@@ -15,8 +15,8 @@ QString BuildLedLine(const QVariant& kisteId, const QString& lagerNr, const QVar
 // How long a reply is awaited: max(3 * length, 100) ms, the length without the CR.
 int LedReplyWaitMs(const QString& line);
 // The stock rows a project position may light: its variant's, with related also those of its
-// group's variants.
-QStringList LedCandidatesSql(qint64 variantId, bool verwandt);
+// group's variants. The device positions' statement indents its nested lines.
+QStringList LedCandidatesSql(qint64 variantId, bool verwandt, bool indented = false);
 // The log lines of a send.
 QString LedSentLogLine(const QString& port, const QString& line);
 QString LedPortErrorLogLine(const QString& port);

@@ -4,6 +4,7 @@
 // ("cboBLagerLibRefDropDown"), and the panel that follows the current stock row
 // (dsBKisteDataChange) with the box and storage-number combos writing into the row.
 #include <QApplication>
+#include <QPointer>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 #include <memory>
 
+#include "projects/pages/forms/storageled_form.h"
 #include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
@@ -825,6 +827,10 @@ void TMainWiring::WireStorage() {
             SendLedLine(COMPort, line, [frm](const QString& text) { frm->LogMsg(text, 0, 0); });
         });
     });
+    // the project and device positions' LED buttons send through the same port and log
+    LedLineSender() = [frm = QPointer<TfrmMain>(frm_)](const QString& line) {
+        if (frm) SendLedLine(COMPort, line, [frm](const QString& text) { if (frm) frm->LogMsg(text, 0, 0); });
+    };
     // qBVariStatusGetText on the address page's parts list: the variant status by its text
     if (auto* adrB = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qAdrB"))))
         adrB->AfterOpen = [prev = adrB->AfterOpen](TDataSet& ds) {

@@ -1,4 +1,5 @@
 #include "exchange/forms/exports_form.h"
+#include "projects/pages/forms/projversion_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,7 +175,11 @@ void WireExports(QWidget* form, const TExportsHost& host) {
     auto exports = std::make_shared<TExports>(form, host);
     RegisterHandler(form, QStringLiteral("mnExpCSVClick"), [exports](QObject* s) { exports->mnExpCSVClick(s); });
     RegisterHandler(form, QStringLiteral("mnExpXMLClick"), [exports](QObject* s) { exports->mnExpXMLClick(s); });
-    RegisterHandler(form, QStringLiteral("popPGExpPopup"), [exports](QObject*) { exports->activate("tabPGeraet"); });
+    RegisterHandler(form, QStringLiteral("popPGExpPopup"), [exports, form](QObject*) {
+        TraceScope trace(QStringLiteral("TfrmMain.popPGExpPopup"));
+        exports->activate("tabPGeraet");
+        PrepareVersionMenu(form, RecordKind::Device);
+    });
     RegisterHandler(form, QStringLiteral("popPGPExpPopup"), [exports](QObject*) { exports->activate("tabPGPos"); });
 
     // the project export file in the project list's menu

@@ -15,6 +15,7 @@
 #include "database/queryfactory.h"
 #include "exchange/positionexport.h"
 #include "exchange/stocklist.h"
+#include "projects/data/bomexport.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/guardedrun.h"
@@ -241,6 +242,31 @@ public:
         PrintListeDet(path, &list, stock.get(), main, env);
     }
 
+    // "Export BOM": the project's positions grouped by variant (else by value and package)
+    // into the list template BOM_1.htm, each line with the offers of its variant
+    void mnPPExpBOMClick() {
+        TraceScope trace(QStringLiteral("TfrmMain.mnPPExpBOMClick"));
+        const QString path = VorlageDir + QStringLiteral("BOM_1.htm");
+        if (!FileExistsU8(path)) {
+            logLine(QStringLiteral("C: File not found: ") + path + QStringLiteral(" (mnPPExpBOMClick)"));
+            return;
+        }
+        WaitCursor wait;
+        TDataSet* pos = dataset("qPPos");
+        if (!hasRows(pos)) return;
+        if (pos->State() == TDataSetState::Edit || pos->State() == TDataSetState::Insert) pos->Post();
+        TMemDataset bom;
+        {
+            HoldRow hold(pos);
+            FillBomList(*pos, BuildBomLines(ReadBomPositions(*pos)), bom);
+        }
+        if (bom.IsEmpty()) return;
+        std::unique_ptr<TZReadOnlyQuery> detail(CreateROQuery(&DB()));
+        detail->SQL().SetText(BomDetailSql().join(QLatin1Char('\n')));
+        const ListPrintEnv env = host_.listEnv ? host_.listEnv() : ListPrintEnv{};
+        PrintListeDet(path, &bom, detail.get(), dataset("qProjekt"), env);
+    }
+
 private:
     QWidget* form_;
     TPositionExportHost host_;
@@ -276,12 +302,14 @@ void WirePositionExport(QWidget* form, const TPositionExportHost& host) {
     templatesItem->setObjectName(QStringLiteral("mnExpVorlage1"));
     RegisterComponent(form, templatesItem);
     pp->addAction(templatesItem);
+    menuItem(form, pp, "mnPPExpBOM", QStringLiteral("Export BOM"), "mnPPExpBOMClick");
     menuItem(form, pp, "mnPPExpMaterial", QStringLiteral("Export Lagerliste"), "mnPPExpMaterialClick");
     menuItem(form, pg, "mnPGPExpMaterial", QStringLiteral("Export Lagerliste"), "mnPPExpMaterialClick");
 
     RegisterHandler(form, QStringLiteral("popPPExpPopup"), [exp, templates](QObject*) { exp->popPPExpPopup(templates); });
     RegisterHandler(form, QStringLiteral("mnExpVorlage1Click"), [exp](QObject* s) { exp->mnExpVorlage1Click(s); });
     RegisterHandler(form, QStringLiteral("mnPPExpMaterialClick"), [exp](QObject*) { exp->mnPPExpMaterialClick(); });
+    RegisterHandler(form, QStringLiteral("mnPPExpBOMClick"), [exp](QObject*) { exp->mnPPExpBOMClick(); });
     QObject::connect(pp, &QMenu::aboutToShow, form, [form, pp] {
         RunReported(pp, [&] { CallHandler(form, QStringLiteral("popPPExpPopup"), pp); });
     });

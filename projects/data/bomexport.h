@@ -2,6 +2,7 @@
 // The bill-of-materials lines of a position list without widgets or datasets: positions of
 // one variant form one line, positions without variant one line per exact value + case.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -37,5 +38,17 @@ struct BomLine {
 
 // The lines in the order of their first position.
 std::vector<BomLine> BuildBomLines(const std::vector<BomPosition>& positions);
+
+class TDataSet;
+class TMemDataset;
+// The positions of a list in its order (the caller holds its row and controls): a position
+// with a variant names its part and variant; without, its part and package, or without a
+// part its value and package.
+std::vector<BomPosition> ReadBomPositions(TDataSet& positions);
+// The BOM list the print reads: Symbol, Wert, Gehause, Menge, Bauteil, bauteilvariante, then
+// the hidden Bauteil_ID, BauteilVariante_ID, Verwandt; labels and alignments from positions.
+void FillBomList(const TDataSet& positions, const std::vector<BomLine>& lines, TMemDataset& list);
+// The offers of a line's variant and of its available related variants (parameter VID).
+QStringList BomDetailSql();
 
 }  // namespace vorak

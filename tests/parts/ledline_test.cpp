@@ -41,6 +41,11 @@ TEST(LedLine, CandidatesAndLogLines) {
     const QStringList related = LedCandidatesSql(5, true);
     EXPECT_EQ(related.size(), 14);
     EXPECT_EQ(related[10], "SELECT BauteilVerwandt_ID FROM bauteilvariante  WHERE ID=5");
+    // the device positions' statement as it is written there, nested lines indented
+    EXPECT_EQ(LedCandidatesSql(5, true, true).mid(3),
+              (QStringList{"OR", "(", " BauteilVariante_ID IN", " (", "   SELECT ID FROM bauteilvariante",
+                           "   WHERE BauteilVerwandt_ID =", "   (",
+                           "     SELECT BauteilVerwandt_ID FROM bauteilvariante  WHERE ID=5", "   )", " )", ")"}));
     EXPECT_EQ(LedSentLogLine("/dev/ttyUSB0", "K;12;A3\r"), QString::fromUtf8("Send to /dev/ttyUSB0: K;12;A3¶"));
     EXPECT_EQ(LedPortErrorLogLine("/dev/ttyS9"), "Send to /dev/ttyS9 Error! Cannot open COM-Port");
 }

@@ -17,6 +17,7 @@
 #include "projects/data/docversion.h"
 #include "projects/data/forms/doku_form.h"
 #include "projects/data/projektrecords.h"
+#include "projects/data/projversion.h"
 #include "projects/pages/forms/docfilter_form.h"
 #include "projects/pages/forms/fVersNew.h"
 #include "ui/components.h"
@@ -168,25 +169,7 @@ void TDocVersions::Change(const Side& side) {
         // the frozen copy, its pictures and the row back in work are one step: a failure
         // leaves neither a second frozen row nor a half-changed document
         TransactionGuard tx(conn);
-        std::unique_ptr<TZQuery> copy(CreateQuery(&conn));
-        copy->SQL().SetText(QStringLiteral("SELECT * FROM ") + QLatin1String(side.table) + QStringLiteral(" WHERE ID=0"));
-        copy->SetUpdateTable(QLatin1String(side.table));
-        copy->BeforePost = [](TDataSet& d) { qryBeforePost(d); };
-        copy->Open();
-        copy->Append();
-        for (int i = 0; i < copy->FieldCount(); ++i) {
-            TField* dst = copy->Fields(i);
-            const QString n = dst->FieldName();
-            if (n.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0 ||
-                n.compare(QLatin1String("IDGUIDT"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (TField* src = ds->FindField(n)) CopyFieldValue(src, dst);
-        }
-        copy->FieldByName(QStringLiteral("ID_ID_Version"))->SetAsLargeInt(id);
-        const qint64 foto = IntValue(*ds, "Foto_ID");
-        if (foto > 0) copy->FieldByName(QStringLiteral("Foto_ID"))->SetAsLargeInt(FotoCopy(conn, foto, true));
-        copy->Post();
+        InsertFrozenCopy(conn, QLatin1String(side.table), *ds, id);
         ControlsOff off(*ds);
         ds->Edit();
         const QString manual = Value(*ds, "Handbuch").toString();

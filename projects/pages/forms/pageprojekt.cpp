@@ -25,6 +25,8 @@
 #include "projects/data/forms/versions_form.h"
 #include "projects/pages/forms/docfilter_form.h"
 #include "projects/pages/forms/docversion_form.h"
+#include "projects/pages/forms/projversion_form.h"
+#include "projects/pages/forms/storageled_form.h"
 
 namespace vorak {
 
@@ -66,6 +68,8 @@ void TPageProjekt::CreateComponents() {
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
     (new TDocFilters(Owner()))->CreateComponents();
     (new TDocVersions(Owner()))->CreateComponents();
+    (new TProjVersionCommands(Owner(), *this))->CreateComponents();
+    WireStorageLed(Owner(), *this);
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

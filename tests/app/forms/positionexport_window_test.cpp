@@ -177,6 +177,42 @@ TEST_F(PositionExportWindow, TheStockListHasOneEntryPerPartWithItsStockRows) {
     EXPECT_EQ(pos->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 704);
 }
 
+// "Export BOM": one line per variant (else per value and package), the symbols joined, the
+// quantities summed, each with the offers of its variant and of its available related ones.
+TEST_F(PositionExportWindow, TheBomListsOneLinePerVariantWithItsOffers) {
+    ASSERT_NO_FATAL_FAILURE(openPositions());
+    auto* item = control<QAction>("mnPPExpBOM");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Export BOM"));
+    EXPECT_TRUE(control<QMenu>("popPPExp")->actions().contains(item));
+    item->trigger();
+    settle();
+    EXPECT_TRUE(logLines().contains(QStringLiteral("C: File not found: ") + vorak::VorlageDir +
+                                    QStringLiteral("BOM_1.htm (mnPPExpBOMClick)")));
+    EXPECT_TRUE(launcher_.opened.isEmpty());
+
+    // BC547C is no longer sold: its own offer is left out, its related BC547B's stays
+    exec({"INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID) VALUES (801, 1, 411, 211)",
+          "INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID) VALUES (802, 1, 411, 212)",
+          "UPDATE bauteilvariante SET BWare=7 WHERE ID=212"});
+    ASSERT_NO_FATAL_FAILURE(writeTemplate(QStringLiteral("BOM_1.htm"),
+                                          "<!-- $START$ -->[$SYMBOL$|$BAUTEILVARIANTE$<!-- $STARTDETMAIN$ -->{"
+                                          "<!-- $STARTDET$ -->($DET.ID$)<!-- $ENDDET$ -->}<!-- $ENDDETMAIN$ -->]<!-- $END$ -->"));
+    TDataSet* pos = dataset("qPPos");
+    ASSERT_TRUE(pos && pos->Locate(QStringLiteral("ID"), 706));
+    item->trigger();
+    settle();
+    ASSERT_EQ(launcher_.opened.size(), 1);
+    const QString page = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.first()).toLocalFile()));
+    EXPECT_TRUE(page.contains(QStringLiteral("[R701|BC547B<!-- $STARTDETMAIN$ -->{"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("[R702, R706|BC547C<!-- $STARTDETMAIN$ -->{"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("[R704|BC557"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("R703")));
+    EXPECT_EQ(page.count(QStringLiteral("(801)")), 2);
+    EXPECT_EQ(page.count(QStringLiteral("(802)")), 0);
+    EXPECT_EQ(pos->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 706);
+}
+
 // The copy item of the position tools is on only when a position without part has
 // the same value and package; the value is bound, so a quote in it does no harm.
 TEST_F(PositionExportWindow, CopyItemValueNeedsAPartlessTwin) {

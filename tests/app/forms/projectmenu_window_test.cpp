@@ -1,6 +1,6 @@
 // The project list's menu popPExp as it opens on the window the program shows: the project tab
 // becomes the active control, and the items of the version, directory and single-device tools
-// (stand-ins made here; their own work puts the real ones into the menu) follow their rules.
+// follow their rules.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -26,17 +26,13 @@ protected:
         ProjektFixture::seed([this](const QString& sql) { exec(sql); });
         exec(QStringLiteral("INSERT INTO projektversion (ID, Projekt_ID, Bezeichnung, Version, Revision, Status) "
                             "VALUES (302, 101, 'Rev B', '2', '', 0)"));
-        // the items the window has are used; the others get a stand-in with their name
-        for (const char* n : {"mnPVersNew", "mnPVersAend", "mnPVerz", "mnPEinzelgeratGo", "mnPVersZeigAktuell"}) {
-            actions_[n] = FindComponentAs<QAction>(frm_, QLatin1String(n));
-            if (!actions_[n]) actions_[n] = MakeComponent<QAction>(frm_, QLatin1String(n), frm_);
+        for (const char* n : {"mnPVersNew", "mnPVersAend", "mnPVerz", "mnPEinzelgeratGo", "mnPVersZeigAktuell", "mnPVersZeig"}) {
+            actions_[n] = control<QAction>(n);
+            ASSERT_NE(actions_[n], nullptr) << n;
+            EXPECT_TRUE(control<QMenu>("popPExp")->actions().contains(actions_[n]) || QLatin1String(n) == "mnPVersZeigAktuell") << n;
         }
-        // the project page's version item gets the submenu its own work gives it
-        actions_["mnPVersZeig"] = control<QAction>("mnPVersZeig");
-        ASSERT_NE(actions_["mnPVersZeig"], nullptr);
-        versions_ = new QMenu(frm_);
-        versions_->addAction(actions_["mnPVersZeigAktuell"]);
-        actions_["mnPVersZeig"]->setMenu(versions_);
+        versions_ = actions_["mnPVersZeig"]->menu();
+        ASSERT_NE(versions_, nullptr);
         frm_->show();
         showTab("pgMain", "tabProjekt");
         settle();

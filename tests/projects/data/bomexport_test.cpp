@@ -2,6 +2,7 @@
 // status 5 left out; NULL quantities add nothing; lines in the order of their first position.
 #include <gtest/gtest.h>
 
+#include "database/dataset.h"
 #include "projects/data/bomexport.h"
 
 using namespace vorak;
@@ -86,6 +87,53 @@ TEST(BomExport, LineTakesValueOfItsLastPositionAndPartOfItsFirst) {
     EXPECT_EQ(lines[0].bauteil, "Widerstand");
     EXPECT_EQ(lines[0].bauteilId, 3);
     EXPECT_EQ(lines[0].varianteId, 7);
+}
+
+// The positions as the list shows them: a line without variant names the part and package,
+// without a part the value and package; an empty first designator starts no ", ".
+TEST(BomExport, TheListFromThePositions) {
+    TMemDataset pos;
+    pos.AddField(QStringLiteral("Symbol"), TFieldKind::String, 20)->SetDisplayLabel(QStringLiteral("Bestückung"));
+    for (const char* n : {"Wert", "Gehause", "Bauteil", "BauteilVariante"}) pos.AddField(QLatin1String(n), TFieldKind::String, 40);
+    pos.AddField(QStringLiteral("Menge"), TFieldKind::Float)->SetAlignment(TFieldAlignment::Right);
+    for (const char* n : {"Bauteil_ID", "BauteilVariante_ID", "Verwandt", "Status"}) pos.AddField(QLatin1String(n), TFieldKind::Integer);
+    pos.CreateTable();
+    const struct {
+        const char *symbol, *wert, *gehause, *bauteil, *variante;
+        QVariant menge;
+        qint64 part, variant;
+    } rows[] = {
+        {"", "10k", "0805", "Widerstand", "", 2, 7, 0},
+        {"R2", "10k", "0805", "Widerstand", "", QVariant(), 7, 0},
+        {"C1", "100n", "0603", "", "", 1, 0, 0},
+        {"Q1", "BC547", "TO92", "Transistor", "BC547B", 3, 8, 21},
+    };
+    for (const auto& r : rows) {
+        pos.Append();
+        pos.FieldByName(QStringLiteral("Symbol"))->SetAsString(QLatin1String(r.symbol));
+        pos.FieldByName(QStringLiteral("Wert"))->SetAsString(QLatin1String(r.wert));
+        pos.FieldByName(QStringLiteral("Gehause"))->SetAsString(QLatin1String(r.gehause));
+        pos.FieldByName(QStringLiteral("Bauteil"))->SetAsString(QLatin1String(r.bauteil));
+        pos.FieldByName(QStringLiteral("BauteilVariante"))->SetAsString(QLatin1String(r.variante));
+        if (r.menge.isValid()) pos.FieldByName(QStringLiteral("Menge"))->SetAsFloat(r.menge.toDouble());
+        pos.FieldByName(QStringLiteral("Bauteil_ID"))->SetAsLargeInt(r.part);
+        pos.FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(r.variant);
+        pos.Post();
+    }
+    TMemDataset bom;
+    FillBomList(pos, BuildBomLines(ReadBomPositions(pos)), bom);
+    QStringList lines;
+    for (bom.First(); !bom.Eof(); bom.Next())
+        lines << bom.FieldByName(QStringLiteral("Symbol"))->AsString() + QLatin1Char('|') +
+                     bom.FieldByName(QStringLiteral("Bauteil"))->AsString() + QLatin1Char('|') +
+                     bom.FieldByName(QStringLiteral("bauteilvariante"))->AsString() + QLatin1Char('|') +
+                     QString::number(bom.FieldByName(QStringLiteral("Menge"))->AsFloat()) + QLatin1Char('|') +
+                     bom.FieldByName(QStringLiteral("Bauteil_ID"))->AsString();
+    EXPECT_EQ(lines, (QStringList{"R2|Widerstand|0805|2|7", "C1|100n|0603|1|0", "Q1|Transistor|BC547B|3|8"}));
+    EXPECT_EQ(bom.FieldByName(QStringLiteral("Symbol"))->DisplayLabel(), QString::fromUtf8("Bestückung"));
+    EXPECT_EQ(bom.FieldByName(QStringLiteral("Menge"))->Alignment(), TFieldAlignment::Right);
+    EXPECT_FALSE(bom.FieldByName(QStringLiteral("Verwandt"))->Visible());
+    EXPECT_TRUE(bom.FieldByName(QStringLiteral("Wert"))->Visible());
 }
 
 }  // namespace
