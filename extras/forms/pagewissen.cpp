@@ -27,7 +27,6 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
-#include "ui/forms/popupbuilder.h"
 
 namespace vorak {
 
@@ -82,6 +81,11 @@ void TPageWissen::SetEnabled(const char* name, bool on) {
 bool TPageWissen::Down(const char* name) const {
     auto* b = FindAs<TSpeedButton>(QLatin1String(name));
     return b && b->Down();
+}
+
+QList<QAction*> TPageWissen::StatusActions() const {
+    auto* m = FindAs<TPopupMenu>(QStringLiteral("popWissenStatus"));
+    return m ? m->actions() : QList<QAction*>();
 }
 
 void TPageWissen::PostPending() {
@@ -194,7 +198,6 @@ void TPageWissen::BuildControls() {
     grid->addLayout(themaRow, r++, 1);
     grid->addWidget(new QLabel(QStringLiteral("Status"), det), r, 0);
     auto* statusRow = new QHBoxLayout;
-    std::vector<QObject*> statusButtons;
     for (int i = 0; i <= 6; ++i) {
         const QByteArray name = "spWissenStat" + QByteArray::number(i);
         TSpeedButton* b = speed(name.constData(), "", "", true);
@@ -210,7 +213,6 @@ void TPageWissen::BuildControls() {
         }
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b] { Guarded([&] { spWissenStatusClick(b); }); });
         statusRow->addWidget(b);
-        statusButtons.push_back(b);
     }
     TSpeedButton* statusFilter = speed("spWissenFilterS", "Y", "Filter auf aktuellen Status", true);
     statusFilter->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -218,7 +220,9 @@ void TPageWissen::BuildControls() {
                      [this, statusFilter] { Guarded([&] { spWissenFilterSClick(statusFilter); }); });
     QObject::connect(statusFilter, &QWidget::customContextMenuRequested, this, [this, statusFilter] {
         Guarded([&] {
-            if (popStatus_) popStatus_->popup(statusFilter->mapToGlobal(QPoint(0, statusFilter->height())));
+            // the menu by name: the window may build it anew (a language change)
+            if (auto* m = FindAs<TPopupMenu>(QStringLiteral("popWissenStatus")))
+                m->popup(statusFilter->mapToGlobal(QPoint(0, statusFilter->height())));
         });
     });
     statusRow->addWidget(statusFilter);
@@ -262,10 +266,6 @@ void TPageWissen::BuildControls() {
     split->setStretchFactor(1, 3);
     col->addWidget(split, 1);
 
-    // the status filter's menu: every status, all ticked
-    BuildPopup(Owner(), popStatus_, QStringLiteral("popWissenStatus"),
-               [this](QAction* a) { Guarded([&] { mnWissenStatusClick(a); }); }, statusButtons, 0);
-
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), QLatin1String(n), [fn](QObject* s) { Guarded([&] { fn(s); }); });
     };
@@ -274,6 +274,8 @@ void TPageWissen::BuildControls() {
     named("spFilterWissenThemaClick", [this](QObject*) { spFilterWissenThemaClick(); });
     named("dsWissenDataChange", [this](QObject*) { dsWissenDataChange(); });
     named("mnWissenFilterClick", [this](QObject*) { mnWissenFilterClick(); });
+    // the status filter's menu (popWissenStatus) is the window's, built from the status buttons
+    named("mnWissenStatusClick", [this](QObject* s) { mnWissenStatusClick(qobject_cast<QAction*>(s)); });
 }
 
 void TPageWissen::WireDataset() {
@@ -443,7 +445,7 @@ void TPageWissen::ApplyTopicFilter(std::optional<TopicFilter> f) {
         // the two filter buttons of the panel: at most one is down
         if (auto* s = FindAs<TSpeedButton>(QStringLiteral("spWissenFilterS")); s && s->Down()) {
             s->setDown(false);
-            for (QAction* a : popStatus_ ? popStatus_->actions() : QList<QAction*>()) a->setChecked(true);
+            for (QAction* a : StatusActions()) a->setChecked(true);
             DoOpenWissen();
         }
         q_->SetFilter(TopicFilterPredicate(*topicFilter_));
@@ -495,7 +497,7 @@ void TPageWissen::DoOpenWissen() {
     const qint64 back = q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
     q.Close();
     StatusMenuItems items;
-    for (QAction* a : popStatus_ ? popStatus_->actions() : QList<QAction*>()) items.push_back({Tag(a), a->isChecked()});
+    for (QAction* a : StatusActions()) items.push_back({Tag(a), a->isChecked()});
     const SqlText sql = WissenOpenSQL(Down("spWissenFilterS"), items);
     q.SQL().SetText(sql.text());
     q.Open();
@@ -507,11 +509,11 @@ void TPageWissen::spWissenFilterSClick(QObject* sender) {
     if (b && sender == b) {
         if (b->Down()) {
             const int status = q_->Active() && !q_->IsEmpty() ? q_->FieldByName(QStringLiteral("Status"))->AsInteger() : 0;
-            for (QAction* a : popStatus_->actions()) a->setChecked(Tag(a) == status);
+            for (QAction* a : StatusActions()) a->setChecked(Tag(a) == status);
             // at most one of the panel's two filters is down
             if (topicFilter_) ApplyTopicFilter(std::nullopt);
         } else {
-            for (QAction* a : popStatus_->actions()) a->setChecked(true);
+            for (QAction* a : StatusActions()) a->setChecked(true);
         }
     }
     DoOpenWissen();
@@ -521,7 +523,7 @@ void TPageWissen::mnWissenStatusClick(QAction* item) {
     if (!item) return;
     // the menu toggles the tick itself (its items are checkable)
     bool any = false;
-    for (QAction* a : popStatus_->actions()) any = any || !a->isChecked();
+    for (QAction* a : StatusActions()) any = any || !a->isChecked();
     if (auto* b = FindAs<TSpeedButton>(QStringLiteral("spWissenFilterS"))) b->setDown(any);
     DoOpenWissen();
 }

@@ -11,6 +11,7 @@
 #include "extras/topictree.h"
 #include "ui/forms/mainpage.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -59,12 +60,12 @@ private:
     void SetEnabled(const char* name, bool on);
     bool Down(const char* name) const;
     void PostPending();
+    QList<QAction*> StatusActions() const;
 
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TDataSource> ds_;
     QTreeWidget* tv_ = nullptr;
     TDBComboBox* cboThema_ = nullptr;
-    TPopupMenu* popStatus_ = nullptr;
     std::optional<TopicFilter> topicFilter_;
     QString lastThema_;       // LastWissenThema
     bool treeDirty_ = false;  // WissenTreeDirty
