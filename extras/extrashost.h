@@ -6,6 +6,8 @@
 #include <QString>
 #include <utility>
 
+#include "ui/tablefile.h"
+
 namespace vorak {
 
 class TExtrasHost {
@@ -24,6 +26,10 @@ public:
     virtual QList<std::pair<QString, qint64>> FillcboItems(const QString& /*table*/, const QString& /*where*/) {
         return {{QString(), 0}};
     }
+    // The terminal's port settings and the remembered conversion table of the table file.
+    virtual TTerminalSettings TerminalSettings() { return {}; }
+    virtual QString TermConvName() { return {}; }
+    virtual void SetTermConvName(const QString& /*name*/) {}
     // Clears the part filters of the parts page.
     virtual void UnfilterBauteil() {}
     // The part type's text as the parts page shows it (its path); empty when unknown.

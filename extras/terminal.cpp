@@ -10,9 +10,10 @@ namespace vorak {
 
 TTermRing::TTermRing(int capacity) : capacity_(std::max(2, capacity)), buf_(new char[std::size_t(capacity_)]) {}
 
-qint64 TTermRing::Push(const char* data, qint64 size) {
+qint64 TTermRing::Push(const char* data, qint64 size, std::optional<quint32> seenGeneration) {
     if (size <= 0) return 0;
     const quint32 gen = gen_.load(std::memory_order_acquire);
+    if (seenGeneration && *seenGeneration != gen) return 0;  // received before a clear
     quint64 w = write_.load(std::memory_order_relaxed);
     if (Gen(w) != gen) {
         // a clear: nothing is written until the consumer has left the old bytes
@@ -35,8 +36,9 @@ qint64 TTermRing::Push(const char* data, qint64 size) {
     return lost;
 }
 
-QByteArray TTermRing::Pop(int max) {
+QByteArray TTermRing::Pop(int max, quint32* generation) {
     const quint32 gen = gen_.load(std::memory_order_acquire);
+    if (generation) *generation = gen;
     quint64 r = read_.load(std::memory_order_relaxed);
     if (Gen(r) != gen) {
         r = Pack(gen, 0);

@@ -26,10 +26,18 @@ public:
     explicit TTermRing(int capacity = kTermBufferSize);
     int Capacity() const { return capacity_; }
 
-    // Producer: stores what fits; returns the number of bytes dropped for want of room.
-    qint64 Push(const char* data, qint64 size);
+    // Producer: stores what fits; returns the number of bytes dropped for want of room. With
+    // seenGeneration (Generation() before the bytes were read) bytes read before a clear are
+    // dropped.
+    qint64 Push(const char* data, qint64 size, std::optional<quint32> seenGeneration = std::nullopt);
+    // A clear the consumer has not seen yet (the producer holds back until it has).
+    bool ClearPending() const {
+        return Gen(read_.load(std::memory_order_acquire)) != gen_.load(std::memory_order_acquire);
+    }
     // Consumer: up to max bytes in order (empty when none or while a clear is pending).
-    QByteArray Pop(int max);
+    QByteArray Pop(int max, quint32* generation = nullptr);
+    // The generation of the last clear (a chunk taken before it is stale).
+    quint32 Generation() const { return gen_.load(std::memory_order_acquire); }
     // Any thread: the ring empty from now on.
     void Clear();
 

@@ -38,8 +38,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
-        {"UpdatecboTermCustom", "terminal page (not filed yet)"},
-        {"rbTermChange", "terminal page (not filed yet)"},
         // the buttons of the information page and the console's export menu and 2D-code button
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},

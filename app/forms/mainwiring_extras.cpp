@@ -51,6 +51,11 @@ public:
             out.push_back({it.text, it.id});
         return out;
     }
+    TTerminalSettings TerminalSettings() override { return frm_ ? frm_->TableState.Terminal : TTerminalSettings{}; }
+    QString TermConvName() override { return frm_ ? frm_->TableState.TermConvName : QString(); }
+    void SetTermConvName(const QString& name) override {
+        if (frm_) frm_->TableState.TermConvName = name;
+    }
     void UnfilterBauteil() override {
         if (frm_ && HasHandler(frm_, QStringLiteral("UnfilterBauteil")))
             CallHandler(frm_, QStringLiteral("UnfilterBauteil"), frm_);

@@ -6,6 +6,7 @@
 #include "extras/forms/pageinfo.h"
 #include "extras/forms/pagelog.h"
 #include "extras/forms/pagetermin.h"
+#include "extras/forms/pageterminal.h"
 #include "extras/forms/pagewissen.h"
 #include "database/dataset.h"
 #include "ui/datasource.h"
@@ -23,6 +24,7 @@ void TPageExtras::CreateComponents() {
     sub("tabExtraHistorie", static_cast<TPageHist*>(nullptr));
     sub("tabExtraWissen", static_cast<TPageWissen*>(nullptr));
     sub("tabExtraTermin", static_cast<TPageTermin*>(nullptr));
+    sub("tabExtraTerminal", static_cast<TPageTerminal*>(nullptr));
     sub("tabExtraLog", static_cast<TPageLog*>(nullptr));
     sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
     sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));
