@@ -20,7 +20,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // the address list's filter (address page)
         // projects and devices: the page state on a record change and the lists of other tabs
         // lists of the current project or device reopened by its list (S33, 0.13)
-        {"dsHistDataChange", "service history display (not filed yet)"},
         // display handlers of the project page's dependent lists
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
@@ -32,9 +31,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
-        {"UpdatecboTermCustom", "terminal page (not filed yet)"},
-        {"rbTermChange", "terminal page (not filed yet)"},
-        {"edTerminSuchChange", "reminders page (not filed yet)"},
         // the buttons of the information page and the console's export menu and 2D-code button
         {"CheckMP3", "music library (not filed yet)"},
         {"mnMP3ID3TagReadClick", "music library (not filed yet)"},

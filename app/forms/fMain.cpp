@@ -139,8 +139,7 @@ namespace {
 const char* const kSingles[] = {
     "tmrBackground", "lstDebug", "chkDebugPause", "btnKonfig", "oDlg", "oPic", "popBild", "popTyp", "tvTyp",
     "tvBTyp", "tvDatenbank", "imges", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
-    "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt", "lbTermParam", "lstTermSend", "rbTermAnsi",
-    "rbTermHex", "rbTermCustom", "cboTermCustom", "chkTermZWms", "edTermZWms",
+    "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt",
     "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
     "spPLED", "spPGLED"};
 

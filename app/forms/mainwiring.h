@@ -120,6 +120,12 @@ public:
     std::vector<TPendingPost> PendingContactFrames() override;
     void DisconnectDB() override;
     void ClearMainForm() override;
+    // the serial terminal's port and threads (mainwiring_terminal.cpp)
+    bool TerminalConnected() const override;
+    void CloseTerminalPort() override;
+    TShutdownWorker* ReceiveThread() override;
+    TShutdownWorker* DisplayThread() override;
+    void FreeTerminalPort() override;
 
 private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)

@@ -5,6 +5,8 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
+#include "app/mainutils.h"
+#include "database/connection.h"
 #include "extras/extrashost.h"
 #include "parts/forms/pagetyp.h"
 #include "ui/components.h"
@@ -25,6 +27,15 @@ public:
     void GotoProjektGerat(qint64 id) override {
         if (TJumps* j = MainJumps(frm_)) j->GotoProjektGerat(id);
     }
+    void GotoProjekt(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoProjekt(id);
+    }
+    void GotoGeraet(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoGeraet(id);
+    }
+    void GotoEinzelgerat(qint64 id) override {
+        if (TJumps* j = MainJumps(frm_)) j->GotoEinzelgerat(id);
+    }
     void GotoBestellen(qint64 id, int archiv) override {
         if (TJumps* j = MainJumps(frm_)) j->GotoBestellen(id, archiv);
     }
@@ -33,6 +44,17 @@ public:
     }
     void GotoKiste(qint64 id) override {
         if (TJumps* j = MainJumps(frm_)) j->GotoKiste(id);
+    }
+    QList<std::pair<QString, qint64>> FillcboItems(const QString& table, const QString& where) override {
+        QList<std::pair<QString, qint64>> out;
+        for (const FillcboItem& it : vorak::FillcboItems(DB().Handle(), DB().TypeIndex(), table, where, QStringLiteral("Gesperrt")))
+            out.push_back({it.text, it.id});
+        return out;
+    }
+    TTerminalSettings TerminalSettings() override { return frm_ ? frm_->TableState.Terminal : TTerminalSettings{}; }
+    QString TermConvName() override { return frm_ ? frm_->TableState.TermConvName : QString(); }
+    void SetTermConvName(const QString& name) override {
+        if (frm_) frm_->TableState.TermConvName = name;
     }
     void UnfilterBauteil() override {
         if (frm_ && HasHandler(frm_, QStringLiteral("UnfilterBauteil")))

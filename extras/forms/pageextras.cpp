@@ -2,8 +2,14 @@
 
 #include "extras/forms/pagecalc.h"
 #include "extras/forms/pagedatabase.h"
+#include "extras/forms/pagehist.h"
 #include "extras/forms/pageinfo.h"
 #include "extras/forms/pagelog.h"
+#include "extras/forms/pagetermin.h"
+#include "extras/forms/pageterminal.h"
+#include "extras/forms/pagewissen.h"
+#include "database/dataset.h"
+#include "ui/datasource.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
@@ -15,6 +21,10 @@ void TPageExtras::CreateComponents() {
         if (TTabSheet* s = Sheet(QLatin1String(sheet))) (new P(Owner(), s))->CreateComponents();
     };
     sub("tabExtraCalc", static_cast<TPageCalc*>(nullptr));
+    sub("tabExtraHistorie", static_cast<TPageHist*>(nullptr));
+    sub("tabExtraWissen", static_cast<TPageWissen*>(nullptr));
+    sub("tabExtraTermin", static_cast<TPageTermin*>(nullptr));
+    sub("tabExtraTerminal", static_cast<TPageTerminal*>(nullptr));
     sub("tabExtraLog", static_cast<TPageLog*>(nullptr));
     sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
     sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));

@@ -34,7 +34,8 @@ const HistoryListInfo& HistoryListOf(HistoryList list) {
         {HistoryList::Global, "qHist", "dsHist", "grdHist", "tabExtraHistorie", "panTopExtraHist", nullptr, nullptr,
          "spHist", "spHistFilter", "popHistStatus", "spHistFilterBF", "popHistFStatus", "edSchnellsucheHist",
          "spFilterHist", nullptr, nullptr, nullptr, "edPHistAufwand", "BildHist", "spHandbuch4", "spHandbuch4Exec",
-         "spGetRMACode1", nullptr, nullptr, nullptr, nullptr, nullptr, "cboHVorg", "cboHAbrech", "", "spHistFDatum",
+         "spGetRMACode1", "spGotoAdrH", "cboHKost", "cboHPos", "spHGotoKost", "spHGotoPPos", "cboHVorg", "cboHAbrech", "",
+         "spHistFDatum",
          "cboHAdr", "cboHAdr1", nullptr, "DoOpenHist", nullptr, "dsHistDataChange", "TfrmMain.qHist"},
     };
     return rows[int(list)];
@@ -81,7 +82,12 @@ bool SearchApplies(const HistOpenInput& in) {
 SqlText HistOpenSQL(const HistOpenInput& in) {
     SqlText r;
     const QString owner = QString::number(in.owner > 0 ? in.owner : 0);
-    if (in.list == HistoryList::Single) {
+    // the global list: every project's entries, and a literal search text
+    const bool global = in.list == HistoryList::Global;
+    const QString esc = global ? in.likeEscape : QString();
+    if (global) {
+        r.lines << QStringLiteral("SELECT * FROM historie") << QStringLiteral(" WHERE (Projekteinzel_ID IS NULL)");
+    } else if (in.list == HistoryList::Single) {
         r.lines << QStringLiteral("SELECT * FROM historie WHERE ProjektEinzel_ID=") + owner
                 << QStringLiteral(" AND (Projekt_ID IS NULL)");
     } else {
@@ -93,12 +99,13 @@ SqlText HistOpenSQL(const HistOpenInput& in) {
     if (in.kindDown)
         if (const QString c = HistCodeClause(QStringLiteral("FStatus"), in.kindItems, true); !c.isEmpty()) r.lines << c;
     if (SearchApplies(in)) {
-        r.lines << QStringLiteral(" AND (Projekt LIKE :Like1");
+        r.lines << QStringLiteral(" AND (Projekt LIKE :Like1") + esc;
         for (const char* column : {"Bezeichnung", "Beschreibung", "Version", "SNr", "GNr", "FVersion", "Handbuch",
                                    "Info", "KundeBes", "RepNr", "RepFehler"})
-            r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1");
-        r.lines << QStringLiteral("  OR RepBes LIKE :Like1)");
-        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(in.search)});
+            r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1") + esc;
+        r.lines << QStringLiteral("  OR RepBes LIKE :Like1") + esc + QLatin1Char(')');
+        r.params.push_back({QStringLiteral("Like1"),
+                            global ? EscapedWildcardLikePattern(in.search) : WildcardLikePattern(in.search)});
     }
     r.lines << QStringLiteral("ORDER BY Datum DESC");
     return r;

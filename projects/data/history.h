@@ -91,13 +91,15 @@ struct HistOpenInput {
     HistMenuItems kindItems;
     bool searchDown = false;
     QString search;
+    QString likeEscape;  // the global list: the dialect's " ESCAPE '\'" after each LIKE
     // the sum only
     bool dateDown = false;
     int dateDay = 0;  // the whole day number (day 0 = 30.12.1899)
     bool versionDown = false;
     QString version;
 };
-// DoOpenHist1..3: the list for its owner; Like1 bound when the quick search applies.
+// DoOpenHist1..3: the list for its owner; Like1 bound when the quick search applies. DoOpenHist
+// (the global list): every entry that belongs to no single device, the search text literal.
 SqlText HistOpenSQL(const HistOpenInput& in);
 // CalcHist1Summe..3: the effort sum, status terms without IS NULL, FVersion bound.
 SqlText HistSumSQL(const HistOpenInput& in);

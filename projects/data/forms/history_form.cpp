@@ -17,6 +17,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dialect.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "foundation/clock.h"
@@ -138,12 +139,17 @@ void THistoryList::CreateComponents() {
     ds_->SetAutoEdit(true);
     RegisterComponent(owner_, q_.get());
     RegisterComponent(owner_, ds_.get());
+    // the global list's sheet belongs to the extras page, which builds it later (BuildGlobalTab)
     if (list_ != HistoryList::Global) BuildTab();
     WireEvents();
     AfterClose();
 }
 
 // ---- the tab --------------------------------------------------------------------------------
+
+void THistoryList::BuildGlobalTab() {
+    if (list_ == HistoryList::Global && !grid_) BuildTab();
+}
 
 void THistoryList::BuildTab() {
     const HistoryListInfo& k = Info();
@@ -194,8 +200,8 @@ void THistoryList::BuildTab() {
     // done date and done version, and the quick search
     MakeBarButton(owner_, k.statusFilter, "Y", "Filter auf aktuellen Status", top, bar, true);
     MakeBarButton(owner_, k.kindFilter, "Y", "Filter auf B/F", top, bar, true);
-    MakeBarButton(owner_, k.dateFilter, "D", "Filter auf Datum fertig", top, bar, true);
-    MakeBarButton(owner_, k.versionFilter, "V", "Filter auf Version fertig", top, bar, true);
+    if (k.dateFilter) MakeBarButton(owner_, k.dateFilter, "D", "Filter auf Datum fertig", top, bar, true);
+    if (k.versionFilter) MakeBarButton(owner_, k.versionFilter, "V", "Filter auf Version fertig", top, bar, true);
     auto* search = qobject_cast<QLineEdit*>(Find(k.searchEdit));
     if (!search) search = MakeComponent<QLineEdit>(owner_, QLatin1String(k.searchEdit), top);
     search->setParent(top);
@@ -209,9 +215,10 @@ void THistoryList::BuildTab() {
     bar->addStretch(1);
     outerCol->addWidget(top);
 
-    const QString det = list_ == HistoryList::Project ? QStringLiteral("panPHistDet")
+    const QString det = list_ == HistoryList::Project  ? QStringLiteral("panPHistDet")
                         : list_ == HistoryList::Device ? QStringLiteral("panPGHistDet")
-                                                       : QStringLiteral("panPEHistDet");
+                        : list_ == HistoryList::Single ? QStringLiteral("panPEHistDet")
+                                                       : QStringLiteral("panHistDet");
     auto* first = qobject_cast<QWidget*>(FindComponent(owner_, det));
     if (!first) first = MakeComponent<TPanel>(owner_, det, outer);
     first->setParent(outer);
@@ -300,7 +307,10 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
         grid->addWidget(new QLabel(QString::fromUtf8(label), first), r, column * 2);
         grid->addLayout(l, r, column * 2 + 1);
     };
-    const char* nameEdit = list_ == HistoryList::Project ? "DBEdit53" : list_ == HistoryList::Device ? "DBEdit106" : "DBEdit60";
+    const char* nameEdit = list_ == HistoryList::Project  ? "DBEdit53"
+                           : list_ == HistoryList::Device ? "DBEdit106"
+                           : list_ == HistoryList::Single ? "DBEdit60"
+                                                          : "DBEdit62";
     add(0, "Bezeichnung", row({edit(nameEdit, "Bezeichnung", first)}));
     add(1, "Datum", row({edit((p + QStringLiteral("Datum")).toLatin1().constData(), "Datum", first)}));
     ++r;
@@ -314,8 +324,8 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     QObject::connect(fdatumButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { FDatumClick(); }); });
     add(1, "Datum fertig", row({fdatum, fdatumButton}));
     ++r;
-    auto* version = edit(k.versionEdit, "FVersion", first);
-    if (list_ != HistoryList::Device) {
+    auto* version = edit(k.versionEdit ? k.versionEdit : "dbedHFVersion", "FVersion", first);
+    if (list_ != HistoryList::Device && list_ != HistoryList::Global) {
         // the done-version stamp works on the list the edit shows
         version->installEventFilter(this);
         version->setProperty("historyStampField", QStringLiteral("FVersion"));
@@ -327,14 +337,16 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     effort_->installEventFilter(this);
     effort_->setProperty("historyEffortEdit", true);
     QObject::connect(effort_, &QLineEdit::editingFinished, this, [this] { RunLogged([this] { EffortExit(); }); });
-    sum_ = qobject_cast<QLabel*>(Find(k.sumLabel));
-    if (!sum_) sum_ = MakeComponent<QLabel>(owner_, QLatin1String(k.sumLabel), first);
-    sum_->setParent(first);
-    sum_->setText(QStringLiteral("(...)"));
-    sum_->show();
+    if (k.sumLabel) {
+        sum_ = qobject_cast<QLabel*>(Find(k.sumLabel));
+        if (!sum_) sum_ = MakeComponent<QLabel>(owner_, QLatin1String(k.sumLabel), first);
+        sum_->setParent(first);
+        sum_->setText(QStringLiteral("(...)"));
+        sum_->show();
+    }
     add(0, "Version fertig", row({version}));
     // the sum label stands 6 pixels right of the effort edit
-    QHBoxLayout* effortRow = row({effort_, sum_});
+    QHBoxLayout* effortRow = sum_ ? row({effort_, sum_}) : row({effort_});
     effortRow->setSpacing(6);
     effortRow->addStretch(1);
     add(1, "Aufwand", effortRow);
@@ -464,6 +476,14 @@ void THistoryList::SetUpFields(TDataSet& ds) {
                 f->OnGetText = [this, combo](TField& fld, QString& text, bool) { text = IdText(combo, fld.AsVariant()); };
     }
     if (list_ == HistoryList::Global)
+        if (TField* f = ds.FindField(QStringLiteral("ProjektPos_ID")))
+            f->OnGetText = [this](TField& fld, QString& text, bool) {
+                // qHistProjektPos_IDGetText: the position's entry, else the number
+                const qint64 id = fld.IsNull() ? 0 : fld.AsLargeInt();
+                const QString item = IdText(Info().posCombo, fld.AsVariant());
+                text = item.isEmpty() ? QString::number(id) : item;
+            };
+    if (list_ == HistoryList::Global)
         if (TField* f = ds.FindField(QStringLiteral("Projekteinzel_ID")))
             f->OnGetText = [this](TField& field, QString& text, bool) {
                 // qHistProjektEinzel_IDGetText: the unit's name in the global page's combo
@@ -522,7 +542,7 @@ void THistoryList::WireEvents() {
     q.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();
     };
-    if (list_ != HistoryList::Global) {
+    {
         ds_->OnDataChange = [this](TDataSource&, TField* f) {
             // a typed key changes one field; the panel follows rows and the fields it shows
             static const QStringList watched{QStringLiteral("Status"),   QStringLiteral("FStatus"),
@@ -535,7 +555,7 @@ void THistoryList::WireEvents() {
             RunLogged([&] { DataChange(); });
         };
         auto named = [this](const char* n, std::function<void()> fn) {
-            RegisterHandler(owner_, QLatin1String(n), [fn](QObject*) { RunLogged(fn); });
+            if (n) RegisterHandler(owner_, QLatin1String(n), [fn](QObject*) { RunLogged(fn); });
         };
         named(k.openRoutine, [this] { DoOpen(); });
         named(k.sumRoutine, [this] { CalcSumme(); });
@@ -578,10 +598,19 @@ void THistoryList::DoOpen() {
         back = RowInt(&q, "ID");
         q.Close();
     }
-    const HistOpenInput in = OpenInput();
+    HistOpenInput in = OpenInput();
+    if (list_ == HistoryList::Global)
+        in.likeEscape = LikeEscapeClause(q.Connection() ? q.Connection()->TypeIndex() : DB().TypeIndex());
     const SqlText sql = HistOpenSQL(in);
     q.SQL().SetText(sql.text());
     for (const auto& [n, v] : sql.params) q.ParamByName(n)->SetValue(v);
+    if (list_ == HistoryList::Global) {
+        // every project's entries; the position list follows the current entry's project
+        ControlsOff off(q);
+        q.Open();
+        if (back > 0 && q.Locate(QStringLiteral("ID"), qlonglong(back))) q.RequestCentreRow();
+        return;
+    }
     if (in.owner <= 0) return;
     if (auto* pos = FindAs<QComboBox>(k.posCombo)) {
         // the owner's positions for the entries' position combo
@@ -625,10 +654,8 @@ void THistoryList::AfterOpen() {
     SetEnabled(Button("Exp").toLatin1().constData(), true);
     SetEnabled(k.addressCombo, !MainState().ReadOnlyMode);
     if (grid_) grid_->SetDataSource(grid_->DataSource());
-    if (list_ != HistoryList::Global) {
-        DataChange();
-        CalcSumme();
-    }
+    DataChange();
+    if (list_ != HistoryList::Global) CalcSumme();
 }
 
 void THistoryList::AfterClose() {
@@ -744,6 +771,7 @@ void THistoryList::DataChange() {
         const TField* a = RowField(&q, "Aufwand");
         effort_->setText(a ? a->DisplayText() : QString());
     }
+    if (open && OnDataChange) OnDataChange();
 }
 
 // ---- effort entry ---------------------------------------------------------------------------

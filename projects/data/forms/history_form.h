@@ -39,6 +39,8 @@ public:
     const HistoryListInfo& Info() const { return HistoryListOf(list_); }
     TZQuery& Query() { return *q_; }
     void CreateComponents();
+    // The global list's tab, built once its sheet exists (the extras page calls it).
+    void BuildGlobalTab();
 
     // The owner of the list: GetProjektID, GetPGeraetID or the current single device.
     qint64 OwnerId() const;
@@ -73,6 +75,8 @@ public:
     std::function<TBildList*(const QString& name)> PictureStrip;
     // The other list of the cross refresh (project list <-> global list).
     THistoryList* CrossList = nullptr;
+    // Called at the end of the record change of an open list (the global list's links).
+    std::function<void()> OnDataChange;
     // The single devices' list, whose current row owns the single-device history.
     std::function<TDataSet*()> SingleDevices;
 

@@ -71,6 +71,7 @@ class HistoryFilters : public QObject {
 public:
     HistoryFilters(QWidget* owner, THistoryLists& lists) : QObject(owner), owner_(owner), lists_(lists) {}
 
+    void WireOne(HistoryList l) { WireList(l); }
     void Wire() {
         for (HistoryList l : ProjectPageHistoryLists()) WireList(l);
         RegisterHandler(owner_, QStringLiteral("AddHistStatusMenus"), [this](QObject*) { RunLogged([this] { AddHistStatusMenus(); }); });
@@ -286,5 +287,9 @@ private:
 }  // namespace
 
 void WireHistoryFilters(QWidget* owner, THistoryLists& lists) { (new HistoryFilters(owner, lists))->Wire(); }
+
+void WireGlobalHistoryFilters(QWidget* owner, THistoryLists& lists) {
+    (new HistoryFilters(owner, lists))->WireOne(HistoryList::Global);
+}
 
 }  // namespace vorak

@@ -35,5 +35,7 @@ QString HistDoneFilterText(const HistDoneFilter& f);
 void HistSetAllStatus(TDataSet& list, int status);
 
 void WireHistoryFilters(QWidget* owner, THistoryLists& lists);
+// The same for the global list, once the extras page has built its tab.
+void WireGlobalHistoryFilters(QWidget* owner, THistoryLists& lists);
 
 }  // namespace vorak

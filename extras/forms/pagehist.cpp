@@ -1,0 +1,148 @@
+#include "extras/forms/pagehist.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/handlers.h"
+#include "extras/extrashost.h"
+#include "parts/forms/listfillers_form.h"
+#include "projects/data/forms/history_form.h"
+#include "projects/pages/forms/historyfilter_form.h"
+#include "ui/forms/components.h"
+
+namespace vorak {
+
+namespace {
+
+bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+qint64 RowId(const TDataSet& q, const char* field) {
+    const TField* f = q.Active() && !q.IsEmpty() ? q.FindField(QLatin1String(field)) : nullptr;
+    return f && !f->IsNull() ? f->AsLargeInt() : 0;
+}
+
+void ShowItem(QComboBox* c, qint64 id) {
+    if (!c) return;
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(c->findData(qlonglong(id)));
+}
+
+}  // namespace
+
+void TPageHist::CreateComponents() {
+    Tab()->setProperty("HelpContext", 9200);
+    THistoryLists* lists = nullptr;
+    for (QObject* o : Owner()->children())
+        if (auto* l = dynamic_cast<THistoryLists*>(o)) lists = l;
+    if (!lists || !(list_ = lists->List(HistoryList::Global))) return;
+    list_->BuildGlobalTab();
+    WireGlobalHistoryFilters(Owner(), *lists);
+
+    // the links of the entry: its project or its single unit
+    auto* links = new QWidget(Tab());
+    auto* row = new QHBoxLayout(links);
+    row->setContentsMargins(2, 0, 2, 0);
+    auto combo = [&](const char* name, const char* label, const char* jump, const char* hint) {
+        row->addWidget(new QLabel(QString::fromUtf8(label), links));
+        auto* c = Make<QComboBox>(QLatin1String(name), links);
+        c->setParent(links);
+        c->setMinimumContentsLength(20);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->show();
+        row->addWidget(c);
+        auto* b = Make<TSpeedButton>(QLatin1String(jump), links);
+        b->setParent(links);
+        b->setText(QStringLiteral(">"));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->show();
+        row->addWidget(b);
+        return std::pair{c, b};
+    };
+    auto [projekt, gotoProjekt] = combo("cboProjekt", "Projekt", "spGotoProjekt", "Gehe zu Projekt");
+    auto [einzel, gotoEinzel] = combo("cboProjektEinzel", "Einzelgerät", "spGotoProjektEinzel", "Gehe zu Einzelgerät");
+    row->addStretch(1);
+    if (auto* col = qobject_cast<QVBoxLayout*>(Tab()->layout())) col->insertWidget(1, links);
+    auto named = [this](const QString& n, std::function<void(QObject*)> fn) {
+        RegisterHandler(Owner(), n, [fn](QObject* s) { Guarded([&] { fn(s); }); });
+    };
+    named(QStringLiteral("cboProjektChange"), [this](QObject* s) { cboProjektChange(s, false); });
+    named(QStringLiteral("cboProjektEinzelChange"), [this](QObject* s) { cboProjektChange(s, true); });
+    QObject::connect(projekt, qOverload<int>(&QComboBox::activated), this,
+                     [this, projekt] { CallHandler(Owner(), QStringLiteral("cboProjektChange"), projekt); });
+    QObject::connect(einzel, qOverload<int>(&QComboBox::activated), this,
+                     [this, einzel] { CallHandler(Owner(), QStringLiteral("cboProjektEinzelChange"), einzel); });
+    QObject::connect(gotoProjekt, &QAbstractButton::clicked, this, [this] {
+        Guarded([this] {
+            if (TExtrasHost* h = ExtrasHost()) h->GotoProjekt(RowId(list_->Query(), "Projekt_ID"));
+        });
+    });
+    QObject::connect(gotoEinzel, &QAbstractButton::clicked, this, [this] {
+        Guarded([this] {
+            if (TExtrasHost* h = ExtrasHost()) h->GotoEinzelgerat(RowId(list_->Query(), "Projekteinzel_ID"));
+        });
+    });
+    list_->OnDataChange = [this] { LinksDataChange(); };
+}
+
+void TPageHist::cboProjektChange(QObject* sender, bool einzel) {
+    if (!list_) return;
+    TZQuery& q = list_->Query();
+    auto* own = FindAs<QComboBox>(einzel ? QStringLiteral("cboProjektEinzel") : QStringLiteral("cboProjekt"));
+    auto* from = qobject_cast<QComboBox*>(sender);
+    if (!own || !from || !q.Active() || q.ReadOnly() || MainState().ReadOnlyMode) return;
+    if (from != own) {
+        const QSignalBlocker block(own);
+        own->setCurrentIndex(from->currentIndex());
+    }
+    const qint64 id = std::max<qint64>(0, from->currentIndex() >= 0 ? from->currentData().toLongLong() : 0);
+    const char* field = einzel ? "Projekteinzel_ID" : "Projekt_ID";
+    if (id == RowId(q, field) && !(q.IsEmpty() && q.State() == TDataSetState::Browse)) return;
+    if (q.IsEmpty() && q.State() == TDataSetState::Browse) q.Append();
+    else if (!Editing(q)) q.Edit();
+    for (const char* n : {einzel ? "Projekt_ID" : "Projekteinzel_ID", "ProjektPos_ID", "Kosten_ID"})
+        if (TField* f = q.FindField(QLatin1String(n)); f && !f->IsNull()) f->Clear();
+    TField* f = q.FieldByName(QLatin1String(field));
+    if (id > 0) f->SetAsLargeInt(id);
+    else f->Clear();
+}
+
+void TPageHist::LinksDataChange() {
+    TZQuery& q = list_->Query();
+    const qint64 projekt = RowId(q, "Projekt_ID");
+    const qint64 einzel = RowId(q, "Projekteinzel_ID");
+    ShowItem(FindAs<QComboBox>(QStringLiteral("cboProjekt")), projekt);
+    ShowItem(FindAs<QComboBox>(QStringLiteral("cboProjektEinzel")), einzel);
+    auto enable = [this](const char* n, bool on) {
+        if (auto* w = FindAs<QWidget>(QLatin1String(n))) w->setEnabled(on);
+    };
+    enable("spGotoProjekt", projekt > 0);
+    enable("spGotoProjektEinzel", einzel > 0);
+    // the positions and cost estimates of the entry's project, only when the project changed
+    auto* pos = FindAs<QComboBox>(QStringLiteral("cboHPos"));
+    auto* kost = FindAs<QComboBox>(QStringLiteral("cboHKost"));
+    if (projekt != filledFor_) {
+        filledFor_ = projekt;
+        if (pos) {
+            const QSignalBlocker block(pos);
+            FillcboHistPPos(int(projekt), pos, q.Connection() ? *q.Connection() : DB());
+        }
+        if (kost) {
+            const QSignalBlocker block(kost);
+            kost->clear();
+            if (TExtrasHost* h = ExtrasHost())
+                for (const auto& [text, id] : h->FillcboItems(QStringLiteral("kosten"),
+                                                              QStringLiteral("Projekt_ID=") + QString::number(projekt)))
+                    kost->addItem(text, qlonglong(id));
+        }
+    }
+    ShowItem(pos, RowId(q, "ProjektPos_ID"));
+    ShowItem(kost, RowId(q, "Kosten_ID"));
+    const bool writable = !q.ReadOnly();
+    enable("cboProjekt", einzel == 0 && writable);
+    enable("cboProjektEinzel", projekt == 0 && writable);
+}
+
+}  // namespace vorak

@@ -1,0 +1,376 @@
+// The knowledge base, the global work log and the appointments of the extras page in the
+// window the program builds: the topic tree and the topic picker filtering the notes, a new
+// note taking the selected topic, the status buttons and filter, a knowledge or history hit
+// of the search page shown on its sheet, the effort typed as hours and minutes, the links of
+// an entry, the appointments with their colours around the turn of the year, and the reload
+// of all lists.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/forms/mainhandlers.h"
+#include "database/dataset.h"
+#include "extras/forms/pagewissen.h"
+#include "mainwindow_fixture.h"
+#include "testutil.h"
+#include "ui/colors.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/typauswahl.h"
+
+using namespace vorak;
+using namespace vorak::test;
+
+namespace {
+
+// Answers the topic picker with the node of a path (by its texts), remembering the request.
+class PathPicker : public TypAuswahlPicker {
+public:
+    PathPicker() { TypAuswahlPicker::setInstance(this); }
+    ~PathPicker() override { TypAuswahlPicker::setInstance(nullptr); }
+    std::optional<TypAuswahlResult> pick(const TypAuswahlRequest& r) override {
+        asked.push_back(r);
+        const TypAuswahlNode* n = find(r.nodes, answer.split(QLatin1Char('/')));
+        if (!n) return std::nullopt;
+        return TypAuswahlResult{n->id, subItems};
+    }
+    static const TypAuswahlNode* find(const std::vector<TypAuswahlNode>& nodes, QStringList path) {
+        for (const TypAuswahlNode& n : nodes)
+            if (n.text == path.first()) {
+                if (path.size() == 1) return &n;
+                path.removeFirst();
+                return find(n.children, path);
+            }
+        return nullptr;
+    }
+    // the text of the node the request preselects
+    static QString selectedText(const TypAuswahlRequest& r) {
+        return r.selectedId ? (FindTypAuswahlNode(r.nodes, *r.selectedId) ? FindTypAuswahlNode(r.nodes, *r.selectedId)->text
+                                                                           : QString())
+                            : QStringLiteral("<none>");
+    }
+    QString answer;
+    bool subItems = false;
+    std::vector<TypAuswahlRequest> asked;
+};
+
+class ExtrasPagesWindow : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start());
+    }
+    void seedNotes() {
+        exec({"INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (1, 'Schaltregler', 'Bauteile/Netzteile', 3)",
+              "INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (2, 'Ohne Thema', NULL, NULL)",
+              "INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (3, 'Lagerung', 'Bauteile', 0)",
+              "INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (4, 'Bauteilliste', 'BauteileX', 3)",
+              "INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (5, 'Bücher', 'O''Neil', 1)"});
+    }
+    void showWissen() {
+        showTab("pgMain", "tabExtras");
+        showTab("pgExtra", "tabExtraLog");
+        showTab("pgExtra", "tabExtraWissen");
+    }
+    TDataSet* wissen() { return dataset("qWissen"); }
+    // The IDs the list shows, in its order.
+    QStringList ids(TDataSet* ds) {
+        QStringList out;
+        if (!ds || !ds->Active()) return out;
+        for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("ID"))->AsString();
+        return out;
+    }
+    QTreeWidgetItem* node(const QString& path) {
+        auto* tv = control<QTreeWidget>("tvWissen");
+        QTreeWidgetItem* found = nullptr;
+        for (const QString& seg : path.split(QLatin1Char('/'))) {
+            QTreeWidgetItem* next = nullptr;
+            const int n = found ? found->childCount() : tv->topLevelItemCount();
+            for (int i = 0; i < n && !next; ++i) {
+                QTreeWidgetItem* c = found ? found->child(i) : tv->topLevelItem(i);
+                if (c->text(0) == seg) next = c;
+            }
+            found = next;
+            if (!found) break;
+        }
+        return found;
+    }
+    void select(const QString& path) {
+        QTreeWidgetItem* n = node(path);
+        ASSERT_NE(n, nullptr) << path.toStdString();
+        control<QTreeWidget>("tvWissen")->setCurrentItem(n);
+        QCoreApplication::processEvents();
+    }
+    TPageWissen* page() {
+        for (QObject* o : frm_->findChildren<QObject*>())
+            if (auto* p = dynamic_cast<TPageWissen*>(o)) return p;
+        return nullptr;
+    }
+};
+
+TEST_F(ExtrasPagesWindow, KnowledgeBaseTreeFiltersAndANewNoteTakesTheSelectedTopic) {
+    seedNotes();
+    showWissen();
+    ASSERT_TRUE(wissen()->Active());
+    auto* tv = control<QTreeWidget>("tvWissen");
+    QStringList top;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i) top << tv->topLevelItem(i)->text(0);
+    EXPECT_EQ(top, (QStringList{"*", "      ", "Bauteile", "BauteileX", "O'Neil"}));
+    ASSERT_NE(node(QStringLiteral("Bauteile/Netzteile")), nullptr);
+    struct Case {
+        const char* path;
+        QStringList shown;
+        bool filterDown;
+    };
+    const Case cases[] = {
+        {"Bauteile", {"3"}, true},
+        {"      ", {"2"}, true},
+        {"O'Neil", {"5"}, true},
+        {"*", {"4", "5", "3", "2", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        select(QString::fromUtf8(c.path));
+        EXPECT_EQ(ids(wissen()), c.shown) << c.path;
+        EXPECT_EQ(control<TSpeedButton>("spFilterWissenThema")->Down(), c.filterDown) << c.path;
+    }
+    // a new note under Bauteile/Netzteile gets that topic, under "*" none
+    select(QStringLiteral("Bauteile/Netzteile"));
+    click("spWNew");
+    type("DBEdit68", QStringLiteral("Linearregler"));
+    click("spWSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Thema FROM wissen WHERE Bezeichnung='Linearregler'")),
+              QStringList{"Bauteile/Netzteile"});
+    select(QStringLiteral("*"));
+    click("spWNew");
+    type("DBEdit68", QStringLiteral("Allgemein"));
+    control<QComboBox>("cboWissenThema")->setEditText(QStringLiteral("*"));
+    click("spWSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Thema FROM wissen WHERE Bezeichnung='Allgemein'")), QStringList{"NULL"});
+    // a note saved with a new topic is offered at once
+    wissen()->Locate(QStringLiteral("ID"), 2);
+    control<QComboBox>("cboWissenThema")->setEditText(QStringLiteral("Neu/Thema"));
+    QTest::qWait(450);  // the tree's rebuild pause (tmrTV) has passed
+    click("spWSave");
+    EXPECT_EQ(control<QComboBox>("cboWissenThema")->itemText(1), QStringLiteral("Neu/Thema"));
+    ASSERT_NE(node(QStringLiteral("Neu/Thema")), nullptr);
+}
+
+TEST_F(ExtrasPagesWindow, TreeRebuildsAreThrottled) {
+    seedNotes();
+    showWissen();
+    QTest::qWait(450);
+    TPageWissen* p = page();
+    ASSERT_NE(p, nullptr);
+    // three requests within the pause: rebuilt, skipped, rebuilt
+    const char* topics[] = {"Erste", "Zweite", "Dritte"};
+    bool shown[3];
+    for (int i = 0; i < 3; ++i) {
+        exec(QStringLiteral("INSERT INTO wissen (ID, Bezeichnung, Thema) VALUES (%1, 'n', '%2')").arg(20 + i).arg(QLatin1String(topics[i])));
+        p->CalcWissenTree(QString());
+        shown[i] = node(QString::fromLatin1(topics[i])) != nullptr;
+    }
+    EXPECT_TRUE(shown[0]);
+    EXPECT_FALSE(shown[1]);
+    EXPECT_TRUE(shown[2]);
+}
+
+TEST_F(ExtrasPagesWindow, TopicPickerFiltersWithSubTopicsAndKeepsAQuote) {
+    seedNotes();
+    showWissen();
+    PathPicker picker;
+    picker.answer = QStringLiteral("Bauteile");
+    picker.subItems = true;
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
+    ASSERT_EQ(picker.asked.size(), 1u);
+    EXPECT_EQ(picker.asked[0].caption, QStringLiteral("Auswahl Thema"));
+    EXPECT_EQ(picker.asked[0].LayoutNr, 3);
+    EXPECT_TRUE(picker.asked[0].showSubItems);
+    EXPECT_EQ(ids(wissen()), (QStringList{"3", "1"}));  // Bauteile and below, not BauteileX
+    EXPECT_TRUE(control<TSpeedButton>("spFilterWissenThema")->Down());
+    // the filter in force is preselected, with its sub-topic option
+    picker.answer = QStringLiteral("O'Neil");
+    picker.subItems = false;
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
+    EXPECT_EQ(PathPicker::selectedText(picker.asked[1]), QStringLiteral("Bauteile"));
+    EXPECT_TRUE(picker.asked[1].subItems);
+    EXPECT_EQ(ids(wissen()), QStringList{"5"});
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
+    EXPECT_EQ(PathPicker::selectedText(picker.asked[2]), QStringLiteral("O'Neil"));
+    EXPECT_FALSE(picker.asked[2].subItems);
+    // cancelled: the filter stays
+    picker.answer = QStringLiteral("nichts");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
+    EXPECT_EQ(ids(wissen()), QStringList{"5"});
+    // the button released: every note
+    click("spFilterWissenThema");
+    EXPECT_EQ(ids(wissen()).size(), 5);
+}
+
+TEST_F(ExtrasPagesWindow, StatusButtonsAndStatusFilter) {
+    seedNotes();
+    showWissen();
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 1));
+    EXPECT_TRUE(control<TSpeedButton>("spWissenStat3")->Down());
+    // the stored status: no edit state
+    click("spWissenStat3");
+    EXPECT_EQ(wissen()->State(), TDataSetState::Browse);
+    // the status filter on a status-3 note: status 3 only
+    click("spWissenFilterS");
+    EXPECT_TRUE(dynamic_cast<TZQuery*>(wissen())->SQL().Text().contains(QLatin1String(" WHERE (Status=3)")));
+    EXPECT_EQ(ids(wissen()), (QStringList{"4", "1"}));
+    click("spWissenFilterS");
+    EXPECT_EQ(ids(wissen()).size(), 5);
+    // on a status-0 note: 0 and NULL
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 3));
+    click("spWissenFilterS");
+    EXPECT_EQ(ids(wissen()), (QStringList{"3", "2"}));
+    click("spWissenFilterS");
+    // another status is stored through the button and the save
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 2));
+    click("spWissenStat5");
+    EXPECT_EQ(wissen()->State(), TDataSetState::Edit);
+    click("spWSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Status FROM wissen WHERE ID=2")), QStringList{"5"});
+    // the status shows as the button's hint
+    EXPECT_EQ(wissen()->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("5"));
+}
+
+TEST_F(ExtrasPagesWindow, QuickSearchLocatesOrSearchesLiterally) {
+    seedNotes();
+    exec({"INSERT INTO wissen (ID, Bezeichnung) VALUES (6, '50% Regel')",
+          "INSERT INTO wissen (ID, Bezeichnung) VALUES (7, '500 Ohm')"});
+    showWissen();
+    type("edSchnellsucheWissen", QStringLiteral("lag"));
+    EXPECT_EQ(wissen()->FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+    EXPECT_EQ(ids(wissen()).size(), 7);
+    click("spFilterWissen");
+    type("edSchnellsucheWissen", QStringLiteral("50%"));
+    EXPECT_EQ(ids(wissen()), QStringList{"6"});
+    type("edSchnellsucheWissen", QStringLiteral("**"));
+    EXPECT_EQ(ids(wissen()).size(), 7);
+}
+
+TEST_F(ExtrasPagesWindow, SearchHitsOpenOnTheirSheet) {
+    seedNotes();
+    exec({"INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (41, NULL, 'Kalibrierung Netzteil', '2026-03-01')"});
+    showTab("pgMain", "tabSuche");
+    control<QRadioButton>("rbSuchWissen")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Schalt"));
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    QCoreApplication::processEvents();
+    auto* grid = control<QTableView>("grdSuche");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+    emit grid->doubleClicked(grid->model()->index(0, col));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QStringLiteral("tabExtraWissen"));
+    EXPECT_EQ(wissen()->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+    // a history hit: the work log with that entry
+    showTab("pgMain", "tabSuche");
+    control<QRadioButton>("rbSuchHist")->setChecked(true);
+    QCoreApplication::processEvents();
+    type("edSuch", QStringLiteral("Kalib"));
+    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+    emit grid->doubleClicked(grid->model()->index(0, col));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QStringLiteral("tabExtraHistorie"));
+    EXPECT_EQ(dataset("qHist")->FieldByName(QStringLiteral("ID"))->AsInteger(), 41);
+}
+
+TEST_F(ExtrasPagesWindow, WorkLogListsProjectEntriesEffortAndLinks) {
+    exec({"INSERT INTO projekt (ID, Bezeichnung) VALUES (7, 'Netzteil')",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Menge) VALUES (71, 7, 'Trafo', 1)",
+          "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung) VALUES (9, 7, 'NT 1')",
+          "INSERT INTO historie (ID, Projekt_ID, ProjektPos_ID, Bezeichnung, Datum, Status) "
+          "VALUES (51, 7, 71, 'Lötstelle', '2026-03-02', 0)",
+          "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status) VALUES (52, NULL, 'Allgemein', '2026-03-01', 3)",
+          "INSERT INTO historie (ID, Projekteinzel_ID, Bezeichnung, Datum) VALUES (53, 9, 'Einheit', '2026-03-03')"});
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    TDataSet* hist = dataset("qHist");
+    ASSERT_TRUE(hist && hist->Active());
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    EXPECT_EQ(ids(hist), (QStringList{"51", "52"}));  // newest first, no single unit's entry
+    // the position list is the entry's project's; the entry shows its project and position
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 51));
+    auto* pos = control<QComboBox>("cboHPos");
+    EXPECT_EQ(pos->currentText(), QStringLiteral("Trafo"));
+    EXPECT_EQ(control<QComboBox>("cboProjekt")->currentText(), QStringLiteral("Netzteil"));
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 52));
+    EXPECT_EQ(pos->findText(QStringLiteral("Trafo")), -1);
+    // the effort typed as hours and minutes
+    type("edPHistAufwand", QStringLiteral("1:30"));
+    click("spHSave");
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Aufwand FROM historie WHERE ID=52")), 1.5);
+    // choosing a single unit clears the project and the position
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 51));
+    auto* einzel = control<QComboBox>("cboProjektEinzel");
+    einzel->setCurrentIndex(einzel->findData(qlonglong(9)));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("cboProjektEinzelChange"), einzel));
+    click("spHSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Projekt_ID, ProjektPos_ID, Projekteinzel_ID FROM historie WHERE ID=51")),
+              QStringList{"NULL|NULL|9"});
+    // the same status button: no edit state
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 52));
+    click("spHistFertig");
+    EXPECT_EQ(hist->State(), TDataSetState::Browse);
+}
+
+TEST_F(ExtrasPagesWindow, AppointmentsAroundTheTurnOfTheYear) {
+    FakeClock clock(QDateTime(QDate(2026, 12, 30), QTime(9, 0)));
+    exec({"INSERT INTO bestellen (ID, Bezeichnung, Termin1, Archiv) VALUES (60, 'Abholung', '2027-01-09', 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Termin1, Archiv) VALUES (61, 'Lieferung', '2026-12-31', 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Termin1, Archiv) VALUES (62, 'Alt', '2026-12-01', 0)",
+          "INSERT INTO adr (ID, Bezeichnung, GebDatum) VALUES (63, 'Neujahrskind', '1990-01-03')"});
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraTermin");
+    TDataSet* t = dataset("qTermin");
+    ASSERT_TRUE(t && t->Active());
+    EXPECT_EQ(ids(t).size(), 3);
+    EXPECT_TRUE(control<QWidget>("spTerminPrint")->isEnabled());
+    // sorted by name (a title click) the dates carry no sort tint; the current row is the first
+    t->SetSortedFields(QStringLiteral("Bezeichnung"));
+    t->First();
+    auto* grid = control<TDBGrid>("grdTermin");
+    TDBGridDelegate painter(grid);
+    auto colour = [&](qint64 id) {
+        int row = -1, col = -1;
+        for (int r = 0; r < t->ViewRowCount(); ++r)
+            if (t->RowValue(r, t->FieldByName(QStringLiteral("ID"))).toLongLong() == id) row = r;
+        for (int c = 0; c < grid->Model().columnCount(); ++c)
+            if (grid->Model().ColumnField(c)->FieldName() == QLatin1String("Termin1")) col = c;
+        EXPECT_TRUE(row >= 0 && col >= 0) << id;
+        return painter.CellColorsFor(grid->Model().index(row, col), false).brush;
+    };
+    EXPECT_EQ(colour(61), RGBToColor(255, 255, 160));  // tomorrow
+    EXPECT_EQ(colour(63), RGBToColor(160, 255, 160));  // 3 January, four days ahead
+    EXPECT_EQ(colour(60), RGBToColor(160 ^ 31, 255 ^ 31, 160 ^ 31));  // the highlighted row
+    for (const char* box : {"chkTerminProjekt", "chkTerminBestellung", "chkTerminAdresse", "chkTerminEinzelgeraet"})
+        click(box);
+    EXPECT_FALSE(t->Active());
+    EXPECT_FALSE(control<QWidget>("spTerminPrint")->isEnabled());
+}
+
+TEST_F(ExtrasPagesWindow, ReloadOfAllDataReopensBothLists) {
+    seedNotes();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraWissen");
+    showTab("pgExtra", "tabExtraHistorie");
+    exec({"INSERT INTO wissen (ID, Bezeichnung) VALUES (8, 'Spaeter')",
+          "INSERT INTO historie (ID, Bezeichnung, Datum) VALUES (81, 'Spaeter', '2026-03-05')"});
+    click("btnDebugOeffnen");
+    EXPECT_TRUE(wissen()->Locate(QStringLiteral("ID"), 8));
+    EXPECT_TRUE(dataset("qHist")->Locate(QStringLiteral("ID"), 81));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The serial terminal in the window the program builds, over a pty pair (the slave is the
+// port of the table file): connecting with the stored settings, received bytes shown and
+// counted, a send line with a hex token and CR arriving on the other end, disconnecting, the
+// shutdown ending both threads; the conversion tables listed from the settings rows.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "extras/terminal.h"
+#include "extras/terminalsession.h"
+#include "mainwindow_fixture.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+using namespace vorak::test;
+
+namespace {
+
+class TerminalWindow : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        port_ = QString::fromLocal8Bit(name);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+    void useTableFile(const QByteArray& lines) {
+        QFile t(dir_.file(QStringLiteral("Tables.txt")));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(lines);
+        t.close();
+        writeIni("[Programm]\nTableFile=" + dir_.file(QStringLiteral("Tables.txt")).toUtf8() + "\n");
+    }
+    void startOnPty() {
+        ASSERT_NO_FATAL_FAILURE(useTableFile("frmMain.Terminal_Port=" + port_.toLocal8Bit() +
+                                             "\nfrmMain.Terminal_Baudrate=9600\nfrmMain.Terminal_Parity=E\n"
+                                             "frmMain.Terminal_StopBits=2\n"));
+        ASSERT_NO_FATAL_FAILURE(start());
+        showTab("pgMain", "tabExtras");
+        showTab("pgExtra", "tabExtraTerminal");
+    }
+    // What the other end has read within a second.
+    QByteArray readMaster(int want) {
+        QByteArray got;
+        for (int i = 0; i < 100 && got.size() < want; ++i) {
+            char buf[4096];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) got.append(buf, int(n));
+            else QTest::qWait(10);
+        }
+        return got;
+    }
+    QString view() { return control<QPlainTextEdit>("memTerm")->toPlainText(); }
+    int master_ = -1, slave_ = -1;
+    QString port_;
+};
+
+TEST_F(TerminalWindow, ConnectReceiveSendAndShutDown) {
+    ASSERT_NO_FATAL_FAILURE(startOnPty());
+    EXPECT_EQ(control<QLabel>("lbTermParam")->text(), port_ + QStringLiteral(": 9600 8E2"));
+    EXPECT_FALSE(control<QWidget>("btnTermSend")->isEnabled());
+    click("spTermConnect");
+    ASSERT_TRUE(control<TSpeedButton>("spTermConnect")->Down());
+    EXPECT_TRUE(control<QWidget>("btnTermSend")->isEnabled());
+    EXPECT_FALSE(control<QWidget>("spTermParam")->isEnabled());
+    // received: shown as text in ANSI mode and counted
+    control<QRadioButton>("rbTermAnsi")->setChecked(true);
+    ASSERT_EQ(::write(master_, "Hallo\r\n", 7), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view().contains(QLatin1String("Hallo[CR][LF]")); }, 3000))
+        << view().toStdString() << logLines().join('\n').toStdString();
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("7"));
+    // sent: the hex token as its byte, then CR
+    type("edTermSend", QStringLiteral("AB 0x41"));
+    control<QCheckBox>("chkTermCR")->setChecked(true);
+    click("btnTermSend");
+    EXPECT_EQ(readMaster(4), QByteArray("ABA\r"));
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("4"));
+    EXPECT_EQ(control<QListWidget>("lstTermSend")->item(0)->text(), QStringLiteral("AB 0x41"));
+    // a bad hex pair: nothing sent, the counter unchanged, the history has it
+    type("edTermSend", QStringLiteral("0xZZ"));
+    click("btnTermSend");
+    EXPECT_EQ(readMaster(1), QByteArray());
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("4"));
+    EXPECT_EQ(control<QListWidget>("lstTermSend")->item(0)->text(), QStringLiteral("0xZZ"));
+    // HEX mode; a clear empties the view
+    click("spTermClear");
+    EXPECT_TRUE(view().isEmpty());
+    control<QRadioButton>("rbTermHex")->setChecked(true);
+    ASSERT_EQ(::write(master_, "Hi", 2), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view() == QLatin1String("48 69 "); }, 3000))
+        << view().toStdString() << "|" << control<QLineEdit>("edRxCnt")->text().toStdString();
+    // disconnected: the port closed, sending off
+    click("spTermConnect");
+    EXPECT_FALSE(control<QWidget>("btnTermSend")->isEnabled());
+    EXPECT_TRUE(control<QWidget>("spTermParam")->isEnabled());
+    stop();
+    EXPECT_TRUE(TTermSession::instance().ReceiverDone());
+    EXPECT_TRUE(TTermSession::instance().DisplayDone());
+    EXPECT_FALSE(TTermSession::instance().Started());
+}
+
+TEST_F(TerminalWindow, APortThatDoesNotOpenReleasesTheButton) {
+    ASSERT_NO_FATAL_FAILURE(useTableFile("frmMain.Terminal_Port=../etc/passwd\n"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraTerminal");
+    click("spTermConnect");
+    EXPECT_FALSE(control<TSpeedButton>("spTermConnect")->Down());
+    EXPECT_FALSE(control<QWidget>("btnTermSend")->isEnabled());
+}
+
+TEST_F(TerminalWindow, ConversionTablesFromTheSettingsRows) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto row = [&](int id, const QString& name, const QString& memo) {
+        std::unique_ptr<TZQuery> q(CreateQuery(&DB()));
+        q->SQL().SetText(QStringLiteral("INSERT INTO param (ID, ParNr, ParName, ValText, ValMemo) "
+                                        "VALUES (:ID, 30, 'TerminalDatenwandlung', :N, :M)"));
+        q->ParamByName(QStringLiteral("ID"))->SetValue(id);
+        q->ParamByName(QStringLiteral("N"))->SetValue(name);
+        q->ParamByName(QStringLiteral("M"))->SetValue(memo);
+        q->ExecSQL();
+    };
+    row(901, QStringLiteral("HEX"), TermTableText(TermTemplate(QStringLiteral("HEX"), QStringLiteral("HEX"))));
+    TTermTable shortOne = TermTemplate(QStringLiteral("DEZ"), QStringLiteral("Kurz"));
+    shortOne.texts.removeLast();
+    shortOne.breaks.removeLast();
+    row(902, QStringLiteral("Kurz"), TermTableText(shortOne));
+    row(903, QStringLiteral("ANSI"), TermTableText(TermTemplate(QStringLiteral("ANSI"), QStringLiteral("ANSI"))));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("UpdatecboTermCustom"), nullptr));
+    auto* cbo = control<QComboBox>("cboTermCustom");
+    ASSERT_EQ(cbo->count(), 2);
+    EXPECT_EQ(cbo->itemText(0), QStringLiteral("ANSI"));
+    EXPECT_EQ(cbo->itemText(1), QStringLiteral("HEX"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("W: Terminal table ignored: Kurz")));
+    // the custom mode enables the list
+    auto* custom = control<QRadioButton>("rbTermCustom");
+    custom->setChecked(true);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("rbTermChange"), custom));
+    EXPECT_TRUE(cbo->isEnabled());
+    control<QRadioButton>("rbTermAnsi")->setChecked(true);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("rbTermChange"), control<QRadioButton>("rbTermAnsi")));
+    EXPECT_FALSE(cbo->isEnabled());
+}
+
+}  // namespace
