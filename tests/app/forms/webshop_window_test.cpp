@@ -18,10 +18,15 @@ using vorak::test::FakeHttpServer;
 
 namespace {
 
-class WebShopProgram : public test::MainWindowTest {
+class WebShopProgram : public test::MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        writeIni({});
+        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
         SetHttpSslConfiguration(FakeHttpServer::clientSsl());
     }
     void TearDown() override {
@@ -31,8 +36,9 @@ protected:
         ResetWebshop();
         WebEndpoints() = TWebEndpoints();
     }
-    // A part with one variant and two price tiers of one Farnell number.
-    void seed() {
+    // A part with one variant and two price tiers of one Farnell number; the fake service
+    // answers with reply (the Farnell fixture when empty).
+    void seed(const QByteArray& reply = {}) {
         exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (101, 'Farnell', 1)",
               "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Timer')",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (201, 1, 'NE555')",
@@ -44,13 +50,26 @@ protected:
         WebFarnell.ApiKey = QStringLiteral("CanaryFarnellKey9Q");
         WebFarnell.Country = QStringLiteral("de");
         WebFarnell.AdrID = 101;
-        WebEndpoints().FarnellUrl = server.base();
-        server.route("GET", "/catalog/products", {200, {}, FakeHttpServer::fixture("web/farnell_product.json")});
+        WebEndpoints().FarnellUrl = fake.base();
+        fake.route("GET", "/catalog/products",
+                     {200, {}, reply.isEmpty() ? FakeHttpServer::fixture("web/farnell_product.json") : reply});
     }
-    FakeHttpServer server{FakeHttpServer::Mode::Tls};
+    // Opens the parts page's offers of the seeded part; the window's OK pressed after its query.
+    void pressWebOk() {
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        showTab("pgBauteil", "tabBLief");
+        WebShopExecSeam() = [](TfrmWebShop& w) {
+            w.FormShow();
+            w.tmrStartTimer();
+            w.btnOK->click();
+            return w.result();
+        };
+        click("spBLiefWeb");
+    }
+    FakeHttpServer fake{FakeHttpServer::Mode::Tls};
 };
 
-TEST_F(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
+TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
     start();
     seed();
     wiring_->OpenDataset(QStringLiteral("qBauteil"));
@@ -90,7 +109,7 @@ TEST_F(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
     for (const QString& line : logLines()) EXPECT_FALSE(line.contains("CanaryFarnellKey9Q")) << line.toStdString();
 }
 
-TEST_F(WebShopProgram, CancelChangesNothing) {
+TEST_P(WebShopProgram, CancelChangesNothing) {
     start();
     seed();
     wiring_->OpenDataset(QStringLiteral("qBauteil"));
@@ -105,5 +124,24 @@ TEST_F(WebShopProgram, CancelChangesNothing) {
               (QStringList{"401|1|0.9", "402|100|0.3"}));
     EXPECT_EQ(frmWebShop, nullptr);
 }
+
+// A failing write leaves the variant and every price row as they were, and says so.
+TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
+    if (QLatin1String(GetParam()) != QLatin1String("sqlite")) GTEST_SKIP() << "the failing trigger is SQLite's";
+    start();
+    seed(R"({"premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": [{
+        "translatedManufacturerPartNumber": "NE555P", "prices": [{"from": 1, "to": 9, "cost": 0.5},
+        {"from": 10, "to": 99, "cost": 0.4}, {"from": 100, "to": 999, "cost": 0.25}]}]}})");
+    exec("CREATE TRIGGER no_cheap BEFORE UPDATE ON bauteiladr WHEN NEW.EPreisM = 0.25 "
+         "BEGIN SELECT RAISE(ABORT, 'price refused'); END");
+    pressWebOk();
+    EXPECT_TRUE(dialogs_.messages.join('\n').contains("price refused")) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis, EPreisM FROM bauteiladr ORDER BY ID")),
+              (QStringList{"401|1|0.9|NULL", "402|100|0.3|NULL"}));
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr FROM bauteilvariante")), QStringList{"NULL|NULL"});
+    EXPECT_EQ(frmWebShop, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WebShopProgram, ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace
