@@ -6,6 +6,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/htmlcodec.h"
 #include "foundation/uErrMessages.h"
+#include "techdata/shopaddress.h"
 
 namespace vorak {
 
@@ -174,25 +175,14 @@ void TJumps::spHaltbarBisClick(QObject*) {
 }
 
 QString TJumps::ShopAddress(QString address, bool supplierRow) {
-    const QString lower = address.toLower();
-    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
-        address.prepend(supplierRow ? QStringLiteral("https://") : QStringLiteral("http://"));
-    address.replace(QChar(0x00C4), QStringLiteral("Ae"));
-    address.replace(QChar(0x00D6), QStringLiteral("Oe"));
-    address.replace(QChar(0x00DC), QStringLiteral("Ue"));
-    address.replace(QChar(0x00DF), QStringLiteral("ss"));
-    if (supplierRow) address.replace(QChar(0x00B5), QStringLiteral("%B5"));
-    return address;
+    return vorak::ShopAddress(std::move(address), supplierRow, supplierRow);
 }
 
 void TJumps::openShop(const QString& buttonName, const QString& address, bool supplierRow) {
     host_.SetShopAddress(buttonName, address);
     if (address.isEmpty()) return;
     const QString url = ShopAddress(address, supplierRow);
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || parsed.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!IsBrowserAddress(url)) {
         if (LogLevel >= 1) WriteLog(QStringLiteral("W: Invalid shop URL: ") + url, 0, clLogNote);
         return;
     }

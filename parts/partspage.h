@@ -19,6 +19,7 @@
 #include "parts/partsrecords.h"
 #include "parts/sidegrid.h"
 #include "parts/stock.h"
+#include "parts/webtakeover.h"
 #include "ui/colors.h"
 #include "ui/datasource.h"
 
@@ -101,6 +102,15 @@ public:
     std::function<qint64()> KisteID;
     // The article link of a supplier (the orders subsystem's GetUrlBestnr, set by the window).
     std::function<QString(TZConnection&, qint64 adrId, const QString& bestellNr)> UrlBestnr;
+    // Shows the web price window for a supplier row; the window's data after OK, nullopt
+    // after cancel (set by the page's window).
+    std::function<std::optional<TWebShopResult>(const TWebShopRequest&)> RunWebShop;
+    // The orders' CalcPreisSumme of a price and a number of packs, without discount (set by
+    // the window; a plain product without it).
+    std::function<double(double price, double packs)> PreisSumme;
+    // "Webabfrage" of the supplier sub-page: the row's distributor queried in the web price
+    // window; on OK the chosen variant data and price tiers taken over.
+    void spBLiefWebClick();
     // The project name of a Projekt_ID (the projects page's qProjekt_IDGetText, set by the window).
     std::function<QString(const QVariant& projektId)> ProjektIdText;
 

@@ -24,7 +24,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // positions (S30, S31: issues 36, 37)
         // the distributor basket export and order import of the orders page's Import/Export menu
         // web price window of the supplier offers
-        {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
         {"mnPPKisteBauteilClick", "further position actions (not filed yet)"},

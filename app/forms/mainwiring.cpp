@@ -1,4 +1,5 @@
 #include "app/forms/mainwiring.h"
+#include "orders/preisstaffel.h"
 #include "app/forms/fParam.h"
 #include "app/forms/fVersion.h"
 
@@ -236,6 +237,11 @@ void TMainWiring::WireBauteilPage() {
     // the parts page wires its own datasets, grid and buttons; it gets the article links of
     // the orders subsystem
     if (frm_->PageBauteil) frm_->PageBauteil->SetUrlBestnr(GetUrlBestnr);
+    // the web price take-over prices its tiers with the orders' rule
+    if (frm_->PageBauteil)
+        frm_->PageBauteil->SetPreisSumme([](double price, double packs) {
+            return vorak::PreisSumme(QVariant(price), QVariant(packs), QVariant()).value_or(0);
+        });
     // the tools menu's barcodes, directory macros and the label menu's datasets
     if (frm_->PageBauteil) {
         TPartsTools& tools = frm_->PageBauteil->Tools();

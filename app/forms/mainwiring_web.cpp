@@ -19,7 +19,9 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
+#include "orders/articlelink.h"
 #include "techdata/datasheet.h"
+#include "techdata/forms/fWebShop.h"
 #include "techdata/httpclient.h"
 #include "techdata/webabfrage.h"
 #include "techdata/webproxy.h"
@@ -110,6 +112,8 @@ void HandbDownload(TfrmMain& frm, QObject* sender) {
 void TMainWiring::WireWeb() {
     SSLAvailable = QSslSocket::supportsSsl();
     SetHttpBusyHook(SetWebBusy);
+    // the web price window builds the supplier's article address with the orders' rule
+    WebShopUrlBestnr() = [](qint64 adrId, const QString& nr) { return GetUrlBestnr(vorak::DB(), adrId, nr); };
     RegisterHandler(frm_, QStringLiteral("InitHttpSend"), [](QObject* sender) {
         if (auto* c = qobject_cast<HttpClient*>(sender))
             InitHttpSend(vorak::DB(), *c, QStringLiteral("1.1"));

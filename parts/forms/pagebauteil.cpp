@@ -24,6 +24,7 @@
 #include "parts/forms/partstools_form.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/forms/varianteditors.h"
+#include "parts/forms/webshopopener.h"
 #include "parts/forms/typtreeview.h"
 #include "parts/partspage.h"
 #include "ui/colors.h"
@@ -84,6 +85,10 @@ void TPageBauteil::SetUrlBestnr(std::function<QString(TZConnection&, qint64, con
     if (logic_) logic_->UrlBestnr = std::move(fn);
 }
 
+void TPageBauteil::SetPreisSumme(std::function<double(double, double)> fn) {
+    if (logic_) logic_->PreisSumme = std::move(fn);
+}
+
 void TPageBauteil::SetProjektIdText(std::function<QString(const QVariant&)> fn) {
     if (logic_) logic_->ProjektIdText = std::move(fn);
 }
@@ -112,6 +117,7 @@ void TPageBauteil::CreateComponents() {
     CreatePageControls();
     logic_ = std::make_unique<TPartsPage>(&DB(), this);
     TPartsPage& L = *logic_;
+    L.RunWebShop = [this](const TWebShopRequest& r) { return OpenWebShop(Owner(), r); };
     // the datasets and sources under their names, before the window makes stand-ins
     for (QObject* o : std::initializer_list<QObject*>{
              &L.qBauteil, &L.qBVari, &L.Data.qBVTyp, &L.qBKisteQ, &L.qBAdrQ, &L.qBBestell, &L.qBBew, &L.qBProjekt,
@@ -261,6 +267,7 @@ void TPageBauteil::RegisterRoutines() {
     });
     reg("edKisteManiChange", [&L](QObject*) { L.UpdateKisteMani(); });
     // the stock buttons; the scanner commands call them by these names too
+    reg("spBLiefWebClick", [&L](QObject*) { L.spBLiefWebClick(); });
     reg("btnLagerManiMClick", [this](QObject*) { LagerMani(-1); });
     reg("btnLagerManiPClick", [this](QObject*) { LagerMani(+1); });
     reg("btnKisteManiMClick", [this](QObject*) { KisteMani(-1); });

@@ -39,6 +39,8 @@ public:
     // The page's strips show in the window's strips: strip(name) gives the displaying one.
     void AttachPictureStrips(const std::function<TBildList*(const char* name)>& strip);
     // The article link of a supplier (the orders subsystem's GetUrlBestnr).
+    // The orders' price of packs (the web price take-over's EPreis).
+    void SetPreisSumme(std::function<double(double, double)> fn);
     void SetUrlBestnr(std::function<QString(TZConnection&, qint64, const QString&)> fn);
     void SetProjektIdText(std::function<QString(const QVariant&)> fn);
     // The window's search timer (StartSuchTimer): the quick search asks for bit 8.

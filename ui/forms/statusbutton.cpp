@@ -131,6 +131,8 @@ void scaleSizes(QWidget* w, int percent) {
 
 }  // namespace
 
+void ScaleImageListByPercent(TImageList& list, int percent) { ScaleImageList(list, percent); }
+
 void ScaleForm(QWidget* control, int percent) {
     if (!control || percent == 100 || !control->isWindow()) return;
     scaleFont(control, percent);

@@ -52,5 +52,7 @@ void SetFormFontHeight(QWidget* form);
 // Scales a window's fonts and the fixed and minimum sizes set on it and its children;
 // nothing at 100 % or for a widget that is no window.
 void ScaleForm(QWidget* control, int percent);
+// A window's image list scaled with the window (ScaleImageList).
+void ScaleImageListByPercent(TImageList& list, int percent);
 
 }  // namespace vorak

@@ -1,0 +1,147 @@
+// "Webabfrage" of a supplier row in the program: the web price window made by the parts
+// page for the row's distributor, the fake Farnell service answering, and OK taking the
+// designation, description and the checked price tiers over into the variant and the
+// supplier's price rows.
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "fakehttpserver.h"
+#include "mainwindow_fixture.h"
+#include "techdata/forms/fWebShop.h"
+#include "techdata/httpclient.h"
+#include "techdata/webabfrage.h"
+
+using namespace vorak;
+using vorak::test::FakeHttpServer;
+
+namespace {
+
+class WebShopProgram : public test::MainWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        writeIni({});
+        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
+        SetHttpSslConfiguration(FakeHttpServer::clientSsl());
+    }
+    void TearDown() override {
+        WebShopExecSeam() = [](TfrmWebShop& w) { return w.exec(); };
+        MainWindowTest::TearDown();
+        SetHttpSslConfiguration(std::nullopt);
+        ResetWebshop();
+        WebEndpoints() = TWebEndpoints();
+    }
+    // A part with one variant and two price tiers of one Farnell number; the fake service
+    // answers with reply (the Farnell fixture when empty).
+    void seed(const QByteArray& reply = {}) {
+        exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (101, 'Farnell', 1)",
+              "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Timer')",
+              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (201, 1, 'NE555')",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID) VALUES (301, 201)",
+              "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis) "
+              "VALUES (401, 201, 301, 101, '1234567', 1, 0.9)",
+              "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis) "
+              "VALUES (402, 201, 301, 101, '1234567', 100, 0.3)"});
+        WebFarnell.ApiKey = QStringLiteral("CanaryFarnellKey9Q");
+        WebFarnell.Country = QStringLiteral("de");
+        WebFarnell.AdrID = 101;
+        WebEndpoints().FarnellUrl = fake.base();
+        fake.route("GET", "/catalog/products",
+                     {200, {}, reply.isEmpty() ? FakeHttpServer::fixture("web/farnell_product.json") : reply});
+    }
+    // Opens the parts page's offers of the seeded part; the window's OK pressed after its query.
+    void pressWebOk() {
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        showTab("pgBauteil", "tabBLief");
+        WebShopExecSeam() = [](TfrmWebShop& w) {
+            w.FormShow();
+            w.tmrStartTimer();
+            w.btnOK->click();
+            return w.result();
+        };
+        click("spBLiefWeb");
+    }
+    FakeHttpServer fake{FakeHttpServer::Mode::Tls};
+};
+
+TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
+    start();
+    seed();
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBLief");
+    bool current = false;
+    int rows = -1;
+    bool okEnabled = false;
+    qint64 checkedVariant = 0;
+    WebShopExecSeam() = [&](TfrmWebShop& w) {
+        current = frmWebShop == &w;
+        checkedVariant = w.BauteilVarianteID;
+        w.FormShow();
+        w.tmrStartTimer();
+        rows = w.lstPreis->topLevelItemCount();
+        okEnabled = w.btnOK->isEnabled();
+        w.btnOK->click();
+        return w.result();
+    };
+    auto* web = control<QAbstractButton>("spBLiefWeb");
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->isEnabled());
+    click("spBLiefWeb");
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_TRUE(current);
+    EXPECT_EQ(checkedVariant, 301);
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(frmWebShop, nullptr);
+    // tier 1 updated, tier 100 not offered any more
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreisM, EPreis, MengeEP, VPEMenge, DivMenge FROM bauteiladr")),
+              QStringList{"401|1|0.5|0.5|1|5|1"});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM bauteiladr WHERE WDatum IS NOT NULL")).toInt(), 1);
+    // the variant had no designation: designation and article number from the reply, the
+    // description into the remark
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr, Bemerkung, Handbuch FROM bauteilvariante")),
+              QStringList{"NE555P|NE555P|NE555P - Timer, 100 kHz, DIP-8|NULL"});
+    for (const QString& line : logLines()) EXPECT_FALSE(line.contains("CanaryFarnellKey9Q")) << line.toStdString();
+}
+
+TEST_P(WebShopProgram, CancelChangesNothing) {
+    start();
+    seed();
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBLief");
+    WebShopExecSeam() = [](TfrmWebShop& w) {
+        w.FormShow();
+        w.tmrStartTimer();
+        return int(QDialog::Rejected);
+    };
+    click("spBLiefWeb");
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID")),
+              (QStringList{"401|1|0.9", "402|100|0.3"}));
+    EXPECT_EQ(frmWebShop, nullptr);
+}
+
+// A failing write leaves the variant and every price row as they were, and says so.
+TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
+    if (QLatin1String(GetParam()) != QLatin1String("sqlite")) GTEST_SKIP() << "the failing trigger is SQLite's";
+    start();
+    seed(R"({"premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": [{
+        "translatedManufacturerPartNumber": "NE555P", "prices": [{"from": 1, "to": 9, "cost": 0.5},
+        {"from": 10, "to": 99, "cost": 0.4}, {"from": 100, "to": 999, "cost": 0.25}]}]}})");
+    exec("CREATE TRIGGER no_cheap BEFORE UPDATE ON bauteiladr WHEN NEW.EPreisM = 0.25 "
+         "BEGIN SELECT RAISE(ABORT, 'price refused'); END");
+    pressWebOk();
+    EXPECT_TRUE(dialogs_.messages.join('\n').contains("price refused")) << dialogs_.messages.join('\n').toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis, EPreisM FROM bauteiladr ORDER BY ID")),
+              (QStringList{"401|1|0.9|NULL", "402|100|0.3|NULL"}));
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr FROM bauteilvariante")), QStringList{"NULL|NULL"});
+    EXPECT_EQ(frmWebShop, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WebShopProgram, ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
