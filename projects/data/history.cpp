@@ -70,13 +70,14 @@ QString HistCodeClause(const QString& field, const HistMenuItems& items, bool wi
     return terms.isEmpty() ? QString() : QStringLiteral(" AND (") + terms + QLatin1Char(')');
 }
 
-namespace {
-
-bool SearchApplies(const HistOpenInput& in) {
-    return in.searchDown && !in.search.isEmpty() && in.search != QLatin1String("**");
+const QStringList& HistSearchColumns() {
+    static const QStringList c{QStringLiteral("Projekt"),  QStringLiteral("Bezeichnung"), QStringLiteral("Beschreibung"),
+                               QStringLiteral("Version"),  QStringLiteral("SNr"),         QStringLiteral("GNr"),
+                               QStringLiteral("FVersion"), QStringLiteral("Handbuch"),    QStringLiteral("Info"),
+                               QStringLiteral("KundeBes"), QStringLiteral("RepNr"),       QStringLiteral("RepFehler"),
+                               QStringLiteral("RepBes")};
+    return c;
 }
-
-}  // namespace
 
 SqlText HistOpenSQL(const HistOpenInput& in) {
     SqlText r;
@@ -92,13 +93,12 @@ SqlText HistOpenSQL(const HistOpenInput& in) {
         if (const QString c = HistCodeClause(QStringLiteral("Status"), in.statusItems, true); !c.isEmpty()) r.lines << c;
     if (in.kindDown)
         if (const QString c = HistCodeClause(QStringLiteral("FStatus"), in.kindItems, true); !c.isEmpty()) r.lines << c;
-    if (SearchApplies(in)) {
-        r.lines << QStringLiteral(" AND (Projekt LIKE :Like1");
-        for (const char* column : {"Bezeichnung", "Beschreibung", "Version", "SNr", "GNr", "FVersion", "Handbuch",
-                                   "Info", "KundeBes", "RepNr", "RepFehler"})
-            r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1");
-        r.lines << QStringLiteral("  OR RepBes LIKE :Like1)");
-        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(in.search)});
+    if (const auto m = QuickSearchClause(in.searchDown, in.search, HistSearchColumns())) {
+        // a line per column
+        for (qsizetype i = 0; i < m->terms.size(); ++i)
+            r.lines << (i == 0 ? QStringLiteral(" AND (") : QStringLiteral("  OR ")) + m->terms[i] +
+                           (i + 1 < m->terms.size() ? QString() : QStringLiteral(")"));
+        r.params.push_back({QStringLiteral("Like1"), m->like});
     }
     r.lines << QStringLiteral("ORDER BY Datum DESC");
     return r;
