@@ -55,25 +55,45 @@ protected:
         pop->hide();
         return items;
     }
+    // "Version ändern" on the released "Plan": the frozen copy, the renumbered file, the menu.
+    void changeReleasedDocument() {
+        EXPECT_EQ(menu(), (QMap<QString, bool>{{"Version erzeugen", false}, {"Version ändern", true}, {"Version Zeigen", true}}));
+        dialogs_.yesAnswers = {false};
+        control<QAction>("mnPDVersAend")->trigger();
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID_ID_Version=20")), 0) << "No changes nothing";
+        control<QAction>("mnPDVersAend")->trigger();
+        ASSERT_EQ(dialogs_.questions.size(), 2);
+        EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Version, Handbuch FROM doku WHERE ID_ID_Version=20")),
+                  QStringList{QStringLiteral("Plan|1.0|") + file_}) << "the frozen state keeps the old file";
+        const QString next = QDir(dir_.path()).filePath(QStringLiteral("Plan_4.pdf"));
+        EXPECT_EQ(table(QStringLiteral("SELECT Version, Nr, Handbuch FROM doku WHERE ID=20")),
+                  QStringList{QStringLiteral("NULL|4|") + next});
+        EXPECT_TRUE(QFile::exists(next));
+        // the row is in work now: only a new version is offered
+        EXPECT_EQ(menu(), (QMap<QString, bool>{{"Version erzeugen", true}, {"Version ändern", false}, {"Version Zeigen", true}}));
+    }
     QString file_;
 };
 
 TEST_F(DocVersionWindow, ChangingAReleasedDocumentFreezesItAndAdvancesTheFile) {
     ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_EQ(menu(), (QMap<QString, bool>{{"Version erzeugen", false}, {"Version ändern", true}, {"Version Zeigen", true}}));
-    dialogs_.yesAnswers = {false};
-    control<QAction>("mnPDVersAend")->trigger();
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM doku WHERE ID_ID_Version=20")), 0) << "No changes nothing";
-    control<QAction>("mnPDVersAend")->trigger();
-    ASSERT_EQ(dialogs_.questions.size(), 2);
-    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Version, Handbuch FROM doku WHERE ID_ID_Version=20")),
-              QStringList{QStringLiteral("Plan|1.0|") + file_}) << "the frozen state keeps the old file";
-    const QString next = QDir(dir_.path()).filePath(QStringLiteral("Plan_4.pdf"));
-    EXPECT_EQ(table(QStringLiteral("SELECT Version, Nr, Handbuch FROM doku WHERE ID=20")),
-              QStringList{QStringLiteral("NULL|4|") + next});
-    EXPECT_TRUE(QFile::exists(next));
-    // the row is in work now: only a new version is offered
-    EXPECT_EQ(menu(), (QMap<QString, bool>{{"Version erzeugen", true}, {"Version ändern", false}, {"Version Zeigen", true}}));
+    changeReleasedDocument();
+}
+
+TEST_F(DocVersionWindow, ChangingAReleasedDocumentOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(open());
+    // the fixture's rows carry their IDs: the new rows' numbers start above them
+    exec("SELECT setval(pg_get_serial_sequence('doku', 'id'), 100)");
+    changeReleasedDocument();
+}
+
+TEST_F(DocVersionWindow, ChangingAReleasedDocumentOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mysql");
+    useServer(server);
+    ASSERT_NO_FATAL_FAILURE(open());
+    changeReleasedDocument();
 }
 
 TEST_F(DocVersionWindow, AFailingWriteLeavesNoFrozenCopy) {
