@@ -63,6 +63,21 @@ void WritePartNames(TDataSet& list) {
     name("BauteilVariante_ID", "BauteilVariante", [&fd](TField& f, QString& t) { fd.qBauteilVariante_ID2GetText(f, t, true); });
 }
 
+std::optional<TAuswahlParams> PickPartBelow(const QWidget* button, qint64 part, qint64 variant, const QString& caption) {
+    TAuswahlParams p;
+    p.Mode = 1;
+    p.BauteilID = int(part);
+    p.VarianteID = int(variant);
+    p.caption = !caption.isEmpty()                          ? caption
+                : button && !button->toolTip().isEmpty() ? button->toolTip()
+                                                         : QStringLiteral("Auswahl Bauteil");
+    p.SuchText = AuswahlSuchText();
+    if (button) p.topLeft = button->mapToGlobal(QPoint(0, button->height()));
+    std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    if (r) AuswahlSuchText() = r->SuchText;
+    return r;
+}
+
 bool LocateAndCentreID(TDataSet& list, qint64 id) {
     if (id <= 0 || !list.Locate(QStringLiteral("ID"), qlonglong(id))) return false;
     list.RequestCentreRow();

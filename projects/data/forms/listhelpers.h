@@ -5,10 +5,14 @@
 // variant, and the row found again by its ID. The current row's values: currentrow.h.
 #include <QtGlobal>
 #include <initializer_list>
+#include <optional>
+
+#include "ui/auswahl.h"
 
 class QComboBox;
 class QObject;
 class QString;
+class QWidget;
 
 namespace vorak {
 
@@ -29,6 +33,12 @@ void FillVariantCombo(QComboBox* combo, TZConnection& conn, qint64 part, qint64 
 // The calculated "Bauteil" and "BauteilVariante" fields from Bauteil_ID and
 // BauteilVariante_ID (cleared without a name).
 void WritePartNames(TDataSet& list);
+
+// The part picker (mode 1) below the button on the shared search text, captioned with the
+// caption given, else the button's hint, else "Auswahl Bauteil"; OK keeps the typed search
+// text. Nothing when cancelled.
+std::optional<TAuswahlParams> PickPartBelow(const QWidget* button, qint64 part, qint64 variant,
+                                            const QString& caption = QString());
 
 // The row of the ID made current again and centred; false when the ID is 0 or not listed.
 bool LocateAndCentreID(TDataSet& list, qint64 id);

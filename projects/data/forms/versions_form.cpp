@@ -738,14 +738,12 @@ void TProjektVersions::PartClick(QObject* sender) {
     TZQuery& q = *q_;
     if (!q.Active() || q.IsEmpty()) return;
     TAuswahlParams p;
-    p.Mode = 1;
     p.BauteilID = int(IntValue(q, "Bauteil_ID"));
     p.VarianteID = int(IntValue(q, "BauteilVariante_ID"));
+    // captioned as the positions' part button
     auto* chooser = qobject_cast<QWidget*>(Find("spPPBauteil"));
-    p.caption = chooser && !chooser->toolTip().isEmpty() ? chooser->toolTip() : QStringLiteral("Auswahl Bauteil");
-    p.SuchText = AuswahlSuchText();
-    if (auto* b = qobject_cast<QWidget*>(sender)) p.topLeft = b->mapToGlobal(QPoint(0, b->height()));
-    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    const std::optional<TAuswahlParams> r = PickPartBelow(qobject_cast<QWidget*>(sender), p.BauteilID, p.VarianteID,
+                                                          chooser ? chooser->toolTip() : QString());
     if (!r) return;
     if (r->BauteilID != p.BauteilID || r->VarianteID != p.VarianteID) {
         if (!Editing(q)) q.Edit();
@@ -775,7 +773,6 @@ void TProjektVersions::PartClick(QObject* sender) {
         setVariant();
         CopyVariantCodes(r->VarianteID);
     }
-    AuswahlSuchText() = r->SuchText;
 }
 
 void TProjektVersions::PartChange(QObject* sender) {

@@ -236,21 +236,12 @@ void TDocFilters::PickPart(RecordKind kind, QObject* sender) {
     TDataSet* ds = Data(k.query);
     if (!ds || !ds->Active() || ds->IsEmpty() || ds->ReadOnly() || DokuReadOnlyMode()) return;
     TraceScope t(QStringLiteral("TfrmMain.spPPDBauteilClick"));
-    TAuswahlParams p;
-    p.Mode = 1;
-    p.BauteilID = int(DokuIntValue(*ds, "Bauteil_ID"));
-    p.VarianteID = int(DokuIntValue(*ds, "BauteilVariante_ID"));
-    auto* button = qobject_cast<QWidget*>(sender);
-    p.caption = button && !button->toolTip().isEmpty() ? button->toolTip() : QStringLiteral("Auswahl Bauteil");
-    p.SuchText = AuswahlSuchText();
-    if (button) p.topLeft = button->mapToGlobal(QPoint(0, button->height()));
-    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
-    if (!r) return;
-    AuswahlSuchText() = r->SuchText;
-    if (r->BauteilID == p.BauteilID && r->VarianteID == p.VarianteID) return;
+    const qint64 was = DokuIntValue(*ds, "Bauteil_ID"), wasVariant = DokuIntValue(*ds, "BauteilVariante_ID");
+    const std::optional<TAuswahlParams> r = PickPartBelow(qobject_cast<QWidget*>(sender), was, wasVariant);
+    if (!r || (r->BauteilID == was && r->VarianteID == wasVariant)) return;
     // the part through its combo and the combo's own handler, then the variant
     auto* part = qobject_cast<QComboBox*>(Find(k.partCombo));
-    if (r->BauteilID != p.BauteilID) {
+    if (r->BauteilID != was) {
         if (part && part->findData(qlonglong(r->BauteilID)) >= 0) {
             SelectComboData(part, r->BauteilID);
             CallHandler(owner_, QLatin1String(k.partCombo) + QStringLiteral("Change"), part);

@@ -15,6 +15,7 @@
 #include "database/connection.h"
 #include "app/forms/mainhandlers.h"
 #include "mainwindow_fixture.h"
+#include "partpicker_fake.h"
 #include "ui/linkfieldtag.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "foundation/KvUtilK.h"
@@ -213,20 +214,7 @@ TEST_F(DocFilterWindow, ProjectDocumentsTakeTheirDocumentFromComboAndPicker) {
 
 TEST_F(DocFilterWindow, ProjectDocumentTakesItsPartAndVariantFromThePartPicker) {
     ASSERT_NO_FATAL_FAILURE(openProject());
-    // the part picker as the user answers it
-    struct PartPicker : AuswahlPicker {
-        std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-            asked = p;
-            if (!answer) return std::nullopt;
-            TAuswahlParams r = p;
-            r.BauteilID = answer->first;
-            r.VarianteID = answer->second;
-            r.SuchText = QStringLiteral("modul");
-            return r;
-        }
-        std::optional<std::pair<int, int>> answer;
-        TAuswahlParams asked;
-    } picker;
+    test::PartPickerFake picker(QStringLiteral("modul"));
     AuswahlPicker::setInstance(&picker);
     TDataSet* q = dataset("qPDoku");
     go("qPDoku", 11);

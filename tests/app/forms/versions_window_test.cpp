@@ -14,6 +14,7 @@
 #include "database/connection.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
+#include "partpicker_fake.h"
 #include "projects/data/projektrecords.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/auswahl.h"
@@ -29,23 +30,7 @@ using test::ProjektFixture;
 namespace {
 
 // The part picker as a user answers it: the chosen part and variant and a typed search text.
-class ScriptedPicker : public AuswahlPicker {
-public:
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked = p;
-        ++calls;
-        if (!answer) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BauteilID = answer->first;
-        r.VarianteID = answer->second;
-        r.SuchText = typed;
-        return r;
-    }
-    std::optional<std::pair<int, int>> answer;
-    QString typed;
-    TAuswahlParams asked;
-    int calls = 0;
-};
+using ScriptedPicker = test::PartPickerFake;
 
 class PVersWindow : public test::MainWindowTest {
 protected:
