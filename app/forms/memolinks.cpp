@@ -300,6 +300,8 @@ void TMemoLinks::spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button) 
     if (!ds || !ds->Active()) return;
     static const QRegularExpression pdfButtons(QStringLiteral("^spHandbuchPDF(16|18|21)(Exec)?$"));
     TField* field = pdfButtons.match(b->objectName()).hasMatch() ? ds->FindField(QStringLiteral("HandbuchPDF")) : nullptr;
+    // the target directory's buttons open the menu on their own field
+    if (b->objectName().startsWith(QLatin1String("spDirZiel"))) field = ds->FindField(QStringLiteral("DirZiel"));
     if (!field) field = ds->FindField(QStringLiteral("Handbuch"));
     if (!field) return;
     QString text = field->DisplayText();

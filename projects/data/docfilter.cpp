@@ -15,14 +15,6 @@ bool DocStatusClickWrites(const DocStatusClickInput& in) {
     return Null(in.quelleDoku) || in.quelleDoku.toLongLong() == 0;
 }
 
-QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList<int>& tags) {
-    // a NULL status counts as "nicht freigegeben"
-    const qint64 s = Null(status) ? 0 : status.toLongLong();
-    QList<bool> checks;
-    for (int t : tags) checks << (!down || t == s);
-    return checks;
-}
-
 TFilter DocTopicFilter(const QString& topic, bool withSubTopics, bool alsoDokuThema) {
     using E = TFilterExpr;
     // an empty topic is the empty text, not NULL

@@ -19,10 +19,6 @@ struct DocStatusClickInput {
 };
 bool DocStatusClickWrites(const DocStatusClickInput& in);
 
-// The filter button's click: pressed, exactly the items of the row's status are checked;
-// released, all of them. tags: the items' Tags in menu order; the result their checks.
-QList<bool> DocStatusFilterChecks(bool down, const QVariant& status, const QList<int>& tags);
-
 // The target directory's link: a text without "ftp://", "http://" or "https://" (any case) in
 // front is taken as a web address.
 QString DirTargetLink(const QString& text);

@@ -1,5 +1,7 @@
 #include "projects/data/doku.h"
 
+#include <algorithm>
+
 #include "projects/data/versions.h"
 
 namespace vorak {
@@ -133,5 +135,7 @@ CellColors DokuRegisterCellColors(const DokuCellInput& in, const CellState& stat
     }
     return GridDrawColor(brush, state, in.datasetEmpty, true, in.fieldReadOnly, in.fieldIsBlob, false);
 }
+
+int DokuUsersPanelWidth(int panelWidth, int clientWidth) { return std::max(1, std::min(panelWidth, clientWidth - 30)); }
 
 }  // namespace vorak

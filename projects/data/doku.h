@@ -45,6 +45,9 @@ QString DokuUnlinkSQL(qint64 id);
 // The projects and devices that use a document: the read of their IDs and the list.
 QStringList DokuUsersReadSQL(qint64 document);
 QStringList DokuUsersSQL(const QList<qint64>& projects);
+// tabPDokuResize: the width of the users' panel beside the register on a sheet of clientWidth
+// (it leaves the register 30 pixels, and never drops below 1).
+int DokuUsersPanelWidth(int panelWidth, int clientWidth);
 
 // qDokuEnable: what a register row allows. A row with a Version or in the archive is frozen.
 struct DokuLockInput {

@@ -5,6 +5,13 @@
 
 namespace vorak {
 
+const QStringList& PEinzelSearchColumns() {
+    static const QStringList c{QStringLiteral("Bezeichnung"), QStringLiteral("Bemerkung"), QStringLiteral("Service"),
+                               QStringLiteral("Variante"),    QStringLiteral("ArtikelNr"), QStringLiteral("Barcode"),
+                               QStringLiteral("SNr"),         QStringLiteral("GNr"),       QStringLiteral("FVersion")};
+    return c;
+}
+
 SqlText PEinzelOpenSQL(const PEinzelOpenInput& in) {
     SqlText r;
     r.lines << QStringLiteral("SELECT * FROM projekteinzel");
@@ -28,12 +35,13 @@ SqlText PEinzelOpenSQL(const PEinzelOpenInput& in) {
         r.lines << (!in.barcode.isEmpty() ? QStringLiteral(")") : QStringLiteral("  OR Barcode IS NULL)"));
         r.params.push_back({QStringLiteral("Barcode"), in.barcode});
     }
-    if (in.searchDown && !in.search.isEmpty() && in.search != QLatin1String("**")) {
-        condition(QStringLiteral("(Bezeichnung LIKE :Like1 "));
-        for (const char* column : {"Bemerkung", "Service", "Variante", "ArtikelNr", "Barcode", "SNr", "GNr"})
-            r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1 ");
-        r.lines << QStringLiteral("  OR FVersion LIKE :Like1 )");
-        r.params.push_back({QStringLiteral("Like1"), WildcardLikePattern(in.search)});
+    if (const auto m = QuickSearchClause(in.searchDown, in.search, PEinzelSearchColumns())) {
+        // a line per column
+        for (qsizetype i = 0; i < m->terms.size(); ++i) {
+            if (i == 0) condition(QLatin1Char('(') + m->terms[i] + QLatin1Char(' '));
+            else r.lines << QStringLiteral("  OR ") + m->terms[i] + (i + 1 < m->terms.size() ? QStringLiteral(" ") : QStringLiteral(" )"));
+        }
+        r.params.push_back({QStringLiteral("Like1"), m->like});
     }
     r.lines << QStringLiteral(" ORDER BY SNr, GNr, Bezeichnung");
     return r;

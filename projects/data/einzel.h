@@ -24,6 +24,8 @@ struct PEinzelOpenInput {
 };
 // DoOpenPEinzel: the statement lines, Barcode and Like1 bound.
 SqlText PEinzelOpenSQL(const PEinzelOpenInput& in);
+// The columns the quick search matches.
+const QStringList& PEinzelSearchColumns();
 
 struct PEinzelStatusInfo {
     int code;

@@ -71,13 +71,14 @@ QString HistCodeClause(const QString& field, const HistMenuItems& items, bool wi
     return terms.isEmpty() ? QString() : QStringLiteral(" AND (") + terms + QLatin1Char(')');
 }
 
-namespace {
-
-bool SearchApplies(const HistOpenInput& in) {
-    return in.searchDown && !in.search.isEmpty() && in.search != QLatin1String("**");
+const QStringList& HistSearchColumns() {
+    static const QStringList c{QStringLiteral("Projekt"),  QStringLiteral("Bezeichnung"), QStringLiteral("Beschreibung"),
+                               QStringLiteral("Version"),  QStringLiteral("SNr"),         QStringLiteral("GNr"),
+                               QStringLiteral("FVersion"), QStringLiteral("Handbuch"),    QStringLiteral("Info"),
+                               QStringLiteral("KundeBes"), QStringLiteral("RepNr"),       QStringLiteral("RepFehler"),
+                               QStringLiteral("RepBes")};
+    return c;
 }
-
-}  // namespace
 
 SqlText HistOpenSQL(const HistOpenInput& in) {
     SqlText r;
@@ -98,12 +99,12 @@ SqlText HistOpenSQL(const HistOpenInput& in) {
         if (const QString c = HistCodeClause(QStringLiteral("Status"), in.statusItems, true); !c.isEmpty()) r.lines << c;
     if (in.kindDown)
         if (const QString c = HistCodeClause(QStringLiteral("FStatus"), in.kindItems, true); !c.isEmpty()) r.lines << c;
-    if (SearchApplies(in)) {
-        r.lines << QStringLiteral(" AND (Projekt LIKE :Like1") + esc;
-        for (const char* column : {"Bezeichnung", "Beschreibung", "Version", "SNr", "GNr", "FVersion", "Handbuch",
-                                   "Info", "KundeBes", "RepNr", "RepFehler"})
-            r.lines << QStringLiteral("  OR ") + QLatin1String(column) + QStringLiteral(" LIKE :Like1") + esc;
-        r.lines << QStringLiteral("  OR RepBes LIKE :Like1") + esc + QLatin1Char(')');
+    if (in.searchDown && !in.search.isEmpty() && in.search != QLatin1String("**")) {  // as QuickSearchClause decides
+        // a line per column
+        const QStringList& columns = HistSearchColumns();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            r.lines << (i == 0 ? QStringLiteral(" AND (") : QStringLiteral("  OR ")) + columns[i] + QStringLiteral(" LIKE :Like1") +
+                           esc + (i + 1 < columns.size() ? QString() : QStringLiteral(")"));
         r.params.push_back({QStringLiteral("Like1"),
                             global ? EscapedWildcardLikePattern(in.search) : WildcardLikePattern(in.search)});
     }

@@ -5,6 +5,7 @@
 // the sum label and the done-version stamp rule.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <utility>
@@ -98,6 +99,8 @@ struct HistOpenInput {
     bool versionDown = false;
     QString version;
 };
+// The columns the quick search of the history lists matches.
+const QStringList& HistSearchColumns();
 // DoOpenHist1..3: the list for its owner; Like1 bound when the quick search applies. DoOpenHist
 // (the global list): every entry that belongs to no single device, the search text literal.
 SqlText HistOpenSQL(const HistOpenInput& in);

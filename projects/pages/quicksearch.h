@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "database/likepattern.h"
+
 namespace vorak {
 
 enum class QuickEnterRule {
@@ -26,14 +28,6 @@ struct QuickSearchRow {
 
 const std::vector<QuickSearchRow>& QuickSearchRows();
 const QuickSearchRow* QuickSearchRowOf(const QString& field);
-
-struct QuickSearchMatch {
-    QString clause;  // "(c1 LIKE :Like1 OR c2 LIKE :Like1 …)"
-    QString like;    // the bound Like1
-};
-
-// Nothing while the button is up, for an empty text and for exactly "**".
-std::optional<QuickSearchMatch> QuickSearchClause(bool buttonDown, const QString& text, const QStringList& columns);
 
 // Enter on a search field: the button's new state (nothing for a row without Enter).
 std::optional<bool> QuickSearchEnter(QuickEnterRule rule, bool buttonDown, const QString& text);

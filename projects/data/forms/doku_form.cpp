@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSplitter>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -16,6 +17,8 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "parts/forms/listfillers_form.h"
+#include "projects/data/forms/currentrow.h"
+#include "projects/data/forms/listhelpers.h"
 #include "projects/data/doku.h"
 #include "projects/data/posrecords.h"
 #include "projects/data/projektrecords.h"
@@ -51,18 +54,26 @@ const char* const kHidden[] = {"ID", "ID_ID_Version", "Foto_ID", "DirZiel", "Arc
                                "Kennz", "IDGUID", "IDGUIDT", "Geloescht"};
 const char* const kCentred[] = {"Status", "Archiv", "AutoNr", "Nr"};
 
+// Runs fn after each resize of the watched widget.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(std::function<void()> fn, QObject* parent) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+void OnResize(QWidget* w, std::function<void()> fn) { w->installEventFilter(new ResizeWatch(std::move(fn), w)); }
+
 }  // namespace
 
-QVariant DokuValue(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() == TDataSetState::Browse)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
+QVariant DokuValue(const TDataSet& ds, const char* name) { return RowValue(&ds, name); }
 
-qint64 DokuIntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = DokuValue(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+qint64 DokuIntValue(const TDataSet& ds, const char* name) { return RowInt(&ds, name); }
 
 void FillDokuTopics(QComboBox* combo, TZConnection* conn, const QString& table) {
     if (!combo) return;
@@ -115,16 +126,9 @@ TDokuRegister::~TDokuRegister() {
 
 QObject* TDokuRegister::Find(const QString& name) const { return FindComponent(owner_, name); }
 
-void TDokuRegister::SetEnabled(const char* name, bool on) {
-    QObject* o = Find(QLatin1String(name));
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-}
+void TDokuRegister::SetEnabled(const char* name, bool on) { EnableNamed(owner_, QLatin1String(name), on); }
 
-bool TDokuRegister::Down(const char* name) const {
-    auto* b = FindAs<TSpeedButton>(QLatin1String(name));
-    return b && b->Down();
-}
+bool TDokuRegister::Down(const char* name) const { return NamedButtonDown(owner_, QLatin1String(name)); }
 
 void TDokuRegister::CreateComponents() {
     q_ = std::make_unique<TZQuery>();
@@ -225,7 +229,12 @@ void TDokuRegister::BuildTab() {
         if (trace) TraceLeave();
         return c;
     };
-    col->addWidget(grid_, 2);
+    // the register and, on its right behind the splitter, the projects using the document
+    auto* split = MakeComponent<QSplitter>(owner_, QStringLiteral("Splitter49"), sheet);
+    split->setOrientation(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    split->addWidget(grid_);
+    col->addWidget(split, 1);
 
     auto* usersPanel = MakeComponent<TPanel>(owner_, QStringLiteral("panPDokuB"), sheet);
     auto* usersCol = new QVBoxLayout(usersPanel);
@@ -238,7 +247,22 @@ void TDokuRegister::BuildTab() {
     users->SetDrawMode(TGridDrawMode::Generic);
     users->Model().SetReadOnly(true);
     usersCol->addWidget(users, 1);
-    col->addWidget(usersPanel, 1);
+    split->addWidget(usersPanel);
+    split->setStretchFactor(0, 1);
+    usersPanel->resize(250, usersPanel->height());
+    // tabPDokuResize: the panel keeps its width while the register has room
+    RegisterHandler(owner_, QStringLiteral("tabPDokuResize"), [this](QObject*) { RunLogged([this] { ResizeSheet(); }); });
+    OnResize(sheet, [this] { CallHandler(owner_, QStringLiteral("tabPDokuResize"), nullptr); });
+}
+
+void TDokuRegister::ResizeSheet() {
+    auto* sheet = FindAs<QWidget>(QStringLiteral("tabPDoku"));
+    auto* split = FindAs<QSplitter>(QStringLiteral("Splitter49"));
+    auto* panel = FindAs<QWidget>(QStringLiteral("panPDokuB"));
+    if (!sheet || !split || !panel || split->count() < 2) return;
+    const int width = DokuUsersPanelWidth(panel->width(), sheet->contentsRect().width());
+    const int total = std::max(split->width(), sheet->contentsRect().width());
+    split->setSizes({std::max(1, total - width - split->handleWidth()), width});
 }
 
 void TDokuRegister::BuildDetail(QWidget* panel) {
@@ -455,7 +479,7 @@ void TDokuRegister::DoOpenDoku() {
     q.DisableControls();
     try {
         q.Open();
-        if (back > 0 && q.Locate(QStringLiteral("ID"), qlonglong(back))) q.RequestCentreRow();
+        LocateAndCentreID(q, back);
     } catch (...) {
         while (q.ControlsDisabled()) q.EnableControls();
         throw;
@@ -578,7 +602,7 @@ void TDokuRegister::AfterPost() {
             if (IntValue(q, "ID") != id) neighbour = IntValue(q, "ID");
             q.Refresh();
         }
-        if (neighbour > 0 && q.Locate(QStringLiteral("ID"), qlonglong(neighbour))) q.RequestCentreRow();
+        LocateAndCentreID(q, neighbour);
     }
     // 3. the document choices of the project and device documents
     for (const char* c : {"cboPPDoku", "cboPGDoku"})
@@ -593,7 +617,7 @@ void TDokuRegister::AfterPost() {
         if (Editing(*list)) list->Post();
         const qint64 at = IntValue(*list, "ID");
         list->Refresh();
-        if (at > 0 && list->Locate(QStringLiteral("ID"), qlonglong(at))) list->RequestCentreRow();
+        LocateAndCentreID(*list, at);
     }
 }
 

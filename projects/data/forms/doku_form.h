@@ -56,6 +56,8 @@ public:
     bool Enable();
     // TfrmMain.dbPDokuArchivClick: the archive box sets Archiv of the row (stored with the post).
     void ArchivClick();
+    // tabPDokuResize: the users' panel as wide as the sheet allows, the splitter beside it.
+    void ResizeSheet();
     // TfrmMain.qDokuStatusGetText for any status field of a document list.
     QString StatusText(const TField& field) const;
 

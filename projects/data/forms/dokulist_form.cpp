@@ -20,6 +20,7 @@
 #include "parts/forms/listfillers_form.h"
 #include "projects/data/doku.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/listhelpers.h"
 #include "projects/data/dokulist.h"
 #include "projects/data/posrecords.h"
 #include "projects/data/projektrecords.h"
@@ -69,12 +70,6 @@ qint64 IntValue(const TDataSet& ds, const char* name) { return DokuIntValue(ds, 
 }
 
 QString Named(const char* prefix, const char* rest) { return QLatin1String(prefix) + QLatin1String(rest); }
-
-void SelectData(QComboBox* c, qint64 id) {
-    if (!c) return;
-    const QSignalBlocker block(c);
-    c->setCurrentIndex(c->findData(qlonglong(id)));
-}
 
 void SetFace(QWidget* w, bool face) {
     if (!w) return;
@@ -130,16 +125,9 @@ TBildList* TProjektDokuList::Strip() const {
     return PictureStrip ? PictureStrip(QLatin1String(K().picture)) : nullptr;
 }
 
-void TProjektDokuList::SetEnabled(const char* name, bool on) {
-    QObject* o = Find(name);
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-}
+void TProjektDokuList::SetEnabled(const char* name, bool on) { EnableNamed(owner_, QLatin1String(name), on); }
 
-bool TProjektDokuList::Down(const char* name) const {
-    auto* b = FindAs<TSpeedButton>(name);
-    return b && b->Down();
-}
+bool TProjektDokuList::Down(const char* name) const { return NamedButtonDown(owner_, QLatin1String(name)); }
 
 void TProjektDokuList::CreateComponents() {
     const DokuListKindInfo& k = K();
@@ -412,20 +400,7 @@ QString TProjektDokuList::DokuIdText(const TField& field) const {
 }
 
 void TProjektDokuList::CalcFields() {
-    TZQuery& q = *q_;
-    FieldDisplay& fd = MainFieldDisplay();
-    auto name = [&q](const char* idField, const char* target, const std::function<void(TField&, QString&)>& text) {
-        TField* id = q.FindField(QLatin1String(idField));
-        TField* out = q.FindField(QLatin1String(target));
-        if (!out) return;
-        QString t;
-        if (id && !id->IsNull()) text(*id, t);
-        if (t.isEmpty()) out->Clear();
-        else out->SetAsString(t);
-    };
-    name("Bauteil_ID", "Bauteil", [&fd](TField& f, QString& t) { fd.qBauteil_IDGetText(f, t, true); });
-    name("BauteilVariante_ID", "BauteilVariante",
-         [&fd](TField& f, QString& t) { fd.qBauteilVariante_ID2GetText(f, t, true); });
+    WritePartNames(*q_);
 }
 
 void TProjektDokuList::WireEvents() {
@@ -503,7 +478,7 @@ void TProjektDokuList::DoOpen() {
                 if (a->isCheckable()) in.items << std::pair<int, bool>(Tag(a), a->isChecked());
         q.SQL().SetText(PDokuOpenSQL(in).join(QLatin1Char('\n')));
         q.Open();
-        if (back > 0 && q.Locate(QStringLiteral("ID"), qlonglong(back))) q.RequestCentreRow();
+        LocateAndCentreID(q, back);
     } catch (...) {
         while (q.ControlsDisabled()) q.EnableControls();
         throw;
@@ -610,7 +585,7 @@ void TProjektDokuList::AfterPost() {
     SetEnabled(k.btnSave, false);
     SetEnabled(k.btnDelete, !q.ReadOnly() && !q.IsEmpty());
     // the document combo follows the row without writing it back
-    SelectData(FindAs<QComboBox>(k.docCombo), IntValue(q, "Doku_ID"));
+    SelectComboData(FindAs<QComboBox>(k.docCombo), IntValue(q, "Doku_ID"));
 }
 
 void TProjektDokuList::AfterCancel() {
@@ -619,15 +594,11 @@ void TProjektDokuList::AfterCancel() {
     auto* part = FindAs<QComboBox>(k.partCombo);
     auto* variant = FindAs<QComboBox>(k.caseCombo);
     if (q_->IsEmpty()) {
-        for (QComboBox* c : {part, variant})
-            if (c && c->count() > 0) {
-                const QSignalBlocker block(c);
-                c->setCurrentIndex(0);
-            }
+        ResetCombos({part, variant});
         return;
     }
     if (!part) return;
-    SelectData(part, IntValue(*q_, "Bauteil_ID"));
+    SelectComboData(part, IntValue(*q_, "Bauteil_ID"));
     if (part->currentIndex() > 0 && variant) {
         variant->setEnabled(!DokuReadOnlyMode());
         FillCase(IntValue(*q_, "Bauteil_ID"), IntValue(*q_, "BauteilVariante_ID"));
@@ -648,13 +619,7 @@ void TProjektDokuList::BeforeDelete() {
 // ---- display --------------------------------------------------------------------------------
 
 void TProjektDokuList::FillCase(qint64 part, qint64 variant) {
-    auto* combo = FindAs<QComboBox>(K().caseCombo);
-    if (!combo) return;
-    const TCaseItems items = FillCaseItems(*q_->Connection(), part);
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (int i = 0; i < items.texts.size(); ++i) combo->addItem(items.texts[i], qlonglong(items.objects[i]));
-    combo->setCurrentIndex(combo->findData(qlonglong(variant)));
+    FillVariantCombo(FindAs<QComboBox>(K().caseCombo), *q_->Connection(), part, variant);
 }
 
 bool TProjektDokuList::Enable() {
@@ -696,10 +661,10 @@ bool TProjektDokuList::Enable() {
                 variant->clear();
             }
         }
-        SelectData(part, partId);
+        SelectComboData(part, partId);
     }
     if (variant && variant->count() > 0) {
-        SelectData(variant, variantId);
+        SelectComboData(variant, variantId);
         if (variant->currentIndex() < 1 && variantId > 0) FillCase(partId, variantId);
     }
     // 7. the document combo on the row's document
@@ -707,7 +672,7 @@ bool TProjektDokuList::Enable() {
         const qint64 dokuId = IntValue(q, "Doku_ID");
         if (dokuId != Tag(doc)) {
             SetTag(doc, int(dokuId));
-            SelectData(doc, dokuId);
+            SelectComboData(doc, dokuId);
         }
         // 10.
         doc->setEnabled(!d.locked);

@@ -153,7 +153,7 @@ void TProjektPositions::CreateComponents() {
     CreateRecordButtons(top, bar);
     CreateExtrasButton(top, bar);
     TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungsvariante");
-    TSpeedButton* related = button(k.related, "Verwandt", "Filter auf verwandte Varianten");
+    TSpeedButton* related = button(k.related, "Verwandt", "Filter auf Gehäuse/Variante");
     // the status button's click follows the page's filter-button pattern (the page wires it)
     button(k.statusButton, "Y", "Filter auf aktuellen Status");
     TSpeedButton* smd = button(k.smdButton, "SMD", "Filter auf SMD");
@@ -261,7 +261,17 @@ void TProjektPositions::CreateComponents() {
             });
         });
     };
-    pressTag(related, "BauteilVariante_ID");
+    // spFilterGehVarianteClick: the variant of the current position, released without one
+    if (related) {
+        auto relatedClick = [this, related] {
+            if (related->Down()) SetTag(related, int(FieldId(q_.get(), "BauteilVariante_ID")));
+            if (related->Down() && Tag(related) < 1) related->setDown(false);
+            VarianteClick(nullptr);
+        };
+        QObject::connect(related, &QAbstractButton::clicked, this, [relatedClick] { RunLogged(relatedClick); });
+        RegisterHandler(owner_, related->objectName() + QStringLiteral("Click"),
+                        [relatedClick](QObject*) { RunLogged(relatedClick); });
+    }
     pressTag(smd, "SMD");
     pressTag(side, "Top");
 

@@ -744,6 +744,9 @@ void TProjektRecords::ChangeAsyncCall() {
     const qint64 node = s.TreePending.first();
     s.TreePending.clear();
     if (treeTag_ == 2) return;
+    // queued before a rebuild: the node of the same ID in the tree now; none (its row was
+    // deleted meanwhile) → nothing
+    if (node != 0 && !NodeOf(node)) return;
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("tv") + QLatin1String(k.handlerPrefix).mid(1) + QStringLiteral("ChangeAsyncCall"));
     CallHandler(owner_, kind_ == RecordKind::Project ? QStringLiteral("CheckPostProjekt") : QStringLiteral("CheckPostPGeraet"),

@@ -1,5 +1,7 @@
 #include "projects/data/forms/versions_form.h"
 #include "projects/data/forms/positions_form.h"
+#include "projects/data/forms/currentrow.h"
+#include "projects/data/forms/listhelpers.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -56,16 +58,8 @@ namespace {
 
 QString Named(const char* prefix, const char* rest) { return QLatin1String(prefix) + QLatin1String(rest); }
 
-QVariant Value(const TDataSet& ds, const char* name) {
-    if (!ds.Active() || (ds.IsEmpty() && ds.State() != TDataSetState::Insert)) return {};
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsVariant() : QVariant();
-}
-
-qint64 IntValue(const TDataSet& ds, const char* name) {
-    const QVariant v = Value(ds, name);
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
+QVariant Value(const TDataSet& ds, const char* name) { return RowValue(&ds, name); }
+qint64 IntValue(const TDataSet& ds, const char* name) { return RowInt(&ds, name); }
 
 bool IsSpeedButton(QObject* o) { return qobject_cast<TSpeedButton*>(o) != nullptr; }
 
@@ -136,9 +130,7 @@ qint64 TProjektVersions::BaseId() const {
 }
 
 void TProjektVersions::SetEnabled(const char* name, bool on) {
-    QObject* o = Find(name);
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+    if (name) EnableNamed(owner_, QLatin1String(name), on);
 }
 
 void TProjektVersions::CreateComponents() {
@@ -349,20 +341,7 @@ void TProjektVersions::BindFields() {
 
 void TProjektVersions::CalcFields() {
     // qPVersCalcFields: the names of the part and variant
-    TZQuery& q = *q_;
-    FieldDisplay& fd = MainFieldDisplay();
-    auto name = [&q](const char* idField, const char* target, const std::function<void(TField&, QString&)>& text) {
-        TField* id = q.FindField(QLatin1String(idField));
-        TField* out = q.FindField(QLatin1String(target));
-        if (!out) return;
-        QString t;
-        if (id && !id->IsNull()) text(*id, t);
-        if (t.isEmpty()) out->Clear();
-        else out->SetAsString(t);
-    };
-    name("Bauteil_ID", "Bauteil", [&fd](TField& f, QString& t) { fd.qBauteil_IDGetText(f, t, true); });
-    name("BauteilVariante_ID", "BauteilVariante",
-         [&fd](TField& f, QString& t) { fd.qBauteilVariante_ID2GetText(f, t, true); });
+    WritePartNames(*q_);
 }
 
 void TProjektVersions::WireEvents() {
@@ -503,18 +482,11 @@ void TProjektVersions::WireEvents() {
     named(qn + QStringLiteral("DoOpen"), [this](QObject*) { DoOpen(); });
     named(QLatin1String(k.dsPrefix) + QStringLiteral("DataChange"), [this](QObject* s) { DataChange(s); });
     named(sp + QStringLiteral("StatusClick"), [this](QObject* s) { StatusClick(s); });
-    named(sp + QStringLiteral("FilterClick"), [this](QObject* s) { FilterClick(s); });
-    named(sp + QStringLiteral("FilterMouseUp"), [this](QObject* s) { FilterMouseUp(s); });
     named(sp + QStringLiteral("BauteilClick"), [this](QObject* s) { PartClick(s); });
-    named(QLatin1String(k.mnPrefix) + QStringLiteral("Click"), [this](QObject* s) { FilterMenuClick(s); });
     named(QLatin1String(k.partCombo) + QStringLiteral("Change"), [this](QObject* s) { PartChange(s); });
     named(QLatin1String(k.caseCombo) + QStringLiteral("Change"), [this](QObject* s) { CaseChange(s); });
     for (const VersionStatusInfo& s : VersionStatuses())
         click(Find(Named(k.statusPrefix, s.suffix)), [this](QObject* b) { StatusClick(b); });
-    click(Find(k.filterButton), [this](QObject* b) { FilterClick(b); });
-    if (QObject* f = Find(k.filterButton))
-        f->installEventFilter(
-            new ClickFilter(QEvent::MouseButtonRelease, Qt::RightButton, [this](QObject* b) { FilterMouseUp(b); }, f));
     click(Find(k.partButton), [this](QObject* b) { PartClick(b); });
     for (const DateButton& d : kDateButtons) {
         const char* field = d.field;
@@ -625,16 +597,11 @@ void TProjektVersions::AfterCancel() {
     auto* part = FindAs<QComboBox>(k.partCombo);
     auto* variant = FindAs<QComboBox>(k.caseCombo);
     if (q_->IsEmpty()) {
-        for (QComboBox* c : {part, variant})
-            if (c && c->count() > 0) {
-                const QSignalBlocker block(c);
-                c->setCurrentIndex(0);
-            }
+        ResetCombos({part, variant});
         return;
     }
     if (!part) return;
-    const QSignalBlocker block(part);
-    part->setCurrentIndex(part->findData(qlonglong(IntValue(*q_, "Bauteil_ID"))));
+    SelectComboData(part, IntValue(*q_, "Bauteil_ID"));
     if (part->currentIndex() > 0 && variant) {
         variant->setEnabled(!MainState().ReadOnlyMode);
         FillCase(IntValue(*q_, "Bauteil_ID"), IntValue(*q_, "BauteilVariante_ID"));
@@ -654,13 +621,7 @@ void TProjektVersions::BeforeDelete() {
 // ---- display --------------------------------------------------------------------------------
 
 void TProjektVersions::FillCase(qint64 part, qint64 variant) {
-    auto* combo = FindAs<QComboBox>(versionKindInfo(kind_).caseCombo);
-    if (!combo) return;
-    const TCaseItems items = FillCaseItems(*q_->Connection(), part);
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (int i = 0; i < items.texts.size(); ++i) combo->addItem(items.texts[i], qlonglong(items.objects[i]));
-    combo->setCurrentIndex(combo->findData(qlonglong(variant)));
+    FillVariantCombo(FindAs<QComboBox>(versionKindInfo(kind_).caseCombo), *q_->Connection(), part, variant);
 }
 
 void TProjektVersions::DataChange(QObject* sender) {
@@ -750,46 +711,11 @@ void TProjektVersions::StatusClick(QObject* sender) {
     WriteLocked(q.FindField(QStringLiteral("Status")), tag);
 }
 
-void TProjektVersions::FilterClick(QObject* sender) {
-    auto* button = qobject_cast<TSpeedButton*>(sender);
-    if (!button || !q_->Active()) return;
-    const VersionKindInfo& k = versionKindInfo(kind_);
-    TraceScope t(QLatin1String(k.statusPrefix) + QStringLiteral("FilterClick"));
-    auto* menu = FindAs<TPopupMenu>(k.filterMenu);
-    if (button->Down()) {
-        const qint64 status = IntValue(*q_, "Status");
-        if (menu)
-            for (QAction* a : menu->actions())
-                if (a->isCheckable()) a->setChecked(Tag(a) == status);
-    } else {
-        if (menu)
-            for (QAction* a : menu->actions())
-                if (a->isCheckable()) a->setChecked(true);
-        button->setDown(false);
-    }
-    DoOpen();
-}
-
-void TProjektVersions::FilterMouseUp(QObject* sender) {
-    auto* button = qobject_cast<QWidget*>(sender);
-    auto* menu = FindAs<TPopupMenu>(versionKindInfo(kind_).filterMenu);
-    if (!button || !menu || !button->parentWidget()) return;
-    const QPoint at = button->parentWidget()->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
-    menu->popup(at);
-}
-
-void TProjektVersions::FilterMenuClick(QObject* sender) {
-    // mnPVersClick: the item toggled itself; the filter is down while one is unchecked
-    const VersionKindInfo& k = versionKindInfo(kind_);
-    auto* menu = FindAs<TPopupMenu>(k.filterMenu);
-    auto* item = qobject_cast<QAction*>(sender);
-    if (!menu || (item && !menu->actions().contains(item))) return;
-    TraceScope t(QLatin1String(k.mnPrefix) + QStringLiteral("Click"));
-    bool all = true;
-    for (QAction* a : menu->actions())
-        if (a->isCheckable() && !a->isChecked()) all = false;
-    if (auto* b = FindAs<TSpeedButton>(k.filterButton)) b->setDown(!all);
-    DoOpen();
+bool TProjektVersions::VariantExists(qint64 variant) const {
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q_->Connection()));
+    r->SQL().SetText(QStringLiteral("SELECT ID FROM bauteilvariante WHERE ID=") + QString::number(variant));
+    r->Open();
+    return !r->IsEmpty();
 }
 
 void TProjektVersions::CopyVariantCodes(qint64 variant) {
@@ -812,14 +738,12 @@ void TProjektVersions::PartClick(QObject* sender) {
     TZQuery& q = *q_;
     if (!q.Active() || q.IsEmpty()) return;
     TAuswahlParams p;
-    p.Mode = 1;
     p.BauteilID = int(IntValue(q, "Bauteil_ID"));
     p.VarianteID = int(IntValue(q, "BauteilVariante_ID"));
+    // captioned as the positions' part button
     auto* chooser = qobject_cast<QWidget*>(Find("spPPBauteil"));
-    p.caption = chooser && !chooser->toolTip().isEmpty() ? chooser->toolTip() : QStringLiteral("Auswahl Bauteil");
-    p.SuchText = AuswahlSuchText();
-    if (auto* b = qobject_cast<QWidget*>(sender)) p.topLeft = b->mapToGlobal(QPoint(0, b->height()));
-    const std::optional<TAuswahlParams> r = AuswahlPicker::instance().pick(p);
+    const std::optional<TAuswahlParams> r = PickPartBelow(qobject_cast<QWidget*>(sender), p.BauteilID, p.VarianteID,
+                                                          chooser ? chooser->toolTip() : QString());
     if (!r) return;
     if (r->BauteilID != p.BauteilID || r->VarianteID != p.VarianteID) {
         if (!Editing(q)) q.Edit();
@@ -849,7 +773,6 @@ void TProjektVersions::PartClick(QObject* sender) {
         setVariant();
         CopyVariantCodes(r->VarianteID);
     }
-    AuswahlSuchText() = r->SuchText;
 }
 
 void TProjektVersions::PartChange(QObject* sender) {
@@ -899,6 +822,12 @@ void TProjektVersions::CaseChange(QObject* sender) {
     TraceScope t(QLatin1String(versionKindInfo(kind_).caseCombo) + QStringLiteral("Change"));
     const qint64 variant = combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
     if (variant == IntValue(q, "BauteilVariante_ID")) return;
+    // a variant deleted meanwhile is not stored: the row keeps its variant and codes, the
+    // combo shows the row's variant again
+    if (variant > 0 && !VariantExists(variant)) {
+        FillCase(IntValue(q, "Bauteil_ID"), IntValue(q, "BauteilVariante_ID"));
+        return;
+    }
     if (!Editing(q)) q.Edit();
     TField* f = q.FieldByName(QStringLiteral("BauteilVariante_ID"));
     if (variant > 0) {

@@ -4,8 +4,8 @@
 // data source, grid and detail panel (status buttons, status filter, part chooser, date
 // buttons, user-name edits), the list of positions changed in the shown version (qPVersB),
 // and registers the routines the main window calls by name (qPVersDoOpen,
-// dsPVersDataChange, mnPVersClick, the status, part, date and filter buttons and their
-// device twins). The rules without widgets are in projects/data/versions.*.
+// dsPVersDataChange, the status, part and date buttons and their device twins; the page
+// binds the status filter). The rules without widgets are in projects/data/versions.*.
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -76,12 +76,10 @@ public:
     void DoOpen();
     // dsPVersDataChange: sender nil leaves the part combo's selection alone.
     void DataChange(QObject* sender);
-    // spPVersStatusClick, spPVersFilterClick, spPVersBauteilClick, mnPVersClick.
+    // spPVersStatusClick, spPVersBauteilClick (the status filter, spPVersFilter with its menu
+    // mnPVersClick, is bound by the page).
     void StatusClick(QObject* sender);
-    void FilterClick(QObject* sender);
-    void FilterMouseUp(QObject* sender);
     void PartClick(QObject* sender);
-    void FilterMenuClick(QObject* sender);
     // cboPVersBauteilChange / cboPVersCaseChange.
     void PartChange(QObject* sender);
     void CaseChange(QObject* sender);
@@ -110,6 +108,7 @@ private:
     void CalcFields();
     void FillCase(qint64 part, qint64 variant);
     void CopyVariantCodes(qint64 variant);
+    bool VariantExists(qint64 variant) const;
     // Bauteil_ID (and a non-empty name as Bezeichnung), then the variant of a part with one.
     void SetPart(qint64 part, const QString& name);
     void CreateGridEditors();

@@ -9,13 +9,17 @@
 #include <tuple>
 #include <QUrl>
 
+#include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/dialogs.h"
 #include "database/handlers.h"
 #include "projects/data/docfilter.h"
 #include "projects/data/forms/doku_form.h"
+#include "projects/data/forms/dokulist_form.h"
+#include "projects/data/forms/listhelpers.h"
 #include "projects/data/versions.h"
+#include "projects/pages/forms/filterbutton.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/datasetscope.h"
@@ -34,23 +38,27 @@ struct TDocFilters::Side {
     const char* filterMenu;
     const char* menuHandler;
     const char* statusHandler;
-    const char* filterHandler;
     const char* versionButton;
     const char* versionHandler;
     const char* dataChange;
     const char* doOpen;
     bool registerList;
+    const char* topicButton;  // the status filter's partner in its group
+    const char* topicCombo;   // the lists' topic (the register takes the row's)
 };
 
 namespace {
 
 const TDocFilters::Side kSides[] = {
-    {"qDoku", "spPDoku", "spPDokuFilter", "popPDokuStatus", "mnPDokuClick", "spPDokuStatusClick", "spPDokuFilterClick",
-     "spPDokuVersion", "spPDokuVersionClick", "dsDokuDataChange", "DoOpenDoku", true},
+    {"qDoku", "spPDoku", "spPDokuFilter", "popPDokuStatus", "mnPDokuClick", "spPDokuStatusClick",
+     "spPDokuVersion", "spPDokuVersionClick", "dsDokuDataChange", "DoOpenDoku", true,
+     "spFilterDokuThema", nullptr},
     {"qPDoku", "spPPDoku", "spPPDokuFilter", "popPPDokuStatus", "mnPPDokuClick", "spPPDokuStatusClick",
-     "spPPDokuFilterClick", "spPPDVersion", "spPPDVersionClick", "dsPDokuDataChange", "DoOpenPDoku", false},
+     "spPPDVersion", "spPPDVersionClick", "dsPDokuDataChange", "DoOpenPDoku", false,
+     "spFilterPDokuThema", "cboPPDokuThema"},
     {"qPGDoku", "spPGDoku", "spPGDokuFilter", "popPGDokuStatus", "mnPGPDokuClick", "spPGDokuStatusClick",
-     "spPGDokuFilterClick", "spPGDVersion", "spPGDVersionClick", "dsPGDokuDataChange", "DoOpenPGDoku", false},
+     "spPGDVersion", "spPGDVersionClick", "dsPGDokuDataChange", "DoOpenPGDoku", false,
+     "spFilterPGDokuThema", "cboPGDokuThema"},
 };
 
 QVariant Value(const TDataSet& ds, const char* name) { return DokuValue(ds, name); }
@@ -83,7 +91,7 @@ void OnRightRelease(QObject* target, std::function<void()> fn) {
     if (target) target->installEventFilter(new RightRelease(std::move(fn), target));
 }
 
-TDocFilters::TDocFilters(QWidget* owner) : QObject(owner), owner_(owner) {}
+TDocFilters::TDocFilters(QWidget* owner, PopupFn popup) : QObject(owner), owner_(owner), popup_(std::move(popup)) {}
 
 QObject* TDocFilters::Find(const char* name) const { return FindComponent(owner_, QLatin1String(name)); }
 
@@ -100,15 +108,20 @@ void TDocFilters::CreateComponents() {
     for (const Side& side : kSides) {
         const Side* s = &side;
         named(QLatin1String(s->statusHandler), [this, s](QObject* o) { StatusClick(*s, o); });
-        named(QLatin1String(s->filterHandler), [this, s](QObject* o) { FilterClick(*s, o); });
-        named(QLatin1String(s->filterHandler).chopped(5) + QStringLiteral("MouseUp"), [this, s](QObject*) { ShowFilterMenu(*s); });
-        named(QLatin1String(s->menuHandler), [this, s](QObject* o) { FilterMenuClick(*s, o); });
+        // the status filter: the button ticks the row's status (none as "nicht freigegeben") or
+        // all, the list reopens with the ticked statuses
+        const QString doOpen = QLatin1String(s->doOpen);
+        FilterButtonBinding f = ReopenFilterBinding(owner_, QLatin1String(s->filterButton), QLatin1String(s->filterMenu),
+                                                    QLatin1String(s->menuHandler), QLatin1String(s->dataset),
+                                                    [this, doOpen] { CallHandler(owner_, doOpen, nullptr); });
+        f.showPopup = popup_;
+        // one group with the topic filter: the topic lets go, and its filter with it
+        f.pressed = [this, s] { ReleaseTopicFilter(*s); };
+        BindFilterButton(owner_, std::move(f));
         named(QLatin1String(s->versionHandler), [this, s](QObject*) { CallHandler(owner_, QLatin1String(s->doOpen), nullptr); });
         for (const VersionStatusInfo& st : VersionStatuses())
             clicked(FindComponent(owner_, QLatin1String(s->statusPrefix) + QLatin1String(st.suffix)),
                     [this, s](QObject* o) { StatusClick(*s, o); });
-        clicked(Find(s->filterButton), [this, s](QObject* o) { FilterClick(*s, o); });
-        OnRightRelease(Find(s->filterButton), [this, s] { ShowFilterMenu(*s); });
         clicked(Find(s->versionButton), [this, s](QObject*) { CallHandler(owner_, QLatin1String(s->doOpen), nullptr); });
     }
     named(QStringLiteral("spPDokuArchivClick"), [this](QObject*) { CallHandler(owner_, QStringLiteral("DoOpenDoku"), nullptr); });
@@ -125,19 +138,21 @@ void TDocFilters::CreateComponents() {
         PickDocument(device ? "qPGDoku" : "qPDoku", device ? "cboPGDoku" : "cboPPDoku", o);
     });
     clicked(Find("spPPDoku"), [this](QObject* o) { PickDocument("qPDoku", "cboPPDoku", o); });
+    // spPPDBauteilClick serves both part buttons of the lists, the sender tells the list
+    named(QStringLiteral("spPPDBauteilClick"), [this](QObject* o) {
+        PickPart(o && o->objectName() == QLatin1String("spPGDBauteil") ? RecordKind::Device : RecordKind::Project, o);
+    });
+    for (const RecordKind kind : {RecordKind::Project, RecordKind::Device})
+        clicked(Find(dokuListKindInfo(kind).partButton), [this, kind](QObject* o) { PickPart(kind, o); });
     clicked(Find("spPGDoku"), [this](QObject* o) { PickDocument("qPGDoku", "cboPGDoku", o); });
     named(QStringLiteral("spDirZielClick"), [this](QObject*) { DirTargetClick(); });
     named(QStringLiteral("spDirZielExecClick"), [this](QObject*) { DirTargetExecClick(); });
     clicked(Find("spDirZiel"), [this](QObject*) { DirTargetClick(); });
     clicked(Find("spDirZielExec"), [this](QObject*) { DirTargetExecClick(); });
-    const std::tuple<const char*, const char*, const char*> topics[] = {
-        {"qDoku", "spFilterDokuThema", nullptr},
-        {"qPDoku", "spFilterPDokuThema", "cboPPDokuThema"},
-        {"qPGDoku", "spFilterPGDokuThema", "cboPGDokuThema"}};
-    for (const auto& [list, button, combo] : topics) {
-        const char *l = list, *b = button, *c = combo;
-        named(QLatin1String(b) + QStringLiteral("Click"), [this, l, b, c](QObject*) { TopicFilterClick(l, b, c); });
-        clicked(Find(b), [this, l, b, c](QObject*) { TopicFilterClick(l, b, c); });
+    for (const Side& side : kSides) {
+        const Side* s = &side;
+        named(QLatin1String(s->topicButton) + QStringLiteral("Click"), [this, s](QObject*) { TopicFilterClick(*s); });
+        clicked(Find(s->topicButton), [this, s](QObject*) { TopicFilterClick(*s); });
     }
     named(QStringLiteral("UnfilterDoku"), [this](QObject*) { UnfilterDoku(); });
 }
@@ -164,40 +179,6 @@ void TDocFilters::StatusClick(const Side& side, QObject* sender) {
     if (!Editing(*ds)) ds->Edit();
     CallHandler(owner_, QStringLiteral("CheckActiveControlToDB"), nullptr);
     WriteLocked(ds->FindField(QStringLiteral("Status")), tag);
-}
-
-void TDocFilters::FilterClick(const Side& side, QObject* sender) {
-    auto* button = qobject_cast<TSpeedButton*>(sender);
-    TDataSet* ds = Data(side.dataset);
-    if (!button || !ds || !ds->Active()) return;
-    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(side.filterHandler));
-    const QList<QAction*> items = StatusItems(qobject_cast<TPopupMenu*>(Find(side.filterMenu)));
-    QList<int> tags;
-    for (QAction* a : items) tags << Tag(a);
-    const bool down = button->Down();
-    const QList<bool> checks = DocStatusFilterChecks(down, Value(*ds, "Status"), tags);
-    for (int i = 0; i < items.size(); ++i) items[i]->setChecked(checks[i]);
-    if (!down) button->setDown(false);
-    CallHandler(owner_, QLatin1String(side.doOpen), nullptr);
-}
-
-void TDocFilters::FilterMenuClick(const Side& side, QObject* sender) {
-    // the item toggled itself; the filter is down while one item is unchecked
-    auto* menu = qobject_cast<TPopupMenu*>(Find(side.filterMenu));
-    auto* item = qobject_cast<QAction*>(sender);
-    if (!menu || (item && !menu->actions().contains(item))) return;
-    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(side.menuHandler));
-    bool all = true;
-    for (QAction* a : StatusItems(menu)) all = all && a->isChecked();
-    if (auto* b = qobject_cast<TSpeedButton*>(Find(side.filterButton))) b->setDown(!all);
-    CallHandler(owner_, QLatin1String(side.doOpen), nullptr);
-}
-
-void TDocFilters::ShowFilterMenu(const Side& side) {
-    auto* button = qobject_cast<QWidget*>(Find(side.filterButton));
-    auto* menu = qobject_cast<TPopupMenu*>(Find(side.filterMenu));
-    if (!button || !menu) return;
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TDocFilters::DocComboChange(const char* list, QObject* sender) {
@@ -250,20 +231,57 @@ QString ExpandLink(const QString& stored) {
 
 }  // namespace
 
+void TDocFilters::PickPart(RecordKind kind, QObject* sender) {
+    const DokuListKindInfo& k = dokuListKindInfo(kind);
+    TDataSet* ds = Data(k.query);
+    if (!ds || !ds->Active() || ds->IsEmpty() || ds->ReadOnly() || DokuReadOnlyMode()) return;
+    TraceScope t(QStringLiteral("TfrmMain.spPPDBauteilClick"));
+    const qint64 was = DokuIntValue(*ds, "Bauteil_ID"), wasVariant = DokuIntValue(*ds, "BauteilVariante_ID");
+    const std::optional<TAuswahlParams> r = PickPartBelow(qobject_cast<QWidget*>(sender), was, wasVariant);
+    if (!r || (r->BauteilID == was && r->VarianteID == wasVariant)) return;
+    // the part through its combo and the combo's own handler, then the variant
+    auto* part = qobject_cast<QComboBox*>(Find(k.partCombo));
+    if (r->BauteilID != was) {
+        if (part && part->findData(qlonglong(r->BauteilID)) >= 0) {
+            SelectComboData(part, r->BauteilID);
+            CallHandler(owner_, QLatin1String(k.partCombo) + QStringLiteral("Change"), part);
+        } else if (TField* f = ds->FindField(QStringLiteral("Bauteil_ID"))) {
+            // a part the combo does not list (yet)
+            if (!Editing(*ds)) ds->Edit();
+            if (r->BauteilID > 0) f->SetAsLargeInt(r->BauteilID);
+            else f->Clear();
+        }
+    }
+    if (!Editing(*ds)) ds->Edit();
+    TField* variant = ds->FindField(QStringLiteral("BauteilVariante_ID"));
+    if (!variant) return;
+    if (r->VarianteID > 0) variant->SetAsLargeInt(r->VarianteID);
+    else variant->Clear();
+    auto* variants = qobject_cast<QComboBox*>(Find(k.caseCombo));
+    auto* q = dynamic_cast<TZQuery*>(ds);
+    if (variants && variants->findData(qlonglong(r->VarianteID)) < 0)
+        FillVariantCombo(variants, q && q->Connection() ? *q->Connection() : DB(), r->BauteilID, r->VarianteID);
+    SelectComboData(variants, r->VarianteID);
+}
+
 void TDocFilters::DirTargetClick() {
     TDataSet* ds = Data("qDoku");
     if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("DirZiel")) || DokuReadOnlyMode()) return;
     TraceScope t(QStringLiteral("TfrmMain.spDirZielClick"));
+    auto* pages = qobject_cast<TPageControl*>(Find("pgProjMain"));
+    const QString sheet = pages && pages->ActivePage() ? pages->ActivePage()->objectName() : QString();
+    // an existing stored path wins; else where this sub-page's dialog was last closed; the
+    // first time the sub-page's folder
     QString start = ExpandLink(Value(*ds, "DirZiel").toString());
     if (!start.isEmpty() && !QFileInfo::exists(start)) start.clear();
+    if (start.isEmpty()) start = lastDirs_.value(sheet);
     if (start.isEmpty()) {
-        auto* pages = qobject_cast<TPageControl*>(Find("pgProjMain"));
-        const QString sheet = pages && pages->ActivePage() ? pages->ActivePage()->objectName() : QString();
         start = ExpandLink(DirTargetStartMacro(sheet));
         if (start.isEmpty() || start.startsWith(QLatin1Char('('))) start = ExpandLink(QStringLiteral("($H)"));
     }
     const std::optional<QString> dir = Dialogs::instance().chooseDirectory(QStringLiteral("Auswahl Zielverzeichnis"), start);
     if (!dir) return;
+    lastDirs_.insert(sheet, *dir);
     if (ds->IsEmpty() && !Editing(*ds)) ds->Append();
     else if (!Editing(*ds)) ds->Edit();
     const FieldDisplay& fd = MainFieldDisplay();
@@ -289,12 +307,36 @@ void TDocFilters::DirTargetExecClick() {
     StartBrowser(link);
 }
 
-void TDocFilters::TopicFilterClick(const char* list, const char* buttonName, const char* topicCombo) {
-    TDataSet* ds = Data(list);
-    auto* button = qobject_cast<TSpeedButton*>(Find(buttonName));
+void TDocFilters::ReleaseTopicFilter(const Side& side) {
+    auto* topic = qobject_cast<TSpeedButton*>(Find(side.topicButton));
+    if (!topic || !topic->Down()) return;
+    topic->setDown(false);
+    if (TDataSet* ds = Data(side.dataset)) {
+        ds->SetFilter(nullptr);
+        ds->SetFiltered(false);
+    }
+}
+
+void TDocFilters::TopicFilterClick(const Side& side) {
+    TDataSet* ds = Data(side.dataset);
+    auto* button = qobject_cast<TSpeedButton*>(Find(side.topicButton));
     if (!ds || !ds->Active() || !button) return;
-    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(buttonName) + QStringLiteral("Click"));
+    const char* topicCombo = side.topicCombo;
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(side.topicButton) + QStringLiteral("Click"));
     if (Editing(*ds)) ds->Post();
+    // one group with the status filter: that lets go and the list shows every status again
+    auto* status = qobject_cast<TSpeedButton*>(Find(side.filterButton));
+    if (button->Down() && status && status->Down()) {
+        status->setDown(false);
+        if (auto* menu = qobject_cast<TPopupMenu*>(Find(side.filterMenu))) {
+            FilterMenuState all = ReadFilterMenu(menu);
+            all.buttonClicked(false, {});
+            WriteFilterMenu(menu, all);
+        }
+        CallHandler(owner_, QLatin1String(side.doOpen), nullptr);
+        ds = Data(side.dataset);
+        if (!ds || !ds->Active()) return;
+    }
     if (button->Down()) {
         // the register takes the row's topic, the lists the text of their topic combo
         auto* combo = topicCombo ? qobject_cast<QComboBox*>(Find(topicCombo)) : nullptr;

@@ -3,8 +3,15 @@
 // register and the project and device document lists, and UnfilterDoku: the routines by name
 // that change a document's status or reopen its list in another view. Made by the projects
 // page after the lists. The rules without widgets are in projects/data/docfilter.*.
+#include <QHash>
 #include <QObject>
+#include <QString>
 #include <functional>
+
+#include "projects/data/RecordKind.h"
+
+class QMenu;
+class QPoint;
 
 namespace vorak {
 
@@ -16,24 +23,27 @@ void OnRightRelease(QObject* target, std::function<void()> fn);
 
 class TDocFilters : public QObject {
 public:
-    explicit TDocFilters(QWidget* owner);
+    // popup shows a menu at a screen point (the page's popup seam).
+    using PopupFn = std::function<void(QMenu*, const QPoint&)>;
+    TDocFilters(QWidget* owner, PopupFn popup);
     void CreateComponents();
 
     // The list a side's handlers work on (0 register, 1 project, 2 device documents).
     struct Side;
     void StatusClick(const Side& side, QObject* sender);
-    void FilterClick(const Side& side, QObject* sender);
-    void FilterMenuClick(const Side& side, QObject* sender);
-    void ShowFilterMenu(const Side& side);
     void DocComboChange(const char* list, QObject* sender);
     // spPPDokuClick: the register document chosen in the document picker.
     void PickDocument(const char* list, const char* combo, QObject* sender);
+    // spPPDBauteilClick: the list row's part and variant chosen in the part picker.
+    void PickPart(RecordKind kind, QObject* sender);
     // spDirZielClick / spDirZielExecClick: the register document's target directory chosen
     // and opened (a local path as a file, anything else as a web link).
     void DirTargetClick();
     void DirTargetExecClick();
     // spFilterDokuThemaClick and the lists' twins: the loaded rows of the row's topic.
-    void TopicFilterClick(const char* list, const char* button, const char* topicCombo);
+    void TopicFilterClick(const Side& side);
+    // The topic filter let go with its filter (the status filter was pressed).
+    void ReleaseTopicFilter(const Side& side);
     // TfrmMain.UnfilterDoku: the register in its plain view.
     void UnfilterDoku();
 
@@ -41,6 +51,9 @@ private:
     QObject* Find(const char* name) const;
     TDataSet* Data(const char* name) const;
     QWidget* owner_;
+    PopupFn popup_;
+    // the directory each sub-page's target dialog was last closed on
+    QHash<QString, QString> lastDirs_;
 };
 
 }  // namespace vorak

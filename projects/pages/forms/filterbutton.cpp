@@ -65,6 +65,26 @@ QPoint BelowButton(const QWidget* button) {
     return parent ? parent->mapToGlobal(corner) : button->mapToGlobal(QPoint(0, button->height()));
 }
 
+FilterButtonBinding ReopenFilterBinding(QObject* owner, const QString& button, const QString& menu,
+                                        const QString& itemHandler, const QString& list, std::function<void()> reopen) {
+    auto data = [owner, list] { return dynamic_cast<TDataSet*>(FindComponent(owner, list)); };
+    FilterButtonBinding f;
+    f.button = button;
+    f.menu = menu;
+    f.itemHandler = itemHandler;
+    f.currentStatus = [data]() -> QVariant {
+        const TDataSet* d = data();
+        const TField* s = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("Status")) : nullptr;
+        return s && !s->IsNull() ? s->Value() : QVariant(0);
+    };
+    f.clickAllowed = [data] {
+        const TDataSet* d = data();
+        return d && d->Active();
+    };
+    f.reopen = std::move(reopen);
+    return f;
+}
+
 void BindFilterButton(QObject* owner, FilterButtonBinding binding) {
     auto* b = qobject_cast<TSpeedButton*>(FindComponent(owner, binding.button));
     if (!b) return;
@@ -90,6 +110,7 @@ void BindFilterButton(QObject* owner, FilterButtonBinding binding) {
                 s.buttonClicked(b->Down(), bind->currentStatus ? bind->currentStatus() : QVariant());
                 WriteFilterMenu(m, s);
                 b->setDown(s.buttonDown());
+                if (s.buttonDown() && bind->pressed) bind->pressed();
             }
             apply();
         });

@@ -44,9 +44,18 @@ struct FilterButtonBinding {
     // Dataset kind (used when `dataset` is set): the list and its status column.
     std::function<TDataSet*()> dataset;
     QString field = QStringLiteral("Status");
+    // Runs when the user's click puts the button down, before the filter applies (the other
+    // buttons of its group let go).
+    std::function<void()> pressed;
     // Pops a menu up at a screen point (the page's popup seam).
     std::function<void(QMenu*, const QPoint&)> showPopup;
 };
+
+// The binding of a list named `list` (a dataset among the owner's components) that filters
+// by reopening: the current row's status (a row without one counts as status 0), the click
+// only while the list is open, the item handler `itemHandler`.
+FilterButtonBinding ReopenFilterBinding(QObject* owner, const QString& button, const QString& menu,
+                                        const QString& itemHandler, const QString& list, std::function<void()> reopen);
 
 // Wires the button and registers "<button>Click" (Sender the button: the click step, then
 // the filter; Sender nil: the filter alone), "<button>MouseUp" (the right release: the menu

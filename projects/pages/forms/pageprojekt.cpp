@@ -66,7 +66,7 @@ void TPageProjekt::CreateComponents() {
     pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
     pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
-    (new TDocFilters(Owner()))->CreateComponents();
+    (new TDocFilters(Owner(), [this](QMenu* m, const QPoint& at) { PopupAt(m, at); }))->CreateComponents();
     (new TDocVersions(Owner()))->CreateComponents();
     (new TProjVersionCommands(Owner(), *this))->CreateComponents();
     WireStorageLed(Owner(), *this);

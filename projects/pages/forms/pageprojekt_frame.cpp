@@ -10,6 +10,7 @@
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/projektrecords_form.h"
+#include "projects/data/forms/versions_form.h"
 #include "projects/data/projektrecords.h"
 #include "projects/data/projektstate.h"
 #include "projects/pages/forms/filterbutton.h"
@@ -76,6 +77,17 @@ void TPageProjekt::CreateFrame() {
             return d && d->Active();
         };
         f.reopen = [this, h] { CallHandler(Owner(), h, nullptr); };
+        f.showPopup = [this](QMenu* m, const QPoint& at) { PopupAt(m, at); };
+        BindFilterButton(Owner(), std::move(f));
+    }
+    // the versions' status filters: the button ticks the shown version's status (none counts
+    // as "nicht freigegeben") or all; the list reopens with the ticked statuses
+    for (const RecordKind kind : {RecordKind::Project, RecordKind::Device}) {
+        const VersionKindInfo& k = versionKindInfo(kind);
+        const QString list = QLatin1String(k.query);
+        FilterButtonBinding f = ReopenFilterBinding(Owner(), QLatin1String(k.filterButton), QLatin1String(k.filterMenu),
+                                                    QLatin1String(k.mnPrefix) + QStringLiteral("Click"), list,
+                                                    [this, list] { CallHandler(Owner(), list + QStringLiteral("DoOpen"), nullptr); });
         f.showPopup = [this](QMenu* m, const QPoint& at) { PopupAt(m, at); };
         BindFilterButton(Owner(), std::move(f));
     }

@@ -13,6 +13,7 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
+#include "partpicker_fake.h"
 #include "testutil.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
@@ -23,19 +24,10 @@ using test::ProjektFixture;
 
 namespace {
 
-class ScriptedPicker : public AuswahlPicker {
+// (the search text the user typed: "modul*")
+class ScriptedPicker : public test::PartPickerFake {
 public:
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked = p;
-        if (!answer) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BauteilID = answer->first;
-        r.VarianteID = answer->second;
-        r.SuchText = QStringLiteral("modul*");
-        return r;
-    }
-    std::optional<std::pair<int, int>> answer;
-    TAuswahlParams asked;
+    ScriptedPicker() : PartPickerFake(QStringLiteral("modul*")) {}
 };
 
 class CostEstimateWindow : public test::MainWindowTest {

@@ -3,14 +3,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QTest>
 #include <QTreeView>
+#include <QResizeEvent>
+#include <QSplitter>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/doku_fixture.h"
 #include "database/connection.h"
+#include "app/forms/mainhandlers.h"
 #include "mainwindow_fixture.h"
+#include "partpicker_fake.h"
+#include "ui/linkfieldtag.h"
+#include "projects/pages/forms/pageprojekt.h"
 #include "foundation/KvUtilK.h"
 #include "ui/auswahl.h"
 #include "ui/components.h"
@@ -134,6 +141,29 @@ TEST_F(DocFilterWindow, StatusFilterAndItsMenu) {
     EXPECT_EQ(names(), (QStringList{"Layout", "Schaltplan"}));
 }
 
+TEST_F(DocFilterWindow, FilterButtonsOpenTheirMenusBelowThemAndANoneStatusCountsAsNotReleased) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    QStringList shown;
+    frm_->PageProjekt->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown << m->objectName(); };
+    showTab("pgProjMain", "tabPDoku");
+    settle();
+    auto* filter = control<TSpeedButton>("spPDokuFilter");
+    QTest::mouseRelease(filter, Qt::RightButton);
+    EXPECT_EQ(frm_->PageProjekt->LastPopupPos,
+              filter->parentWidget()->mapToGlobal(QPoint(filter->x(), filter->y() + filter->height())));
+    EXPECT_FALSE(down("spPDokuFilter")) << "the right button changes no filter";
+    // "Handbuch" has no status: the click keeps "nicht freigegeben" and its rows
+    go("qDoku", 5);
+    click("spPDokuFilter");
+    EXPECT_EQ(checks("popPDokuStatus"), (QList<bool>{true, false, false, false, false, false}));
+    EXPECT_EQ(names(), QStringList{"Handbuch"});
+    // the project documents' button has its own menu
+    showTab("pgProjMain", "tabPProjekt");
+    settle();
+    QTest::mouseRelease(control<TSpeedButton>("spPPDokuFilter"), Qt::RightButton);
+    EXPECT_EQ(shown, (QStringList{"popPDokuStatus", "popPPDokuStatus"}));
+}
+
 TEST_F(DocFilterWindow, UnfilterReleasesEveryViewWithOneReopen) {
     ASSERT_NO_FATAL_FAILURE(openRegister());
     go("qDoku", 1);
@@ -180,6 +210,39 @@ TEST_F(DocFilterWindow, ProjectDocumentsTakeTheirDocumentFromComboAndPicker) {
     EXPECT_TRUE(q->FieldByName(QStringLiteral("Doku_ID"))->IsNull());
     click("spPPDSave");
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM projektdoku WHERE Bezeichnung='Anschluss' AND Doku_ID IS NULL")), 1);
+}
+
+TEST_F(DocFilterWindow, ProjectDocumentTakesItsPartAndVariantFromThePartPicker) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    test::PartPickerFake picker(QStringLiteral("modul"));
+    AuswahlPicker::setInstance(&picker);
+    TDataSet* q = dataset("qPDoku");
+    go("qPDoku", 11);
+    click("spPPDBauteil");
+    EXPECT_EQ(picker.asked.Mode, 1);
+    EXPECT_EQ(picker.asked.caption, QStringLiteral("Auswahl Bauteil"));
+    EXPECT_EQ(q->State(), TDataSetState::Browse) << "cancelled: nothing";
+    if (number(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")) == 0)
+        exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')");
+    exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (401, 1, 'Verstärker-Modul')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung) VALUES (201, 401, 0, 0, 'Standard')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung) VALUES (202, 401, 0, 0, 'Bestückt')"});
+    // (the part list as the combo shows it after the parts were entered)
+    auto* parts = control<QComboBox>("cboPPDokuBauteil");
+    if (parts->count() == 0) parts->addItem(QString(), qlonglong(0));
+    if (parts->findData(qlonglong(401)) < 0) parts->addItem(QStringLiteral("Verstärker-Modul"), qlonglong(401));
+    picker.answer = std::pair{401, 201};
+    click("spPPDBauteil");
+    EXPECT_EQ(parts->currentData().toLongLong(), 401);
+    EXPECT_EQ(control<QComboBox>("cboPPDokuCase")->currentData().toLongLong(), 201);
+    EXPECT_EQ(AuswahlSuchText(), QStringLiteral("modul"));
+    click("spPPDSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Bauteil_ID, BauteilVariante_ID FROM projektdoku WHERE ID=11")),
+              QStringList{QStringLiteral("401|201")});
+    // the same choice again changes nothing
+    click("spPPDBauteil");
+    EXPECT_EQ(picker.asked.BauteilID, 401);
+    EXPECT_EQ(q->State(), TDataSetState::Browse);
 }
 
 TEST_F(DocFilterWindow, ProjectDocumentStatusStaysWithTheRegisterOnASourceRow) {
@@ -271,6 +334,81 @@ TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
     go("qDoku", 5);
     click("spDirZielExec");
     EXPECT_EQ(launcher.opened.value(1), QStringLiteral("http://example.org"));
+    // the right button: the link menu below the button, on the target directory's field
+    QWidget* shown = nullptr;
+    TMainHandlers::Of(frm_)->ShowPopup = [&shown](QWidget* m, const QPoint&) { shown = m; };
+    auto* exec = control<QWidget>("spDirZielExec");
+    QTest::mouseRelease(exec, Qt::RightButton);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->objectName(), QStringLiteral("popHandb"));
+    EXPECT_EQ(TMainHandlers::Of(frm_)->LastPopupPos, exec->mapToGlobal(QPoint(0, exec->height())));
+    const TField* field = TagField(control<QAction>("mnHandbOrdner"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->FieldName(), QStringLiteral("DirZiel"));
 }
 
 }  // namespace
+
+TEST_F(DocFilterWindow, UsersPanelNarrowsWithTheSheetAndLeavesTheRegisterItsRoom) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    auto* sheet = control<QWidget>("tabPDoku");
+    auto* panel = control<QWidget>("panPDokuB");
+    auto* split = control<QSplitter>("Splitter49");
+    ASSERT_EQ(split->indexOf(panel), 1) << "the panel right of the register";
+    frm_->resize(1400, 800);
+    settle();
+    const int client = sheet->contentsRect().width();
+    // a panel wider than the sheet: the next resize of the sheet leaves the register 30 pixels
+    split->setSizes({1, 5 * client});
+    QResizeEvent resize(sheet->size(), sheet->size());
+    QCoreApplication::sendEvent(sheet, &resize);
+    EXPECT_LE(panel->width(), client - 30);
+    EXPECT_GT(panel->width(), client / 2) << "the panel as wide as the register lets it";
+    // a narrow panel keeps its width
+    split->setSizes({client - 200, 200});
+    const int narrow = panel->width();
+    QCoreApplication::sendEvent(sheet, &resize);
+    EXPECT_EQ(panel->width(), narrow);
+}
+
+TEST_F(DocFilterWindow, TargetDialogStartsWhereItWasLastClosedUnlessTheRowHasAnExistingPath) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    go("qDoku", 5);
+    dialogs_.directory = dir_.path();
+    click("spDirZiel");
+    ASSERT_EQ(dialogs_.directoryStarts.size(), 1);
+    EXPECT_NE(dialogs_.directoryStarts[0], dir_.path());
+    dataset("qDoku")->Cancel();
+    click("spDirZiel");
+    ASSERT_EQ(dialogs_.directoryStarts.size(), 2);
+    EXPECT_EQ(dialogs_.directoryStarts[1], dir_.path());
+    dataset("qDoku")->Cancel();
+    // a stored path that exists wins
+    exec(QStringLiteral("UPDATE doku SET DirZiel='%1' WHERE ID=5").arg(QDir::tempPath()));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 5);
+    click("spDirZiel");
+    ASSERT_EQ(dialogs_.directoryStarts.size(), 3);
+    EXPECT_EQ(dialogs_.directoryStarts[2], QDir::tempPath());
+}
+
+TEST_F(DocFilterWindow, StatusAndTopicFiltersOfAListLetEachOtherGo) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec("UPDATE doku SET Thema='Normen' WHERE ID IN (1, 6)");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    go("qDoku", 6);
+    click("spFilterDokuThema");
+    ASSERT_EQ(names(), (QStringList{"Layout", "Schaltplan"}));
+    // the status filter pressed: the topic lets go, its rows come back, the status filters
+    click("spPDokuFilter");
+    EXPECT_TRUE(down("spPDokuFilter"));
+    EXPECT_FALSE(down("spFilterDokuThema"));
+    EXPECT_FALSE(dataset("qDoku")->Filtered());
+    EXPECT_EQ(names(), QStringList{"Layout"});
+    // the topic pressed: the status filter lets go with every status ticked again
+    click("spFilterDokuThema");
+    EXPECT_TRUE(down("spFilterDokuThema"));
+    EXPECT_FALSE(down("spPDokuFilter"));
+    EXPECT_EQ(checks("popPDokuStatus"), QList<bool>(6, true));
+    EXPECT_EQ(names(), (QStringList{"Layout", "Schaltplan"}));
+}

@@ -641,3 +641,26 @@ TEST_F(PPosListWindow, RightButtonOpensTheStatusAndFilterMenusBelowTheirButtons)
     click("spFilterPPStatus");
     EXPECT_EQ(menu("popPPStat").filter(QStringLiteral("+")).size(), 8);
 }
+
+TEST_F(PPosListWindow, VariantFilterTakesTheCurrentVariantAndStaysUpWithoutOne) {
+    openPositions();
+    auto* related = control<TSpeedButton>("spFilterGehVariante");
+    EXPECT_EQ(related->toolTip(), QStringLiteral("Filter auf Gehäuse/Variante"));
+    TDataSet* q = dataset("qPPos");
+    // a position without a variant: the button comes up again, every row stays
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 705));
+    click("spFilterGehVariante");
+    EXPECT_FALSE(down("spFilterGehVariante"));
+    EXPECT_EQ(rows().size(), 6);
+    // "T1" with BC547B: the rows of its related variants
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 701));
+    click("spFilterGehVariante");
+    EXPECT_TRUE(down("spFilterGehVariante"));
+    EXPECT_EQ(Tag(related), 211);
+    EXPECT_FALSE(rows().contains(QStringLiteral("T4")));
+    EXPECT_TRUE(rows().contains(QStringLiteral("T1")));
+    // by name, as the menus call it: up again, all rows back
+    related->setDown(false);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spFilterGehVarianteClick"), related));
+    EXPECT_EQ(rows().size(), 6);
+}

@@ -227,3 +227,63 @@ TEST_F(ProjectFrameWindow, DeviceTreeOpensOnceForTheLastSelection) {
     EXPECT_EQ(tv->currentIndex(), node("Messgerät"));
     DB().RemoveStatementListener(listener);
 }
+
+// The queued change of the device tree after the tree was built again, and the drags.
+TEST_F(ProjectFrameWindow, DeviceTreeQueueSurvivesARebuildAndDragsMoveTheDraggedDevice) {
+    openProjects();
+    TProjektRecords& devices = *frm_->PageProjekt->Records(RecordKind::Device);
+    auto* tv = control<QTreeView>("tvPGeraet");
+    auto node = [tv](const char* text) {
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(text), 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.value(0);
+    };
+    TDataSet* q = dataset("qPGeraet");
+    int openings = 0;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.startsWith(QLatin1String("SELECT p.*"))) ++openings;
+    });
+    // selected, then the tree built again before the queue runs: the device of that ID
+    tv->setCurrentIndex(node("Messgerät Sonde"));
+    devices.TreeRefresh();
+    settle();
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 107);
+    EXPECT_EQ(devices.SelectedNodeId(), std::optional<qint64>(107));
+    // its row deleted meanwhile: nothing is opened
+    tv->setCurrentIndex(node("Messgerät"));
+    settle();
+    ASSERT_EQ(openings, 2);
+    tv->setCurrentIndex(node("Messgerät Sonde"));
+    exec("DELETE FROM projekt WHERE ID=107");
+    devices.TreeRefresh();
+    settle();
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 106);
+    DB().RemoveStatementListener(listener);
+    exec("INSERT INTO projekt (ID, ID_ID, Typ, Bezeichnung, Status) VALUES (107, 106, 1, 'Messgerät Sonde', 0)");
+    devices.TreeRefresh();
+    settle();
+
+    // a device never onto its own descendant; onto "*" it becomes a top-level device
+    tv->setCurrentIndex(node("Messgerät"));
+    settle();
+    EXPECT_FALSE(devices.DragOver(false, 107));
+    tv->setCurrentIndex(node("Messgerät Sonde"));
+    settle();
+    EXPECT_TRUE(devices.DragOver(false, 0));
+    devices.DragDrop(false, 0);
+    EXPECT_TRUE(value(QStringLiteral("SELECT ID_ID FROM projekt WHERE ID=107")).isNull());
+    // a row of the grid moves its device: back under "Messgerät"
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 107));
+    devices.DragDrop(true, 106);
+    EXPECT_EQ(value(QStringLiteral("SELECT ID_ID FROM projekt WHERE ID=107")).toLongLong(), 106);
+    // read-only mode: no drop
+    frm_->ToggleReadOnly();
+    tv->setCurrentIndex(node("Messgerät Sonde"));
+    settle();
+    devices.DragDrop(false, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ID_ID FROM projekt WHERE ID=107")).toLongLong(), 106);
+    frm_->ToggleReadOnly();
+}

@@ -14,6 +14,7 @@
 #include "database/connection.h"
 #include "foundation/uErrMessages.h"
 #include "mainwindow_fixture.h"
+#include "partpicker_fake.h"
 #include "projects/data/projektrecords.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/auswahl.h"
@@ -29,23 +30,7 @@ using test::ProjektFixture;
 namespace {
 
 // The part picker as a user answers it: the chosen part and variant and a typed search text.
-class ScriptedPicker : public AuswahlPicker {
-public:
-    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
-        asked = p;
-        ++calls;
-        if (!answer) return std::nullopt;
-        TAuswahlParams r = p;
-        r.BauteilID = answer->first;
-        r.VarianteID = answer->second;
-        r.SuchText = typed;
-        return r;
-    }
-    std::optional<std::pair<int, int>> answer;
-    QString typed;
-    TAuswahlParams asked;
-    int calls = 0;
-};
+using ScriptedPicker = test::PartPickerFake;
 
 class PVersWindow : public test::MainWindowTest {
 protected:
@@ -134,6 +119,31 @@ protected:
         CallHandler(frm_, QStringLiteral("qPVersDoOpen"), nullptr);
         EXPECT_EQ(rows("qPVers", "Bezeichnung").last(), QStringLiteral("<aktuell>"));
         EXPECT_EQ(rows("qPVers", "ID").size(), 4);
+        variantPickerCases();
+    }
+    // The variant combo: a variant is stored with its codes; one deleted after the combo was
+    // filled writes nothing and the combo shows the row's variant again.
+    void variantPickerCases() {
+        exec({"INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Bezeichnung, ArtikelNr, ArtikelNr2, Barcode) "
+              "VALUES (202, 401, 0, 0, 'Bestückt', 'V-200', 'V-200-B', '4711')",
+              "UPDATE projektversion SET Bauteil_ID=401, BauteilVariante_ID=201 WHERE ID=301"});
+        CallHandler(frm_, QStringLiteral("qPVersDoOpen"), nullptr);
+        locate("qPVers", 301);
+        settle();
+        auto* cases = control<QComboBox>("cboPVersCase");
+        ASSERT_GE(cases->findData(qlonglong(202)), 0);
+        cases->setCurrentIndex(cases->findData(qlonglong(202)));
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("cboPVersCaseChange"), cases));
+        click("spPVSave");
+        EXPECT_EQ(table(QStringLiteral("SELECT BauteilVariante_ID, Barcode, ArtikelNr2 FROM projektversion WHERE ID=301")),
+                  QStringList{QStringLiteral("202|4711|V-200-B")});
+        cases->addItem(QStringLiteral("gelöscht"), qlonglong(299));
+        cases->setCurrentIndex(cases->count() - 1);
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("cboPVersCaseChange"), cases));
+        EXPECT_EQ(vers()->State(), TDataSetState::Browse) << "nothing written";
+        EXPECT_EQ(vers()->FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt(), 202);
+        EXPECT_EQ(cases->findData(qlonglong(299)), -1);
+        EXPECT_EQ(cases->currentData().toLongLong(), 202);
     }
     // Statements on the version table while action runs.
     int statements(const std::function<void()>& action) {
@@ -382,6 +392,20 @@ TEST_F(PVersWindow, FilterMenuAndDateButtons) {
     EXPECT_TRUE(value(QStringLiteral("SELECT FreigeberD FROM projektversion WHERE ID=301")).toString().startsWith(
         QStringLiteral("2026-03-14")));
     SetCalendarPicker({});
+}
+
+TEST_F(PVersWindow, FilterButtonsOpenTheirMenusBelowThemOnTheRightButton) {
+    openVersions();
+    QStringList shown;
+    frm_->PageProjekt->ShowPopup = [&shown](QMenu* m, const QPoint&) { shown << m->objectName(); };
+    auto* filter = control<TSpeedButton>("spPVersFilter");
+    QTest::mouseRelease(filter, Qt::RightButton);
+    EXPECT_EQ(frm_->PageProjekt->LastPopupPos,
+              filter->parentWidget()->mapToGlobal(QPoint(filter->x(), filter->y() + filter->height())));
+    EXPECT_FALSE(down("spPVersFilter")) << "the right button changes no filter";
+    EXPECT_EQ(rows("qPVers", "ID"), (QStringList{"302", "301", "0"}));
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spPGVersFilterMouseUp"), control<TSpeedButton>("spPGVersFilter")));
+    EXPECT_EQ(shown, (QStringList{"popPVersStatus", "popPGVersStatus"}));
 }
 
 // ---- orders ---------------------------------------------------------------------------------

@@ -36,15 +36,6 @@ TEST(DocFilter, StatusClickWritesOnlyOnAnOpenRow) {
     }
 }
 
-TEST(DocFilter, FilterClickChecksTheRowsStatusOrAll) {
-    const QList<int> tags{0, 1, 2, 3, 4, 5};
-    EXPECT_EQ(DocStatusFilterChecks(true, 3, tags), (QList<bool>{false, false, false, true, false, false}));
-    EXPECT_EQ(DocStatusFilterChecks(true, QVariant(), tags), (QList<bool>{true, false, false, false, false, false}))
-        << "NULL counts as not released";
-    EXPECT_EQ(DocStatusFilterChecks(false, 3, tags), (QList<bool>{true, true, true, true, true, true}));
-    EXPECT_EQ(DocStatusFilterChecks(true, 9, tags), (QList<bool>{false, false, false, false, false, false}));
-}
-
 TEST(DocFilter, TargetLinksAndStarts) {
     const std::pair<const char*, const char*> links[] = {{"example.org", "http://example.org"},
                                                          {"HTTPS://x", "HTTPS://x"},

@@ -260,3 +260,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, DocRegisterDb, ::testing::Values("sqlite", "po
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
+
+TEST(DocRegister, UsersPanelLeavesTheRegisterItsRoom) {
+    struct Case {
+        int panel, client, width;
+    };
+    const Case cases[] = {{400, 200, 170}, {100, 200, 100}, {400, 20, 1}, {0, 500, 1}};
+    for (const Case& c : cases) EXPECT_EQ(DokuUsersPanelWidth(c.panel, c.client), c.width) << c.panel << "/" << c.client;
+}

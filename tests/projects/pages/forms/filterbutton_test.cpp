@@ -125,3 +125,38 @@ TEST_F(FilterButtonBind, RightReleaseOpensTheMenuBelowTheButton) {
     EXPECT_TRUE(CallHandler(&owner_, QStringLiteral("spFilterMouseUp"), menu_));
     EXPECT_EQ(shown_.size(), 1);
 }
+
+TEST_F(FilterButtonBind, ReopenBindingTicksTheRowsStatusAndCountsNoneAsZero) {
+    list_.setObjectName(QStringLiteral("qList"));
+    RegisterComponent(&owner_, &list_);
+    int reopened = 0;
+    FilterButtonBinding b = ReopenFilterBinding(&owner_, QStringLiteral("spFilter"), QStringLiteral("popFilter"),
+                                                QStringLiteral("mnFilterClick"), QStringLiteral("qList"), [&] { ++reopened; });
+    BindFilterButton(&owner_, b);
+    // row (by position) → the ticks after the click that puts the button down
+    const std::pair<int, QList<int>> rows[] = {{0, {1}}, {1, {3}}, {2, {0}}};
+    for (const auto& [row, ticks] : rows) {
+        list_.First();
+        for (int i = 0; i < row; ++i) list_.Next();
+        button_->setDown(false);
+        QTest::mouseClick(button_, Qt::LeftButton);
+        EXPECT_TRUE(button_->Down()) << row;
+        EXPECT_EQ(ticked(), ticks) << row;
+    }
+    // up again: all ticked; a status the menu lacks ticks none
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_FALSE(button_->Down());
+    EXPECT_EQ(ticked().size(), 4);
+    list_.First();
+    list_.Edit();
+    list_.FieldByName(QStringLiteral("Status"))->SetValue(9);
+    list_.Post();
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(reopened, 5);
+    // a closed list takes no click
+    list_.Close();
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_EQ(reopened, 5);
+    EXPECT_TRUE(ticked().isEmpty());
+}
