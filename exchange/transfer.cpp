@@ -24,6 +24,7 @@
 
 #include "database/alter.h"
 #include "database/connection.h"
+#include "database/indexes.h"
 #include "database/creators.h"
 #include "database/dbtypes.h"
 #include "database/dialect.h"
@@ -923,6 +924,8 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
         }
     }
     ext.Disconnect();
+    // the imported rows are read through our own indexes too
+    if (result.kind == TImportResult::Done) CreateExtraIndexes(db_, type_);
     if (OnTable) OnTable(QString());
     return result;
 }
