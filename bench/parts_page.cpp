@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -274,6 +275,15 @@ qint64 RawFetch(TZConnection& conn, const QString& sql) {
     return t.nsecsElapsed();
 }
 
+// VmRSS of /proc/self/status in MB; 0 where there is none.
+double ResidentMegabytes() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void BM_PartsPage_Open(benchmark::State& state) {
     const PartsDbSizes sizes = PageSizes(true);
     Page& p = PageFor(QStringLiteral("page"), sizes, true);
@@ -293,7 +303,10 @@ void BM_PartsPage_Open(benchmark::State& state) {
         state.ResumeTiming();
     }
     counts.Report(state);
+    // the memory of the process with the page open and painted (the list not read to its end)
+    state.counters["rss_mb"] = ResidentMegabytes();
     state.counters["parts"] = p.data->qBauteil.RecordCount();
+    state.counters["rss_read_mb"] = ResidentMegabytes();  // with every part read
     state.counters["first_part_variants"] = p.data->qBVari.RecordCount();
     state.counters["raw_ms"] = double(rawNs) / 1e6 / double(state.iterations());
     state.counters["raw_ratio"] = rawNs > 0 ? double(openNs) / double(rawNs) : 0.0;

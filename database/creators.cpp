@@ -134,6 +134,7 @@ void CreateTables2(TZQuery& q, int type, bool reconnect, bool mp3Option) {
     // A new database gets the indexes an upgraded one has, before the keys (MySQL would
     // otherwise find the keys' own indexes and skip the listed ones).
     CreateAllIndex(q, type);
+    CreateExtraIndexes(q.Connection() ? *q.Connection() : DB(), type);
     CreateAllForeignKeys(q, type);
     writeVersionRow(q);
 }

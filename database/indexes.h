@@ -13,6 +13,7 @@
 namespace vorak {
 
 class TZQuery;
+class TZConnection;
 
 // Referential actions.
 enum FKAction : int { fkaNone = 0, fkaNoAction = 1, fkaRestrict = 2, fkaSetNull = 3, fkaSetDefault = 4, fkaCascade = 5 };
@@ -78,5 +79,18 @@ void CreateForeignKey(TZQuery& q, const QString& table, const QString& column, c
 void DropForeignKey(TZQuery& q, const QString& table, const QString& column, int type);
 void CreateAllIndex(TZQuery& q, int type);
 void CreateAllForeignKeys(TZQuery& q, int type);
+
+// Indexes of our own, apart from the schema's list: named "vx_…", made where the database
+// type can hold them, each for a hot path of large stocks.
+struct ExtraIndexDef {
+    QString name;    // lower case
+    QString table;
+    QString create;  // the statement
+};
+std::vector<ExtraIndexDef> ExtraIndexes(int type);
+bool IsExtraIndexName(const QString& name);
+// Makes the extra indexes the database lacks (each one checked by name first); the number
+// made. A failure is logged and leaves the database as usable as before.
+int CreateExtraIndexes(TZConnection& conn, int type);
 
 }  // namespace vorak

@@ -6,6 +6,7 @@
 
 #include "database/alter.h"
 #include "database/connection.h"
+#include "database/indexes.h"
 #include "database/dataset.h"
 #include "database/dblog.h"
 #include "database/dbtypes.h"
@@ -276,6 +277,8 @@ bool CheckDBUpdate(TZConnection* connIn, int type, DBCheckCause* cause) {
             const auto now = readVersionText(conn);
             if (now) dblog::Write(QStringLiteral("New Database Version: ") + now->toUpper());
         }
+        // our own indexes: a database made or changed by another program gets them back
+        CreateExtraIndexes(conn, type);
         return finish({DBCheckCause::Usable, 0, upper}, cause).kind == DBCheckCause::Usable;
     } catch (const std::exception& e) {
         dblog::Write(QStringLiteral("E: CheckDBUpdate: ") + ExceptionMessage(e), 0, clLogError);

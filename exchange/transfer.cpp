@@ -24,6 +24,7 @@
 
 #include "database/alter.h"
 #include "database/connection.h"
+#include "database/indexes.h"
 #include "database/creators.h"
 #include "database/dbtypes.h"
 #include "database/dialect.h"
@@ -44,6 +45,11 @@ std::function<TFieldKind(const QString&, const QString&, TFieldKind)>& kindHook(
 std::function<void(const QString&, qint64)>& rowHook() {
     static std::function<void(const QString&, qint64)> h;
     return h;
+}
+
+bool& driverBinding() {
+    static bool b = false;
+    return b;
 }
 
 // The schema code works on process-wide state (connection, type, quotes); a transfer
@@ -195,30 +201,33 @@ QVariant dateTimeValue(const QVariant& v, SqlFamily target) {
 enum class Rules { Export, Import };
 
 // Writes rows into one table of the target through prepared INSERTs, one per set of
-// written columns (a NULL is not written, so the column keeps its default).
+// written columns (a NULL is not written, so the column keeps its default). An SQLite target
+// gets its values bound straight into the engine's statement, by the rules its Qt driver binds
+// them with (so the stored values and their types are the same), without a copy per row.
 class RowWriter {
 public:
     RowWriter(TZConnection& target, const QString& table, const QList<TargetColumn>& columns)
         : target_(target), columns_(columns) {
         tableSql_ = target.QuoteIdent(TableNameFor(target.Family(), table));
+        if (target.Family() == SqlFamily::SQLite && !driverBinding()) sqlite_ = sqliteHandle(target.Handle());
     }
+    ~RowWriter() {
+        for (auto& [key, st] : direct_) sqlite3_finalize(st);
+    }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
     // values: one per column; an invalid QVariant is not written.
     void Insert(const std::vector<QVariant>& values) {
         QByteArray key(int(values.size()), '0');
         for (size_t i = 0; i < values.size(); ++i)
             if (values[i].isValid()) key[int(i)] = '1';
+        if (sqlite_) {
+            insertDirect(key, values);
+            return;
+        }
         auto it = inserts_.find(key);
         if (it == inserts_.end()) {
-            QStringList names, marks;
-            for (size_t i = 0; i < values.size(); ++i)
-                if (values[i].isValid()) {
-                    names << target_.QuoteIdent(columns_[int(i)].name);
-                    marks << QStringLiteral("?");
-                }
-            const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO ") + tableSql_ + QStringLiteral(" DEFAULT VALUES")
-                                                : QStringLiteral("INSERT INTO ") + tableSql_ + QStringLiteral(" (") +
-                                                      names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                      marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            const QString sql = insertSql(values);
             auto q = std::make_unique<QSqlQuery>(target_.Handle());
             target_.NotifyStatement(sql);
             if (!q->prepare(sql)) throw Exception(q->lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
@@ -250,6 +259,90 @@ public:
     }
 
 private:
+    QString insertSql(const std::vector<QVariant>& values) const {
+        QStringList names, marks;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i].isValid()) {
+                names << target_.QuoteIdent(columns_[int(i)].name);
+                marks << QStringLiteral("?");
+            }
+        return names.isEmpty() ? QStringLiteral("INSERT INTO ") + tableSql_ + QStringLiteral(" DEFAULT VALUES")
+                               : QStringLiteral("INSERT INTO ") + tableSql_ + QStringLiteral(" (") +
+                                     names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                     marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    void insertDirect(const QByteArray& key, const std::vector<QVariant>& values) {
+        auto it = direct_.find(key);
+        if (it == direct_.end()) {
+            const QString sql = insertSql(values);
+            target_.NotifyStatement(sql);
+            sqlite3_stmt* st = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(sqlite_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+                const QString e = QString::fromUtf8(sqlite3_errmsg(sqlite_));
+                sqlite3_finalize(st);
+                throw Exception(e + QStringLiteral(" (") + sql + QLatin1Char(')'));
+            }
+            it = direct_.emplace(key, st).first;
+        }
+        sqlite3_stmt* st = it->second;
+        int pos = 0;
+        for (const QVariant& v : values)
+            if (v.isValid()) bindLikeTheDriver(st, ++pos, v);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) throw Exception(QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+    }
+    // A value bound as the Qt SQLite driver binds it: null values (also null strings, byte
+    // arrays, dates and times) as NULL, byte arrays as blobs, whole numbers and truth values as
+    // integers, doubles as reals, date-times as ISO text with milliseconds, times as
+    // "hh:mm:ss.zzz", everything else as its text.
+    static void bindLikeTheDriver(sqlite3_stmt* st, int pos, const QVariant& v) {
+        if (isNullValue(v)) {
+            sqlite3_bind_null(st, pos);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            sqlite3_bind_blob(st, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: sqlite3_bind_int(st, pos, v.toInt()); break;
+        case QMetaType::Double: sqlite3_bind_double(st, pos, v.toDouble()); break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong: sqlite3_bind_int64(st, pos, v.toLongLong()); break;
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            sqlite3_bind_text16(st, pos, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString t;
+            if (v.typeId() == QMetaType::QDateTime)
+                t = v.toDateTime().toString(Qt::ISODateWithMs);
+            else if (v.typeId() == QMetaType::QTime)
+                t = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+            else
+                t = v.toString();
+            sqlite3_bind_text16(st, pos, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    static bool isNullValue(const QVariant& v) {
+        if (v.isNull()) return true;
+        switch (v.typeId()) {
+        case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+        case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+        default: return false;
+        }
+    }
     static QVariant nullFor(const QVariant& v) { return QVariant(v.metaType()); }
     // The column's name as the catalogue writes it (Firebird: upper case, PostgreSQL: lower case).
     QString catalogName(const QString& name) const {
@@ -262,6 +355,8 @@ private:
     QList<TargetColumn> columns_;
     QString tableSql_;
     std::map<QByteArray, std::unique_ptr<QSqlQuery>> inserts_;
+    sqlite3* sqlite_ = nullptr;
+    std::map<QByteArray, sqlite3_stmt*> direct_;
 };
 
 struct CopyOptions {
@@ -923,6 +1018,8 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
         }
     }
     ext.Disconnect();
+    // the imported rows are read through our own indexes too
+    if (result.kind == TImportResult::Done) CreateExtraIndexes(db_, type_);
     if (OnTable) OnTable(QString());
     return result;
 }
@@ -932,5 +1029,7 @@ void SetTransferKindHook(std::function<TFieldKind(const QString&, const QString&
 }
 
 void SetTransferRowHook(std::function<void(const QString&, qint64)> hook) { rowHook() = std::move(hook); }
+
+void SetTransferDriverBinding(bool on) { driverBinding() = on; }
 
 }  // namespace vorak

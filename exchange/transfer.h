@@ -156,5 +156,7 @@ private:
 void SetTransferKindHook(std::function<TFieldKind(const QString& table, const QString& column, TFieldKind kind)> hook);
 // Test seam: called before each row is written (table, source ID); may throw.
 void SetTransferRowHook(std::function<void(const QString& table, qint64 id)> hook);
+// Tests: SQLite targets written through the Qt driver's own binding, as every other target.
+void SetTransferDriverBinding(bool on);
 
 }  // namespace vorak

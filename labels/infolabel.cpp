@@ -373,6 +373,12 @@ QFont lineFont(const InfoLine& l, const QString& family, int size) {
     return f;
 }
 
+// The left edge of something centred: the free width halved, 0 when less than 2 pixels are free.
+int centredLeft(int printableWidth, int width) {
+    const int free = printableWidth - width;
+    return free < 2 ? 0 : free / 2;
+}
+
 }  // namespace
 
 InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, int dpiX, int dpiY, int printableWidth,
@@ -387,8 +393,14 @@ InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, i
         if (l.kind == InfoLine::Text) {
             int size = l.size;
             it.font = lineFont(l, fontFamily, size);
-            while (size > 4 && m.textWidth(it.font, l.text) > printableWidth) it.font = lineFont(l, fontFamily, --size);
+            double w = m.textWidth(it.font, l.text);
+            while (size > 4 && w > printableWidth) {
+                it.font = lineFont(l, fontFamily, --size);
+                w = m.textWidth(it.font, l.text);
+            }
+            it.textWidth = int(std::ceil(w));
             it.height = int(std::ceil(m.lineHeight(it.font)));
+            it.ascent = int(std::lround(m.ascent(it.font)));
         } else if (l.kind == InfoLine::Barcode) {
             if (!lay.barcode.ok()) lay.barcode = EncodeBarcode(label.barcode.kind, label.barcode.text);
             const BarcodeSymbol& s = lay.barcode;
@@ -436,22 +448,27 @@ void DrawInfoLabel(QPainter& p, const InfoLabel& label, const InfoLabelLayout& l
             if (l.kind == InfoLine::Text) {
                 p.setFont(it.font);
                 p.setPen(Qt::black);
-                p.drawText(QRect(0, base + it.top, printableWidth, it.height), int(l.align | Qt::AlignVCenter), l.text);
+                int left = 0;
+                if (l.align == Qt::AlignHCenter)
+                    left = centredLeft(printableWidth, it.textWidth);
+                else if (l.align == Qt::AlignRight)
+                    left = std::max(0, printableWidth - it.textWidth);
+                p.drawText(QPoint(left, base + it.top + it.ascent), l.text);
             } else if (l.kind == InfoLine::Barcode) {
                 if (bar.isNull())
                     bar = RenderLinear(lay.barcode.ok() ? lay.barcode : EncodeBarcode(label.barcode.kind, label.barcode.text),
                                        it.module, it.height);
                 const QImage& img = bar;
-                p.drawImage(QRect(std::max(0, (printableWidth - img.width()) / 2), base + it.top, img.width(), img.height()), img);
+                p.drawImage(QRect(centredLeft(printableWidth, img.width()), base + it.top, img.width(), img.height()), img);
             } else {
-                const int left = std::max(0, (printableWidth - it.imageSize.width()) / 2);
+                const int left = it.imageSize.width() < printableWidth ? centredLeft(printableWidth, it.imageSize.width()) : 0;
                 p.drawImage(QRect(left, base + it.top + 1, it.imageSize.width(), it.imageSize.height()), l.image);
             }
         }
         if (!matrix.isNull()) {
             const QImage& img = matrix;
             const int top = base + lay.height - lay.side2D - lay.module2D;
-            p.drawImage(QRect((printableWidth - img.width()) / 2, top, img.width(), img.height()), img);
+            p.drawImage(QRect(centredLeft(printableWidth, img.width()), top, img.width(), img.height()), img);
         }
     }
 }

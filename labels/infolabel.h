@@ -97,6 +97,8 @@ struct InfoLabelLayout {
         int top = 0;      // from the top of one copy
         int height = 0;
         QFont font;       // Text
+        int textWidth = 0;  // Text: its width in the font
+        int ascent = 0;     // Text: from the line's top to its baseline
         int module = 0;   // Barcode: px per module
         QSize imageSize;  // Picture
     };

@@ -84,6 +84,7 @@ PartsData::PartsData(TZConnection* conn, PartsPageHost* host) : conn_(conn ? con
     qBauteil.SetName(QStringLiteral("qBauteil"));
     qBauteil.SetConnection(conn_);
     for (const QString& l : BauteilSQLLines()) qBauteil.SQL().Add(l);
+    qBauteil.SetFetchOnDemand(true);  // every part: the grid paints the first ones at once
     DefineBauteilCalcFields(qBauteil);
     qBauteil.BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
     qBauteil.AfterOpen = [this](TDataSet& ds) { qBauteilAfterOpen(ds); };

@@ -130,6 +130,7 @@ void TPageBestell::CreateComponents() {
     qBestell_->SetName(QStringLiteral("qBestell"));
     qBestell_->SetConnection(&DB());
     qBestell_->SetUpdateTable(QStringLiteral("bestellen"));
+    qBestell_->SetFetchOnDemand(true);
     AddBestellCalcFields(*qBestell_);
     dsBestell_ = std::make_unique<TDataSource>();
     dsBestell_->setObjectName(QStringLiteral("dsBestell"));

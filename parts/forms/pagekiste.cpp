@@ -132,6 +132,7 @@ void TPageKiste::CreateComponents() {
     qKiste_->SetName(QStringLiteral("qKiste"));
     qKiste_->SetConnection(&DB());
     qKiste_->SQL().SetText(QStringLiteral("SELECT * FROM kiste\nORDER BY Bezeichnung"));
+    qKiste_->SetFetchOnDemand(true);
     qKisteB_ = std::make_unique<TZReadOnlyQuery>();
     qKisteB_->SetName(QStringLiteral("qKisteB"));
     qKisteB_->SetConnection(&DB());

@@ -124,6 +124,7 @@ void TPageSuche::CreateComponents() {
         return q;
     };
     qSuch_ = query("qSuch");
+    qSuch_->SetFetchOnDemand(true);  // a short search text finds most of the stock
     qSuchH_ = query("qSuchH");
     qSuchW_ = query("qSuchW");
     dsSuch_ = std::make_unique<TDataSource>();

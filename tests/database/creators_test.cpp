@@ -30,6 +30,7 @@ QStringList expectedIndexes(bool mp3) {
     for (const QString& t : expectedTables(mp3))
         for (const IndexDef& d : TableIndexes(t)) l << d.name();
     for (const IndexDef& d : AllIndexes()) l << d.name();
+    for (const ExtraIndexDef& d : ExtraIndexes(dbtSQLite)) l << d.name;  // our own beside the schema's list
     return l;
 }
 

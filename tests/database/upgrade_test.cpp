@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -501,4 +502,87 @@ TEST_F(FullUpgrade, Step66FailingAfterTheStockMoveOnMariaDBResumesWithoutDoubleS
     LogCapture log;
     ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
     expectUpgradedRows(*s);
+}
+
+// --- Indexes of our own -----------------------------------------------------------------
+
+namespace {
+
+class ExtraIndexesOn : public FullUpgrade, public ::testing::WithParamInterface<const char*> {};
+
+int typeOf(const char* kind) {
+    const QLatin1String k(kind);
+    return k == QLatin1String("sqlite") ? dbtSQLite : k == QLatin1String("postgresql") ? dbtPostgreSQL
+                                                  : k == QLatin1String("mariadb")      ? dbtMySQL
+                                                                                        : dbtFirebird;
+}
+
+QStringList extraNames(int type) {
+    QStringList n;
+    for (const ExtraIndexDef& d : ExtraIndexes(type)) n << d.name;
+    return n;
+}
+
+QStringList extrasIn(ScratchDb& s) {
+    QStringList n;
+    for (const QString& x : indexNames(s))
+        if (IsExtraIndexName(x)) n << x;
+    return n;
+}
+
+}  // namespace
+
+// A new database holds them; the version check of a database at the current version puts back
+// one dropped by hand and leaves a complete set as it is.
+TEST_P(ExtraIndexesOn, NewDatabaseHoldsThemAndTheCheckRepairsADroppedOne) {
+    std::unique_ptr<ScratchDb> s;
+    SCHEMA_SCRATCH_ENGINE(s, GetParam(), dir, "x.sq3");
+    const int type = typeOf(GetParam());
+    useQuotesOf(type == dbtFirebird ? dbtPostgreSQL : type);
+    freshCreation(*s);
+    QStringList expected = extraNames(type);
+    expected.sort();
+    EXPECT_EQ(extrasIn(*s), expected);
+    if (expected.isEmpty()) GTEST_SKIP() << "the foreign keys' own indexes serve MariaDB";
+
+    const QString drop = type == dbtMySQL ? QStringLiteral("DROP INDEX vx_projekt_id_id_version ON projekt")
+                                          : QStringLiteral("DROP INDEX vx_projekt_id_id_version");
+    s->conn->ExecSQL(drop);
+    ASSERT_FALSE(extrasIn(*s).contains(QStringLiteral("vx_projekt_id_id_version")));
+    LogCapture log;
+    ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
+    EXPECT_EQ(extrasIn(*s), expected);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("W: Index ")), 0);
+    // a second check finds nothing to make
+    EXPECT_EQ(CreateExtraIndexes(*s->conn, type), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExtraIndexesOn, ::testing::Values("sqlite", "postgresql", "mariadb", "firebird"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// An old file gains them with its upgrade, and the lists that need them read through them.
+TEST_F(FullUpgrade, ExtraIndexesComeWithTheUpgradeAndServeTheirStatements) {
+    auto s = ScratchDb::sqlite(dir.file(QStringLiteral("old.sq3")));
+    BuildUpgradeFixture(*s->conn, dbtSQLite, QStringLiteral("V4.0.19C30"));
+    EXPECT_TRUE(extrasIn(*s).isEmpty());
+    LogCapture log;
+    ASSERT_EQ(upgrade(*s, log).kind, DBCheckCause::Usable);
+    QStringList expected = extraNames(dbtSQLite);
+    expected.sort();
+    EXPECT_EQ(extrasIn(*s), expected);
+    struct Case {
+        const char* sql;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"SELECT ID FROM projekt WHERE ID_ID_Version=3", "vx_projekt_id_id_version"},
+        {"SELECT ID FROM bauteil ORDER BY UPPER(Bezeichnung)", "vx_bauteil_upper_bezeichnung"},
+    };
+    for (const Case& c : cases) {
+        QSqlQuery q(s->conn->Handle());
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(c.sql))) << c.sql;
+        QStringList plan;
+        while (q.next()) plan << q.value(3).toString();
+        EXPECT_TRUE(plan.join(' ').contains(QLatin1String(c.index))) << c.sql << ": " << plan.join('|').toStdString();
+    }
 }

@@ -121,6 +121,7 @@ protected:
     void TearDown() override {
         SetTransferKindHook({});
         SetTransferRowHook({});
+        SetTransferDriverBinding(false);
         DB().Disconnect();
         ResetSchemaState();
         QuoteChar = QStringLiteral("`");
@@ -238,6 +239,52 @@ TEST_F(Transfer, RoundTripRestoresEveryRow) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(sha(file), hash);  // the user's file is only read
     EXPECT_EQ(count(DB(), "PRAGMA foreign_key_check"), -1);
+}
+
+// Every stored value of every table of a file, exactly: its SQLite type and its quoted text.
+std::map<std::string, std::string> storedValues(const QString& file) {
+    auto s = ScratchDb::sqlite(file);
+    std::map<std::string, std::string> out;
+    for (const QString& t : s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))) {
+        const QStringList cols = s->column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t));
+        QStringList parts;
+        for (const QString& c : cols) parts << QStringLiteral("typeof(`%1`) || ':' || quote(`%1`)").arg(c);
+        if (parts.isEmpty()) continue;
+        out[t.toStdString()] = s->column(QStringLiteral("SELECT %1 FROM `%2` ORDER BY rowid").arg(parts.join(QStringLiteral(" || '|' || ")), t))
+                                   .join(QLatin1Char('\n'))
+                                   .toStdString();
+    }
+    return out;
+}
+
+// The SQLite file written by binding straight into the engine holds what the driver's own
+// binding writes: the same values with the same storage types, table by table; so does the
+// database an import of it fills.
+TEST_F(Transfer, DirectBindingStoresWhatTheDriverStores) {
+    fill(DB());
+    DB().ExecSQL(QStringLiteral("INSERT INTO bauteilvariante (ID, IDGUID, Bauteil_ID, Bezeichnung, EPreis, EAN, AendDatum, Gewicht) VALUES "
+                                "(12, '{A0000000-0000-0000-0000-000000000012}', 9, '', 0.1, '4006381333931', '2026-02-03 04:05:06.789', -3)"));
+    DB().ExecSQL(QStringLiteral("INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge, Haltbar) VALUES "
+                                "(1, '{A0000000-0000-0000-0000-000000000013}', 9, 12, 1e300, '2027-01-01')"));
+    SetTransferDriverBinding(true);
+    const QString viaDriver = exportAll(QStringLiteral("driver.sq3"));
+    SetTransferDriverBinding(false);
+    const QString direct = exportAll(QStringLiteral("direct.sq3"));
+    const auto expected = storedValues(viaDriver);
+    ASSERT_GT(expected.size(), 20u);
+    EXPECT_EQ(storedValues(direct), expected);
+
+    // back into the database, both ways
+    ASSERT_EQ(importAll(viaDriver).kind, TImportResult::Done);
+    DB().Disconnect();
+    const QString main = dir_.file(QStringLiteral("main.db"));
+    const auto importedByDriver = storedValues(main);
+    DB().Connect();
+    SetTransferDriverBinding(false);
+    ASSERT_EQ(importAll(direct).kind, TImportResult::Done);
+    DB().Disconnect();
+    EXPECT_EQ(storedValues(main), importedByDriver);
+    DB().Connect();
 }
 
 TEST_F(Transfer, ExportWritesChosenTablesAndGivesMissingGuids) {

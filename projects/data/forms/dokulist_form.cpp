@@ -320,7 +320,7 @@ void TProjektDokuList::BuildDetail(QWidget* panel) {
              speed(Named(k.pdf, "Exec"), ">", "PDF öffnen")}));
     ++r;
     add(0, "Info",
-        row({edit(EditName("Info"), "Info"), speed(QLatin1String(k.infoLabel), "E", "Info-Etikett drucken")}));
+        row({edit(EditName("Info"), "Info"), ConnectInfoLabelButton(owner_, speed(QLatin1String(k.infoLabel), "E", "Info-Etikett drucken"))}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(k.memo), panel);
     memo->SetDataSource(ds_.get());

@@ -295,7 +295,7 @@ void TEinzelList::BuildTab() {
     ++r;
     add(0, "Handbuch", row({edit("dbedHandbuch21", "Handbuch"), speed("spHandbuch21", "...", "Handbuch wählen"),
                             speed("spHandbuch21Exec", ">", "Handbuch öffnen")}));
-    add(1, "Info", row({edit("dbedPEInfo", "Info"), speed("spPEinzelInfoEtikett", "E", "Info-Etikett drucken")}));
+    add(1, "Info", row({edit("dbedPEInfo", "Info"), ConnectInfoLabelButton(owner_, speed("spPEinzelInfoEtikett", "E", "Info-Etikett drucken"))}));
     ++r;
     for (const auto& [name, field, label, column] :
          {std::tuple{"DBMemoPEinzel", "Bemerkung", "Bemerkung", 0}, std::tuple{"DBMemoPEinzelService", "Service", "Service", 1}}) {

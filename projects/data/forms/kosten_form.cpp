@@ -272,7 +272,7 @@ void TProjektKosten::BuildOverview() {
                                         b.speed(QLatin1String(k.manual), QStringLiteral("..."), QStringLiteral("Handbuch wählen")),
                                         b.speed(QLatin1String(k.manualExec), QStringLiteral(">"), QStringLiteral("Handbuch öffnen"))}));
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
-                                    b.speed(QLatin1String(k.infoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken"))}));
+                                    ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.infoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
     auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
     memo->SetDataSource(ds_.get());
@@ -350,7 +350,7 @@ void TProjektKosten::BuildLines() {
                                         b.speed(QLatin1String(k.pManual), QStringLiteral("..."), QStringLiteral("Handbuch wählen")),
                                         b.speed(QLatin1String(k.pManualExec), QStringLiteral(">"), QStringLiteral("Handbuch öffnen"))}));
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
-                                    b.speed(QLatin1String(k.pInfoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken"))}));
+                                    ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.pInfoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
     auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
     memo->SetDataSource(linesDs_.get());
