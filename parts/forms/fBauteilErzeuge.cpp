@@ -217,6 +217,14 @@ void TfrmBauteilErzeuge::btnAnlegenClick() {
     L.CheckPostBauteil();
     page_.UnfilterBauteil();
     try {
+        // the page's lists follow once at the end, not after every post of the run
+        struct Quiet {
+            std::vector<TDataSet*> sets;
+            ~Quiet() {
+                for (TDataSet* d : sets) d->EnableControls();
+            }
+        } quiet{{&L.qBauteil, &L.qBVari, &L.qBKisteQ}};
+        for (TDataSet* d : quiet.sets) d->DisableControls();
         Generate(TypID(), cboKiste->currentData().toLongLong());
     } catch (const std::exception& e) {
         for (TZQuery* q : {&L.qBauteil, &L.qBVari, &L.qBKisteQ}) {
