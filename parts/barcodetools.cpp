@@ -31,6 +31,10 @@ int WriteMissingBarcodes(TZConnection& conn, BarcodeTarget target, const Barcode
     q->SetUpdateTable(stock ? QStringLiteral("bauteilkiste") : QStringLiteral("bauteilvariante"));
     q->ParamByName(QStringLiteral("Leer"))->SetAsString(QStringLiteral(""));
     q->Open();
+    // one prepared statement writes the codes: the list's rows hold nothing else to post
+    std::unique_ptr<TZQuery> write(CreateQuery(&conn));
+    write->SQL().SetText(QStringLiteral("UPDATE ") + (stock ? QStringLiteral("bauteilkiste") : QStringLiteral("bauteilvariante")) +
+                         QStringLiteral(" SET Barcode= :Barcode WHERE ID= :ID"));
     int written = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         // a row another step gave a code meanwhile keeps it
@@ -39,9 +43,9 @@ int WriteMissingBarcodes(TZConnection& conn, BarcodeTarget target, const Barcode
             const qint64 variant = stock ? q->FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt() : id;
             const QString code = gen(variant, stock ? id : 0);
             if (!code.isEmpty()) {
-                q->Edit();
-                q->FieldByName(QStringLiteral("Barcode"))->SetAsString(code);
-                q->Post();
+                write->ParamByName(QStringLiteral("Barcode"))->SetAsString(code);
+                write->ParamByName(QStringLiteral("ID"))->SetValue(qlonglong(id));
+                write->ExecSQL();
                 ++written;
             }
         }

@@ -217,17 +217,32 @@ void TfrmBauteilErzeuge::btnAnlegenClick() {
     L.CheckPostBauteil();
     page_.UnfilterBauteil();
     try {
+        // the page's lists follow once at the end, not after every post of the run
+        // (the variant's stock and offer lists too: they are read again with the refresh below)
+        struct Quiet {
+            std::vector<TDataSet*> sets;
+            TDataSet& variants;
+            TDataSet::Handler scrolled;
+            ~Quiet() {
+                variants.AfterScroll = scrolled;
+                for (TDataSet* d : sets) d->EnableControls();
+            }
+        } quiet{{&L.qBauteil, &L.qBVari, &L.qBKisteQ}, L.qBVari, L.qBVari.AfterScroll};
+        for (TDataSet* d : quiet.sets) d->DisableControls();
+        L.qBVari.AfterScroll = nullptr;
         Generate(TypID(), cboKiste->currentData().toLongLong());
     } catch (const std::exception& e) {
         for (TZQuery* q : {&L.qBauteil, &L.qBVari, &L.qBKisteQ}) {
             if (Editing(*q)) q->Cancel();
             if (q->Active()) q->Refresh();
         }
+        if (L.qBVari.AfterScroll) L.qBVari.AfterScroll(L.qBVari);
         if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0);
         Dialogs::instance().message(windowTitle(), QString::fromUtf8(e.what()), DialogKind::Error);
         return;
     }
     if (L.qBVari.Active()) L.qBVari.Refresh();
+    if (L.qBVari.AfterScroll) L.qBVari.AfterScroll(L.qBVari);  // the variant's lists, once
     if (L.qBKisteQ.Active()) L.qBKisteQ.Refresh();
 }
 
