@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "fakehttpserver.h"
+#include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "techdata/forms/fWebShop.h"
 #include "techdata/httpclient.h"
 #include "techdata/webabfrage.h"
@@ -140,6 +142,62 @@ TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
               (QStringList{"401|1|0.9|NULL", "402|100|0.3|NULL"}));
     EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr FROM bauteilvariante")), QStringList{"NULL|NULL"});
     EXPECT_EQ(frmWebShop, nullptr);
+}
+
+// The part search and homepage buttons of the parts page's sub-pages open their addresses.
+class WebLinksProgram : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        writeIni("[Web]\nOctopartUrl=https://parts.test\n");
+        ExternalLauncher::setInstance(&launcher);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        ExternalLauncher::setInstance(nullptr);
+        WebEndpoints() = TWebEndpoints();
+    }
+    void seed() {
+        exec({"INSERT INTO adr (ID, Bezeichnung, Hersteller, Internet) VALUES (101, 'Maker', 1, 'www.maker.test/p/<BESTELLNR>')",
+              "INSERT INTO adr (ID, Bezeichnung, Lieferant, Internet) VALUES (102, 'Shop', 1, 'shop.test/?s=<BESTELLNR>')",
+              "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Timer')",
+              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (201, 1, 'NE555 µ')",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, ArtikelNr, Adr_ID) "
+              "VALUES (301, 201, 'DIP8 & Co', 'NE555P', 101)",
+              "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) "
+              "VALUES (401, 201, 301, 102, 'A#1')"});
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    }
+    void press(const char* name) {
+        auto* b = control<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        b->setEnabled(true);
+        b->click();
+        QCoreApplication::processEvents();
+    }
+    test::OpenedLauncher launcher;
+};
+
+TEST_F(WebLinksProgram, PartSearchAndHomepages) {
+    start();
+    seed();
+    struct Case {
+        const char* tab;
+        const char* button;
+        const char* opened;
+    };
+    for (const Case& c : {Case{"tabBBauteil", "spBauteilOctopart", "https://parts.test/search?q=NE555%20%B5&start=0"},
+                          Case{"tabBGehause", "spBLagerOctopart", "https://parts.test/search?q=DIP8%20%26%20Co&start=0"},
+                          Case{"tabBGehause", "spBLagerArtOctopart", "https://parts.test/search?q=NE555P&start=0"},
+                          Case{"tabBLief", "spBLiefOctopart", "https://parts.test/search?q=A%231&start=0"},
+                          Case{"tabBGehause", "spGotoHerstOnline", "https://www.maker.test/p/NE555P"},
+                          Case{"tabBLief", "spGotoLiefArtikelNrOnline", "https://shop.test/?s=NE555P"}}) {
+        launcher.opened.clear();
+        showTab("pgBauteil", c.tab);
+        press(c.button);
+        EXPECT_EQ(launcher.opened, QStringList{QString::fromUtf8(c.opened)}) << c.button << " " << launcher.opened.join(" ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WebShopProgram, ::testing::Values("sqlite", "postgresql", "mariadb"));
