@@ -127,6 +127,32 @@ TEST_P(WebShopProgram, CancelChangesNothing) {
     EXPECT_EQ(frmWebShop, nullptr);
 }
 
+// The boxes decide where designation, description and datasheet go; unchecked prices write none.
+TEST_P(WebShopProgram, VariantDataByTheBoxes) {
+    start();
+    seed();
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showTab("pgBauteil", "tabBLief");
+    WebShopExecSeam() = [](TfrmWebShop& w) {
+        w.FormShow();
+        w.tmrStartTimer();
+        w.chkHerstellerBez->setChecked(false);
+        w.chkArtikelNr->setChecked(false);
+        w.chkPreis->setChecked(false);
+        w.lstDatenb->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        w.chkDatenb->setChecked(true);
+        w.btnOK->click();
+        return w.result();
+    };
+    click("spBLiefWeb");
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    // an empty designation takes the description; the checked link becomes the datasheet
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr, Bemerkung, Handbuch FROM bauteilvariante")),
+              QStringList{"NE555P - Timer, 100 kHz, DIP-8|NULL|NULL|https://www.farnell.test/ds/ne555.pdf"});
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID")),
+              (QStringList{"401|1|0.9", "402|100|0.3"}));
+}
+
 // A failing write leaves the variant and every price row as they were, and says so.
 TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
     if (QLatin1String(GetParam()) != QLatin1String("sqlite")) GTEST_SKIP() << "the failing trigger is SQLite's";
