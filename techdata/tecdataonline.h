@@ -2,8 +2,20 @@
 // Technical data from a distributor's product details: the conversion of a distributor value
 // into the own parameter's value text.
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace vorak {
+
+// One data row of the product-details grid: the distributor's parameter number, name and
+// value, the own name it maps to and the own value.
+struct TTecDataGridRow {
+    QString id;
+    QString name;
+    QString value;
+    QString ownName;
+    QString ownValue;
+};
 
 // The own value of a distributor value for an own parameter name with its unit in "[...]"
 // (or "(...)"): the first of several listed values, without the unit, "Ohms"/"Ohm" (for Ω),
@@ -11,5 +23,18 @@ namespace vorak {
 // "Widerstand [Ω]" gives "4,7k"). A name without a unit, or a value that gives no number
 // other than 0, keeps the distributor value.
 QString WertText(const QString& ownName, const QString& value);
+
+// The variant's TecData after the take-over: the plain members of oldTecData (blocks dropped),
+// each own name with an own value set (numbers with SI prefixes stored plain for units that
+// take them, also for new members), then the block "$" + supplier + "$" with one
+// {"ID","Name","Value"} object per row that has a name and a value. Without rows only the
+// plain members. A TecData that is not a JSON object counts as empty.
+QString TecDataTakeOver(const QString& oldTecData, const std::vector<TTecDataGridRow>& rows, const QString& supplier);
+
+// The parameter-name mapping of param row 43: lines "ID<number>=<own name>".
+QString MappedOwnName(const QStringList& mapping, const QString& number);
+// Sets the own name of a parameter number (an empty name keeps the line with an empty value);
+// false when it was already so.
+bool SetMappedOwnName(QStringList& mapping, const QString& number, const QString& ownName);
 
 }  // namespace vorak

@@ -31,4 +31,35 @@ TEST(WertText, UnitOfTheOwnName) {
     }
 }
 
+TEST(TecDataTakeOver, OwnValuesAndTheDistributorBlock) {
+    const QChar old = DecimalSeparator();
+    SetDecimalSeparator(QLatin1Char(','));
+    const QString ohm = QStringLiteral("Widerstand [") + QChar(0x2126) + QLatin1Char(']');
+    const std::vector<TTecDataGridRow> rows = {{"1234", "Resistance", "4.7 kOhms", ohm, "4,7k"},
+                                               {"5678", "Tolerance", QString::fromUtf8("±1%"), "Tol [%]", "1"},
+                                               {"", "Package", "0805", "Bauform", "0805"},
+                                               {"9", "Unmapped", "x", "", ""}};
+    EXPECT_EQ(TecDataTakeOver(R"({ "Tol [%]" : "5", "$Old$" : [{ "Name" : "a" }] })", rows, "Digi-Key"),
+              QStringLiteral(R"({ "Tol [%]" : "1", ")") + ohm +
+                  QString::fromUtf8(R"(" : "4700", "Bauform" : "0805", "$Digi-Key$" : [{ "ID" : "1234", "Name" : )"
+                                    R"("Resistance", "Value" : "4.7 kOhms" }, { "ID" : "5678", "Name" : "Tolerance", )"
+                                    R"("Value" : "±1%" }, { "Name" : "Package", "Value" : "0805" }, { "ID" : "9", )"
+                                    R"("Name" : "Unmapped", "Value" : "x" }] })"));
+    // no rows: only the plain members; a TecData that is no object counts as empty
+    EXPECT_EQ(TecDataTakeOver(R"({ "Tol [%]" : "5", "$Old$" : [] })", {}, "Digi-Key"), R"({ "Tol [%]" : "5" })");
+    EXPECT_EQ(TecDataTakeOver("no json", {}, "X"), "{}");
+    SetDecimalSeparator(old);
+}
+
+TEST(TecDataTakeOver, MappingLines) {
+    QStringList m{"ID1=Widerstand", "ID2=Tol [%]"};
+    EXPECT_EQ(MappedOwnName(m, "2"), "Tol [%]");
+    EXPECT_EQ(MappedOwnName(m, "3"), "");
+    EXPECT_FALSE(SetMappedOwnName(m, "1", "Widerstand"));
+    EXPECT_TRUE(SetMappedOwnName(m, "1", ""));  // cleared: the line stays with no name
+    EXPECT_TRUE(SetMappedOwnName(m, "12", "Strom [A]"));
+    EXPECT_EQ(m, (QStringList{"ID1=", "ID2=Tol [%]", "ID12=Strom [A]"}));
+    EXPECT_EQ(MappedOwnName(m, "1"), "");  // "ID1=" is not taken for "ID12"
+}
+
 }  // namespace
