@@ -86,4 +86,67 @@ bool SetMappedOwnName(QStringList& mapping, const QString& number, const QString
     return true;
 }
 
+namespace {
+
+const OrderedJson* Child(const OrderedJson& o, const char* name) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(name);
+    return it == o.end() ? nullptr : &*it;
+}
+
+// The text of o.outer.inner when outer is an object holding inner.
+QString InnerText(const OrderedJson& o, const char* outer, const char* inner) {
+    const OrderedJson* a = Child(o, outer);
+    if (!a || !a->is_object()) return {};
+    const OrderedJson* b = Child(*a, inner);
+    return b ? JsonText(*b) : QString();
+}
+
+}  // namespace
+
+TTecDataReply ReadTecDataReply(const OrderedJson& reply, const QStringList& mapping) {
+    TTecDataReply r;
+    const OrderedJson* p = Child(reply, "Product");
+    if (!p || !p->is_object()) return r;
+    r.product = true;
+    if (const OrderedJson* v = Child(*p, "ProductUrl"); v && v->is_string()) r.productUrl = JsonText(*v);
+    if (const OrderedJson* v = Child(*p, "QuantityAvailable"); v && v->is_number()) r.inStock = JsonText(*v);
+    r.status = InnerText(*p, "ProductStatus", "Status");
+    if (const OrderedJson* v = Child(*p, "Discontinued"); v && v->is_boolean()) r.discontinued = v->get<bool>();
+    if (const OrderedJson* v = Child(*p, "EndOfLife"); v && v->is_boolean()) r.endOfLife = v->get<bool>();
+    r.manufacturer = InnerText(*p, "Manufacturer", "Name");
+    if (const OrderedJson* v = Child(*p, "ManufacturerProductNumber"); v && v->is_string()) r.partNumber = JsonText(*v).trimmed();
+    if (const OrderedJson* params = Child(*p, "Parameters"); params && params->is_array()) {
+        for (const OrderedJson& e : *params) {
+            TTecDataGridRow row;
+            const OrderedJson* id = Child(e, "ParameterId");
+            if (id && id->is_number() && id->get<double>() > 0) {
+                row.id = JsonText(*id);
+                if (const OrderedJson* t = Child(e, "ParameterText")) row.name = JsonText(*t);
+                if (const OrderedJson* t = Child(e, "ValueText")) row.value = JsonText(*t);
+                row.ownName = MappedOwnName(mapping, row.id);
+                if (!row.ownName.isEmpty()) row.ownValue = WertText(row.ownName, row.value);
+            }
+            r.rows.push_back(row);
+        }
+    }
+    auto extra = [&r](const char* label, const QString& text) {
+        if (!text.isEmpty()) r.rows.push_back({QString(), QLatin1String(label), text, QString(), QString()});
+    };
+    extra("Serie", InnerText(*p, "Series", "Name"));
+    QString category;
+    if (const OrderedJson* c = Child(*p, "Category"); c && c->is_object()) {
+        category = InnerText(*p, "Category", "Name");
+        if (const OrderedJson* kids = Child(*c, "ChildCategories"); kids && kids->is_array())
+            for (const OrderedJson& k : *kids)
+                if (k.is_object()) {
+                    const OrderedJson* name = Child(k, "Name");
+                    category += QLatin1Char('/') + (name ? JsonText(*name) : QString());
+                }
+    }
+    extra("Kategorie", category);
+    extra("RohsStatus", InnerText(*p, "Classifications", "RohsStatus").trimmed());
+    return r;
+}
+
 }  // namespace vorak

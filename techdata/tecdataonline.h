@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "foundation/orderedjson.h"
+
 namespace vorak {
 
 // One data row of the product-details grid: the distributor's parameter number, name and
@@ -16,6 +18,25 @@ struct TTecDataGridRow {
     QString ownName;
     QString ownValue;
 };
+
+// What the product-details window shows of a Digi-Key product reply.
+struct TTecDataReply {
+    bool product = false;  // the reply had an object "Product"
+    QString productUrl;
+    QString inStock;
+    QString status;
+    bool discontinued = false;
+    bool endOfLife = false;
+    QString manufacturer;
+    QString partNumber;
+    // one row per element of "Parameters" (an element without a positive "ParameterId" gives
+    // an empty row), then the extra rows "Serie", "Kategorie", "RohsStatus" when not empty
+    std::vector<TTecDataGridRow> rows;
+};
+
+// Reads the reply; mapping (param row 43) gives the own names and WertText the own values.
+// Members missing or of another type are skipped.
+TTecDataReply ReadTecDataReply(const OrderedJson& reply, const QStringList& mapping);
 
 // The own value of a distributor value for an own parameter name with its unit in "[...]"
 // (or "(...)"): the first of several listed values, without the unit, "Ohms"/"Ohm" (for Ω),

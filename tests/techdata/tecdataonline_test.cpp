@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakehttpserver.h"
 #include "foundation/numberformat.h"
 
 using namespace vorak;
@@ -60,6 +61,36 @@ TEST(TecDataTakeOver, MappingLines) {
     EXPECT_TRUE(SetMappedOwnName(m, "12", "Strom [A]"));
     EXPECT_EQ(m, (QStringList{"ID1=", "ID2=Tol [%]", "ID12=Strom [A]"}));
     EXPECT_EQ(MappedOwnName(m, "1"), "");  // "ID1=" is not taken for "ID12"
+}
+
+TEST(TecDataReply, ProductMembersParametersAndExtraRows) {
+    const QChar old = DecimalSeparator();
+    SetDecimalSeparator(QLatin1Char(','));
+    const QString ohm = QStringLiteral("Widerstand [") + QChar(0x2126) + QLatin1Char(']');
+    const std::optional<OrderedJson> reply =
+        ParseOrderedJson(QString::fromUtf8(test::FakeHttpServer::fixture(QStringLiteral("web/digikey_tecdata.json"))));
+    ASSERT_TRUE(reply);
+    const TTecDataReply r = ReadTecDataReply(*reply, {QStringLiteral("ID1234=") + ohm});
+    EXPECT_TRUE(r.product);
+    EXPECT_EQ(r.partNumber, "RC0805FR-074K7L");
+    EXPECT_EQ(r.manufacturer, "YAGEO");
+    EXPECT_EQ(r.inStock, "1250000");
+    EXPECT_EQ(r.status, "Active");
+    EXPECT_TRUE(r.discontinued);
+    EXPECT_FALSE(r.endOfLife);  // not a boolean
+    EXPECT_EQ(r.productUrl, "https://www.digikey.test/p/727676");
+    QStringList rows;
+    for (const TTecDataGridRow& g : r.rows) rows << QStringList{g.id, g.name, g.value, g.ownName, g.ownValue}.join('|');
+    EXPECT_EQ(rows, (QStringList{"1234|Resistance|4.7 kOhms|" + ohm + "|4,7k", "||||",
+                                 QString::fromUtf8("5678|Tolerance|±1%||"), "|Serie|RC||",
+                                 "|Kategorie|Resistors/Chip/Thick Film||", "|RohsStatus|ROHS3 Compliant||"}));
+    SetDecimalSeparator(old);
+
+    for (const char* other : {R"({"Product": []})", R"([])", R"({"x": 1})"}) {
+        const TTecDataReply none = ReadTecDataReply(*ParseOrderedJson(QString::fromLatin1(other)), {});
+        EXPECT_FALSE(none.product) << other;
+        EXPECT_TRUE(none.rows.empty()) << other;
+    }
 }
 
 }  // namespace
