@@ -50,6 +50,10 @@ void SetWebSetting(const QString& key, const QString& text, int number) {
         e.TmeHost = v;
     else if (key == QLatin1String("OctopartUrl"))
         e.OctopartUrl = v;
+    else if (key == QLatin1String("NexarApiUrl"))
+        e.NexarApiUrl = v;
+    else if (key == QLatin1String("NexarIdentityUrl"))
+        e.NexarIdentityUrl = v;
 }
 
 QString OctopartSearchUrl(const QString& base, const QString& text) {

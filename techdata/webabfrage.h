@@ -75,6 +75,8 @@ struct TWebEndpoints {
     QString DigiKeyApiUrl = QStringLiteral("https://api.digikey.com");
     QString TmeHost = QStringLiteral("www.tme.eu");  // host of the product pages in TME's QR codes
     QString OctopartUrl = QStringLiteral("https://octopart.com");  // the part search opened in the browser
+    QString NexarApiUrl = QStringLiteral("https://api.nexar.com");            // GraphQL part search
+    QString NexarIdentityUrl = QStringLiteral("https://identity.nexar.com");  // client-credentials token
 };
 TWebEndpoints& WebEndpoints();
 // The part search page for a search text: base + "/search?q=<text>&start=0" with Ä Ö Ü ß as

@@ -175,7 +175,7 @@ class WebLinksProgram : public test::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        writeIni("[Web]\nOctopartUrl=https://parts.test\n");
+        writeIni("[Web]\nOctopartUrl=https://parts.test\nNexarApiUrl=https://nexar.test/\n");
         ExternalLauncher::setInstance(&launcher);
     }
     void TearDown() override {
@@ -208,6 +208,8 @@ protected:
 TEST_F(WebLinksProgram, PartSearchAndHomepages) {
     start();
     seed();
+    EXPECT_EQ(WebEndpoints().NexarApiUrl, "https://nexar.test");
+    EXPECT_EQ(WebEndpoints().NexarIdentityUrl, "https://identity.nexar.com");
     struct Case {
         const char* tab;
         const char* button;
