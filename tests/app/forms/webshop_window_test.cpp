@@ -56,17 +56,21 @@ protected:
         fake.route("GET", "/catalog/products",
                      {200, {}, reply.isEmpty() ? FakeHttpServer::fixture("web/farnell_product.json") : reply});
     }
-    // Opens the parts page's offers of the seeded part; the window's OK pressed after its query.
-    void pressWebOk() {
+    // "Web" on the parts page's offers of the seeded part; the window runs its query and the
+    // user answers it as answer does (the dialog's result).
+    void pressWeb(std::function<int(TfrmWebShop&)> answer) {
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         showTab("pgBauteil", "tabBLief");
-        WebShopExecSeam() = [](TfrmWebShop& w) {
+        WebShopExecSeam() = [answer](TfrmWebShop& w) {
             w.FormShow();
             w.tmrStartTimer();
-            w.btnOK->click();
-            return w.result();
+            return answer(w);
         };
         click("spBLiefWeb");
+    }
+    static int PressOk(TfrmWebShop& w) {
+        w.btnOK->click();
+        return w.result();
     }
     FakeHttpServer fake{FakeHttpServer::Mode::Tls};
 };
@@ -74,26 +78,18 @@ protected:
 TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
     start();
     seed();
-    wiring_->OpenDataset(QStringLiteral("qBauteil"));
-    showTab("pgBauteil", "tabBLief");
     bool current = false;
     int rows = -1;
     bool okEnabled = false;
     qint64 checkedVariant = 0;
-    WebShopExecSeam() = [&](TfrmWebShop& w) {
+    // a click reaches the window only through the enabled button
+    pressWeb([&](TfrmWebShop& w) {
         current = frmWebShop == &w;
         checkedVariant = w.BauteilVarianteID;
-        w.FormShow();
-        w.tmrStartTimer();
         rows = w.lstPreis->topLevelItemCount();
         okEnabled = w.btnOK->isEnabled();
-        w.btnOK->click();
-        return w.result();
-    };
-    auto* web = control<QAbstractButton>("spBLiefWeb");
-    ASSERT_NE(web, nullptr);
-    ASSERT_TRUE(web->isEnabled());
-    click("spBLiefWeb");
+        return PressOk(w);
+    });
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
     EXPECT_TRUE(current);
     EXPECT_EQ(checkedVariant, 301);
@@ -114,14 +110,7 @@ TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
 TEST_P(WebShopProgram, CancelChangesNothing) {
     start();
     seed();
-    wiring_->OpenDataset(QStringLiteral("qBauteil"));
-    showTab("pgBauteil", "tabBLief");
-    WebShopExecSeam() = [](TfrmWebShop& w) {
-        w.FormShow();
-        w.tmrStartTimer();
-        return int(QDialog::Rejected);
-    };
-    click("spBLiefWeb");
+    pressWeb([](TfrmWebShop&) { return int(QDialog::Rejected); });
     EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID")),
               (QStringList{"401|1|0.9", "402|100|0.3"}));
     EXPECT_EQ(frmWebShop, nullptr);
@@ -131,20 +120,14 @@ TEST_P(WebShopProgram, CancelChangesNothing) {
 TEST_P(WebShopProgram, VariantDataByTheBoxes) {
     start();
     seed();
-    wiring_->OpenDataset(QStringLiteral("qBauteil"));
-    showTab("pgBauteil", "tabBLief");
-    WebShopExecSeam() = [](TfrmWebShop& w) {
-        w.FormShow();
-        w.tmrStartTimer();
+    pressWeb([](TfrmWebShop& w) {
         w.chkHerstellerBez->setChecked(false);
         w.chkArtikelNr->setChecked(false);
         w.chkPreis->setChecked(false);
         w.lstDatenb->topLevelItem(0)->setCheckState(0, Qt::Checked);
         w.chkDatenb->setChecked(true);
-        w.btnOK->click();
-        return w.result();
-    };
-    click("spBLiefWeb");
+        return PressOk(w);
+    });
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
     // an empty designation takes the description; the checked link becomes the datasheet
     EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr, Bemerkung, Handbuch FROM bauteilvariante")),
@@ -162,7 +145,7 @@ TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
         {"from": 10, "to": 99, "cost": 0.4}, {"from": 100, "to": 999, "cost": 0.25}]}]}})");
     exec("CREATE TRIGGER no_cheap BEFORE UPDATE ON bauteiladr WHEN NEW.EPreisM = 0.25 "
          "BEGIN SELECT RAISE(ABORT, 'price refused'); END");
-    pressWebOk();
+    pressWeb(PressOk);
     EXPECT_TRUE(dialogs_.messages.join('\n').contains("price refused")) << dialogs_.messages.join('\n').toStdString();
     EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis, EPreisM FROM bauteiladr ORDER BY ID")),
               (QStringList{"401|1|0.9|NULL", "402|100|0.3|NULL"}));
