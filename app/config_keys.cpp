@@ -77,6 +77,8 @@ const std::vector<ConfigKey>& ConfigKeys() {
         {"Web", "DigiKeyApiUrl", R::RS, D::Text, "https://api.digikey.com", 0, G::None, 0, 0},
         {"Web", "TmeHost", R::RS, D::Text, "www.tme.eu", 0, G::None, 0, 0},
         {"Web", "OctopartUrl", R::RS, D::Text, "https://octopart.com", 0, G::None, 0, 0},
+        {"Web", "NexarApiUrl", R::RS, D::Text, "https://api.nexar.com", 0, G::None, 0, 0},
+        {"Web", "NexarIdentityUrl", R::RS, D::Text, "https://identity.nexar.com", 0, G::None, 0, 0},
         {"Web", "TransferTimeout", R::RI, D::Number, "", 30, G::Clamp, 1, 3600},
     };
     return keys;

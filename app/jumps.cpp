@@ -216,4 +216,32 @@ void TJumps::spGotoLiefOnlineClick(QObject*) {
     openShop(QStringLiteral("spGotoLiefOnline"), address, true);
 }
 
+void TJumps::spGotoHerstOnlineClick(QObject*) {
+    TraceScope trace(QStringLiteral("spGotoHerstOnlineClick"));
+    const qint64 adr = value("qBVari", "Adr_ID");
+    if (adr == 0) return;
+    host_.CheckActiveControlToDB();
+    // the edits' texts, or the fields where the page shows the variant in its grid
+    TDataSet* variants = host_.DataSetByName(QStringLiteral("qBVari"));
+    auto text = [&](const char* edit, const char* field) {
+        QString t = host_.EditText(QLatin1String(edit));
+        if (t.isEmpty() && variants && variants->Active())
+            if (TField* f = variants->FindField(QLatin1String(field))) t = f->AsString();
+        return t;
+    };
+    QString nr = text("dbedBArtNr", "ArtikelNr");
+    if (nr.isEmpty()) nr = text("dbedBautVarBez", "Bezeichnung");
+    openShop(QStringLiteral("spGotoHerstOnline"), host_.GetUrlBestnr(adr, nr.isEmpty() ? QString() : URLEncode(nr)), true);
+}
+
+void TJumps::spGotoLiefArtikelNrOnlineClick(QObject*) {
+    TraceScope trace(QStringLiteral("spGotoLiefArtikelNrOnlineClick"));
+    host_.CheckActiveControlToDB();
+    TDataSet* offers = host_.DataSetByName(QStringLiteral("qBAdr"));
+    TField* art = offers && offers->Active() ? offers->FindField(QStringLiteral("ArtikelNr")) : nullptr;
+    const QString nr = art ? art->DisplayText() : QString();
+    const QString address = nr.isEmpty() ? QString() : host_.GetUrlBestnr(value("qBAdr", "Adr_ID"), URLEncode(nr));
+    openShop(QStringLiteral("spGotoLiefArtikelNrOnline"), address, true);
+}
+
 }  // namespace vorak

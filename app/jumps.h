@@ -100,6 +100,10 @@ public:
     void spGotoBestL1OnlineClick(QObject* Sender);
     void spGotoBestL2OnlineClick(QObject* Sender);
     void spGotoLiefOnlineClick(QObject* Sender);
+    // The manufacturer's page of the variant (its article number, else its designation).
+    void spGotoHerstOnlineClick(QObject* Sender);
+    // The supplier's page for the variant's article number of the current offer.
+    void spGotoLiefArtikelNrOnlineClick(QObject* Sender);
     void spHaltbarBisClick(QObject* Sender);
 
     // The Goto operations (app/jumps_goto.cpp).

@@ -7,6 +7,7 @@
 #include "database/dataset.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
+#include "foundation/KvUtilK.h"
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
 #include "parts/partspage.h"
@@ -15,6 +16,13 @@
 #include "techdata/webabfrage.h"
 
 namespace vorak {
+
+void OctopartOpen(TDataSet* ds, const QString& field) {
+    if (!ds || !ds->Active()) return;
+    const TField* f = ds->FindField(field);
+    if (!f || f->IsNull() || f->AsString().isEmpty()) return;
+    StartBrowser(OctopartSearchUrl(WebEndpoints().OctopartUrl, f->AsString()));
+}
 
 int WebShopTyp(qint64 adrId) {
     if (adrId == WebFarnell.AdrID) return 0;

@@ -22,6 +22,10 @@ struct TWebShopRequest {
     QString bestellNr;
 };
 
+// Opens the part search page for the text of ds's field; nothing for a closed dataset, a
+// missing or NULL field or an empty text.
+void OctopartOpen(TDataSet* ds, const QString& field);
+
 // The distributor of a supplier address: 0 Farnell, 1 Mouser, 2 Digi-Key, -1 none.
 int WebShopTyp(qint64 adrId);
 

@@ -1,5 +1,7 @@
 #include "techdata/webabfrage.h"
 
+#include <QUrl>
+
 #include <memory>
 
 #include "database/connection.h"
@@ -48,19 +50,29 @@ void SetWebSetting(const QString& key, const QString& text, int number) {
         e.TmeHost = v;
     else if (key == QLatin1String("OctopartUrl"))
         e.OctopartUrl = v;
+    else if (key == QLatin1String("NexarApiUrl"))
+        e.NexarApiUrl = v;
+    else if (key == QLatin1String("NexarIdentityUrl"))
+        e.NexarIdentityUrl = v;
 }
 
 QString OctopartSearchUrl(const QString& base, const QString& text) {
     if (text.isEmpty()) return {};
-    QString url = base + QStringLiteral("/search?q=%S%&start=0");
-    url.replace(QStringLiteral("%S%"), text);
-    url.replace(QStringLiteral("Ä"), QStringLiteral("Ae"));
-    url.replace(QStringLiteral("Ö"), QStringLiteral("Oe"));
-    url.replace(QStringLiteral("Ü"), QStringLiteral("Ue"));
-    url.replace(QStringLiteral("ß"), QStringLiteral("ss"));
-    url.replace(QStringLiteral("µ"), QStringLiteral("%B5"));
-    url.replace(QLatin1Char(' '), QStringLiteral("%20"));
-    return url;
+    // the search text as one query value: umlauts spelt out, "µ" and blanks as the search page
+    // expects them, everything else outside the unreserved characters percent-encoded
+    QString q;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case 0x00C4: q += QStringLiteral("Ae"); break;
+            case 0x00D6: q += QStringLiteral("Oe"); break;
+            case 0x00DC: q += QStringLiteral("Ue"); break;
+            case 0x00DF: q += QStringLiteral("ss"); break;
+            case 0x00B5: q += QStringLiteral("%B5"); break;
+            case ' ': q += QStringLiteral("%20"); break;
+            default: q += QString::fromLatin1(QUrl::toPercentEncoding(QString(c))); break;
+        }
+    }
+    return base + QStringLiteral("/search?q=") + q + QStringLiteral("&start=0");
 }
 
 void TWebabfrage::Reset() { *this = TWebabfrage(); }

@@ -75,10 +75,14 @@ struct TWebEndpoints {
     QString DigiKeyApiUrl = QStringLiteral("https://api.digikey.com");
     QString TmeHost = QStringLiteral("www.tme.eu");  // host of the product pages in TME's QR codes
     QString OctopartUrl = QStringLiteral("https://octopart.com");  // the part search opened in the browser
+    QString NexarApiUrl = QStringLiteral("https://api.nexar.com");            // GraphQL part search
+    QString NexarIdentityUrl = QStringLiteral("https://identity.nexar.com");  // client-credentials token
 };
 TWebEndpoints& WebEndpoints();
 // The part search page for a search text: base + "/search?q=<text>&start=0" with Ä Ö Ü ß as
-// Ae Oe Ue ss, "µ" as "%B5" and blanks as "%20". Empty when the text is empty.
+// Ae Oe Ue ss, "µ" as "%B5", blanks as "%20" and every other character outside A-Z a-z 0-9
+// "-._~" percent-encoded as UTF-8 ("&" and "#" stay in the search text). Empty when the
+// text is empty.
 QString OctopartSearchUrl(const QString& base, const QString& text);
 // One key of [Web]: an endpoint (text, trailing "/" dropped) or TransferTimeout (number).
 void SetWebSetting(const QString& key, const QString& text, int number);

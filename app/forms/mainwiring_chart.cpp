@@ -12,6 +12,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/fChart.h"
+#include "parts/webtakeover.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -80,11 +81,7 @@ void WirePriceChart(TfrmMain* frm) {
     });
     RegisterHandler(frm, QStringLiteral("spBestellOctopartClick"), [frm](QObject* sender) {
         const bool second = sender && sender->objectName() == QLatin1String("spBestellOctopart2");
-        TDataSet* lines = dataset(frm, "qBestell");
-        if (!lines || !lines->Active()) return;
-        TField* f = lines->FindField(second ? QStringLiteral("Lief2_BestellNr") : QStringLiteral("Lief1_BestellNr"));
-        if (!f || f->IsNull() || f->AsString().isEmpty()) return;
-        StartBrowser(OctopartSearchUrl(WebEndpoints().OctopartUrl, f->AsString()));
+        OctopartOpen(dataset(frm, "qBestell"), second ? QStringLiteral("Lief2_BestellNr") : QStringLiteral("Lief1_BestellNr"));
     });
     if (auto* b = FindComponentAs<QAbstractButton>(frm, QStringLiteral("spBChart")))
         QObject::connect(b, &QAbstractButton::clicked, frm, [frm, b] {

@@ -197,6 +197,8 @@ void WireJumps(TfrmMain* frm) {
         {"spGotoBestL1OnlineClick", &TJumps::spGotoBestL1OnlineClick, {"spGotoBestL1Online"}},
         {"spGotoBestL2OnlineClick", &TJumps::spGotoBestL2OnlineClick, {"spGotoBestL2Online"}},
         {"spGotoLiefOnlineClick", &TJumps::spGotoLiefOnlineClick, {"spGotoLiefOnline"}},
+        {"spGotoHerstOnlineClick", &TJumps::spGotoHerstOnlineClick, {"spGotoHerstOnline"}},
+        {"spGotoLiefArtikelNrOnlineClick", &TJumps::spGotoLiefArtikelNrOnlineClick, {"spGotoLiefArtikelNrOnline"}},
         {"spHaltbarBisClick", &TJumps::spHaltbarBisClick, {"spHaltbarBis"}},
         {"spGotoAdrClick", &TJumps::spGotoAdrClick,
          {"spGotoAdrLG", "spGotoAdr", "spGotoAdrP", "spGotoAdrH1", "spGotoAdrPK", "spGotoAdrPG", "spGotoAdrH2",

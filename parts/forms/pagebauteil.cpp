@@ -152,6 +152,7 @@ void TPageBauteil::CreateComponents() {
         bar->addWidget(b);
     }
     AddPrintButton("spBPrint", list, bar);
+    AddWebButton("spBauteilOctopart", list, bar, "Octopart", "Öffne Octopart Teileabfrage");
     MakeInfoLabelButton(Owner(), "spBInfoEtikett", list, bar);
     // the extras menu of the list (popBExp, filled by the exports)
     if (auto* exp = FindAs<TSpeedButton>(QStringLiteral("spBExp")))
@@ -268,6 +269,10 @@ void TPageBauteil::RegisterRoutines() {
     reg("edKisteManiChange", [&L](QObject*) { L.UpdateKisteMani(); });
     // the stock buttons; the scanner commands call them by these names too
     reg("spBLiefWebClick", [&L](QObject*) { L.spBLiefWebClick(); });
+    reg("spBauteilOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBauteil, QStringLiteral("Bezeichnung")); });
+    reg("spBLagerOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBVari, QStringLiteral("Bezeichnung")); });
+    reg("spBLagerArtOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBVari, QStringLiteral("ArtikelNr")); });
+    reg("spBLiefOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBAdrQ, QStringLiteral("BestellNr")); });
     reg("btnLagerManiMClick", [this](QObject*) { LagerMani(-1); });
     reg("btnLagerManiPClick", [this](QObject*) { LagerMani(+1); });
     reg("btnKisteManiMClick", [this](QObject*) { KisteMani(-1); });
@@ -470,6 +475,18 @@ void TPageBauteil::KisteManiPopup() {
     pop->popup(plus->mapToGlobal(QPoint(0, plus->height())));
 }
 
+void TPageBauteil::AddWebButton(const char* name, QWidget* parent, QBoxLayout* bar, const char* text, const char* hint) {
+    auto* b = Make<TSpeedButton>(QLatin1String(name), parent);
+    b->setText(QString::fromUtf8(text));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    const QString routine = QLatin1String(name) + QStringLiteral("Click");
+    if (routine.contains(QLatin1String("Octopart")))
+        QObject::connect(b, &QAbstractButton::clicked, this,
+                         [this, b, routine] { Guarded([&] { CallHandler(Owner(), routine, b); }); });
+}
+
 // A list's print button: the page list printed by the main window (spPrintClick); its
 // right button opens the information-label menu.
 void TPageBauteil::AddPrintButton(const char* name, QWidget* parent, QBoxLayout* bar) {
@@ -496,6 +513,9 @@ void TPageBauteil::BuildVariants() {
         bar->addWidget(b);
     }
     AddPrintButton("spBPrint1", sheet, bar);
+    AddWebButton("spBLagerOctopart", sheet, bar, "Octopart", "Öffne Octopart Teileabfrage");
+    AddWebButton("spBLagerArtOctopart", sheet, bar, "Octopart ArtNr", "Öffne Octopart Teileabfrage");
+    AddWebButton("spGotoHerstOnline", sheet, bar, "Hersteller", "Gehe zu Homepage Hersteller");
     MakeInfoLabelButton(Owner(), "spVInfoEtikett", sheet, bar);
     AddOrderButton(Owner(), "btnBestellBauteil2", sheet, bar);
     // the package filter of the list; its right click offers the packages of the part's variants
@@ -653,6 +673,9 @@ void TPageBauteil::BuildLists() {
     chart->setText(QStringLiteral("Chart"));
     chart->setToolTip(QStringLiteral("Preis Chart"));
     lb->addWidget(chart);
+    AddWebButton("spBLiefOctopart", lief, lb, "Octopart", "Öffne Octopart Teileabfrage");
+    AddWebButton("spGotoLiefOnline", lief, lb, "Lieferant", "Gehe zu Homepage Lieferant");
+    AddWebButton("spGotoLiefArtikelNrOnline", lief, lb, "Lieferant ArtNr", "Gehe zu Homepage Lieferant");
     AddPrintButton("spBPrint2", lief, lb);
     AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
     TDBGrid* offers = Grid(QStringLiteral("grdBLief"), lief, &L.dsBAdr);

@@ -111,6 +111,9 @@ private:
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
     void BuildVariants();
     void AddPrintButton(const char* name, QWidget* parent, QBoxLayout* bar);
+    // A web button of a sub-page bar (part search, homepages); the part search buttons call
+    // their routine "<name>Click" by name, the homepage buttons are wired with the jumps.
+    void AddWebButton(const char* name, QWidget* parent, QBoxLayout* bar, const char* text, const char* hint);
     void BuildLists();
     void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
     void BuildOfferGridEditors(TDBGrid* offers);

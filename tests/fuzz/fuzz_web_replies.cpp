@@ -1,7 +1,7 @@
-// Any bytes as a distributor's reply: read as JSON (Farnell, Digi-Key) and as XML (Mouser),
-// mapped for the web price window and shown as raw trees. Price rows always carry their
-// caption and at least the price and order number; no order number appears that the list did
-// not hold or the reply named.
+// Any bytes as a distributor's reply: read as JSON (Farnell, Digi-Key, Nexar) and as XML (Mouser),
+// mapped for the web price window and the product-details window and shown as raw trees.
+// Price rows always carry their caption and at least the price and order number, and the
+// searched number stays the first order number.
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "techdata/jsontree.h"
+#include "techdata/nexar.h"
+#include "techdata/tecdataonline.h"
 #include "techdata/webshopresult.h"
 #include "techdata/xmltree.h"
 
@@ -33,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(MapFarnellReply(*json, orderNr));
         Check(MapDigiKeyReply(*json, orderNr, orderNr.first(), 1, 1));
         (void)JsonReplyTree(*json);
+        const TNexarResult nexar = ReadNexarResult(*json);
+        for (size_t p = 0; p < nexar.parts.size() && p < 8; ++p) {
+            if (!nexar.parts[p]) continue;
+            QString error;
+            for (const TNexarSeller& s : NexarSellers(*nexar.parts[p], error))
+                for (const TNexarTier& t : NexarTiers(*nexar.parts[p], int(p), s.index, 0))
+                    if (t.path.count(QLatin1Char(';')) != 3) std::abort();
+        }
+        (void)ReadTecDataReply(*json, {QStringLiteral("ID1=R [\u2126]")});
     }
     QDomDocument doc;
     if (doc.setContent(bytes)) {

@@ -368,4 +368,18 @@ TEST_F(Webabfrage, SecretsNeverShow) {
     EXPECT_EQ(MaskSecrets("CanaryClient CanarySecret9Z CanaryToken3X CanaryProxyPw5W"), "***** ***** ***** *****");
 }
 
+// Characters of a search text cannot add query parameters to the part search address.
+TEST(OctopartSearch, TextIsOneQueryValue) {
+    struct Case {
+        const char* text;
+        const char* query;
+    };
+    for (const Case& c : {Case{"word µ", "word%20%B5"}, Case{"a&b=c#d", "a%26b%3Dc%23d"}, Case{"50%", "50%25"},
+                          Case{"Ölfilter-1.5_x~", "Oelfilter-1.5_x~"}, Case{"Ω", "%CE%A9"}}) {
+        EXPECT_EQ(OctopartSearchUrl("https://o.test", QString::fromUtf8(c.text)),
+                  QStringLiteral("https://o.test/search?q=%1&start=0").arg(QLatin1String(c.query)))
+            << c.text;
+    }
+}
+
 }  // namespace

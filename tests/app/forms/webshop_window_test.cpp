@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "fakehttpserver.h"
+#include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"
+#include "recordinglauncher.h"
 #include "techdata/forms/fWebShop.h"
 #include "techdata/httpclient.h"
 #include "techdata/webabfrage.h"
@@ -54,17 +56,21 @@ protected:
         fake.route("GET", "/catalog/products",
                      {200, {}, reply.isEmpty() ? FakeHttpServer::fixture("web/farnell_product.json") : reply});
     }
-    // Opens the parts page's offers of the seeded part; the window's OK pressed after its query.
-    void pressWebOk() {
+    // "Web" on the parts page's offers of the seeded part; the window runs its query and the
+    // user answers it as answer does (the dialog's result).
+    void pressWeb(std::function<int(TfrmWebShop&)> answer) {
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         showTab("pgBauteil", "tabBLief");
-        WebShopExecSeam() = [](TfrmWebShop& w) {
+        WebShopExecSeam() = [answer](TfrmWebShop& w) {
             w.FormShow();
             w.tmrStartTimer();
-            w.btnOK->click();
-            return w.result();
+            return answer(w);
         };
         click("spBLiefWeb");
+    }
+    static int PressOk(TfrmWebShop& w) {
+        w.btnOK->click();
+        return w.result();
     }
     FakeHttpServer fake{FakeHttpServer::Mode::Tls};
 };
@@ -72,26 +78,18 @@ protected:
 TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
     start();
     seed();
-    wiring_->OpenDataset(QStringLiteral("qBauteil"));
-    showTab("pgBauteil", "tabBLief");
     bool current = false;
     int rows = -1;
     bool okEnabled = false;
     qint64 checkedVariant = 0;
-    WebShopExecSeam() = [&](TfrmWebShop& w) {
+    // a click reaches the window only through the enabled button
+    pressWeb([&](TfrmWebShop& w) {
         current = frmWebShop == &w;
         checkedVariant = w.BauteilVarianteID;
-        w.FormShow();
-        w.tmrStartTimer();
         rows = w.lstPreis->topLevelItemCount();
         okEnabled = w.btnOK->isEnabled();
-        w.btnOK->click();
-        return w.result();
-    };
-    auto* web = control<QAbstractButton>("spBLiefWeb");
-    ASSERT_NE(web, nullptr);
-    ASSERT_TRUE(web->isEnabled());
-    click("spBLiefWeb");
+        return PressOk(w);
+    });
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
     EXPECT_TRUE(current);
     EXPECT_EQ(checkedVariant, 301);
@@ -112,17 +110,30 @@ TEST_P(WebShopProgram, FarnellTiersTakenOverFromTheOffersPage) {
 TEST_P(WebShopProgram, CancelChangesNothing) {
     start();
     seed();
-    wiring_->OpenDataset(QStringLiteral("qBauteil"));
-    showTab("pgBauteil", "tabBLief");
-    WebShopExecSeam() = [](TfrmWebShop& w) {
-        w.FormShow();
-        w.tmrStartTimer();
-        return int(QDialog::Rejected);
-    };
-    click("spBLiefWeb");
+    pressWeb([](TfrmWebShop&) { return int(QDialog::Rejected); });
     EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID")),
               (QStringList{"401|1|0.9", "402|100|0.3"}));
     EXPECT_EQ(frmWebShop, nullptr);
+}
+
+// The boxes decide where designation, description and datasheet go; unchecked prices write none.
+TEST_P(WebShopProgram, VariantDataByTheBoxes) {
+    start();
+    seed();
+    pressWeb([](TfrmWebShop& w) {
+        w.chkHerstellerBez->setChecked(false);
+        w.chkArtikelNr->setChecked(false);
+        w.chkPreis->setChecked(false);
+        w.lstDatenb->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        w.chkDatenb->setChecked(true);
+        return PressOk(w);
+    });
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    // an empty designation takes the description; the checked link becomes the datasheet
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr, Bemerkung, Handbuch FROM bauteilvariante")),
+              QStringList{"NE555P - Timer, 100 kHz, DIP-8|NULL|NULL|https://www.farnell.test/ds/ne555.pdf"});
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis FROM bauteiladr ORDER BY ID")),
+              (QStringList{"401|1|0.9", "402|100|0.3"}));
 }
 
 // A failing write leaves the variant and every price row as they were, and says so.
@@ -134,12 +145,70 @@ TEST_P(WebShopProgram, FailedTakeOverKeepsEverything) {
         {"from": 10, "to": 99, "cost": 0.4}, {"from": 100, "to": 999, "cost": 0.25}]}]}})");
     exec("CREATE TRIGGER no_cheap BEFORE UPDATE ON bauteiladr WHEN NEW.EPreisM = 0.25 "
          "BEGIN SELECT RAISE(ABORT, 'price refused'); END");
-    pressWebOk();
+    pressWeb(PressOk);
     EXPECT_TRUE(dialogs_.messages.join('\n').contains("price refused")) << dialogs_.messages.join('\n').toStdString();
     EXPECT_EQ(table(QStringLiteral("SELECT ID, EPMenge, EPreis, EPreisM FROM bauteiladr ORDER BY ID")),
               (QStringList{"401|1|0.9|NULL", "402|100|0.3|NULL"}));
     EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ArtikelNr FROM bauteilvariante")), QStringList{"NULL|NULL"});
     EXPECT_EQ(frmWebShop, nullptr);
+}
+
+// The part search and homepage buttons of the parts page's sub-pages open their addresses.
+class WebLinksProgram : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        writeIni("[Web]\nOctopartUrl=https://parts.test\nNexarApiUrl=https://nexar.test/\n");
+        ExternalLauncher::setInstance(&launcher);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        ExternalLauncher::setInstance(nullptr);
+        WebEndpoints() = TWebEndpoints();
+    }
+    void seed() {
+        exec({"INSERT INTO adr (ID, Bezeichnung, Hersteller, Internet) VALUES (101, 'Maker', 1, 'www.maker.test/p/<BESTELLNR>')",
+              "INSERT INTO adr (ID, Bezeichnung, Lieferant, Internet) VALUES (102, 'Shop', 1, 'shop.test/?s=<BESTELLNR>')",
+              "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Timer')",
+              "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (201, 1, 'NE555 µ')",
+              "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, ArtikelNr, Adr_ID) "
+              "VALUES (301, 201, 'DIP8 & Co', 'NE555P', 101)",
+              "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) "
+              "VALUES (401, 201, 301, 102, 'A#1')"});
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    }
+    void press(const char* name) {
+        auto* b = control<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        b->setEnabled(true);
+        b->click();
+        QCoreApplication::processEvents();
+    }
+    test::OpenedLauncher launcher;
+};
+
+TEST_F(WebLinksProgram, PartSearchAndHomepages) {
+    start();
+    seed();
+    EXPECT_EQ(WebEndpoints().NexarApiUrl, "https://nexar.test");
+    EXPECT_EQ(WebEndpoints().NexarIdentityUrl, "https://identity.nexar.com");
+    struct Case {
+        const char* tab;
+        const char* button;
+        const char* opened;
+    };
+    for (const Case& c : {Case{"tabBBauteil", "spBauteilOctopart", "https://parts.test/search?q=NE555%20%B5&start=0"},
+                          Case{"tabBGehause", "spBLagerOctopart", "https://parts.test/search?q=DIP8%20%26%20Co&start=0"},
+                          Case{"tabBGehause", "spBLagerArtOctopart", "https://parts.test/search?q=NE555P&start=0"},
+                          Case{"tabBLief", "spBLiefOctopart", "https://parts.test/search?q=A%231&start=0"},
+                          Case{"tabBGehause", "spGotoHerstOnline", "https://www.maker.test/p/NE555P"},
+                          Case{"tabBLief", "spGotoLiefArtikelNrOnline", "https://shop.test/?s=NE555P"}}) {
+        launcher.opened.clear();
+        showTab("pgBauteil", c.tab);
+        press(c.button);
+        EXPECT_EQ(launcher.opened, QStringList{QString::fromUtf8(c.opened)}) << c.button << " " << launcher.opened.join(" ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WebShopProgram, ::testing::Values("sqlite", "postgresql", "mariadb"));
