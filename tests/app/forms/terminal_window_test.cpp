@@ -46,13 +46,6 @@ protected:
         if (master_ >= 0) ::close(master_);
         if (slave_ >= 0) ::close(slave_);
     }
-    void useTableFile(const QByteArray& lines) {
-        QFile t(dir_.file(QStringLiteral("Tables.txt")));
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write(lines);
-        t.close();
-        writeIni("[Programm]\nTableFile=" + dir_.file(QStringLiteral("Tables.txt")).toUtf8() + "\n");
-    }
     void startOnPty() {
         ASSERT_NO_FATAL_FAILURE(useTableFile("frmMain.Terminal_Port=" + port_.toLocal8Bit() +
                                              "\nfrmMain.Terminal_Baudrate=9600\nfrmMain.Terminal_Parity=E\n"
