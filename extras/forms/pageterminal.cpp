@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "extras/extrashost.h"
 #include "extras/terminalsession.h"
 #include "foundation/clock.h"
+#include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/components.h"
 
@@ -128,6 +131,8 @@ void TPageTerminal::CreateComponents() {
     QObject::connect(clear, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermClearClick(); }); });
     QObject::connect(btn, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnTermSendClick(); }); });
     QObject::connect(lst, &QListWidget::itemClicked, this, [this] { Guarded([this] { lstTermSendClick(); }); });
+    QObject::connect(sendFile, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSendFileClick(); }); });
+    QObject::connect(save, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSaveClick(); }); });
     for (QRadioButton* r : {ansi, hex, custom})
         QObject::connect(r, &QAbstractButton::clicked, this, [this, r] { Guarded([&] { rbTermChange(r); }); });
     QObject::connect(cbo, qOverload<int>(&QComboBox::activated), this, [this, cbo] {
@@ -281,6 +286,45 @@ void TPageTerminal::lstTermSendClick() {
     if (auto* e = FindAs<QLineEdit>(QStringLiteral("edTermSend"))) e->setText(sel.first()->text());
     for (auto [name, bit] : {std::pair{"chkTermBreak", kSendBreak}, std::pair{"chkTermCR", kSendCR}, std::pair{"chkTermLF", kSendLF}})
         if (auto* c = FindAs<QCheckBox>(QLatin1String(name))) c->setChecked(flags & bit);
+}
+
+void TPageTerminal::spTermSendFileClick() {
+    TTermSession& s = TTermSession::instance();
+    if (!s.IsOpen()) return;
+    const std::optional<QString> name =
+        Dialogs::instance().chooseOpenFile(QStringLiteral("Sende Datei"), lastFile_, QStringLiteral("*.*|*.*"));
+    if (!name) return;
+    lastFile_ = *name;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    QFile f(*name);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot open file ") + *name);
+    const qint64 size = f.size();
+    tx_ += size;
+    if (auto* e = FindAs<QLineEdit>(QStringLiteral("edTxCnt"))) e->setText(QString::number(tx_));
+    QByteArray length(4, '\0');
+    for (int i = 0; i < 4; ++i) length[i] = char((quint32(size) >> (8 * i)) & 0xFF);
+    s.Write(length);
+    while (!f.atEnd()) {
+        const QByteArray block = f.read(8192);
+        if (block.isEmpty()) break;
+        s.Write(block);
+    }
+}
+
+void TPageTerminal::spTermSaveClick() {
+    const std::optional<QString> name = Dialogs::instance().chooseSaveFile(
+        QStringLiteral("Speichere Protokoll in Datei"), QStringLiteral("SaveTerminal.txt"), QStringLiteral("TXT-Datei|*.txt"),
+        QStringLiteral(".txt"));
+    if (!name) return;
+    auto* mem = FindAs<QPlainTextEdit>(QStringLiteral("memTerm"));
+    QFile f(*name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Exception(QStringLiteral("Cannot create file ") + *name);
+    const QString text = mem ? mem->toPlainText() : QString();
+    f.write(text.toUtf8());
+    if (!text.isEmpty()) f.write("\n");
 }
 
 void TPageTerminal::UpdatecboTermCustom() {

@@ -114,6 +114,39 @@ TEST_F(TerminalWindow, ConnectReceiveSendAndShutDown) {
     EXPECT_FALSE(TTermSession::instance().Started());
 }
 
+TEST_F(TerminalWindow, SendAFileAndSaveTheLog) {
+    ASSERT_NO_FATAL_FAILURE(startOnPty());
+    EXPECT_FALSE(control<QWidget>("spTermSave")->isEnabled());
+    click("spTermConnect");
+    ASSERT_TRUE(control<QWidget>("spTermSendFile")->isEnabled());
+    QByteArray data(10000, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 256);
+    const QString file = dir_.file(QStringLiteral("send.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    dialogs_.openAnswers.push_back(file);
+    click("spTermSendFile");
+    EXPECT_EQ(dialogs_.openCaptions.value(0), QStringLiteral("Sende Datei"));
+    const QByteArray got = readMaster(4 + 10000);
+    ASSERT_EQ(got.size(), 4 + 10000);
+    EXPECT_EQ(got.left(4), QByteArray("\x10\x27\x00\x00", 4));  // 10000 little-endian
+    EXPECT_EQ(got.mid(4), data);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
+    // the log: the view's lines as UTF-8
+    control<QRadioButton>("rbTermAnsi")->setChecked(true);
+    ASSERT_EQ(::write(master_, "Grüße\r\n", 9), 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().contains(QLatin1String("[CR][LF]")); }, 3000));
+    const QString log = dir_.file(QStringLiteral("log.txt"));
+    dialogs_.saveAnswers.push_back(log);
+    ASSERT_TRUE(control<QWidget>("spTermSave")->isEnabled());
+    click("spTermSave");
+    EXPECT_EQ(readFileBytes(log), view().toUtf8() + "\n");
+    EXPECT_TRUE(readFileBytes(log).startsWith(QByteArray("Gr")));
+}
+
 TEST_F(TerminalWindow, APortThatDoesNotOpenReleasesTheButton) {
     ASSERT_NO_FATAL_FAILURE(useTableFile("frmMain.Terminal_Port=../etc/passwd\n"));
     ASSERT_NO_FATAL_FAILURE(start());
