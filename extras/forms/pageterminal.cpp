@@ -20,6 +20,7 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/extrashost.h"
+#include "extras/forms/fTermParam.h"
 #include "extras/terminalsession.h"
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
@@ -131,6 +132,7 @@ void TPageTerminal::CreateComponents() {
     QObject::connect(clear, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermClearClick(); }); });
     QObject::connect(btn, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnTermSendClick(); }); });
     QObject::connect(lst, &QListWidget::itemClicked, this, [this] { Guarded([this] { lstTermSendClick(); }); });
+    QObject::connect(param, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermParamClick(); }); });
     QObject::connect(sendFile, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSendFileClick(); }); });
     QObject::connect(save, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSaveClick(); }); });
     for (QRadioButton* r : {ansi, hex, custom})
@@ -286,6 +288,17 @@ void TPageTerminal::lstTermSendClick() {
     if (auto* e = FindAs<QLineEdit>(QStringLiteral("edTermSend"))) e->setText(sel.first()->text());
     for (auto [name, bit] : {std::pair{"chkTermBreak", kSendBreak}, std::pair{"chkTermCR", kSendCR}, std::pair{"chkTermLF", kSendLF}})
         if (auto* c = FindAs<QCheckBox>(QLatin1String(name))) c->setChecked(flags & bit);
+}
+
+void TPageTerminal::spTermParamClick() {
+    TExtrasHost* host = ExtrasHost();
+    if (!host) return;
+    TfrmTermParam f(Owner(), TfrmTermParam::SerialPorts());
+    f.SetSettings(host->TerminalSettings());
+    if (!TfrmTermParam::Runner()(f)) return;
+    const TTerminalSettings s = f.Settings();
+    host->SetTerminalSettings(s);
+    if (auto* lb = FindAs<QLabel>(QStringLiteral("lbTermParam"))) lb->setText(TermParamText(s));
 }
 
 void TPageTerminal::spTermSendFileClick() {

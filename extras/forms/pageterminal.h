@@ -26,6 +26,8 @@ public:
     // The bytes of a send line (false: the text holds a bad hex pair; nothing was sent).
     bool SendBytes(const QString& text, bool brk, bool cr, bool lf);
     void lstTermSendClick();
+    // The port settings dialog; OK stores the settings and refreshes lbTermParam.
+    void spTermParamClick();
     // The file's length as 4 bytes little-endian, then its bytes in blocks of 8,192.
     void spTermSendFileClick();
     // The view's lines into a UTF-8 text file ("SaveTerminal.txt" proposed; an existing file is

@@ -19,7 +19,9 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/terminal.h"
+#include "extras/forms/fTermParam.h"
 #include "extras/terminalsession.h"
+#include "ui/forms/components.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/components.h"
 
@@ -145,6 +147,46 @@ TEST_F(TerminalWindow, SendAFileAndSaveTheLog) {
     click("spTermSave");
     EXPECT_EQ(readFileBytes(log), view().toUtf8() + "\n");
     EXPECT_TRUE(readFileBytes(log).startsWith(QByteArray("Gr")));
+}
+
+TEST_F(TerminalWindow, PortSettingsDialog) {
+    ASSERT_NO_FATAL_FAILURE(startOnPty());
+    struct Answer {
+        int baud;  // item index, 9 = "andere"
+        QString other;
+        int parity, stop;
+        bool ok;
+    };
+    std::vector<Answer> answers{{9, QStringLiteral("250000"), 2, 0, true}, {4, {}, 0, 1, false}};
+    std::vector<TTerminalSettings> shown;
+    auto saved = TfrmTermParam::Runner();
+    TfrmTermParam::Runner() = [&](TfrmTermParam& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Terminal Parameter"));
+        shown.push_back(f.Settings());
+        const Answer a = answers.front();
+        answers.erase(answers.begin());
+        // the pty is not among the listed devices: the stored port is offered back
+        f.rgrpPort->setItems({port_});
+        f.rgrpPort->setItemIndex(0);
+        f.rgrpBaud->button(a.baud)->click();
+        EXPECT_EQ(f.edBaud->isReadOnly(), a.baud != 9);
+        if (a.baud == 9) f.edBaud->setText(a.other);
+        f.rgrpParity->button(a.parity)->click();
+        f.rgrpStopBits->button(a.stop)->click();
+        EXPECT_TRUE(f.btnOK->isEnabled());
+        return a.ok;
+    };
+    click("spTermParam");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Baudrate, 9600);
+    EXPECT_EQ(shown[0].Parity, QStringLiteral("E"));
+    EXPECT_EQ(shown[0].StopBits, 2);
+    EXPECT_EQ(control<QLabel>("lbTermParam")->text(), port_ + QStringLiteral(": 250000 8O1"));
+    // cancelled: nothing changes
+    click("spTermParam");
+    EXPECT_EQ(control<QLabel>("lbTermParam")->text(), port_ + QStringLiteral(": 250000 8O1"));
+    EXPECT_EQ(frm_->TableState.Terminal.Baudrate, 250000);
+    TfrmTermParam::Runner() = saved;
 }
 
 TEST_F(TerminalWindow, APortThatDoesNotOpenReleasesTheButton) {
