@@ -63,6 +63,8 @@ void TPageTerminal::CreateComponents() {
         e->setText(QStringLiteral("0"));
         e->setMaximumWidth(90);
     }
+    rx->installEventFilter(this);
+    tx->installEventFilter(this);
     bar->addWidget(rx);
     bar->addWidget(new QLabel(QStringLiteral("Tx"), page));
     bar->addWidget(tx);
@@ -143,6 +145,7 @@ void TPageTerminal::CreateComponents() {
     lst->installEventFilter(this);
     RegisterHandler(Owner(), QStringLiteral("UpdatecboTermCustom"), [this](QObject*) { Guarded([this] { UpdatecboTermCustom(); }); });
     RegisterHandler(Owner(), QStringLiteral("rbTermChange"), [this](QObject* s) { Guarded([&] { rbTermChange(s); }); });
+    RegisterHandler(Owner(), QStringLiteral("edXCntClrDblClick"), [this](QObject* s) { Guarded([&] { edXCntClrDblClick(s); }); });
     RegisterHandler(Owner(), QStringLiteral("spTermClearClick"), [this](QObject*) { Guarded([this] { spTermClearClick(); }); });
 }
 
@@ -154,7 +157,23 @@ bool TPageTerminal::eventFilter(QObject* watched, QEvent* event) {
         if (!sel.isEmpty()) delete sel.first();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            if (e->objectName() == QLatin1String("edRxCnt") || e->objectName() == QLatin1String("edTxCnt")) {
+                edXCntClrDblClick(e);
+                return true;
+            }
+        }
+    }
     return TMainPage::eventFilter(watched, event);
+}
+
+void TPageTerminal::edXCntClrDblClick(QObject* sender) {
+    auto* e = qobject_cast<QLineEdit*>(sender);
+    if (!e) return;
+    if (e->objectName() == QLatin1String("edRxCnt")) rx_ = 0;
+    else if (e->objectName() == QLatin1String("edTxCnt")) tx_ = 0;
+    e->setText(QStringLiteral("0"));
 }
 
 void TPageTerminal::SetEnabledStates() {

@@ -33,6 +33,8 @@ public:
     // The view's lines into a UTF-8 text file ("SaveTerminal.txt" proposed; an existing file is
     // replaced only when confirmed).
     void spTermSaveClick();
+    // A double-click on either counter resets it to 0.
+    void edXCntClrDblClick(QObject* sender);
     void UpdatecboTermCustom();
     void rbTermChange(QObject* sender);
 

@@ -106,6 +106,20 @@ TEST_F(TerminalWindow, ConnectReceiveSendAndShutDown) {
     ASSERT_EQ(::write(master_, "Hi", 2), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view() == QLatin1String("48 69 "); }, 3000))
         << view().toStdString() << "|" << control<QLineEdit>("edRxCnt")->text().toStdString();
+    // a double-click resets that counter only; the next send counts from zero
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("9"));
+    QTest::mouseDClick(control<QLineEdit>("edTxCnt"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("9"));
+    type("edTermSend", QStringLiteral("Z"));
+    control<QCheckBox>("chkTermCR")->setChecked(false);
+    click("btnTermSend");
+    EXPECT_EQ(readMaster(1), QByteArray("Z"));
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("1"));
+    QTest::mouseDClick(control<QLineEdit>("edRxCnt"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("0"));
+    ASSERT_EQ(::write(master_, "!", 1), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("edRxCnt")->text() == QLatin1String("1"); }, 3000));
     // disconnected: the port closed, sending off
     click("spTermConnect");
     EXPECT_FALSE(control<QWidget>("btnTermSend")->isEnabled());
