@@ -28,6 +28,7 @@ public:
     }
     // The terminal's port settings and the remembered conversion table of the table file.
     virtual TTerminalSettings TerminalSettings() { return {}; }
+    virtual void SetTerminalSettings(const TTerminalSettings& /*settings*/) {}
     virtual QString TermConvName() { return {}; }
     virtual void SetTermConvName(const QString& /*name*/) {}
     // Clears the part filters of the parts page.

@@ -52,6 +52,9 @@ public:
         return out;
     }
     TTerminalSettings TerminalSettings() override { return frm_ ? frm_->TableState.Terminal : TTerminalSettings{}; }
+    void SetTerminalSettings(const TTerminalSettings& t) override {
+        if (frm_) frm_->TableState.Terminal = t;
+    }
     QString TermConvName() override { return frm_ ? frm_->TableState.TermConvName : QString(); }
     void SetTermConvName(const QString& name) override {
         if (frm_) frm_->TableState.TermConvName = name;

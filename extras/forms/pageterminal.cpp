@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,10 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/extrashost.h"
+#include "extras/forms/fTermParam.h"
 #include "extras/terminalsession.h"
 #include "foundation/clock.h"
+#include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/components.h"
 
@@ -59,6 +63,8 @@ void TPageTerminal::CreateComponents() {
         e->setText(QStringLiteral("0"));
         e->setMaximumWidth(90);
     }
+    rx->installEventFilter(this);
+    tx->installEventFilter(this);
     bar->addWidget(rx);
     bar->addWidget(new QLabel(QStringLiteral("Tx"), page));
     bar->addWidget(tx);
@@ -128,6 +134,9 @@ void TPageTerminal::CreateComponents() {
     QObject::connect(clear, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermClearClick(); }); });
     QObject::connect(btn, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnTermSendClick(); }); });
     QObject::connect(lst, &QListWidget::itemClicked, this, [this] { Guarded([this] { lstTermSendClick(); }); });
+    QObject::connect(param, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermParamClick(); }); });
+    QObject::connect(sendFile, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSendFileClick(); }); });
+    QObject::connect(save, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSaveClick(); }); });
     for (QRadioButton* r : {ansi, hex, custom})
         QObject::connect(r, &QAbstractButton::clicked, this, [this, r] { Guarded([&] { rbTermChange(r); }); });
     QObject::connect(cbo, qOverload<int>(&QComboBox::activated), this, [this, cbo] {
@@ -136,6 +145,7 @@ void TPageTerminal::CreateComponents() {
     lst->installEventFilter(this);
     RegisterHandler(Owner(), QStringLiteral("UpdatecboTermCustom"), [this](QObject*) { Guarded([this] { UpdatecboTermCustom(); }); });
     RegisterHandler(Owner(), QStringLiteral("rbTermChange"), [this](QObject* s) { Guarded([&] { rbTermChange(s); }); });
+    RegisterHandler(Owner(), QStringLiteral("edXCntClrDblClick"), [this](QObject* s) { Guarded([&] { edXCntClrDblClick(s); }); });
     RegisterHandler(Owner(), QStringLiteral("spTermClearClick"), [this](QObject*) { Guarded([this] { spTermClearClick(); }); });
 }
 
@@ -147,7 +157,23 @@ bool TPageTerminal::eventFilter(QObject* watched, QEvent* event) {
         if (!sel.isEmpty()) delete sel.first();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            if (e->objectName() == QLatin1String("edRxCnt") || e->objectName() == QLatin1String("edTxCnt")) {
+                edXCntClrDblClick(e);
+                return true;
+            }
+        }
+    }
     return TMainPage::eventFilter(watched, event);
+}
+
+void TPageTerminal::edXCntClrDblClick(QObject* sender) {
+    auto* e = qobject_cast<QLineEdit*>(sender);
+    if (!e) return;
+    if (e->objectName() == QLatin1String("edRxCnt")) rx_ = 0;
+    else if (e->objectName() == QLatin1String("edTxCnt")) tx_ = 0;
+    e->setText(QStringLiteral("0"));
 }
 
 void TPageTerminal::SetEnabledStates() {
@@ -281,6 +307,56 @@ void TPageTerminal::lstTermSendClick() {
     if (auto* e = FindAs<QLineEdit>(QStringLiteral("edTermSend"))) e->setText(sel.first()->text());
     for (auto [name, bit] : {std::pair{"chkTermBreak", kSendBreak}, std::pair{"chkTermCR", kSendCR}, std::pair{"chkTermLF", kSendLF}})
         if (auto* c = FindAs<QCheckBox>(QLatin1String(name))) c->setChecked(flags & bit);
+}
+
+void TPageTerminal::spTermParamClick() {
+    TExtrasHost* host = ExtrasHost();
+    if (!host) return;
+    TfrmTermParam f(Owner(), TfrmTermParam::SerialPorts());
+    f.SetSettings(host->TerminalSettings());
+    if (!TfrmTermParam::Runner()(f)) return;
+    const TTerminalSettings s = f.Settings();
+    host->SetTerminalSettings(s);
+    if (auto* lb = FindAs<QLabel>(QStringLiteral("lbTermParam"))) lb->setText(TermParamText(s));
+}
+
+void TPageTerminal::spTermSendFileClick() {
+    TTermSession& s = TTermSession::instance();
+    if (!s.IsOpen()) return;
+    const std::optional<QString> name =
+        Dialogs::instance().chooseOpenFile(QStringLiteral("Sende Datei"), lastFile_, QStringLiteral("*.*|*.*"));
+    if (!name) return;
+    lastFile_ = *name;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    QFile f(*name);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot open file ") + *name);
+    const qint64 size = f.size();
+    tx_ += size;
+    if (auto* e = FindAs<QLineEdit>(QStringLiteral("edTxCnt"))) e->setText(QString::number(tx_));
+    QByteArray length(4, '\0');
+    for (int i = 0; i < 4; ++i) length[i] = char((quint32(size) >> (8 * i)) & 0xFF);
+    s.Write(length);
+    while (!f.atEnd()) {
+        const QByteArray block = f.read(8192);
+        if (block.isEmpty()) break;
+        s.Write(block);
+    }
+}
+
+void TPageTerminal::spTermSaveClick() {
+    const std::optional<QString> name = Dialogs::instance().chooseSaveFile(
+        QStringLiteral("Speichere Protokoll in Datei"), QStringLiteral("SaveTerminal.txt"), QStringLiteral("TXT-Datei|*.txt"),
+        QStringLiteral(".txt"));
+    if (!name) return;
+    auto* mem = FindAs<QPlainTextEdit>(QStringLiteral("memTerm"));
+    QFile f(*name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Exception(QStringLiteral("Cannot create file ") + *name);
+    const QString text = mem ? mem->toPlainText() : QString();
+    f.write(text.toUtf8());
+    if (!text.isEmpty()) f.write("\n");
 }
 
 void TPageTerminal::UpdatecboTermCustom() {

@@ -26,6 +26,15 @@ public:
     // The bytes of a send line (false: the text holds a bad hex pair; nothing was sent).
     bool SendBytes(const QString& text, bool brk, bool cr, bool lf);
     void lstTermSendClick();
+    // The port settings dialog; OK stores the settings and refreshes lbTermParam.
+    void spTermParamClick();
+    // The file's length as 4 bytes little-endian, then its bytes in blocks of 8,192.
+    void spTermSendFileClick();
+    // The view's lines into a UTF-8 text file ("SaveTerminal.txt" proposed; an existing file is
+    // replaced only when confirmed).
+    void spTermSaveClick();
+    // A double-click on either counter resets it to 0.
+    void edXCntClrDblClick(QObject* sender);
     void UpdatecboTermCustom();
     void rbTermChange(QObject* sender);
 
@@ -44,6 +53,7 @@ private:
     qint64 rx_ = 0, tx_ = 0;
     QDateTime lastData_;  // TermLastData
     bool everConnected_ = false;
+    QString lastFile_;  // TermLastFile
 };
 
 }  // namespace vorak

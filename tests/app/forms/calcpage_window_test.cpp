@@ -45,13 +45,6 @@ protected:
         TDeferredTimer::setManualDriving(false);
         MainWindowTest::TearDown();
     }
-    void useTableFile(const QByteArray& lines) {
-        QFile t(dir_.file(QStringLiteral("Tables.txt")));
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write(lines);
-        t.close();
-        writeIni("[Programm]\nTableFile=" + dir_.file(QStringLiteral("Tables.txt")).toUtf8() + "\n");
-    }
     void openCalc() {
         showTab("pgMain", "tabExtras");
         showTab("pgExtra", "tabExtraCalc");

@@ -257,32 +257,26 @@ TEST_F(ExtrasPagesWindow, QuickSearchLocatesOrSearchesLiterally) {
 TEST_F(ExtrasPagesWindow, SearchHitsOpenOnTheirSheet) {
     seedNotes();
     exec({"INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (41, NULL, 'Kalibrierung Netzteil', '2026-03-01')"});
-    showTab("pgMain", "tabSuche");
-    control<QRadioButton>("rbSuchWissen")->setChecked(true);
-    QCoreApplication::processEvents();
-    type("edSuch", QStringLiteral("Schalt"));
-    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
-    QCoreApplication::processEvents();
-    auto* grid = control<QTableView>("grdSuche");
-    ASSERT_EQ(grid->model()->rowCount(), 1);
-    int col = 0;
-    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
-    emit grid->doubleClicked(grid->model()->index(0, col));
-    QCoreApplication::processEvents();
+    // the search page with a kind and a text, its single hit double-clicked
+    auto openHit = [&](const char* kind, const char* text) {
+        showTab("pgMain", "tabSuche");
+        control<QRadioButton>(kind)->setChecked(true);
+        QCoreApplication::processEvents();
+        type("edSuch", QString::fromUtf8(text));
+        TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+        QCoreApplication::processEvents();
+        auto* grid = control<QTableView>("grdSuche");
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        int col = 0;
+        while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+        emit grid->doubleClicked(grid->model()->index(0, col));
+        QCoreApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(openHit("rbSuchWissen", "Schalt"));
     EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QStringLiteral("tabExtraWissen"));
     EXPECT_EQ(wissen()->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
     // a history hit: the work log with that entry
-    showTab("pgMain", "tabSuche");
-    control<QRadioButton>("rbSuchHist")->setChecked(true);
-    QCoreApplication::processEvents();
-    type("edSuch", QStringLiteral("Kalib"));
-    TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(grid->model()->rowCount(), 1);
-    col = 0;
-    while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
-    emit grid->doubleClicked(grid->model()->index(0, col));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(openHit("rbSuchHist", "Kalib"));
     EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QStringLiteral("tabExtraHistorie"));
     EXPECT_EQ(dataset("qHist")->FieldByName(QStringLiteral("ID"))->AsInteger(), 41);
 }

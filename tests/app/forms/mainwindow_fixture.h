@@ -155,6 +155,14 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    // A table file of these lines, named by the configuration.
+    void useTableFile(const QByteArray& lines) {
+        QFile t(dir_.file(QStringLiteral("Tables.txt")));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(lines);
+        t.close();
+        writeIni("[Programm]\nTableFile=" + dir_.file(QStringLiteral("Tables.txt")).toUtf8() + "\n");
+    }
     // A scratch database of its own on the server, with the schema as the configuration
     // dialog creates it, and the configuration pointing at it.
     void useServer(const ServerParams& server) {

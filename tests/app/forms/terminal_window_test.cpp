@@ -19,7 +19,9 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/terminal.h"
+#include "extras/forms/fTermParam.h"
 #include "extras/terminalsession.h"
+#include "ui/forms/components.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/components.h"
 
@@ -45,13 +47,6 @@ protected:
         MainWindowTest::TearDown();
         if (master_ >= 0) ::close(master_);
         if (slave_ >= 0) ::close(slave_);
-    }
-    void useTableFile(const QByteArray& lines) {
-        QFile t(dir_.file(QStringLiteral("Tables.txt")));
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write(lines);
-        t.close();
-        writeIni("[Programm]\nTableFile=" + dir_.file(QStringLiteral("Tables.txt")).toUtf8() + "\n");
     }
     void startOnPty() {
         ASSERT_NO_FATAL_FAILURE(useTableFile("frmMain.Terminal_Port=" + port_.toLocal8Bit() +
@@ -111,6 +106,20 @@ TEST_F(TerminalWindow, ConnectReceiveSendAndShutDown) {
     ASSERT_EQ(::write(master_, "Hi", 2), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view() == QLatin1String("48 69 "); }, 3000))
         << view().toStdString() << "|" << control<QLineEdit>("edRxCnt")->text().toStdString();
+    // a double-click resets that counter only; the next send counts from zero
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("9"));
+    QTest::mouseDClick(control<QLineEdit>("edTxCnt"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("9"));
+    type("edTermSend", QStringLiteral("Z"));
+    control<QCheckBox>("chkTermCR")->setChecked(false);
+    click("btnTermSend");
+    EXPECT_EQ(readMaster(1), QByteArray("Z"));
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("1"));
+    QTest::mouseDClick(control<QLineEdit>("edRxCnt"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("edRxCnt")->text(), QStringLiteral("0"));
+    ASSERT_EQ(::write(master_, "!", 1), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("edRxCnt")->text() == QLatin1String("1"); }, 3000));
     // disconnected: the port closed, sending off
     click("spTermConnect");
     EXPECT_FALSE(control<QWidget>("btnTermSend")->isEnabled());
@@ -119,6 +128,79 @@ TEST_F(TerminalWindow, ConnectReceiveSendAndShutDown) {
     EXPECT_TRUE(TTermSession::instance().ReceiverDone());
     EXPECT_TRUE(TTermSession::instance().DisplayDone());
     EXPECT_FALSE(TTermSession::instance().Started());
+}
+
+TEST_F(TerminalWindow, SendAFileAndSaveTheLog) {
+    ASSERT_NO_FATAL_FAILURE(startOnPty());
+    EXPECT_FALSE(control<QWidget>("spTermSave")->isEnabled());
+    click("spTermConnect");
+    ASSERT_TRUE(control<QWidget>("spTermSendFile")->isEnabled());
+    QByteArray data(10000, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 256);
+    const QString file = dir_.file(QStringLiteral("send.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    dialogs_.openAnswers.push_back(file);
+    click("spTermSendFile");
+    EXPECT_EQ(dialogs_.openCaptions.value(0), QStringLiteral("Sende Datei"));
+    const QByteArray got = readMaster(4 + 10000);
+    ASSERT_EQ(got.size(), 4 + 10000);
+    EXPECT_EQ(got.left(4), QByteArray("\x10\x27\x00\x00", 4));  // 10000 little-endian
+    EXPECT_EQ(got.mid(4), data);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
+    // the log: the view's lines as UTF-8
+    control<QRadioButton>("rbTermAnsi")->setChecked(true);
+    ASSERT_EQ(::write(master_, "Grüße\r\n", 9), 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().contains(QLatin1String("[CR][LF]")); }, 3000));
+    const QString log = dir_.file(QStringLiteral("log.txt"));
+    dialogs_.saveAnswers.push_back(log);
+    ASSERT_TRUE(control<QWidget>("spTermSave")->isEnabled());
+    click("spTermSave");
+    EXPECT_EQ(readFileBytes(log), view().toUtf8() + "\n");
+    EXPECT_TRUE(readFileBytes(log).startsWith(QByteArray("Gr")));
+}
+
+TEST_F(TerminalWindow, PortSettingsDialog) {
+    ASSERT_NO_FATAL_FAILURE(startOnPty());
+    struct Answer {
+        int baud;  // item index, 9 = "andere"
+        QString other;
+        int parity, stop;
+        bool ok;
+    };
+    std::vector<Answer> answers{{9, QStringLiteral("250000"), 2, 0, true}, {4, {}, 0, 1, false}};
+    std::vector<TTerminalSettings> shown;
+    auto saved = TfrmTermParam::Runner();
+    TfrmTermParam::Runner() = [&](TfrmTermParam& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Terminal Parameter"));
+        shown.push_back(f.Settings());
+        const Answer a = answers.front();
+        answers.erase(answers.begin());
+        // the pty is not among the listed devices: the stored port is offered back
+        f.rgrpPort->setItems({port_});
+        f.rgrpPort->setItemIndex(0);
+        f.rgrpBaud->button(a.baud)->click();
+        EXPECT_EQ(f.edBaud->isReadOnly(), a.baud != 9);
+        if (a.baud == 9) f.edBaud->setText(a.other);
+        f.rgrpParity->button(a.parity)->click();
+        f.rgrpStopBits->button(a.stop)->click();
+        EXPECT_TRUE(f.btnOK->isEnabled());
+        return a.ok;
+    };
+    click("spTermParam");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Baudrate, 9600);
+    EXPECT_EQ(shown[0].Parity, QStringLiteral("E"));
+    EXPECT_EQ(shown[0].StopBits, 2);
+    EXPECT_EQ(control<QLabel>("lbTermParam")->text(), port_ + QStringLiteral(": 250000 8O1"));
+    // cancelled: nothing changes
+    click("spTermParam");
+    EXPECT_EQ(control<QLabel>("lbTermParam")->text(), port_ + QStringLiteral(": 250000 8O1"));
+    EXPECT_EQ(frm_->TableState.Terminal.Baudrate, 250000);
+    TfrmTermParam::Runner() = saved;
 }
 
 TEST_F(TerminalWindow, APortThatDoesNotOpenReleasesTheButton) {
