@@ -1,5 +1,8 @@
 #include "labels/barcodeencoder.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QPainter>
 #include <memory>
 #include <zint.h>
@@ -90,11 +93,15 @@ bool LinearKindFromIndex(int index, BarcodeKind* kind) {
 
 QImage RenderLinear(const BarcodeSymbol& s, int module, int height, int quietModules) {
     if (!s.ok() || module < 1 || height < 1) return {};
-    QImage img((s.width + 2 * quietModules) * module, height, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
+    const int w = (s.width + 2 * quietModules) * module;
+    QImage img(w, height, QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    // one row of bars, copied into every row below it
+    auto* first = reinterpret_cast<QRgb*>(img.scanLine(0));
+    std::fill(first, first + w, qRgb(255, 255, 255));
     for (int x = 0; x < s.width; ++x)
-        if (s.dark(x, 0)) p.fillRect((x + quietModules) * module, 0, module, height, Qt::black);
+        if (s.dark(x, 0)) std::fill(first + (x + quietModules) * module, first + (x + quietModules + 1) * module, qRgb(0, 0, 0));
+    for (int y = 1; y < height; ++y) std::memcpy(img.scanLine(y), first, std::size_t(w) * sizeof(QRgb));
     return img;
 }
 

@@ -324,7 +324,8 @@ InfoLabel ExpandInfoLabel(const QString& tpl, const InfoLabelSources& src) {
 
     for (const QString& raw : SplitInfoTemplate(tpl)) {
         const QString expanded = ExpandInfoPlaceholders(raw, src, &label);
-        for (const QString& text : expanded.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+        for (const QString& text : expanded.split(breaks)) {
             InfoLine line;
             line.text = text;
             ApplyInfoLineStyle(line);
