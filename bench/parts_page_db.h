@@ -393,6 +393,21 @@ inline void FillDemoDb(TZConnection& c) {
         // a service note and a knowledge entry for the search page
         "INSERT INTO historie (ID, Projekt_ID, Datum, Projekt, Bezeichnung, Beschreibung, Status, SNr) VALUES"
         " (1, 1, '2026-01-19 10:00:00', 'Netzteil', 'Service Tester', 'Netzteil geprüft', 0, 'NT-001')",
+        // the service history of "Netzteil" (effort sum 3.75), of the device and of three single
+        // devices: U1 of "Netzteil", finished, with a barcode and a line of its cost estimate, U2
+        // without project, U3 of the device
+        "INSERT INTO historie (ID, Projekt_ID, Datum, Bezeichnung, Status, FStatus, Aufwand, FDatum, FVersion) VALUES"
+        " (101, 1, '2026-01-05', 'Lötstelle', NULL, 0, 1.5, NULL, NULL),"
+        " (102, 1, '2026-02-05', 'Trafo brummt', 0, 1, 2.25, NULL, NULL),"
+        " (103, 1, '2026-03-01', 'Neue Platine', 3, 4, NULL, '2026-03-01', 'V2'),"
+        " (104, 6, '2026-01-10', 'Kalibrierung', 1, 3, NULL, NULL, NULL),"
+        " (105, 6, '2026-02-10', 'Sonde getauscht', 3, 0, 0.75, NULL, NULL)",
+        "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, Status, SNr, Barcode, Bauteil_ID, BauteilVariante_ID,"
+        " Kosten_ID, KostenPos_ID, Menge) VALUES (11, 1, 'U1', 5, '1', 'B1', 1, 1, 1, 1, 1),"
+        " (12, NULL, 'U2', 0, '2', NULL, NULL, NULL, NULL, NULL, 1), (13, 6, 'U3', 6, '3', NULL, 1, NULL, NULL, NULL, 1)",
+        "INSERT INTO historie (ID, Projekteinzel_ID, Datum, Bezeichnung, Status, FStatus, Aufwand) VALUES"
+        " (111, 11, '2026-01-02', 'U1 Reparatur', 0, 0, 0.5), (112, 11, '2026-01-03', 'U1 Prüfung', 3, 0, NULL),"
+        " (113, 13, '2026-01-04', 'U3 Reparatur', 0, 0, NULL)",
         "INSERT INTO wissen (ID, Bezeichnung, Beschreibung, Thema) VALUES"
         " (1, 'BC547 Pinbelegung', 'TO-92 von vorn: C B E', 'Transistoren')",
         // the cost estimates of "Netzteil": an offer with two lines and a discount, an older one delivered

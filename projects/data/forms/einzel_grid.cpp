@@ -79,6 +79,7 @@ QComboBox* TEinzelList::CostCombo(bool line) {
     const qint64 current = RowInt(&q, line ? "KostenPos_ID" : "Kosten_ID");
     const QSignalBlocker block(kept);
     kept->clear();
+    SetTag(kept, line ? -2 : -1);
     QPalette palette = kept->palette();
     if (ListEmptyOrClosed() || owner < 1) {
         // nothing to choose from: no selection, disabled in the button face
@@ -86,7 +87,6 @@ QComboBox* TEinzelList::CostCombo(bool line) {
         palette.setColor(QPalette::Button, TColorToQColor(clBtnFace));
         kept->setPalette(palette);
     } else {
-        SetTag(kept, line ? -2 : -1);
         kept->addItem(QString(), qlonglong(0));
         std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q.Connection() ? q.Connection() : &DB()));
         r->SQL().SetText(QStringLiteral("SELECT ID, Bezeichnung\nFROM ") +

@@ -46,6 +46,7 @@ public:
         : owner_(owner), list_(list) {
         if (DataSet() && DataSet()->Active()) return;
         for (const auto& [control, sheet] : sheets) {
+            if (!control) continue;
             auto* pg = FindComponentAs<TPageControl>(owner_, QLatin1String(control));
             if (!pg) continue;
             before_.emplace_back(pg, pg->ActivePage());
@@ -112,8 +113,7 @@ void THistoryLists::GotoKost(HistoryList from, QObject* sender) {
 
 bool THistoryLists::LocatePosition(bool device, qint64 id) {
     const PosTarget& p = device ? kDevicePos : kProjectPos;
-    SheetTrial trial(owner_, p.list, {{p.pageControl, p.sheet}});
-    if (p.innerControl) ShowSheet(owner_, p.innerControl, p.innerSheet);
+    SheetTrial trial(owner_, p.list, {{p.pageControl, p.sheet}, {p.innerControl, p.innerSheet}});
     TDataSet* positions = trial.DataSet();
     if (!positions || !positions->Active()) return false;
     if (Editing(*positions)) positions->Post();
