@@ -35,8 +35,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"spBLiefWebClick", "web price window (not filed yet)"},
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
-        {"mnPPKisteBauteilClick", "further position actions (not filed yet)"},
-        {"mnPGPKisteBauteilClick", "further position actions (not filed yet)"},
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         {"UpdatecboTermCustom", "terminal page (not filed yet)"},

@@ -253,6 +253,35 @@ TEST_F(PPosListWindow, ExtrasMenuTogglesTheTechnicalDataPanel) {
     EXPECT_TRUE(frm_->FindMainComponent(QStringLiteral("panPPTecData"))->findChild<QWidget*>(TecDataFrameName(QStringLiteral("tcsiPPos"))));
 }
 
+// "Kiste von Bauteil" shows the stock rows below the positions exactly while it is ticked.
+TEST_F(PPosListWindow, ExtrasMenuTogglesTheStockPanel) {
+    openPositions();
+    const struct {
+        const char *sheet, *menu, *item, *panel, *handler;
+    } sides[] = {{"tabPPos", "popPPExp", "mnPPKisteBauteil", "panPPosKiste", "mnPPKisteBauteilClick"},
+                 {"tabPGPPos", "popPGPExp", "mnPGPKisteBauteil", "panPGPosKiste", "mnPGPKisteBauteilClick"}};
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.sheet);
+        auto* sheet = control<QWidget>(s.sheet);
+        auto shown = [&] { return control<QWidget>(s.panel)->isVisibleTo(sheet); };
+        QAction* box = item(s.menu, QStringLiteral("Kiste von Bauteil"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QLatin1String(s.item));
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(shown());
+        box->trigger();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(shown());
+        box->trigger();
+        EXPECT_TRUE(shown());
+        // the table file restores the tick and calls without sender
+        box->setChecked(false);
+        CallHandler(frm_, QLatin1String(s.handler), nullptr);
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(shown());
+    }
+}
+
 // A scan on the positions tab opens the list's filters, goes to the scanned position's project
 // and finds the position; a variant alone puts the related-variant filter on it and marks
 // the storage row, in the project's own box while the project prefers it.
