@@ -167,7 +167,7 @@ TEST_F(ExportsWindow, TheXmlLayoutIsTheGoldenOne) {
     TMainHandlers::Of(frm_)->ActiveControlOverride = nullptr;
     QLocale::setDefault(kept);
     qputenv("TZ", keptTz);
-    const QString golden = QString::fromUtf8(__FILE__).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/golden/export_console.xml");
+    const QString golden = test::SourceDir() + QStringLiteral("/tests/app/forms/golden/export_console.xml");
     const QByteArray got = test::readFileBytes(file);
     if (qEnvironmentVariableIsSet("VORAK_UPDATE_GOLDEN")) test::writeFileBytes(golden, got);
     const QByteArray want = test::readFileBytes(golden);
