@@ -282,6 +282,36 @@ TEST_F(PPosListWindow, ExtrasMenuTogglesTheStockPanel) {
     }
 }
 
+// "Historien-Eintrag erzeugen": the history tab with a new entry for the position; a second
+// one for the same position only after the question.
+TEST_F(PPosListWindow, HistoryEntryFromAPosition) {
+    openPositions();
+    locate("T1");
+    const qint64 id = dataset("qPPos")->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    QAction* toHist = item("popPPExp", QStringLiteral("Historien-Eintrag erzeugen"));
+    ASSERT_TRUE(toHist);
+    EXPECT_EQ(toHist->objectName(), QStringLiteral("mnPPosToHist"));
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(control<TPageControl>("pgProjekt")->ActivePage(), control<TTabSheet>("tabPHistorie"));
+    TDataSet* hist = dataset("qHist1");
+    ASSERT_TRUE(hist && hist->State() == TDataSetState::Insert);
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("ProjektPos_ID"))->AsLargeInt(), id);
+    hist->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("Getauscht"));
+    hist->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=%1").arg(id)).toInt(), 1);
+    // the position has an entry already: No keeps it at one
+    showTab("pgProjekt", "tabPPos");
+    dialogs_.yesAnswers = {false};
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(dialogs_.questions.value(0),
+              QStringLiteral("Dieses Bauteil ist bereits in der Historie vermerkt. Soll ein neuer Historien Eintrag für das "
+                             "Bauteil angelegt werden?"));
+    EXPECT_EQ(dialogs_.questionCaptions.value(0), QStringLiteral("Position in Historie eintragen"));
+    EXPECT_NE(hist->State(), TDataSetState::Insert);
+}
+
 // A scan on the positions tab opens the list's filters, goes to the scanned position's project
 // and finds the position; a variant alone puts the related-variant filter on it and marks
 // the storage row, in the project's own box while the project prefers it.
