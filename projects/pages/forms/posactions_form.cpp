@@ -55,6 +55,29 @@ void ToHistory(QWidget* owner, TPageProjekt& page, const HistSide& side) {
 
 }  // namespace
 
+void PrepareDevicePositionMenu(QWidget* owner) {
+    auto item = [owner](const char* name) { return FindComponentAs<QAction>(owner, QLatin1String(name)); };
+    const bool ro = DokuReadOnlyMode();
+    auto* posPtr = dynamic_cast<TDataSet*>(FindComponent(owner, QStringLiteral("qPGPos")));
+    auto* devicePtr = dynamic_cast<TDataSet*>(FindComponent(owner, QStringLiteral("qPGeraet")));
+    if (!posPtr || !devicePtr) return;
+    const TDataSet& pos = *posPtr;
+    const TDataSet& device = *devicePtr;
+    auto intOf = [](const TDataSet& ds, const char* field) -> qint64 {
+        const TField* f = ds.Active() && !ds.IsEmpty() ? ds.FindField(QLatin1String(field)) : nullptr;
+        return f && !f->IsNull() ? f->AsLargeInt() : 0;
+    };
+    const bool price = !ro;
+    if (QAction* a = item("mnPGPEPreis")) a->setEnabled(price);
+    if (QAction* a = item("mnPGPEPreisVon")) a->setEnabled(price);
+    if (QAction* a = item("mnPGPEPreisIn")) a->setEnabled(price && intOf(device, "BauteilVariante_ID") > 0);
+    if (QAction* a = item("mnPGPInfoEtikett")) {
+        const TField* info = pos.Active() && !pos.IsEmpty() ? pos.FindField(QStringLiteral("Info")) : nullptr;
+        a->setEnabled(info && !info->AsString().isEmpty());
+    }
+    if (QAction* a = item("mnPGPosToHist")) a->setEnabled(!ro && pos.Active() && !pos.IsEmpty());
+}
+
 void WirePositionActions(QWidget* owner, TPageProjekt& page) {
     for (const HistSide& side : kHistSides) {
         const HistSide* s = &side;

@@ -312,6 +312,40 @@ TEST_F(PPosListWindow, HistoryEntryFromAPosition) {
     EXPECT_NE(hist->State(), TDataSetState::Insert);
 }
 
+// The device positions' menu as it opens: the history item needs a position and no read-only
+// mode.
+TEST_F(PPosListWindow, DevicePositionMenuFollowsItsRules) {
+    openPositions();
+    auto* menu = control<TPopupMenu>("popPGPExp");
+    ASSERT_TRUE(menu);
+    QAction* toHist = control<QAction>("mnPGPosToHist");
+    ASSERT_TRUE(toHist);
+    EXPECT_TRUE(menu->actions().contains(toHist));
+    exec(QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Menge) VALUES (799, 106, 'G1', 1)"));
+    showTab("pgProjMain", "tabPGeraet");
+    ASSERT_NO_FATAL_FAILURE(clickNode("tvPGeraet", QStringLiteral("Messgerät")));
+    showTab("pgGeraet", "tabPGPPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    settle();
+    TDataSet* pos = dataset("qPGPos");
+    ASSERT_EQ(dataset("qPGeraet")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 106);
+    ASSERT_TRUE(pos && pos->Active() && pos->Locate(QStringLiteral("ID"), 799));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(toHist->isEnabled());
+    // the device side's entry goes to the device's history
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(control<TPageControl>("pgGeraet")->ActivePage(), control<TTabSheet>("tabPGHistorie"));
+    TDataSet* hist = dataset("qHist2");
+    ASSERT_TRUE(hist && hist->State() == TDataSetState::Insert);
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("ProjektPos_ID"))->AsLargeInt(), 799);
+    hist->Cancel();
+    frm_->ToggleReadOnly();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(toHist->isEnabled());
+    frm_->ToggleReadOnly();
+}
+
 // A scan on the positions tab opens the list's filters, goes to the scanned position's project
 // and finds the position; a variant alone puts the related-variant filter on it and marks
 // the storage row, in the project's own box while the project prefers it.
