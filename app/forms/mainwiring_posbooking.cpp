@@ -71,14 +71,24 @@ void CancelQuietly(TDataSet& ds) {
 // The stock panel under a position list with its grid over the parts page's stock list.
 void CreateStockPanel(TfrmMain& frm, RecordKind kind, TSideGrid& stock) {
     const BookingNames& n = namesOf(kind);
-    if (FindComponent(&frm, QLatin1String(n.panel))) return;
+    // the window's table of named controls may have made the panel and grid already, waiting
+    // in its hidden holder: they move to the sheet
+    auto waiting = [&frm](const char* name) {
+        auto* w = FindComponentAs<QWidget>(&frm, QLatin1String(name));
+        return w && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("panNamedComponents") ? w : nullptr;
+    };
+    auto* panel = qobject_cast<TPanel*>(waiting(n.panel));
+    if (!panel && FindComponent(&frm, QLatin1String(n.panel))) return;
     auto* sheet = FindComponentAs<TTabSheet>(&frm, QLatin1String(n.sheet));
     auto* col = sheet ? qobject_cast<QVBoxLayout*>(sheet->layout()) : nullptr;
     if (!col) return;
-    auto* panel = MakeComponent<TPanel>(&frm, QLatin1String(n.panel), sheet);
+    if (panel) panel->setParent(sheet);
+    else panel = MakeComponent<TPanel>(&frm, QLatin1String(n.panel), sheet);
     auto* box = new QVBoxLayout(panel);
     box->setContentsMargins(0, 0, 0, 0);
-    auto* grid = MakeComponent<TDBGrid>(&frm, QLatin1String(n.grid), panel);
+    auto* grid = qobject_cast<TDBGrid*>(waiting(n.grid));
+    if (grid) grid->setParent(panel);
+    else grid = MakeComponent<TDBGrid>(&frm, QLatin1String(n.grid), panel);
     grid->SetDataSource(&stock.Source);
     grid->SetDrawMode(TGridDrawMode::Generic);
     box->addWidget(grid);

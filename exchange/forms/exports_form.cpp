@@ -1,4 +1,5 @@
 #include "exchange/forms/exports_form.h"
+#include "projects/pages/forms/posactions_form.h"
 #include "projects/pages/forms/projversion_form.h"
 
 #include <QAction>
@@ -180,7 +181,11 @@ void WireExports(QWidget* form, const TExportsHost& host) {
         exports->activate("tabPGeraet");
         PrepareVersionMenu(form, RecordKind::Device);
     });
-    RegisterHandler(form, QStringLiteral("popPGPExpPopup"), [exports](QObject*) { exports->activate("tabPGPos"); });
+    RegisterHandler(form, QStringLiteral("popPGPExpPopup"), [exports, form](QObject*) {
+        TraceScope trace(QStringLiteral("TfrmMain.popPGPExpPopup"));
+        exports->activate("tabPGPos");
+        PrepareDevicePositionMenu(form);
+    });
 
     // the project export file in the project list's menu
     RegisterHandler(form, QStringLiteral("mnPExportClick"), [exports](QObject*) { exports->mnPExportClick(); });

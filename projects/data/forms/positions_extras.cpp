@@ -23,13 +23,19 @@ struct ExtrasNames {
     const char* tecClick;      // mnPPTecDataClick / mnGPTecDataClick
     const char* tecPanel;      // panPPTecData / panGPTecData
     const char* tecSplitter;   // spPPTecData / spGPTecData
+    const char* boxItem;       // mnPPKisteBauteil / mnPGPKisteBauteil
+    const char* boxClick;      // mnPPKisteBauteilClick / mnPGPKisteBauteilClick
+    const char* boxPanel;      // panPPosKiste / panPGPosKiste
+    const char* boxSplitter;   // Splitter79 / Splitter81
 };
 
 const ExtrasNames& extrasOf(RecordKind kind) {
     static const ExtrasNames project{"spPPExp",     "spPPExpClick",     "popPPExp",   "mnPPTecData",
-                                     "mnPPTecDataClick", "panPPTecData", "spPPTecData"};
+                                     "mnPPTecDataClick", "panPPTecData", "spPPTecData", "mnPPKisteBauteil",
+                                     "mnPPKisteBauteilClick", "panPPosKiste", "Splitter79"};
     static const ExtrasNames device{"spPGPExp",    "spPGPExpClick",    "popPGPExp",  "mnGPTecData",
-                                    "mnGPTecDataClick", "panGPTecData", "spGPTecData"};
+                                    "mnGPTecDataClick", "panGPTecData", "spGPTecData", "mnPGPKisteBauteil",
+                                    "mnPGPKisteBauteilClick", "panPGPosKiste", "Splitter81"};
     return kind == RecordKind::Project ? project : device;
 }
 
@@ -49,6 +55,16 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
                          [this, item, n] { CallHandler(owner_, QLatin1String(n.tecClick), item); });
     }
     RegisterHandler(owner_, QLatin1String(n.tecClick), [this](QObject* s) { RunLogged([&] { TecDataClick(s); }); });
+    // "Kiste von Bauteil": the stock rows of the position's part below the list, ticked at start
+    if (!Find(n.boxItem)) {
+        auto* item = MakeComponent<QAction>(owner_, QLatin1String(n.boxItem), QStringLiteral("Kiste von Bauteil"), menu);
+        item->setCheckable(true);
+        item->setChecked(true);
+        menu->addAction(item);
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item, n] { CallHandler(owner_, QLatin1String(n.boxClick), item); });
+    }
+    RegisterHandler(owner_, QLatin1String(n.boxClick), [this](QObject* s) { RunLogged([&] { BoxPanelClick(s); }); });
     if (kind_ == RecordKind::Project) CreatePartLinkItems(menu);
 
     if (!Find(n.button)) {
@@ -111,6 +127,18 @@ void TProjektPositions::TecDataClick(QObject*) {
     const bool shown = item->isChecked();
     if (auto* panel = FindAs<QWidget>(n.tecPanel)) panel->setVisible(shown);
     if (auto* h = FindAs<QWidget>(n.tecSplitter)) h->setVisible(shown);
+}
+
+// mnPPKisteBauteilClick / mnPGPKisteBauteilClick: the stock panel and its splitter are shown
+// exactly while the item is ticked (the item turned its tick on the click; the table file
+// calls without sender after restoring it).
+void TProjektPositions::BoxPanelClick(QObject*) {
+    const ExtrasNames& n = extrasOf(kind_);
+    auto* item = FindAs<QAction>(n.boxItem);
+    if (!item) return;
+    const bool shown = item->isChecked();
+    if (auto* panel = FindAs<QWidget>(n.boxPanel)) panel->setVisible(shown);
+    if (auto* h = FindAs<QWidget>(n.boxSplitter)) h->setVisible(shown);
 }
 
 }  // namespace vorak

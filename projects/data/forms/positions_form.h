@@ -189,6 +189,7 @@ private:
     // position (panPPosDet) and the second detail panel the toggle spPPosDet shows.
     QWidget* CreateDetailPanels(QWidget* sheet, QWidget* top);
     void TecDataClick(QObject* sender);
+    void BoxPanelClick(QObject* sender);
     void WireRecordEvents();
     void SetEnabled(const char* name, bool on);
     bool IsEnabled(const char* name) const;

@@ -27,6 +27,7 @@
 #include "projects/pages/forms/docversion_form.h"
 #include "projects/pages/forms/projversion_form.h"
 #include "projects/pages/forms/storageled_form.h"
+#include "projects/pages/forms/posactions_form.h"
 
 namespace vorak {
 
@@ -70,6 +71,7 @@ void TPageProjekt::CreateComponents() {
     (new TDocVersions(Owner()))->CreateComponents();
     (new TProjVersionCommands(Owner(), *this))->CreateComponents();
     WireStorageLed(Owner(), *this);
+    WirePositionActions(Owner(), *this);
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QTest>
 #include <QTreeView>
@@ -142,6 +143,36 @@ TEST_F(ExportsWindow, TheXmlExportOfTheFocusedListReadsBack) {
     EXPECT_TRUE(names.contains(QStringLiteral("BC557")));
     EXPECT_FALSE(root.contains(QLatin1Char(' ')));
     EXPECT_FALSE(root.isEmpty());
+}
+
+// The XML layout as the program writes it, with the clock and the locale pinned: the root
+// named after the page, the date stamp, one Data element per row, escapes and line breaks.
+TEST_F(ExportsWindow, TheXmlLayoutIsTheGoldenOne) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    // the stamp names the time zone: the one of the test environment, pinned here as well
+    const QByteArray keptTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    test::FakeClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 5, 7)));
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frm_->show();
+    control<TSqlEditor>("memDebugSQL")->setText(
+        QStringLiteral("SELECT 1 AS Nr, 'a&<b \"c\"' AS Text, 'x' || char(13) || char(10) || 'y' AS Memo UNION ALL "
+                       "SELECT 2, '', NULL"));
+    click("btnDebugSQL");
+    TMainHandlers::Of(frm_)->ActiveControlOverride = control<TDBGrid>("grdDebug");
+    const QString file = dir_.file(QStringLiteral("Konsole.xml"));
+    dialogs_.saveAnswers.push_back(file);
+    control<QAction>("mnExpXML")->trigger();
+    TMainHandlers::Of(frm_)->ActiveControlOverride = nullptr;
+    QLocale::setDefault(kept);
+    qputenv("TZ", keptTz);
+    const QString golden = test::SourceDir() + QStringLiteral("/tests/app/forms/golden/export_console.xml");
+    const QByteArray got = test::readFileBytes(file);
+    if (qEnvironmentVariableIsSet("VORAK_UPDATE_GOLDEN")) test::writeFileBytes(golden, got);
+    const QByteArray want = test::readFileBytes(golden);
+    ASSERT_FALSE(want.isEmpty()) << "missing " << golden.toStdString();
+    EXPECT_EQ(got.toStdString(), want.toStdString());
 }
 
 TEST_F(ExportsWindow, ThePositionMenusWriteTheirLists) {

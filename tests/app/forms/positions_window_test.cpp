@@ -253,6 +253,99 @@ TEST_F(PPosListWindow, ExtrasMenuTogglesTheTechnicalDataPanel) {
     EXPECT_TRUE(frm_->FindMainComponent(QStringLiteral("panPPTecData"))->findChild<QWidget*>(TecDataFrameName(QStringLiteral("tcsiPPos"))));
 }
 
+// "Kiste von Bauteil" shows the stock rows below the positions exactly while it is ticked.
+TEST_F(PPosListWindow, ExtrasMenuTogglesTheStockPanel) {
+    openPositions();
+    const struct {
+        const char *sheet, *menu, *item, *panel, *handler;
+    } sides[] = {{"tabPPos", "popPPExp", "mnPPKisteBauteil", "panPPosKiste", "mnPPKisteBauteilClick"},
+                 {"tabPGPPos", "popPGPExp", "mnPGPKisteBauteil", "panPGPosKiste", "mnPGPKisteBauteilClick"}};
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.sheet);
+        auto* sheet = control<QWidget>(s.sheet);
+        auto shown = [&] { return control<QWidget>(s.panel)->isVisibleTo(sheet); };
+        QAction* box = item(s.menu, QStringLiteral("Kiste von Bauteil"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->objectName(), QLatin1String(s.item));
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(shown());
+        box->trigger();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(shown());
+        box->trigger();
+        EXPECT_TRUE(shown());
+        // the table file restores the tick and calls without sender
+        box->setChecked(false);
+        CallHandler(frm_, QLatin1String(s.handler), nullptr);
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(shown());
+    }
+}
+
+// "Historien-Eintrag erzeugen": the history tab with a new entry for the position; a second
+// one for the same position only after the question.
+TEST_F(PPosListWindow, HistoryEntryFromAPosition) {
+    openPositions();
+    locate("T1");
+    const qint64 id = dataset("qPPos")->FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    QAction* toHist = item("popPPExp", QStringLiteral("Historien-Eintrag erzeugen"));
+    ASSERT_TRUE(toHist);
+    EXPECT_EQ(toHist->objectName(), QStringLiteral("mnPPosToHist"));
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(control<TPageControl>("pgProjekt")->ActivePage(), control<TTabSheet>("tabPHistorie"));
+    TDataSet* hist = dataset("qHist1");
+    ASSERT_TRUE(hist && hist->State() == TDataSetState::Insert);
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("ProjektPos_ID"))->AsLargeInt(), id);
+    hist->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QStringLiteral("Getauscht"));
+    hist->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM historie WHERE ProjektPos_ID=%1").arg(id)).toInt(), 1);
+    // the position has an entry already: No keeps it at one
+    showTab("pgProjekt", "tabPPos");
+    dialogs_.yesAnswers = {false};
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(dialogs_.questions.value(0),
+              QStringLiteral("Dieses Bauteil ist bereits in der Historie vermerkt. Soll ein neuer Historien Eintrag für das "
+                             "Bauteil angelegt werden?"));
+    EXPECT_EQ(dialogs_.questionCaptions.value(0), QStringLiteral("Position in Historie eintragen"));
+    EXPECT_NE(hist->State(), TDataSetState::Insert);
+}
+
+// The device positions' menu as it opens: the history item needs a position and no read-only
+// mode.
+TEST_F(PPosListWindow, DevicePositionMenuFollowsItsRules) {
+    openPositions();
+    auto* menu = control<TPopupMenu>("popPGPExp");
+    ASSERT_TRUE(menu);
+    QAction* toHist = control<QAction>("mnPGPosToHist");
+    ASSERT_TRUE(toHist);
+    EXPECT_TRUE(menu->actions().contains(toHist));
+    exec(QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Menge) VALUES (799, 106, 'G1', 1)"));
+    showTab("pgProjMain", "tabPGeraet");
+    ASSERT_NO_FATAL_FAILURE(clickNode("tvPGeraet", QStringLiteral("Messgerät")));
+    showTab("pgGeraet", "tabPGPPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    settle();
+    TDataSet* pos = dataset("qPGPos");
+    ASSERT_EQ(dataset("qPGeraet")->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 106);
+    ASSERT_TRUE(pos && pos->Active() && pos->Locate(QStringLiteral("ID"), 799));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(toHist->isEnabled());
+    // the device side's entry goes to the device's history
+    toHist->trigger();
+    settle();
+    EXPECT_EQ(control<TPageControl>("pgGeraet")->ActivePage(), control<TTabSheet>("tabPGHistorie"));
+    TDataSet* hist = dataset("qHist2");
+    ASSERT_TRUE(hist && hist->State() == TDataSetState::Insert);
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("ProjektPos_ID"))->AsLargeInt(), 799);
+    hist->Cancel();
+    frm_->ToggleReadOnly();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(toHist->isEnabled());
+    frm_->ToggleReadOnly();
+}
+
 // A scan on the positions tab opens the list's filters, goes to the scanned position's project
 // and finds the position; a variant alone puts the related-variant filter on it and marks
 // the storage row, in the project's own box while the project prefers it.

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTreeView>
@@ -92,20 +93,29 @@ TEST_F(StorageLedWindow, ThePositionsStockPlaceIsSent) {
     EXPECT_TRUE(logLines().contains(QString::fromUtf8("Send to /dev/ttyLED: K;7;B12¶")));
     EXPECT_TRUE(picker.asked.isEmpty());
 
-    // two places: the picker offers them, the one picked is sent; a cancelled pick sends nothing
+    // two places with the stock panel hidden: the picker offers them, the one picked is sent;
+    // a cancelled pick sends nothing
     exec("UPDATE bauteilkiste SET BauteilVariante_ID=201, Kiste_ID=8, LagerNr='C3' WHERE ID=602");
+    control<QAction>("mnPPKisteBauteil")->trigger();
+    ASSERT_FALSE(control<QWidget>("panPPosKiste")->isVisible());
     picker.rows = {602};
-    ASSERT_TRUE(control<QWidget>("spPLED")->isEnabled());
-    ASSERT_TRUE(control<QWidget>("spPLED")->isVisible()) << control<QWidget>("spPLED")->parentWidget()->objectName().toStdString();
+    ASSERT_TRUE(control<QWidget>("spPLED")->isVisible());
     click("spPLED");
     ASSERT_EQ(picker.asked.size(), 1);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent.value(1), QByteArray("K;8;C3\r"));
-    ASSERT_EQ(picker.asked.size(), 1);
     EXPECT_EQ(picker.asked[0].Mode, 9);
     EXPECT_EQ(picker.asked[0].OfferedRows, (QList<qint64>{601, 602}));
     click("spPLED");
+    EXPECT_EQ(picker.asked.size(), 2);
     EXPECT_EQ(sent.size(), 2);
+    // the panel shown: its current stock row is the place, without a pick
+    control<QAction>("mnPPKisteBauteil")->trigger();
+    ASSERT_TRUE(control<QWidget>("panPPosKiste")->isVisible());
+    click("spPLED");
+    EXPECT_EQ(picker.asked.size(), 2);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent.value(2), QByteArray("K;7;B12\r"));
     LedPortSeam() = savedPort;
 }
 

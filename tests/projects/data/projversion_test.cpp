@@ -107,7 +107,7 @@ TEST_P(ProjVersionDb, MoveTakesTheFrozenCopiesAlongAndSeesSubRecords) {
                            QStringLiteral("4|0|NULL"), QStringLiteral("5|1|NULL")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ProjVersionDb, ::testing::Values("sqlite", "postgresql", "mysql"),
+INSTANTIATE_TEST_SUITE_P(Engines, ProjVersionDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(ProjVersion, ItemCaptions) {
