@@ -14,7 +14,12 @@ class ProjectPageTest : public MainWindowTest {
 protected:
     void openProjects() {
         start();
-        ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+        // on a server the parts' type must exist, and the orphan (parent missing) is refused
+        if (scratch_ && value(QStringLiteral("SELECT COUNT(*) FROM tree_typ WHERE ID=1")).toInt() == 0)
+            exec("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')");
+        ProjektFixture::seed([this](const QString& sql) {
+            if (!scratch_ || !sql.contains(QLatin1String("'Waise'"))) exec(sql);
+        });
         frm_->show();
         showTab("pgMain", "tabProjekt");
         settle();

@@ -21,8 +21,14 @@ namespace {
 
 class ProjectPickersWindow : public test::ProjectPageTest {
 protected:
+    // The server the window runs on (none: SQLite).
+    virtual const char* ServerKind() const { return nullptr; }
     void SetUp() override {
         ProjectPageTest::SetUp();
+        if (const char* kind = ServerKind()) {
+            VORAK_REQUIRE_SERVER(server, kind);
+            useServer(server);
+        }
         openProjects();
         exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (451, 1, 'R 10k')",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (452, 1, 'C 100n')",
@@ -64,66 +70,96 @@ protected:
         ASSERT_TRUE(CallHandler(frm_, QLatin1String(combo) + QStringLiteral("Change"), c));
     }
     QVariant field(TDataSet* d, const char* name) { return d->FieldByName(QLatin1String(name))->Value(); }
+    // A cost position takes the part, its only variant and the variant's data; the empty entry clears.
+    void costPositionCases() {
+        TDataSet* d = list("qPKostPos", "kostenpos", "cboPKPBauteil", "cboPKPCase", {251});
+        ASSERT_TRUE(d);
+        choose("cboPKPBauteil", 1);
+        EXPECT_EQ(d->State(), TDataSetState::Edit);  // not posted
+        EXPECT_EQ(field(d, "Bauteil_ID").toLongLong(), 451);
+        EXPECT_EQ(field(d, "BauteilVariante_ID").toLongLong(), 251);
+        EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("10k 0805"));
+        EXPECT_EQ(field(d, "ArtikelNr").toString(), QStringLiteral("A1"));
+        EXPECT_EQ(field(d, "Barcode").toString(), QStringLiteral("B1"));
+        EXPECT_EQ(field(d, "Art").toInt(), 3);
+        EXPECT_DOUBLE_EQ(field(d, "VPreis").toDouble(), 0.02);
+        EXPECT_DOUBLE_EQ(field(d, "VPSum").toDouble(), 1.8);
+        // a variant without designation: the part's name
+        exec("UPDATE bauteilvariante SET Bezeichnung='' WHERE ID=251");
+        d->FieldByName(QStringLiteral("BauteilVariante_ID"))->Clear();
+        choose("cboPKPCase", 1);
+        EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("R 10k"));
+        // the empty entry clears both
+        choose("cboPKPBauteil", 0);
+        EXPECT_TRUE(field(d, "Bauteil_ID").isNull());
+        EXPECT_TRUE(field(d, "BauteilVariante_ID").isNull());
+    }
+    // A variant deleted after the combo was filled writes nothing.
+    void deletedVariantCase() {
+        TDataSet* d = list("qPKostPos", "kostenpos", "cboPKPBauteil", "cboPKPCase", {251});
+        ASSERT_TRUE(d);
+        // (the document row lets go of it first, as the servers' keys ask)
+        exec("UPDATE projektdoku SET BauteilVariante_ID=NULL WHERE ID=811");
+        exec("DELETE FROM bauteilvariante WHERE ID=251");
+        choose("cboPKPCase", 1);
+        EXPECT_EQ(d->State(), TDataSetState::Browse);
+        EXPECT_TRUE(field(d, "BauteilVariante_ID").isNull());
+        EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("Widerstand"));
+        EXPECT_EQ(d->property("CaseBauteilID").toInt(), -1);  // the combo is refilled
+    }
+    // A document row takes the part (two variants: none), a single device the variant's price.
+    void documentAndSingleDeviceCases() {
+        TDataSet* doku = list("qPDoku", "projektdoku", "cboPPDokuBauteil", "cboPPDokuCase", {});
+        ASSERT_TRUE(doku);
+        // the stored part: nothing happens
+        choose("cboPPDokuBauteil", 1);
+        EXPECT_EQ(doku->State(), TDataSetState::Browse);
+        // a part with two variants: the variant left open
+        choose("cboPPDokuBauteil", 2);
+        EXPECT_EQ(field(doku, "Bauteil_ID").toLongLong(), 452);
+        EXPECT_TRUE(field(doku, "BauteilVariante_ID").isNull());
+        EXPECT_EQ(field(doku, "Bezeichnung").toString(), QStringLiteral("Plan"));
+        doku->Cancel();
+
+        TDataSet* einzel = list("qPEinzel", "projekteinzel", "cboPEBauteil", "cboPECase", {251});
+        ASSERT_TRUE(einzel);
+        choose("cboPECase", 1);
+        EXPECT_EQ(field(einzel, "BauteilVariante_ID").toLongLong(), 251);
+        EXPECT_DOUBLE_EQ(field(einzel, "EPreis").toDouble(), 0.02);
+        EXPECT_EQ(field(einzel, "ArtikelNr").toString(), QStringLiteral("A1"));
+        einzel->Cancel();
+    }
 };
 
 }  // namespace
 
 TEST_F(ProjectPickersWindow, CostPositionTakesThePartsOnlyVariantWithItsData) {
-    TDataSet* d = list("qPKostPos", "kostenpos", "cboPKPBauteil", "cboPKPCase", {251});
-    ASSERT_TRUE(d);
-    choose("cboPKPBauteil", 1);
-    EXPECT_EQ(d->State(), TDataSetState::Edit);  // not posted
-    EXPECT_EQ(field(d, "Bauteil_ID").toLongLong(), 451);
-    EXPECT_EQ(field(d, "BauteilVariante_ID").toLongLong(), 251);
-    EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("10k 0805"));
-    EXPECT_EQ(field(d, "ArtikelNr").toString(), QStringLiteral("A1"));
-    EXPECT_EQ(field(d, "Barcode").toString(), QStringLiteral("B1"));
-    EXPECT_EQ(field(d, "Art").toInt(), 3);
-    EXPECT_DOUBLE_EQ(field(d, "VPreis").toDouble(), 0.02);
-    EXPECT_DOUBLE_EQ(field(d, "VPSum").toDouble(), 1.8);
-    // a variant without designation: the part's name
-    exec("UPDATE bauteilvariante SET Bezeichnung='' WHERE ID=251");
-    d->FieldByName(QStringLiteral("BauteilVariante_ID"))->Clear();
-    choose("cboPKPCase", 1);
-    EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("R 10k"));
-    // the empty entry clears both
-    choose("cboPKPBauteil", 0);
-    EXPECT_TRUE(field(d, "Bauteil_ID").isNull());
-    EXPECT_TRUE(field(d, "BauteilVariante_ID").isNull());
+    costPositionCases();
 }
 
 TEST_F(ProjectPickersWindow, DeletedVariantWritesNothing) {
-    TDataSet* d = list("qPKostPos", "kostenpos", "cboPKPBauteil", "cboPKPCase", {251});
-    ASSERT_TRUE(d);
-    exec("DELETE FROM bauteilvariante WHERE ID=251");
-    choose("cboPKPCase", 1);
-    EXPECT_EQ(d->State(), TDataSetState::Browse);
-    EXPECT_TRUE(field(d, "BauteilVariante_ID").isNull());
-    EXPECT_EQ(field(d, "Bezeichnung").toString(), QStringLiteral("Widerstand"));
-    EXPECT_EQ(d->property("CaseBauteilID").toInt(), -1);  // the combo is refilled
+    deletedVariantCase();
 }
 
 TEST_F(ProjectPickersWindow, DocumentAndSingleDevicePickers) {
-    TDataSet* doku = list("qPDoku", "projektdoku", "cboPPDokuBauteil", "cboPPDokuCase", {});
-    ASSERT_TRUE(doku);
-    // the stored part: nothing happens
-    choose("cboPPDokuBauteil", 1);
-    EXPECT_EQ(doku->State(), TDataSetState::Browse);
-    // a part with two variants: the variant left open
-    choose("cboPPDokuBauteil", 2);
-    EXPECT_EQ(field(doku, "Bauteil_ID").toLongLong(), 452);
-    EXPECT_TRUE(field(doku, "BauteilVariante_ID").isNull());
-    EXPECT_EQ(field(doku, "Bezeichnung").toString(), QStringLiteral("Plan"));
-    doku->Cancel();
-
-    TDataSet* einzel = list("qPEinzel", "projekteinzel", "cboPEBauteil", "cboPECase", {251});
-    ASSERT_TRUE(einzel);
-    choose("cboPECase", 1);
-    EXPECT_EQ(field(einzel, "BauteilVariante_ID").toLongLong(), 251);
-    EXPECT_DOUBLE_EQ(field(einzel, "EPreis").toDouble(), 0.02);
-    EXPECT_EQ(field(einzel, "ArtikelNr").toString(), QStringLiteral("A1"));
-    einzel->Cancel();
+    documentAndSingleDeviceCases();
 }
+
+// The pickers' statements on the servers.
+class ProjectPickersOnServer : public ProjectPickersWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* ServerKind() const override { return GetParam(); }
+};
+
+TEST_P(ProjectPickersOnServer, CostPositionDocumentAndSingleDevicePickers) {
+    costPositionCases();
+    documentAndSingleDeviceCases();
+}
+
+TEST_P(ProjectPickersOnServer, DeletedVariantWritesNothing) { deletedVariantCase(); }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProjectPickersOnServer, ::testing::Values("postgresql", "mysql"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 TEST_F(ProjectPickersWindow, ArrowKeysLeaveAPositionComboAloneWhileBrowsing) {
     test::PositionFixture::seed([this](const QString& sql) { exec(sql); });
