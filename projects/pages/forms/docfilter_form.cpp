@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -153,6 +154,10 @@ void TDocFilters::CreateComponents() {
         const Side* s = &side;
         named(QLatin1String(s->topicButton) + QStringLiteral("Click"), [this, s](QObject*) { TopicFilterClick(*s); });
         clicked(Find(s->topicButton), [this, s](QObject*) { TopicFilterClick(*s); });
+        named(QLatin1String(s->topicButton) + QStringLiteral("MouseUp"), [this, s](QObject*) { TopicFilterChoice(*s); });
+        OnRightRelease(Find(s->topicButton), [this, s] {
+            if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) TopicFilterChoice(*s);
+        });
     }
     named(QStringLiteral("UnfilterDoku"), [this](QObject*) { UnfilterDoku(); });
 }
@@ -311,10 +316,23 @@ void TDocFilters::ReleaseTopicFilter(const Side& side) {
     auto* topic = qobject_cast<TSpeedButton*>(Find(side.topicButton));
     if (!topic || !topic->Down()) return;
     topic->setDown(false);
+    topics_.remove(QLatin1String(side.dataset));
     if (TDataSet* ds = Data(side.dataset)) {
         ds->SetFilter(nullptr);
         ds->SetFiltered(false);
     }
+}
+
+void TDocFilters::ReleaseStatusPartner(const Side& side) {
+    auto* status = qobject_cast<TSpeedButton*>(Find(side.filterButton));
+    if (!status || !status->Down()) return;
+    status->setDown(false);
+    if (auto* menu = qobject_cast<TPopupMenu*>(Find(side.filterMenu))) {
+        FilterMenuState all = ReadFilterMenu(menu);
+        all.buttonClicked(false, {});
+        WriteFilterMenu(menu, all);
+    }
+    CallHandler(owner_, QLatin1String(side.doOpen), nullptr);
 }
 
 void TDocFilters::TopicFilterClick(const Side& side) {
@@ -325,15 +343,8 @@ void TDocFilters::TopicFilterClick(const Side& side) {
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(side.topicButton) + QStringLiteral("Click"));
     if (Editing(*ds)) ds->Post();
     // one group with the status filter: that lets go and the list shows every status again
-    auto* status = qobject_cast<TSpeedButton*>(Find(side.filterButton));
-    if (button->Down() && status && status->Down()) {
-        status->setDown(false);
-        if (auto* menu = qobject_cast<TPopupMenu*>(Find(side.filterMenu))) {
-            FilterMenuState all = ReadFilterMenu(menu);
-            all.buttonClicked(false, {});
-            WriteFilterMenu(menu, all);
-        }
-        CallHandler(owner_, QLatin1String(side.doOpen), nullptr);
+    if (button->Down()) {
+        ReleaseStatusPartner(side);
         ds = Data(side.dataset);
         if (!ds || !ds->Active()) return;
     }
@@ -342,10 +353,42 @@ void TDocFilters::TopicFilterClick(const Side& side) {
         auto* combo = topicCombo ? qobject_cast<QComboBox*>(Find(topicCombo)) : nullptr;
         const QString topic = combo ? combo->currentText() : Value(*ds, "Thema").toString();
         ds->SetFilter(DocTopicFilter(topic, false, topicCombo != nullptr));
+        topics_[QLatin1String(side.dataset)] = topic;
     } else {
         ds->SetFilter(nullptr);
+        topics_.remove(QLatin1String(side.dataset));
     }
     ds->SetFiltered(button->Down());
+}
+
+void TDocFilters::TopicFilterChoice(const Side& side) {
+    TDataSet* ds = Data(side.dataset);
+    auto* button = qobject_cast<TSpeedButton*>(Find(side.topicButton));
+    if (!ds || !ds->Active() || !button || !ChooseTopic) return;
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(side.topicButton) + QStringLiteral("MouseUp"));
+    const bool registerList = side.topicCombo == nullptr;
+    const QString key = QLatin1String(side.dataset);
+    // the register starts from the topic in force, else the row's; the lists from the row's
+    const QString current = registerList && ds->Filtered() && topics_.contains(key) ? topics_.value(key)
+                                                                                   : Value(*ds, "Thema").toString();
+    const bool device = QLatin1String(side.dataset) == QLatin1String("qPGDoku");
+    const qint64 owner = !registerList && OwnerId ? OwnerId(device) : 0;
+    QString chosen;
+    if (ChooseTopic(button, registerList ? QStringLiteral("doku") : QStringLiteral("projektdoku"), current, registerList,
+                    owner, chosen) != 1)
+        return;
+    ds = Data(side.dataset);
+    if (!ds || !ds->Active()) return;
+    if (Editing(*ds)) ds->Post();
+    const bool withSubTopics = registerList && chosen.endsWith(QLatin1Char('*'));
+    const QString topic = withSubTopics ? chosen.chopped(1) : chosen;
+    button->setDown(true);
+    ReleaseStatusPartner(side);
+    ds = Data(side.dataset);
+    if (!ds || !ds->Active()) return;
+    ds->SetFilter(DocTopicFilter(topic, withSubTopics, !registerList));
+    topics_[key] = chosen;
+    ds->SetFiltered(true);
 }
 
 void TDocFilters::UnfilterDoku() {
@@ -354,6 +397,7 @@ void TDocFilters::UnfilterDoku() {
     if (auto* topic = qobject_cast<TSpeedButton*>(Find("spFilterDokuThema")); topic && topic->Down()) {
         topic->setDown(false);
         if (TDataSet* ds = Data("qDoku")) {
+            topics_.remove(QStringLiteral("qDoku"));
             ds->SetFilter(nullptr);
             ds->SetFiltered(false);
         }

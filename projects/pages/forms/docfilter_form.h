@@ -27,6 +27,15 @@ public:
     using PopupFn = std::function<void(QMenu*, const QPoint&)>;
     TDocFilters(QWidget* owner, PopupFn popup);
     void CreateComponents();
+    // The topic choice under a topic filter button (installed by the main window; the picker
+    // lives above this library): table "doku" or "projektdoku", the topic in force ("*" at its
+    // end for its sub-topics), whether sub-topics may be chosen, the project or device whose
+    // documents list their topics. 1 with the chosen topic in chosen, else nothing chosen.
+    std::function<int(QObject* button, const QString& table, const QString& current, bool withSubTopics,
+                      qint64 owner, QString& chosen)>
+        ChooseTopic;
+    // GetProjektID / GetPGeraetID of the page (device = true for the device documents).
+    std::function<qint64(bool device)> OwnerId;
 
     // The list a side's handlers work on (0 register, 1 project, 2 device documents).
     struct Side;
@@ -42,6 +51,9 @@ public:
     void DirTargetExecClick();
     // spFilterDokuThemaClick and the lists' twins: the loaded rows of the row's topic.
     void TopicFilterClick(const Side& side);
+    // spFilterDokuThemaMouseUp and the lists' twins: a topic chosen in the topic choice, the
+    // filter on it (with its sub-topics when chosen so) and the button down.
+    void TopicFilterChoice(const Side& side);
     // The topic filter let go with its filter (the status filter was pressed).
     void ReleaseTopicFilter(const Side& side);
     // TfrmMain.UnfilterDoku: the register in its plain view.
@@ -54,6 +66,10 @@ private:
     PopupFn popup_;
     // the directory each sub-page's target dialog was last closed on
     QHash<QString, QString> lastDirs_;
+    // the topic each list's topic filter holds ("*" at its end: with its sub-topics)
+    QHash<QString, QString> topics_;
+    // the status filter of the side let go, its list reopened with every status
+    void ReleaseStatusPartner(const Side& side);
 };
 
 }  // namespace vorak

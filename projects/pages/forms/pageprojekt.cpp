@@ -67,7 +67,9 @@ void TPageProjekt::CreateComponents() {
     pDoku_ = new TProjektDokuList(Owner(), RecordKind::Project);
     pgDoku_ = new TProjektDokuList(Owner(), RecordKind::Device);
     for (TProjektDokuList* d : {pDoku_, pgDoku_}) d->CreateComponents();
-    (new TDocFilters(Owner(), [this](QMenu* m, const QPoint& at) { PopupAt(m, at); }))->CreateComponents();
+    auto* docFilters = new TDocFilters(Owner(), [this](QMenu* m, const QPoint& at) { PopupAt(m, at); });
+    docFilters->OwnerId = [this](bool device) { return device ? GetPGeraetID() : GetProjektID(); };
+    docFilters->CreateComponents();
     (new TDocVersions(Owner()))->CreateComponents();
     (new TProjVersionCommands(Owner(), *this))->CreateComponents();
     WireStorageLed(Owner(), *this);

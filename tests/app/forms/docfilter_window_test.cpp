@@ -20,6 +20,7 @@
 #include "projects/pages/forms/pageprojekt.h"
 #include "foundation/KvUtilK.h"
 #include "ui/auswahl.h"
+#include "ui/typauswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -53,6 +54,37 @@ public:
         return true;
     }
     QStringList started, opened;
+};
+
+// The topic choice as a user answers it: the node of the answer's path, with or without its
+// sub-topics.
+class TopicPicker : public TypAuswahlPicker {
+public:
+    TopicPicker() { TypAuswahlPicker::setInstance(this); }
+    ~TopicPicker() override { TypAuswahlPicker::setInstance(nullptr); }
+    std::optional<TypAuswahlResult> pick(const TypAuswahlRequest& r) override {
+        asked.push_back(r);
+        const TypAuswahlNode* n = find(r.nodes, answer.split(QLatin1Char('/')));
+        if (!n) return std::nullopt;
+        return TypAuswahlResult{n->id, subItems};
+    }
+    static const TypAuswahlNode* find(const std::vector<TypAuswahlNode>& nodes, QStringList path) {
+        for (const TypAuswahlNode& n : nodes)
+            if (n.text == path.first()) {
+                if (path.size() == 1) return &n;
+                path.removeFirst();
+                return find(n.children, path);
+            }
+        return nullptr;
+    }
+    static QStringList texts(const std::vector<TypAuswahlNode>& nodes) {
+        QStringList out;
+        for (const TypAuswahlNode& n : nodes) out << n.text;
+        return out;
+    }
+    QString answer;
+    bool subItems = false;
+    std::vector<TypAuswahlRequest> asked;
 };
 
 class DocFilterWindow : public test::MainWindowTest {
@@ -311,6 +343,70 @@ TEST_F(DocFilterWindow, TopicFiltersOfTheRegisterAndTheProjectList) {
     click("spFilterPDokuThema");
     EXPECT_EQ(list->RecordCount(), 2) << "own topic and the register's";
     click("spFilterPDokuThema");
+}
+
+TEST_F(DocFilterWindow, TopicChosenOnTheRightButtonFiltersWithOrWithoutSubTopics) {
+    ASSERT_NO_FATAL_FAILURE(openRegister());
+    exec({"UPDATE doku SET Thema='Normen/EMV' WHERE ID=1", "UPDATE doku SET Thema='Normen' WHERE ID=6",
+          "UPDATE doku SET Thema='O''Brien' WHERE ID=5"});
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
+    TopicPicker picker;
+    auto release = [this](const char* button) {
+        QTest::mouseRelease(control<TSpeedButton>(button), Qt::RightButton);
+        settle();
+    };
+    struct Case {
+        const char* answer;
+        bool subItems;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"Normen", true, {"Layout", "Schaltplan"}},  // the topic and its sub-topics
+        {"Normen", false, {"Layout"}},
+        {"O'Brien", false, {"Handbuch"}},  // a quote is part of the topic, not of a statement
+        {"Normen/EMV", false, {"Schaltplan"}},
+    };
+    for (const Case& c : cases) {
+        picker.answer = QString::fromUtf8(c.answer);
+        picker.subItems = c.subItems;
+        release("spFilterDokuThema");
+        EXPECT_TRUE(down("spFilterDokuThema")) << c.answer;
+        EXPECT_EQ(names(), c.rows) << c.answer;
+    }
+    ASSERT_EQ(picker.asked.size(), std::size(cases));
+    EXPECT_TRUE(picker.asked.front().showSubItems) << "the register offers the sub-topics";
+    const QStringList offered = TopicPicker::texts(picker.asked.front().nodes);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Normen")) && offered.contains(QStringLiteral("O'Brien"))) << offered.join(',').toStdString();
+    EXPECT_TRUE(picker.asked[1].subItems) << "the topic in force came with its sub-topics";
+    EXPECT_FALSE(picker.asked[2].subItems);
+
+    // nothing chosen: the filter in force stays
+    picker.answer = QStringLiteral("Gibt es nicht");
+    release("spFilterDokuThema");
+    EXPECT_EQ(names(), QStringList{"Schaltplan"});
+    // the status filter of the register lets go when a topic is chosen
+    click("spPDokuFilter");
+    EXPECT_FALSE(down("spFilterDokuThema"));
+    picker.answer = QStringLiteral("Normen");
+    release("spFilterDokuThema");
+    EXPECT_TRUE(down("spFilterDokuThema"));
+    EXPECT_FALSE(down("spPDokuFilter"));
+    EXPECT_EQ(names(), QStringList{"Layout"});
+}
+
+TEST_F(DocFilterWindow, TopicChosenForTheProjectListWithoutSubTopics) {
+    ASSERT_NO_FATAL_FAILURE(openProject());
+    exec({"UPDATE doku SET Thema='Normen' WHERE ID=1", "UPDATE projektdoku SET Thema='Intern' WHERE ID=11"});
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
+    TopicPicker picker;
+    picker.answer = QStringLiteral("Intern");
+    QTest::mouseRelease(control<TSpeedButton>("spFilterPDokuThema"), Qt::RightButton);
+    settle();
+    ASSERT_EQ(picker.asked.size(), 1u);
+    EXPECT_FALSE(picker.asked.front().showSubItems);
+    EXPECT_TRUE(TopicPicker::texts(picker.asked.front().nodes).contains(QStringLiteral("Intern")));
+    EXPECT_TRUE(down("spFilterPDokuThema"));
+    EXPECT_EQ(names("qPDoku"), QStringList{"Eigenes"});
 }
 
 TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
