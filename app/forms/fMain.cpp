@@ -250,6 +250,10 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
                                                                                    const QString& where) {
         if (handlers) handlers->Fillcbo(table, combo, where);
     };
+    // the box window is the dialog raised again when the program is activated
+    KisteTauschRegisterOpen() = [](QWidget* owner, QWidget* window) {
+        if (auto* main = dynamic_cast<TfrmMain*>(owner)) main->OpenDialogForm = window;
+    };
     FormCreate();
     if (auto* b = FindComponentAs<QAbstractButton>(this, QStringLiteral("btnKonfig")))
         connect(b, &QAbstractButton::clicked, this, [this, b] {

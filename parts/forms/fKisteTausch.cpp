@@ -383,6 +383,11 @@ void TfrmKisteTausch::edSuchChange() {
     if (qBauteil->Locate(QStringLiteral("BauteilBez"), text, loCaseInsensitive | loPartialKey)) qBauteil->RequestCentreRow();
 }
 
+std::function<void(QWidget* owner, QWidget* window)>& KisteTauschRegisterOpen() {
+    static std::function<void(QWidget*, QWidget*)> hook;
+    return hook;
+}
+
 bool OpenKisteTausch(QWidget* owner, bool readOnly, const KisteTauschTarget& target) {
     KisteTauschShow& seam = KisteTauschSeam();
     KisteTauschWindow* w = CurrentKisteTausch();
@@ -391,6 +396,8 @@ bool OpenKisteTausch(QWidget* owner, bool readOnly, const KisteTauschTarget& tar
         owned = seam.Create(owner);
         w = owned.get();
         CurrentKisteTausch() = w;
+        if (auto* window = dynamic_cast<QWidget*>(w); window && KisteTauschRegisterOpen())
+            KisteTauschRegisterOpen()(owner, window);  // a pointer that clears itself with the window
     }
     struct Clear {
         bool owned;

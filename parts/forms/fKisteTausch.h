@@ -176,6 +176,9 @@ struct KisteTauschShow {
     std::function<void(KisteTauschWindow&)> Raise;
 };
 KisteTauschShow& KisteTauschSeam();
+// Tells the owner which dialog is open (the main window raises it when the program is
+// activated again); installed by the main window.
+std::function<void(QWidget* owner, QWidget* window)>& KisteTauschRegisterOpen();
 
 // spFachClick: creates the window when none is open, sets its read-only state and
 // positions it; an open window is only brought to the front. Returns true when the window

@@ -58,6 +58,7 @@ TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
         page = activeTab("pgMain");
         sub = activeTab("pgBauteil");
         stillOpen = frmKisteTausch() == &w;
+        EXPECT_EQ(frm_->OpenDialogForm, &w) << "re-activating the program raises the window";
         EXPECT_EQ(w.qBauteil->FieldByName(QStringLiteral("KID"))->AsLargeInt(), 100) << "the window's part list too";
     });
     EXPECT_EQ(part, 1);
@@ -65,6 +66,7 @@ TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
     EXPECT_EQ(page, QStringLiteral("tabBauteil"));
     EXPECT_EQ(sub, QStringLiteral("tabBGehause"));
     EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(frm_->OpenDialogForm, nullptr) << "cleared with the window";
 }
 
 TEST_F(BoxWindow, ReadOnlyToggleWhileOpenReachesTheWindow) {

@@ -442,7 +442,10 @@ TEST_F(BoxMoveTest, AFailingStatementLeavesEveryRowAndReportsIt) {
 
 // ---- the place dialogs -------------------------------------------------------------------
 
-TEST_F(BoxMoveTest, MoveDialogListsBoxesAndCompartments) {
+// The dialogs on the same rows (the move dialog lists their compartments).
+class BoxDialogs : public BoxMoveTest {};
+
+TEST_F(BoxDialogs, MoveDialogListsBoxesAndCompartments) {
     TfrmKisteTauschDlg::Fillcbo() = [](const QString& table, QComboBox* c, const QString&) {
         EXPECT_EQ(table, QStringLiteral("kiste"));
         c->addItem(QString(), 0);
@@ -488,7 +491,7 @@ TEST_F(BoxMoveTest, MoveDialogListsBoxesAndCompartments) {
     TfrmKisteTauschDlg::Fillcbo() = {};
 }
 
-TEST_F(BoxMoveTest, PlaceDialogsTakeOnlyIntegerPositionsAndEnterCancels) {
+TEST_F(BoxDialogs, PlaceDialogsTakeOnlyIntegerPositionsAndEnterCancels) {
     TfrmKisteTauschFach f(nullptr);
     TfrmKisteTauschDlg d(nullptr, &conn);
     for (QLineEdit* e : {f.edLagerPosX, f.edLagerPosZ, d.edLagerPosY}) {
