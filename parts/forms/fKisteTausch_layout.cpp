@@ -34,14 +34,19 @@ void TfrmKisteTausch::RestoreLayout(const QRect& workArea) {
     if (split) {
         QList<int> sizes = split->sizes();
         if (sizes.size() == 3) {
-            const int left = std::max(panLeft->width(), StoredInt(file, kPrefix + QStringLiteral(".panLeft")));
-            const int right = std::max(panRight->width(), StoredInt(file, kPrefix + QStringLiteral(".panRight")));
+            // stored at the design resolution: back at the screen's, so a reopened window keeps its size
+            const int left = std::max(panLeft->width(), ConvertByPpi(StoredInt(file, kPrefix + QStringLiteral(".panLeft")), ppi, DesignPPI));
+            const int right = std::max(panRight->width(), ConvertByPpi(StoredInt(file, kPrefix + QStringLiteral(".panRight")), ppi, DesignPPI));
             panLeft->resize(left, panLeft->height());
             panRight->resize(right, panRight->height());
             split->setSizes({left, std::max(sizes[1], 1), right});
         }
     }
     WindowBounds b = ReadStoredBounds(file, kPrefix, {x(), y(), width(), height()});
+    if (QFileInfo(file).isFile() && ReadTableFileValue(file, kPrefix + QStringLiteral(".Width"))) {
+        b.width = ConvertByPpi(b.width, ppi, DesignPPI);
+        b.height = ConvertByPpi(b.height, ppi, DesignPPI);
+    }
     if (workArea.isValid()) b = FitBoundsToArea(b, workArea);
     setGeometry(b.left, b.top, b.width, b.height);
 }

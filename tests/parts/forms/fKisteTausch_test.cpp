@@ -284,6 +284,16 @@ TEST_F(KisteTauschWindowTest, LayoutInTheTableFile) {
     EXPECT_EQ(value("frmKisteTausch.Height"), QStringLiteral("400"));
     EXPECT_FALSE(value("frmKisteTausch.panLeft").isEmpty());
     {
+        // reopened on the same screen, the window has the size it was closed with
+        TfrmKisteTausch w(nullptr, &conn);
+        w.ScreenPpi = 144;
+        w.RestoreLayout(QRect(0, 0, 2000, 1500));
+        EXPECT_EQ(w.size(), QSize(900, 600));
+        w.ScreenPpi = 96;
+        w.RestoreLayout(QRect(0, 0, 2000, 1500));
+        EXPECT_EQ(w.size(), QSize(600, 400));
+    }
+    {
         TfrmKisteTausch w(nullptr, &conn);
         w.ScreenPpi = 96;
         w.resize(1100, 650);
