@@ -1343,9 +1343,18 @@ void TDataSet::Append() {
 }
 
 void TDataSet::Post() {
+    // an editor that hands its value over by posting, or a handler that posts, while this Post
+    // runs: the value is in the record buffer, which this Post writes once
+    if (posting_) return;
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
         throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name()));
+    posting_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{posting_};
     NotifyLinks(TDataEvent::UpdateData);
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;  // a control cancelled the edit
     const bool inserting = state_ == TDataSetState::Insert;
     std::vector<QVariant> reread;
     {
@@ -1378,6 +1387,7 @@ void TDataSet::Post() {
     changed_.clear();
     modified_ = false;
     state_ = TDataSetState::Browse;
+    posting_ = false;  // what follows the write may edit and post the record again
     NotifyLinks(TDataEvent::RowChanged, nullptr, cur_);
     NotifyLinks(TDataEvent::StateChange);
     Fire(AfterPost);

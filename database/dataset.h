@@ -262,6 +262,8 @@ public:
     // still runs in one.
     bool HandlerWritesRecord() const { return handlerWritesRecord_; }
     void SetHandlerWritesRecord(bool b) { handlerWritesRecord_ = b; }
+    // True while Post runs (its controls hand over their values, its handlers and the write).
+    bool Posting() const { return posting_; }
 
     // Fields (names compared without regard to case)
     int FieldCount() const { return int(fields_.size()); }
@@ -381,6 +383,7 @@ protected:
 
     bool readOnly_ = false;
     bool handlerWritesRecord_ = false;
+    bool posting_ = false;  // a Post a control or handler starts inside Post does nothing
 
 private:
     friend class TField;

@@ -776,3 +776,48 @@ TEST(DatasetQuery, FieldKindsFromDeclarations) {
     EXPECT_EQ(q.FieldByName("Zeit")->AsDateTime(), QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
     EXPECT_DOUBLE_EQ(q.FieldByName("Preis")->AsFloat(), 2.0);
 }
+
+// A control that hands its value over by posting (an in-grid editor closing while the record is
+// saved) or a handler that posts: the record is written once, with the control's value; after
+// the write the record may be edited and posted again.
+TEST(DatasetFixture, PostStartedInsidePostWritesTheRecordOnce) {
+    class PostingEditor : public TDataLink {
+    public:
+        void DataEvent(TDataEvent e, TField*, int) override {
+            if (e != TDataEvent::UpdateData || !LinkedDataSet()) return;
+            LinkedDataSet()->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("aus dem Editor"));
+            LinkedDataSet()->Post();
+        }
+    };
+    TMemDataset m;
+    fixture(m);
+    int posts = 0;
+    m.BeforePost = [&](TDataSet& ds) {
+        ++posts;
+        ds.Post();  // a handler posting again changes nothing
+    };
+    PostingEditor editor;
+    m.AddLink(&editor);
+    m.First();
+    m.Edit();
+    m.FieldByName(QStringLiteral("Wert"))->SetAsFloat(9.5);
+    m.Post();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(m.State(), TDataSetState::Browse);
+    EXPECT_EQ(m.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("aus dem Editor"));
+    EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("Wert"))->AsFloat(), 9.5);
+    m.RemoveLink(&editor);
+    // once written, an AfterPost handler edits and posts the record again
+    m.BeforePost = nullptr;
+    m.AfterPost = [](TDataSet& ds) {
+        if (ds.FieldByName(QStringLiteral("Wert"))->AsFloat() < 100) {
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("Wert"))->SetAsFloat(100);
+            ds.Post();
+        }
+    };
+    m.Edit();
+    m.FieldByName(QStringLiteral("Wert"))->SetAsFloat(1);
+    m.Post();
+    EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("Wert"))->AsFloat(), 100);
+}
