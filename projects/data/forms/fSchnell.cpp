@@ -111,6 +111,7 @@ TfrmSchnell::TfrmSchnell(QWidget* owner, TZConnection* conn)
     ReadVariants(0);
 
     DBGrid1->SetRowHighlight(true);
+    DBGrid1->SetDrawMode(TGridDrawMode::Sort);  // DBGrid1DrawColumnCell: the sort tint only
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     DBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LoadGridLayout(this, TableFile, TableSaveSort, ScreenPPI(this));
