@@ -100,6 +100,7 @@ void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     RegisterComponent(owner_, price->menuAction());
     menu->addMenu(price);
     item("mnPPEPreisIn", "In verknüpftes Bauteil", price);
+    item("mnPPSchnell", "Schnelleingabe", menu);
     // the copy is enabled by the menu's popPPExpPopup, only while it has targets
 }
 

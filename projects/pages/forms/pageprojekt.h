@@ -111,6 +111,7 @@ private:
     void CreatePickers();
     void CreateAddressPickers();
     void CreatePartLinks();
+    void QuickEntry();  // mnPPSchnellClick (projects/pages/forms/pageprojekt_quickentry.cpp)
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;
     TProjektRecords* geraete_ = nullptr;

@@ -31,6 +31,7 @@ void TPageProjekt::CreatePartLinks() {
     };
     named(QStringLiteral("mnPPCopyItemValClick"), [this] { CopyItemValues(); });
     named(QStringLiteral("mnPPEPreisInClick"), [this] { ProductPriceIn(); });
+    named(QStringLiteral("mnPPSchnellClick"), [this] { QuickEntry(); });
 }
 
 void TPageProjekt::CopyItemValues() {

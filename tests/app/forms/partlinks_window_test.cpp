@@ -120,3 +120,25 @@ TEST_F(PartLinksWindow, ProductPriceIsTheShownTotal) {
     control<QAction>("mnPPEPreisIn")->trigger();
     EXPECT_DOUBLE_EQ(MainWindowTest::value(QStringLiteral("SELECT EPreis FROM bauteilvariante WHERE ID=201")).toDouble(), 0);
 }
+
+TEST_F(PartLinksWindow, ProductPriceRefreshesThePartsPageOnlyOnTheSamePart) {
+    int refreshed = 0;
+    RegisterHandler(frm_, QStringLiteral("RefreshBauteil"), [&refreshed](QObject*) { ++refreshed; });
+    exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (412, 1, 'Diode')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (214, 412, '1N4148')",
+          "UPDATE projekt SET Bauteil_ID=411, BauteilVariante_ID=212 WHERE ID=102"});
+    dataset("qBauteil")->Refresh();
+    dataset("qProjekt")->Refresh();
+    locate(test::ProjektFixture::Platine);
+    showTab("pgProjekt", "tabPPos");
+    settle();
+    struct Case { qint64 shownPart; int calls; };
+    for (const Case c : {Case{test::PositionFixture::Part, 1}, Case{412, 0}}) {
+        refreshed = 0;
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), c.shownPart));
+        settle();
+        control<QAction>("mnPPEPreisIn")->trigger();
+        EXPECT_EQ(refreshed, c.calls) << c.shownPart;
+    }
+    EXPECT_GT(MainWindowTest::value(QStringLiteral("SELECT EPreis FROM bauteilvariante WHERE ID=212")).toDouble(), 0);
+}
