@@ -7,6 +7,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "projects/data/forms/listhelpers.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
@@ -25,21 +26,6 @@ namespace vorak {
 namespace {
 
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-// cboGrdKisteKeyDown: the arrow keys choose a box only while the row is edited.
-class UnitBoxKeys : public QObject {
-public:
-    UnitBoxKeys(QObject* parent, TDataSet* ds) : QObject(parent), ds_(ds) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-        return arrow && ds_ && !Editing(*ds_);
-    }
-
-private:
-    TDataSet* ds_;
-};
 
 }  // namespace
 
@@ -171,10 +157,7 @@ void TEinzelList::SelectEditor(QAbstractItemView* g, TField* field, QWidget*& ed
                 WriteLocked(q.FieldByName(name), id > 0 ? QVariant(qlonglong(id)) : QVariant());
             });
         };
-        if (!c->property("unitBoxKeys").toBool()) {
-            c->installEventFilter(new UnitBoxKeys(c, q_.get()));
-            c->setProperty("unitBoxKeys", true);
-        }
+        GuardArrowKeysWhileBrowsing(c, q_.get());
         editor = c;
     } else if (Is(name, "OptA") || Is(name, "OptB") || Is(name, "OptC")) {
         const int text = Is(name, "OptA") ? 64 : Is(name, "OptB") ? 65 : 66;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWidget>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "database/dataset.h"
 #include "orders/angebote.h"
 #include "ui/components.h"
+#include "ui/datasetscope.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 
@@ -82,6 +84,30 @@ bool LocateAndCentreID(TDataSet& list, qint64 id) {
     if (id <= 0 || !list.Locate(QStringLiteral("ID"), qlonglong(id))) return false;
     list.RequestCentreRow();
     return true;
+}
+
+namespace {
+
+class ArrowKeysWhileEditing : public QObject {
+public:
+    ArrowKeysWhileEditing(QObject* parent, TDataSet* ds) : QObject(parent), ds_(ds) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+        return arrow && ds_ && !Editing(*ds_);
+    }
+
+private:
+    TDataSet* ds_;
+};
+
+}  // namespace
+
+void GuardArrowKeysWhileBrowsing(QWidget* combo, TDataSet* list) {
+    if (!combo || combo->property("arrowKeyGuard").toBool()) return;
+    combo->installEventFilter(new ArrowKeysWhileEditing(combo, list));
+    combo->setProperty("arrowKeyGuard", true);
 }
 
 }  // namespace vorak

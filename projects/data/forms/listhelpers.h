@@ -43,4 +43,8 @@ std::optional<TAuswahlParams> PickPartBelow(const QWidget* button, qint64 part, 
 // The row of the ID made current again and centred; false when the ID is 0 or not listed.
 bool LocateAndCentreID(TDataSet& list, qint64 id);
 
+// cboGrdKisteKeyDown and its twins: on an in-grid box combo the arrow keys choose a box only
+// while the row is edited (installed once per combo).
+void GuardArrowKeysWhileBrowsing(QWidget* combo, TDataSet* list);
+
 }  // namespace vorak

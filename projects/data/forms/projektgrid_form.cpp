@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 
 #include "database/dataset.h"
+#include "projects/data/forms/listhelpers.h"
 #include "database/handlers.h"
 #include "foundation/clock.h"
 #include "foundation/uErrMessages.h"
@@ -76,21 +77,6 @@ public:
 
 private:
     std::function<void(QObject*)> fn_;
-};
-
-// cboGrdKisteKeyDown: the arrow keys choose a box only while the row is edited.
-class BoxKeyGuard : public QObject {
-public:
-    BoxKeyGuard(QObject* parent, TDataSet* ds) : QObject(parent), ds_(ds) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-        return arrow && ds_ && !Editing(*ds_);
-    }
-
-private:
-    TDataSet* ds_;
 };
 
 }  // namespace
@@ -221,10 +207,7 @@ void TProjektRecords::SelectEditor(QAbstractItemView* g, TField* field, QWidget*
                 else WriteLocked(f, QVariant());
             });
         };
-        if (!c->property("boxKeyGuard").toBool()) {
-            c->installEventFilter(new BoxKeyGuard(c, q_.get()));
-            c->setProperty("boxKeyGuard", true);
-        }
+        GuardArrowKeysWhileBrowsing(c, q_.get());
         editor = c;
     } else if (Is(name, "Adr_ID")) {
         QComboBox* c = copyOf(n.adrCombo);

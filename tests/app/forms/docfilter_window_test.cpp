@@ -16,6 +16,7 @@
 #include "app/forms/mainhandlers.h"
 #include "mainwindow_fixture.h"
 #include "partpicker_fake.h"
+#include "topicpicker_fake.h"
 #include "ui/linkfieldtag.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "foundation/KvUtilK.h"
@@ -54,37 +55,6 @@ public:
         return true;
     }
     QStringList started, opened;
-};
-
-// The topic choice as a user answers it: the node of the answer's path, with or without its
-// sub-topics.
-class TopicPicker : public TypAuswahlPicker {
-public:
-    TopicPicker() { TypAuswahlPicker::setInstance(this); }
-    ~TopicPicker() override { TypAuswahlPicker::setInstance(nullptr); }
-    std::optional<TypAuswahlResult> pick(const TypAuswahlRequest& r) override {
-        asked.push_back(r);
-        const TypAuswahlNode* n = find(r.nodes, answer.split(QLatin1Char('/')));
-        if (!n) return std::nullopt;
-        return TypAuswahlResult{n->id, subItems};
-    }
-    static const TypAuswahlNode* find(const std::vector<TypAuswahlNode>& nodes, QStringList path) {
-        for (const TypAuswahlNode& n : nodes)
-            if (n.text == path.first()) {
-                if (path.size() == 1) return &n;
-                path.removeFirst();
-                return find(n.children, path);
-            }
-        return nullptr;
-    }
-    static QStringList texts(const std::vector<TypAuswahlNode>& nodes) {
-        QStringList out;
-        for (const TypAuswahlNode& n : nodes) out << n.text;
-        return out;
-    }
-    QString answer;
-    bool subItems = false;
-    std::vector<TypAuswahlRequest> asked;
 };
 
 class DocFilterWindow : public test::MainWindowTest {
@@ -350,7 +320,7 @@ TEST_F(DocFilterWindow, TopicChosenOnTheRightButtonFiltersWithOrWithoutSubTopics
     exec({"UPDATE doku SET Thema='Normen/EMV' WHERE ID=1", "UPDATE doku SET Thema='Normen' WHERE ID=6",
           "UPDATE doku SET Thema='O''Brien' WHERE ID=5"});
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));
-    TopicPicker picker;
+    test::TopicPickerFake picker;
     auto release = [this](const char* button) {
         QTest::mouseRelease(control<TSpeedButton>(button), Qt::RightButton);
         settle();
@@ -375,7 +345,7 @@ TEST_F(DocFilterWindow, TopicChosenOnTheRightButtonFiltersWithOrWithoutSubTopics
     }
     ASSERT_EQ(picker.asked.size(), std::size(cases));
     EXPECT_TRUE(picker.asked.front().showSubItems) << "the register offers the sub-topics";
-    const QStringList offered = TopicPicker::texts(picker.asked.front().nodes);
+    const QStringList offered = test::TopicPickerFake::texts(picker.asked.front().nodes);
     EXPECT_TRUE(offered.contains(QStringLiteral("Normen")) && offered.contains(QStringLiteral("O'Brien"))) << offered.join(',').toStdString();
     EXPECT_TRUE(picker.asked[1].subItems) << "the topic in force came with its sub-topics";
     EXPECT_FALSE(picker.asked[2].subItems);
@@ -398,13 +368,13 @@ TEST_F(DocFilterWindow, TopicChosenForTheProjectListWithoutSubTopics) {
     ASSERT_NO_FATAL_FAILURE(openProject());
     exec({"UPDATE doku SET Thema='Normen' WHERE ID=1", "UPDATE projektdoku SET Thema='Intern' WHERE ID=11"});
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenPDoku"), nullptr));
-    TopicPicker picker;
+    test::TopicPickerFake picker;
     picker.answer = QStringLiteral("Intern");
     QTest::mouseRelease(control<TSpeedButton>("spFilterPDokuThema"), Qt::RightButton);
     settle();
     ASSERT_EQ(picker.asked.size(), 1u);
     EXPECT_FALSE(picker.asked.front().showSubItems);
-    EXPECT_TRUE(TopicPicker::texts(picker.asked.front().nodes).contains(QStringLiteral("Intern")));
+    EXPECT_TRUE(test::TopicPickerFake::texts(picker.asked.front().nodes).contains(QStringLiteral("Intern")));
     EXPECT_TRUE(down("spFilterPDokuThema"));
     EXPECT_EQ(names("qPDoku"), QStringList{"Eigenes"});
 }

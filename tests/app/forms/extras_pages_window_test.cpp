@@ -17,6 +17,7 @@
 #include "extras/forms/pagewissen.h"
 #include "mainwindow_fixture.h"
 #include "testutil.h"
+#include "topicpicker_fake.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -26,37 +27,6 @@ using namespace vorak;
 using namespace vorak::test;
 
 namespace {
-
-// Answers the topic picker with the node of a path (by its texts), remembering the request.
-class PathPicker : public TypAuswahlPicker {
-public:
-    PathPicker() { TypAuswahlPicker::setInstance(this); }
-    ~PathPicker() override { TypAuswahlPicker::setInstance(nullptr); }
-    std::optional<TypAuswahlResult> pick(const TypAuswahlRequest& r) override {
-        asked.push_back(r);
-        const TypAuswahlNode* n = find(r.nodes, answer.split(QLatin1Char('/')));
-        if (!n) return std::nullopt;
-        return TypAuswahlResult{n->id, subItems};
-    }
-    static const TypAuswahlNode* find(const std::vector<TypAuswahlNode>& nodes, QStringList path) {
-        for (const TypAuswahlNode& n : nodes)
-            if (n.text == path.first()) {
-                if (path.size() == 1) return &n;
-                path.removeFirst();
-                return find(n.children, path);
-            }
-        return nullptr;
-    }
-    // the text of the node the request preselects
-    static QString selectedText(const TypAuswahlRequest& r) {
-        return r.selectedId ? (FindTypAuswahlNode(r.nodes, *r.selectedId) ? FindTypAuswahlNode(r.nodes, *r.selectedId)->text
-                                                                           : QString())
-                            : QStringLiteral("<none>");
-    }
-    QString answer;
-    bool subItems = false;
-    std::vector<TypAuswahlRequest> asked;
-};
 
 class ExtrasPagesWindow : public MainWindowTest {
 protected:
@@ -181,7 +151,7 @@ TEST_F(ExtrasPagesWindow, TreeRebuildsAreThrottled) {
 TEST_F(ExtrasPagesWindow, TopicPickerFiltersWithSubTopicsAndKeepsAQuote) {
     seedNotes();
     showWissen();
-    PathPicker picker;
+    TopicPickerFake picker;
     picker.answer = QStringLiteral("Bauteile");
     picker.subItems = true;
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
@@ -195,11 +165,11 @@ TEST_F(ExtrasPagesWindow, TopicPickerFiltersWithSubTopicsAndKeepsAQuote) {
     picker.answer = QStringLiteral("O'Neil");
     picker.subItems = false;
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
-    EXPECT_EQ(PathPicker::selectedText(picker.asked[1]), QStringLiteral("Bauteile"));
+    EXPECT_EQ(TopicPickerFake::selectedText(picker.asked[1]), QStringLiteral("Bauteile"));
     EXPECT_TRUE(picker.asked[1].subItems);
     EXPECT_EQ(ids(wissen()), QStringList{"5"});
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("mnWissenFilterClick"), nullptr));
-    EXPECT_EQ(PathPicker::selectedText(picker.asked[2]), QStringLiteral("O'Neil"));
+    EXPECT_EQ(TopicPickerFake::selectedText(picker.asked[2]), QStringLiteral("O'Neil"));
     EXPECT_FALSE(picker.asked[2].subItems);
     // cancelled: the filter stays
     picker.answer = QStringLiteral("nichts");
