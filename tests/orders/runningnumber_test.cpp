@@ -41,6 +41,18 @@ TEST(RunningNumber, PatternTable) {
         {"$A$", 1, Day(2009, 1, 9), "09109"},
         {"FIX", 7, Day(2024, 12, 24), "FIX"},
         {"$Ddd.mm.yy$ #", 3, Day(2026, 2, 1), "01.02.26 3"},
+        // the formats as users enter them for service, cost-estimate and order numbers
+        {"RMA######", 42, Day(2024, 3, 5), "RMA000042"},
+        {"$Dyyyy$/$Dmm$/EK######", 42, Day(2024, 3, 5), "2024/03/EK000042"},
+        {"KV##-$A$", 42, Day(2024, 3, 5), "KV42-24305"},
+        {"P#", 42, Day(2024, 3, 5), "P42"},
+        {"####-##", 7, Day(2024, 3, 5), "0007-07"},
+        {"RMA######", 1234567, Day(2024, 3, 5), "RMA1234567"},
+        {"$Dyy$-$A$", 1, Day(2023, 10, 4), "23-23A04"},
+        {"A$D$B", 1, Day(2023, 10, 4), "AB"},
+        {"$Da$", 1, Day(2023, 10, 4), "23A04"},
+        {"$da$", 1, Day(2023, 10, 4), "$da$"},  // "$D" is matched with case, its part "a" without
+        {"KV######", 0, Day(2024, 3, 5), "KV000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatRunningNumber(QString::fromUtf8(c.format), c.n, c.now), QString::fromUtf8(c.text)) << c.format;
