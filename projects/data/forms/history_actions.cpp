@@ -212,9 +212,11 @@ void THistoryLists::CreateActions() {
         RegisterHandler(owner_, QLatin1String(name), [fn](QObject* s) { RunLogged([&] { fn(s); }); });
     };
     auto connect = [this](const char* button, const char* handler) {
-        if (auto* b = FindComponentAs<QAbstractButton>(owner_, QLatin1String(button)))
+        if (auto* b = FindComponentAs<QAbstractButton>(owner_, QLatin1String(button))) {
             QObject::connect(b, &QAbstractButton::clicked, this,
                              [this, b, handler] { CallHandler(owner_, QLatin1String(handler), b); });
+            b->setProperty("wiredByName", true);  // a page made later leaves it alone
+        }
     };
     // the extras buttons: each on its own list
     named("spHExp1Click", [this](QObject* s) { ExpClick(ListOfControl(s), s); });

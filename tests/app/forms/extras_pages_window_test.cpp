@@ -4,8 +4,10 @@
 // of the search page shown on its sheet, the effort typed as hours and minutes, the links of
 // an entry, the appointments with their colours around the turn of the year, and the reload
 // of all lists.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -288,6 +290,32 @@ TEST_F(ExtrasPagesWindow, WorkLogListsProjectEntriesEffortAndLinks) {
     ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 52));
     click("spHistFertig");
     EXPECT_EQ(hist->State(), TDataSetState::Browse);
+}
+
+// The work log's own buttons: the jumps to the entry's cost estimate and single unit and the
+// export menu, clicked on the Extras page.
+TEST_F(ExtrasPagesWindow, WorkLogButtonsJumpAndOpenTheExportMenu) {
+    exec({"INSERT INTO projekt (ID, Bezeichnung) VALUES (7, 'Netzteil')",
+          "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status) VALUES (77, 7, 'KV Netzteil', 0)",
+          "INSERT INTO historie (ID, Projekt_ID, Kosten_ID, Bezeichnung, Datum, Info) "
+          "VALUES (51, 7, 77, 'Angebot', '2026-03-02', 'Info-Text')"});
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    TDataSet* hist = dataset("qHist");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 51));
+    QCoreApplication::processEvents();
+    for (const char* b : {"spHGotoKost", "spHGotoPPos", "spGotoProjektEinzel", "spHExp"})
+        ASSERT_NE(control<QAbstractButton>(b), nullptr) << b;
+    EXPECT_TRUE(control<QAbstractButton>("spHGotoKost")->isEnabled());
+    EXPECT_FALSE(control<QAbstractButton>("spHGotoPPos")->isEnabled()) << "the entry names no position";
+    click("spHExp");
+    EXPECT_TRUE(control<QAction>("mnHInfoEtikett")->isEnabled()) << "the entry has an Info";
+    if (auto* m = control<QMenu>("popHExp")) m->hide();
+    click("spHGotoKost");
+    EXPECT_EQ(control<TPageControl>("pgMain")->ActivePage()->objectName(), QStringLiteral("tabProjekt"));
+    EXPECT_EQ(control<TPageControl>("pgProjekt")->ActivePage()->objectName(), QStringLiteral("tabPKost"));
+    EXPECT_EQ(dataset("qPKost")->FieldByName(QStringLiteral("ID"))->AsInteger(), 77);
 }
 
 TEST_F(ExtrasPagesWindow, AppointmentsAroundTheTurnOfTheYear) {
