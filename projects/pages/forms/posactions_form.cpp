@@ -79,6 +79,40 @@ void PrepareDevicePositionMenu(QWidget* owner) {
 }
 
 void WirePositionActions(QWidget* owner, TPageProjekt& page) {
+    // the information labels of the positions and of the records: the label print with a tab
+    // sheet as its sender, which names the record through the sheet's dataset
+    struct InfoItem {
+        const char* menu;
+        const char* item;
+        const char* handler;
+    };
+    const InfoItem infoItems[] = {{"popPPExp", "mnPPInfoEtikett", "mnPPInfoEtikettClick"},
+                                  {"popPGPExp", "mnPGPInfoEtikett", "mnPGPInfoEtikettClick"},
+                                  {"popPExp", "mnPInfoEtikett", "mnPInfoEtikettClick"},
+                                  {"popPGExp", "mnPGInfoEtikett", "mnPInfoEtikettClick"}};
+    for (const InfoItem& it : infoItems) {
+        auto* menu = FindComponentAs<TPopupMenu>(owner, QLatin1String(it.menu));
+        if (!menu) menu = MakeComponent<TPopupMenu>(owner, QLatin1String(it.menu), owner);
+        auto* a = FindComponentAs<QAction>(owner, QLatin1String(it.item));
+        if (!a) a = MakeComponent<QAction>(owner, QLatin1String(it.item), owner);
+        a->setText(QStringLiteral("Drucke Etikett \"Info\""));
+        menu->removeAction(a);
+        menu->addAction(a);
+        const QString handler = QLatin1String(it.handler);
+        QObject::connect(a, &QAction::triggered, owner, [owner, a, handler] { CallHandler(owner, handler, a); });
+    }
+    auto printFrom = [owner](const char* sheet) {
+        CallHandler(owner, QStringLiteral("spInfoEtikett"), FindComponent(owner, QLatin1String(sheet)));
+    };
+    RegisterHandler(owner, QStringLiteral("mnPPInfoEtikettClick"), [printFrom](QObject*) { RunLogged([&] { printFrom("tabPPos"); }); });
+    RegisterHandler(owner, QStringLiteral("mnPGPInfoEtikettClick"), [printFrom](QObject*) { RunLogged([&] { printFrom("tabPGPPos"); }); });
+    RegisterHandler(owner, QStringLiteral("mnPInfoEtikettClick"), [printFrom](QObject* sender) {
+        RunLogged([&] {
+            const bool device = sender && sender->objectName() == QLatin1String("mnPGInfoEtikett");
+            printFrom(device ? "tabPGeraet" : "tabProjekt");
+        });
+    });
+
     for (const HistSide& side : kHistSides) {
         const HistSide* s = &side;
         auto* menu = FindComponentAs<TPopupMenu>(owner, QLatin1String(s->menu));

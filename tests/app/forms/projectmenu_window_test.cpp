@@ -10,6 +10,9 @@
 
 #include "../../projects/data/projekt_fixture.h"
 #include "database/dataset.h"
+#include "foundation/dialogs.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -125,6 +128,47 @@ TEST_F(ProjectMenuWindow, TheRecordBarsButtonOpensTheMenu) {
     EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(actions_["mnPVersNew"]->isEnabled());
     pop->hide();
+}
+
+// The information label of the project: on the menu, enabled by the project's Info, and printed
+// with the project's values.
+TEST_F(ProjectMenuWindow, InformationLabelOfTheProject) {
+    std::vector<QStringList> printed;
+    class Recording : public RecordingLabelDevice {
+    public:
+        explicit Recording(std::vector<QStringList>* out) : RecordingLabelDevice(300, 300), out_(out) {
+            setPaper(QRect(0, 0, 752, 3000), QRect(10, 0, 732, 3000));
+        }
+        ~Recording() override {
+            QStringList texts;
+            for (const LabelOp& op : ops)
+                if (op.kind == LabelOp::Text) texts << op.text;
+            if (jobs > 0) out_->push_back(texts);
+        }
+
+    private:
+        std::vector<QStringList>* out_;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    SetLabelSheetDevice([&printed] { return std::make_unique<Recording>(&printed); });
+    Dialogs::setPrintDialogRunner([](LabelDevice&) { return true; });
+    auto* item = control<QAction>("mnPInfoEtikett");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(control<QMenu>("popPExp")->actions().contains(item));
+    EXPECT_TRUE(control<QMenu>("popPGExp")->actions().contains(control<QAction>("mnPGInfoEtikett")));
+    popup();
+    EXPECT_FALSE(item->isEnabled()) << "no Info text";
+    exec(QStringLiteral("UPDATE projekt SET Info='Projekt $BEZEICHNUNG$' WHERE ID=101"));
+    dataset("qProjekt")->Refresh();
+    ASSERT_TRUE(dataset("qProjekt")->Locate(QStringLiteral("ID"), 101));
+    popup();
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    settle();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("Projekt Netzteil"))) << printed[0].join('|').toStdString();
+    SetLabelSheetDevice({});
+    Dialogs::setPrintDialogRunner({});
 }
 
 }  // namespace
