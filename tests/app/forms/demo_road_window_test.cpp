@@ -95,6 +95,7 @@ TEST_F(ProdBookingDemo, ProducedUnitRefusedShortageAndMovesThroughTheProjectBox)
 
     // one unit: T2 (BC547C, related allowed) from "Regal 1", then T1 and T3 from "Box 4",
     // the only row of BC547B with stock left
+    const QString histBefore = table(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM historie")).value(0);
     dialogs_.inputs.push_back(QStringLiteral("1"));
     dialogs_.defaultYes = true;
     picker.rows = {2, 1};
@@ -102,8 +103,8 @@ TEST_F(ProdBookingDemo, ProducedUnitRefusedShortageAndMovesThroughTheProjectBox)
     EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stock(), (QStringList{"Box 4|5", "Regal 1|0", "Sperrkiste|4", "Fertigware|1"}));
     EXPECT_EQ(counters(), QStringList{"2|1"});
-    // the run's history row beside the demo's own service entry
-    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Beschreibung FROM historie WHERE Bezeichnung <> 'Service Tester' ORDER BY ID")),
+    // the run's one history row beside the demo's own service entries
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, Beschreibung FROM historie WHERE ID > %1 ORDER BY ID").arg(histBefore)),
               QStringList{"Buche Menge nach Produktion|Menge: 1"});
 
     // the two units left need ten BC547B: the shortage is asked for, Abort books nothing
