@@ -1,6 +1,5 @@
 #include "extras/forms/pagehist.h"
 
-#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -41,14 +40,6 @@ void TPageHist::CreateComponents() {
     if (!lists || !(list_ = lists->List(HistoryList::Global))) return;
     list_->BuildGlobalTab();
     WireGlobalHistoryFilters(Owner(), *lists);
-    // the list's jumps to the entry's cost estimate and position (their routines are the
-    // projects page's), unless the projects page found them already
-    for (const auto& [button, handler] : {std::pair{"spHGotoKost", "spHGotoKostClick"}, std::pair{"spHGotoPPos", "spHGotoPPosClick"}})
-        if (auto* b = FindAs<QAbstractButton>(QLatin1String(button)); b && !b->property("wiredByName").toBool()) {
-            const QString name = QLatin1String(handler);
-            QObject::connect(b, &QAbstractButton::clicked, this, [this, b, name] { CallHandler(Owner(), name, b); });
-            b->setProperty("wiredByName", true);
-        }
 
     // the links of the entry: its project or its single unit
     auto* links = new QWidget(Tab());

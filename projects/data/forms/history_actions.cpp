@@ -212,11 +212,9 @@ void THistoryLists::CreateActions() {
         RegisterHandler(owner_, QLatin1String(name), [fn](QObject* s) { RunLogged([&] { fn(s); }); });
     };
     auto connect = [this](const char* button, const char* handler) {
-        if (auto* b = FindComponentAs<QAbstractButton>(owner_, QLatin1String(button))) {
+        if (auto* b = FindComponentAs<QAbstractButton>(owner_, QLatin1String(button)))
             QObject::connect(b, &QAbstractButton::clicked, this,
                              [this, b, handler] { CallHandler(owner_, QLatin1String(handler), b); });
-            b->setProperty("wiredByName", true);  // a page made later leaves it alone
-        }
     };
     // the extras buttons: each on its own list
     named("spHExp1Click", [this](QObject* s) { ExpClick(ListOfControl(s), s); });
@@ -235,12 +233,8 @@ void THistoryLists::CreateActions() {
     named("spHGotoKostClick", [this](QObject* s) { GlobalGoto(true, s); });
     named("spHGotoPPosClick", [this](QObject* s) { GlobalGoto(false, s); });
     named("spGotoProjektEinzelClick", [this](QObject* s) { GotoSingleDevice(s); });
-    for (const auto& [button, handler] :
-         {std::pair{"spH1GotoKost", "spH1GotoKostClick"}, std::pair{"spH2GotoKost", "spH2GotoKostClick"},
-          std::pair{"spH1GotoPPos", "spH1GotoPPosClick"}, std::pair{"spH2GotoPPos", "spH2GotoPPosClick"},
-          std::pair{"spHGotoKost", "spHGotoKostClick"}, std::pair{"spHGotoPPos", "spHGotoPPosClick"},
-          std::pair{"spGotoProjektEinzel", "spGotoProjektEinzelClick"}})
-        connect(button, handler);
+    // the estimate and position jumps are connected where their list builds them
+    connect("spGotoProjektEinzel", "spGotoProjektEinzelClick");
 
     // the version stamp of the entry's Version edits (DBEdit54, DBEdit109, DBEdit70)
     named("DBEdit54DblClick", [this](QObject* s) { ListOfControl(s)->StampVersion("Version"); });

@@ -399,8 +399,18 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     addMore(1, "Abrechnung", row({combo(k.billCombo, second)}));
     ++m;
     if (k.costCombo) {
-        addMore(0, "Kostenv.", row({combo(k.costCombo, second), speed(k.costJump, ">", "Gehe zu Kostenvoranschlag", second)}));
-        addMore(1, "ProjektPos", row({combo(k.posCombo, second), speed(k.posJump, ">", "Gehe zu Projekt Pos", second)}));
+        // the jumps run their routines by name (<button>Click), wherever the list's sheet is built
+        auto jump = [&](const char* name, const char* hint) {
+            TSpeedButton* b = speed(name, ">", hint, second);
+            if (!b->property("jumpConnected").toBool()) {
+                const QString handler = QLatin1String(name) + QStringLiteral("Click");
+                QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { CallHandler(owner_, handler, b); });
+                b->setProperty("jumpConnected", true);
+            }
+            return b;
+        };
+        addMore(0, "Kostenv.", row({combo(k.costCombo, second), jump(k.costJump, "Gehe zu Kostenvoranschlag")}));
+        addMore(1, "ProjektPos", row({combo(k.posCombo, second), jump(k.posJump, "Gehe zu Projekt Pos")}));
         ++m;
     }
     addMore(0, "Adresse", row({combo(k.addressCombo, second), speed(k.addressJump, ">", "Gehe zu Adresse", second)}));
