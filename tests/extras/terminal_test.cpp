@@ -3,6 +3,7 @@
 // stored form of the conversion tables with their templates, and the port path.
 #include <QDateTime>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -93,8 +94,11 @@ TEST(TermRing, NoByteFromBeforeAClearArrivesAfterIt) {
     ring.Clear();
     bool stale = false;
     qint64 after = 0;
-    for (int i = 0; i < 20000 && after < 100000; ++i) {
+    // bounded by time, not by tries: on a loaded machine the producer may not run for a while
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (after < 100000 && std::chrono::steady_clock::now() < deadline) {
         const QByteArray b = ring.Pop(512);
+        if (b.isEmpty()) std::this_thread::yield();
         stale = stale || b.contains('a');
         after += b.size();
     }

@@ -512,8 +512,9 @@ void TProjektRecords::NewRecord() {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("NewRecord"));
     TZQuery& q = *q_;
+    // the parent field may still be locked by the versioned record shown before the new one
     if (const std::optional<qint64> node = SelectedNodeId(); node && *node > 0)
-        q.FieldByName(QStringLiteral("ID_ID"))->SetAsLargeInt(*node);
+        WriteLocked(q.FieldByName(QStringLiteral("ID_ID")), qlonglong(*node));
     WriteLocked(q.FieldByName(QStringLiteral("Typ")), k.typ);
     WriteLocked(q.FieldByName(QStringLiteral("BKisteStatus")), 0);
     if (auto* pg = FindAs<TPageControl>(k.subTabs))

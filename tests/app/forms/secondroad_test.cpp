@@ -1,0 +1,511 @@
+// The second road of a user, beyond the stock, end to end in the window the program shows on a
+// new database: a supplier with a contact person, a range of parts from the generator, a project
+// with its bill of materials and a new version, a document in the register, a single device with
+// its service entry, the parts list exported, the KiCad library, a note in the knowledge base
+// found again by the search page, the birthday among the appointments, the SQL console, a
+// settings row changed in its editor, and a second start that finds it all again. Each step
+// clicks and types the controls a user uses, then reads the rows and files back.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "../../exchange/cadviews_fixture.h"
+#include "app/forms/fKonfig.h"
+#include "app/forms/fParam.h"
+#include "app/forms/mainhandlers.h"
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "extras/forms/sqleditor.h"
+#include "foundation/clock.h"
+#include "foundation/configvalues.h"
+#include "foundation/paths.h"
+#include "mainwindow_fixture.h"
+#include "parts/forms/fBauteilErzeuge.h"
+#include "parts/forms/pagesuche.h"
+#include "projects/pages/forms/fEinzelgeratErz.h"
+#include "projects/pages/forms/fVersNew.h"
+#include "road_fixture.h"
+#include "testutil.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+#include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
+#include "ui/typauswahl.h"
+
+using namespace vorak;
+
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << "[" << l.join(QStringLiteral(", ")).toStdString() << "]"; }
+
+namespace {
+
+// The type picker of the generator answers with the type the road made.
+class RoadTypePicker : public TypAuswahlPicker {
+public:
+    ~RoadTypePicker() override { setInstance(nullptr); }
+    std::optional<TypAuswahlResult> pick(const TypAuswahlRequest&) override {
+        TypAuswahlResult r;
+        r.TypID = int(typ);
+        return r;
+    }
+    qint64 typ = 0;
+};
+
+class SecondRoad : public test::RoadTest {
+protected:
+    const char* shotsVariable() const override { return "VORAK_ROAD2_SHOTS"; }
+    void SetUp() override {
+        RoadTest::SetUp();
+        savedGenerator_ = BauteilErzeugeExecSeam();
+        savedVersion_ = VersNewExecSeam();
+    }
+    void TearDown() override {
+        BauteilErzeugeExecSeam() = savedGenerator_;
+        VersNewExecSeam() = savedVersion_;
+        TfrmEinzelgeratErz::SetRunner({});
+        RoadTest::TearDown();
+    }
+    // The configuration with a temporary directory of the test's own (the KiCad library's place).
+    void configure() {
+        QFile f(dir_.file(QStringLiteral("vorak.ini")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\n[Programm]\nTempDir=" + dir_.file(QStringLiteral("tmp")).toUtf8() + '\n');
+        QDir().mkpath(dir_.file(QStringLiteral("tmp")));
+    }
+    // Opens the menu as its button does and triggers the item.
+    void menuItem(const char* menu, const char* item) {
+        auto* m = control<QMenu>(menu);
+        ASSERT_NE(m, nullptr) << menu;
+        emit m->aboutToShow();
+        settle();
+        auto* a = control<QAction>(item);
+        ASSERT_NE(a, nullptr) << item;
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        settle();
+    }
+    // A field the user sets through its picker window, which lifts the field's lock to write it.
+    static void writeAsItsEditor(TField* f, const QString& text) {
+        ASSERT_NE(f, nullptr);
+        const bool locked = f->ReadOnly();
+        f->SetReadOnly(false);
+        f->SetAsString(text);
+        f->SetReadOnly(locked);
+    }
+    QStringList fileLines(const QString& file) {
+        QByteArray bytes = test::readFileBytes(file);
+        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        QString text = QString::fromUtf8(bytes);
+        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
+
+    // 1. "Adressen (F9)": the supplier with its kinds and birthday, its contact person with a
+    // phone number, and the quick search
+    void addressStep() {
+        page("tabAdr");
+        press("spANew");
+        typeText("DBEdit1", QString::fromUtf8("Elektronik Müller"));
+        press("chkAdrLief");
+        press("chkAdrHerst");
+        const QDate today = Clock::instance().today();
+        type("dbedAdrGebDat", QDate(1980, today.month(), today.day()).toString(QStringLiteral("d.M.yyyy")));
+        press("spASave");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, Lieferant, Hersteller, Kunde, COALESCE(ID_ID, 0) FROM adr")),
+                  QStringList{QString::fromUtf8("Elektronik Müller|1|1|0|0")});
+        supplier_ = id(QStringLiteral("SELECT ID FROM adr WHERE ID_ID IS NULL"));
+        ASSERT_GT(supplier_, 0);
+        sub("pgAdr", "tabAdrKontakt");
+        press("spAKNew");
+        type("DBEdit124", QStringLiteral("Frau Weber"));
+        type("DBEdit129", QStringLiteral("030 123456"));
+        press("spAKSave");
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID_ID, Telefon FROM adr WHERE Bezeichnung='Frau Weber'")),
+                  QStringList{QStringLiteral("%1|030 123456").arg(supplier_)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM adr WHERE ID_ID IS NULL")), QStringList{"1"});
+        // the quick search finds the supplier by a part of its name, in any case
+        press("spFilterAdr");
+        // the quick search begins with the typed text; "*" in front finds it anywhere in the name
+        typeText("edSchnellsucheAdr", QString::fromUtf8("*müll"));
+        settle();
+        TDataSet* adr = dataset("qAdr");
+        ASSERT_TRUE(adr && adr->Active());
+        EXPECT_EQ(shown("qAdr", "Bezeichnung"), QStringList{QString::fromUtf8("Elektronik Müller")});
+        press("spFilterAdr");
+        noMessages();
+        shot("01-address");
+    }
+
+    // 2. "Typen (F8)" and "Gehäuse (F6)", "Kisten (F7)": the type, a package and a box; then the
+    // parts page's generator makes the E12 range of resistors with a variant and a stock row each
+    void generatorStep() {
+        page("tabTyp");
+        press("spTNew");
+        ASSERT_NO_FATAL_FAILURE(nameNode(QStringLiteral("Widerstand")));
+        types_.typ = id(QStringLiteral("SELECT ID FROM tree_typ WHERE Bezeichnung='Widerstand'"));
+        ASSERT_GT(types_.typ, 0);
+        package_ = newNamed("tabCase", "spCNew", "DBEdit14", QStringLiteral("0805"), "spCSave", "gehause");
+        ASSERT_GT(package_, 0);
+        box_ = newNamed("tabKiste", "spKNew", "DBEdit16", QStringLiteral("Kiste 1"), "spKSave", "kiste");
+        ASSERT_GT(box_, 0);
+        page("tabBauteil");
+        sub("pgBauteil", "tabBBauteil");
+        TypAuswahlPicker::setInstance(&types_);
+        QStringList previewed;
+        BauteilErzeugeExecSeam() = [&](TfrmBauteilErzeuge& w) {
+            w.cboReihe->setCurrentText(QStringLiteral("E12"));
+            QTest::mouseClick(w.spBauteilTyp, Qt::LeftButton);
+            w.cboCase->setCurrentIndex(w.cboCase->findText(QStringLiteral("0805")));
+            ASSERT_TRUE(w.spCaseAdd->isEnabled());
+            QTest::mouseClick(w.spCaseAdd, Qt::LeftButton);
+            w.cboKiste->setCurrentIndex(w.cboKiste->findText(QStringLiteral("Kiste 1")));
+            for (int i = 0; i < w.lstVorschau->count(); ++i) previewed << w.lstVorschau->item(i)->text();
+            ASSERT_TRUE(w.btnAnlegen->isEnabled());
+            QTest::mouseClick(w.btnAnlegen, Qt::LeftButton);
+        };
+        control<QAction>("mnBGen")->trigger();
+        settle();
+        TypAuswahlPicker::setInstance(nullptr);
+        QStringList names;
+        for (const char* v : {"1.0", "1.2", "1.5", "1.8", "2.2", "2.7", "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"})
+            names << QStringLiteral("R %1 KOhm").arg(QLatin1String(v));
+        EXPECT_EQ(previewed, names);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung FROM bauteil WHERE tree_typ_ID=%1 ORDER BY Bezeichnung").arg(types_.typ)),
+                  names);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteilvariante v JOIN bauteil b ON b.ID=v.Bauteil_ID "
+                                      "WHERE b.tree_typ_ID=%1 AND v.Gehause_ID=%2").arg(types_.typ).arg(package_)),
+                  QStringList{"12"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteilkiste WHERE Kiste_ID=%1").arg(box_)), QStringList{"12"});
+        // the list shows the new parts
+        for (const QString& n : names) EXPECT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("Bezeichnung"), n)) << n.toStdString();
+        r47_ = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='R 4.7 KOhm'"));
+        r47v_ = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bauteil_ID=%1").arg(r47_));
+        r10_ = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='R 1.0 KOhm'"));
+        r10v_ = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bauteil_ID=%1").arg(r10_));
+        ASSERT_TRUE(r47v_ > 0 && r10v_ > 0);
+        noMessages();
+        shot("02-generated-parts");
+    }
+
+    // 4. "Projekte (F3)": the project "Netzteil" with two positions, a new version "V2" that
+    // marks them, and a document in the register
+    void projectStep() {
+        project_ = newNamed("tabProjekt", "spPNew", "dbedProjBez", QStringLiteral("Netzteil"), "spPSave", "projekt");
+        ASSERT_GT(project_, 0);
+        clickNode("tvProjekt", QStringLiteral("Netzteil"));
+        sub("pgProjekt", "tabPPos");
+        const struct {
+            const char* name;
+            qint64 part, variant;
+            double menge;
+        } bom[] = {{"R1", r47_, r47v_, 2}, {"R2", r10_, r10v_, 1}};
+        for (const auto& b : bom) {
+            press("spPNew1");
+            TDataSet* pos = dataset("qPPos");
+            ASSERT_EQ(pos->State(), TDataSetState::Insert);
+            pos->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(QLatin1String(b.name));
+            pos->FieldByName(QStringLiteral("Bauteil_ID"))->SetAsLargeInt(b.part);
+            pos->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(b.variant);
+            pos->FieldByName(QStringLiteral("Menge"))->SetAsFloat(b.menge);
+            press("spPSave1");
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, BauteilVariante_ID, Menge FROM projektpos WHERE Projekt_ID=%1 "
+                                      "ORDER BY Bezeichnung").arg(project_)),
+                  (QStringList{QStringLiteral("R1|%1|2").arg(r47v_), QStringLiteral("R2|%1|1").arg(r10v_)}));
+        // "Version erzeugen" from the project's extras menu, answered as the user types it
+        QStringList proposed;
+        VersNewExecSeam() = [&](TfrmVersNew& f) {
+            proposed << f.edVersion->text();
+            f.edBezeichnung->setText(QStringLiteral("Serie"));
+            f.edVersion->setText(QStringLiteral("V2"));
+            f.edRevision->setText(QStringLiteral("A"));
+            return int(QDialog::Accepted);
+        };
+        clickNode("tvProjekt", QStringLiteral("Netzteil"));
+        click("spPExp");
+        settle();
+        control<QMenu>("popPExp")->hide();
+        ASSERT_NO_FATAL_FAILURE(menuItem("popPExp", "mnPVersNew"));
+        EXPECT_EQ(proposed.size(), 1);
+        const qint64 v2 = id(QStringLiteral("SELECT ID FROM projektversion WHERE Projekt_ID=%1").arg(project_));
+        ASSERT_GT(v2, 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, Version, Revision, Status FROM projektversion WHERE ID=%1").arg(v2)),
+                  QStringList{"Serie|V2|A|0"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT ProjektVersion_ID FROM projekt WHERE ID=%1").arg(project_)),
+                  QStringList{QString::number(v2)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, ProjektVersion_ID FROM projektpos WHERE Projekt_ID=%1 "
+                                      "ORDER BY Bezeichnung").arg(project_)),
+                  (QStringList{QStringLiteral("R1|%1").arg(v2), QStringLiteral("R2|%1").arg(v2)}));
+        // "Kopiere mit Positionen": the copy with its living positions
+        ASSERT_NO_FATAL_FAILURE(menuItem("popProjCopy", "mnCpProjMit"));
+        const qint64 copy = id(QStringLiteral("SELECT ID FROM projekt WHERE Bezeichnung='Netzteil (copy)'"));
+        ASSERT_GT(copy, 0) << rows(QStringLiteral("SELECT Bezeichnung FROM projekt")).join('|').toStdString() << dialogs_.messages.join('|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, Menge FROM projektpos WHERE Projekt_ID=%1 ORDER BY Bezeichnung")
+                           .arg(copy)),
+                  (QStringList{"R1|2", "R2|1"}));
+        // a document in the register, its file in the project's folder
+        const QString pdf = dir_.file(QStringLiteral("Netzteil/Schaltplan.pdf"));
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n%%EOF\n");
+        }
+        sub("pgProjMain", "tabPDoku");
+        press("spPDNew");
+        type("dbedDokuBez", QStringLiteral("Schaltplan Netzteil"));
+        press("spPDSave");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung FROM doku")), QStringList{"Schaltplan Netzteil"});
+        sub("pgProjMain", "tabPProjekt");
+        noMessages();
+        shot("04-project-version-document");
+    }
+
+    // 6. a single device with its serial number through the creation dialog, and its service
+    // entry with an effort typed as hours and minutes
+    void unitStep() {
+        page("tabProjekt");
+        sub("pgProjMain", "tabPProjekt");
+        clickNode("tvProjekt", QStringLiteral("Netzteil"));
+        ASSERT_EQ(current("qProjekt"), project_);
+        QString shownProject;
+        TfrmEinzelgeratErz::SetRunner([&](TfrmEinzelgeratErz& d) {
+            shownProject = d.edProj->text();
+            d.edAnzahl->setText(QStringLiteral("1"));
+            d.edSeriennummer->setText(QStringLiteral("1001"));
+            d.edBearbeitet->setText(QStringLiteral("mk"));
+            return int(QDialog::Accepted);
+        });
+        control<QAction>("mnPEinzelgerat")->trigger();
+        settle();
+        EXPECT_EQ(shownProject, QStringLiteral("Netzteil"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT SNr, Bearbeiter FROM projekteinzel WHERE Projekt_ID=%1").arg(project_)),
+                  QStringList{"1001|mk"});
+        unit_ = id(QStringLiteral("SELECT ID FROM projekteinzel WHERE Projekt_ID=%1").arg(project_));
+        ASSERT_GT(unit_, 0);
+        TDataSet* units = dataset("qPEinzel");
+        ASSERT_TRUE(units && units->Active());
+        ASSERT_TRUE(units->Locate(QStringLiteral("ID"), unit_));
+        settle();
+        sub("pgProjektEinzel", "tabPEHistorie");
+        TDataSet* h3 = dataset("qHist3");
+        ASSERT_TRUE(h3 && h3->Active());
+        type("edPHist3Aufwand", QStringLiteral("1:30"));
+        ASSERT_EQ(h3->State(), TDataSetState::Insert);
+        typeText("DBEdit60", QString::fromUtf8("Erstprüfung"));
+        press("spHSave3");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Projekteinzel_ID, Bezeichnung, Aufwand, Status FROM historie")),
+                  QStringList{QString::fromUtf8("%1|Erstprüfung|1.5|0").arg(unit_)});
+        noMessages();
+        shot("06-unit-service");
+    }
+
+    // 10. the parts list of the generated range exported as CSV from the parts page's tools menu
+    void exportStep() {
+        page("tabBauteil");
+        sub("pgBauteil", "tabBBauteil");
+        const QString file = dir_.file(QStringLiteral("Export Bauteil.csv"));
+        dialogs_.saveAnswers.push_back(file);
+        control<QAction>("mnBExpCsv")->trigger();
+        settle();
+        const QStringList lines = fileLines(file);
+        ASSERT_EQ(lines.size(), 13) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Bauteil;LBez;Gehause;SMD;Menge;MengeV;MengeMin;KBez;Kiste;LagerNr;LagerPosX;LagerPosY;"
+                                           "LagerPosZ;Barcode;ArtikelNr;ArtikelNr2;KBarcode"));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"R 1.0 KOhm\";")));
+        EXPECT_EQ(lines.filter(QStringLiteral("\"Kiste 1\"")).size(), 12);
+        noMessages();
+        shot("10-parts-exported");
+    }
+
+    // 11. "CAD KiCAD View SQL erzeugen": the library file and the views' SQL in the console, run there
+    void kicadStep() {
+        auto* item = control<QAction>("mnDBKiCADSQL");
+        ASSERT_NE(item, nullptr);
+        emit control<QMenu>("popExp")->aboutToShow();
+        settle();
+        if (QLatin1String(GetParam()) == QLatin1String("postgresql")) {
+            EXPECT_FALSE(item->isVisible()) << "KiCad reaches SQLite and MySQL/MariaDB only";
+            return;
+        }
+        ASSERT_TRUE(item->isVisible());
+        // the resistor 4.7k gets its KiCad symbol, its package the footprint, as their editors write them
+        page("tabCase");
+        TDataSet* cases = dataset("qGehause");
+        ASSERT_TRUE(cases && cases->Active() && cases->Locate(QStringLiteral("ID"), package_));
+        cases->Edit();
+        writeAsItsEditor(cases->FieldByName(QStringLiteral("LibraryRef")), QStringLiteral("{\"F1\":\"Resistor_SMD:R_0805_2012Metric\"}"));
+        cases->Post();
+        page("tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r47_));
+        settle();
+        sub("pgBauteil", "tabBGehause");
+        TDataSet* vari = dataset("qBVari");
+        ASSERT_TRUE(vari && vari->Locate(QStringLiteral("ID"), r47v_));
+        vari->Edit();
+        writeAsItsEditor(vari->FieldByName(QStringLiteral("Library")), QStringLiteral("Device"));
+        writeAsItsEditor(vari->FieldByName(QStringLiteral("LibraryRef")), QStringLiteral("R"));
+        press("spBSave1");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Library, LibraryRef FROM bauteilvariante WHERE ID=%1").arg(r47v_)), QStringList{"Device|R"});
+        emit control<QMenu>("popExp")->aboutToShow();
+        settle();
+        item->trigger();
+        settle();
+        const QString file = TempDir + QStringLiteral("Vorak.kicad_dbl");
+        QByteArray bytes = test::readFileBytes(file);
+        ASSERT_FALSE(bytes.isEmpty()) << file.toStdString();
+        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+        ASSERT_EQ(err.error, QJsonParseError::NoError) << err.errorString().toStdString();
+        for (const char* member : {"meta", "name", "description", "source", "libraries"})
+            EXPECT_TRUE(doc.object().contains(QLatin1String(member))) << member;
+        // the console's text makes one view per top-level type; the resistors' view lists the range
+        const QString text = control<TSqlEditor>("memDebugSQL")->text();
+        ASSERT_TRUE(text.contains(QStringLiteral("vorak_widerstand"), Qt::CaseInsensitive)) << text.toStdString();
+        if (onSqlite()) {
+            QSqlQuery q(DB().Handle());
+            for (const QString& s : test::SqlStatements(text.split(QLatin1Char('\n')))) ASSERT_TRUE(q.exec(s)) << s.toStdString();
+            EXPECT_EQ(rows(QStringLiteral("SELECT Description, Symbol, Footprint FROM vorak_widerstand")),
+                      QStringList{"R 4.7 KOhm|Device:R|Resistor_SMD:R_0805_2012Metric"});
+        }
+        noMessages();
+        shot("11-kicad-library");
+    }
+
+    // 13. "Extras (F10)": a note in the knowledge base, found by the search page and opened on its
+    // sheet; the supplier's birthday among the appointments; a SELECT in the SQL console
+    void extrasStep() {
+        page("tabExtras");
+        sub("pgExtra", "tabExtraLog");
+        sub("pgExtra", "tabExtraWissen");
+        TDataSet* wissen = dataset("qWissen");
+        ASSERT_TRUE(wissen && wissen->Active());
+        press("spWNew");
+        typeText("DBEdit68", QString::fromUtf8("Lötstation kalibrieren"));
+        press("spWSave");
+        note_ = id(QStringLiteral("SELECT ID FROM wissen"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung FROM wissen")), QStringList{QString::fromUtf8("Lötstation kalibrieren")});
+        // the search page finds it and opens it on its sheet
+        page("tabSuche");
+        control<QRadioButton>("rbSuchWissen")->setChecked(true);
+        settle();
+        typeText("edSuch", QString::fromUtf8("Lötst"));
+        TMainHandlers::Of(frm_)->SearchTimer().tmrSucheOnTimer();
+        settle();
+        frm_->PageSuche->grdSucheDblClick();
+        settle();
+        EXPECT_EQ(frm_->pgMain->ActivePage()->objectName(), QStringLiteral("tabExtras"));
+        EXPECT_EQ(control<TPageControl>("pgExtra")->ActivePage()->objectName(), QStringLiteral("tabExtraWissen"));
+        EXPECT_EQ(current("qWissen"), note_);
+        // the appointments list the supplier's birthday of today
+        sub("pgExtra", "tabExtraTermin");
+        EXPECT_TRUE(shown("qTermin", "Bezeichnung").join(QLatin1Char('|')).contains(QString::fromUtf8("Müller")))
+            << shown("qTermin", "Bezeichnung").join(QLatin1Char('|')).toStdString();
+        // the console runs a SELECT into its grid
+        sub("pgExtra", "tabExtraDatabase");
+        control<TSqlEditor>("memDebugSQL")->setText(QStringLiteral("SELECT Bezeichnung FROM wissen"));
+        press("btnDebugSQL");
+        EXPECT_EQ(shown("qDebug", "Bezeichnung"), QStringList{QString::fromUtf8("Lötstation kalibrieren")});
+        noMessages();
+        shot("13-extras");
+    }
+
+    // 15. "Design" in the configuration dialog: the contact kinds' settings rows, one added and saved
+    void settingsStep() {
+        bool ran = false;
+        {
+            TfrmKonfig konfig(frm_);
+            QTimer::singleShot(0, [&] {
+                auto* p = qobject_cast<TfrmParam*>(QApplication::activeModalWidget());
+                if (!p) return;
+                ran = true;
+                p->spNew->click();
+                for (auto [edit, text] : {std::pair{p->edValText, QStringLiteral("Firma")}, std::pair{p->edValInt, QStringLiteral("1")}}) {
+                    edit->selectAll();
+                    edit->del();
+                    QTest::keyClicks(edit, text);
+                }
+                p->spSave->click();
+                p->btnClose->click();
+            });
+            auto* b = konfig.findChild<QPushButton*>(QStringLiteral("btnAdrkontakt"));
+            ASSERT_NE(b, nullptr);
+            b->click();
+        }
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ParName, ValText, ValInt FROM param WHERE ParNr=22")),
+                  QStringList{"AdrKontaktArt|Firma|1"});
+        activate();
+        shot("15-settings-row");
+    }
+
+    RoadTypePicker types_;
+    std::function<void(TfrmBauteilErzeuge&)> savedGenerator_;
+    std::function<int(TfrmVersNew&)> savedVersion_;
+    qint64 supplier_ = 0, package_ = 0, box_ = 0, r47_ = 0, r47v_ = 0, r10_ = 0, r10v_ = 0, project_ = 0, unit_ = 0, note_ = 0;
+};
+
+TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    ASSERT_NO_FATAL_FAILURE(configure());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(addressStep());
+    ASSERT_NO_FATAL_FAILURE(generatorStep());
+    ASSERT_NO_FATAL_FAILURE(projectStep());
+    ASSERT_NO_FATAL_FAILURE(unitStep());
+    ASSERT_NO_FATAL_FAILURE(exportStep());
+    ASSERT_NO_FATAL_FAILURE(kicadStep());
+    ASSERT_NO_FATAL_FAILURE(extrasStep());
+    ASSERT_NO_FATAL_FAILURE(settingsStep());
+
+    // 16. close and start again: every row is still there, and the appointment with it
+    const char* const everything[] = {
+        "SELECT ID, COALESCE(ID_ID, 0), Bezeichnung, Lieferant, Hersteller, Telefon FROM adr ORDER BY ID",
+        "SELECT ID, tree_typ_ID, Bezeichnung FROM bauteil ORDER BY ID",
+        "SELECT ID, Bauteil_ID, Gehause_ID FROM bauteilvariante ORDER BY ID",
+        "SELECT ID, Kiste_ID, BauteilVariante_ID FROM bauteilkiste ORDER BY ID",
+        "SELECT ID, Bezeichnung, ProjektVersion_ID FROM projekt ORDER BY ID",
+        "SELECT ID, Projekt_ID, Bezeichnung, Menge, ProjektVersion_ID FROM projektpos ORDER BY ID",
+        "SELECT ID, Version FROM projektversion ORDER BY ID",
+        "SELECT ID, Bezeichnung FROM doku ORDER BY ID",
+        "SELECT ID, SNr FROM projekteinzel ORDER BY ID",
+        "SELECT ID, Projekteinzel_ID, Aufwand FROM historie ORDER BY ID",
+        "SELECT ID, Bezeichnung FROM wissen ORDER BY ID",
+        "SELECT ParNr, ValText FROM param WHERE ParNr=22",
+    };
+    QList<QStringList> before;
+    for (const char* sql : everything) before << rows(QLatin1String(sql));
+    stop();
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (size_t i = 0; i < std::size(everything); ++i) EXPECT_EQ(rows(QLatin1String(everything[i])), before[int(i)]) << everything[i];
+    if (onSqlite()) {
+        EXPECT_EQ(rows(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    }
+    page("tabExtras");
+    sub("pgExtra", "tabExtraTermin");
+    EXPECT_TRUE(shown("qTermin", "Bezeichnung").join(QLatin1Char('|')).contains(QString::fromUtf8("Müller")));
+    noMessages();
+    shot("16-started-again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SecondRoad, ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
