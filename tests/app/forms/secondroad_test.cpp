@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -34,6 +36,11 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "extras/forms/sqleditor.h"
+#include "foundation/dialogs.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
+#include "media/forms/bildstrip.h"
+#include "media/forms/fBild.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/paths.h"
@@ -80,6 +87,8 @@ protected:
         BauteilErzeugeExecSeam() = savedGenerator_;
         VersNewExecSeam() = savedVersion_;
         TfrmEinzelgeratErz::SetRunner({});
+        Dialogs::setPrintDialogRunner({});
+        delete TBildStrip::ViewerForm.data();
         RoadTest::TearDown();
     }
     // The configuration with a temporary directory of the test's own (the KiCad library's place).
@@ -202,6 +211,115 @@ protected:
         ASSERT_TRUE(r47v_ > 0 && r10v_ > 0);
         noMessages();
         shot("02-generated-parts");
+    }
+
+    TBildStrip* strip(const char* name) {
+        for (const auto& st : frm_->PictureStrips)
+            if (st->Name == QLatin1String(name)) return st.get();
+        return nullptr;
+    }
+    // A picture file: a coloured field inside a white border.
+    QString pictureFile(const char* name, QColor colour) {
+        QImage img(QSize(300, 200), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.fillRect(QRect(40, 40, 220, 120), colour);
+        }
+        const QString file = dir_.file(QLatin1String(name));
+        EXPECT_TRUE(img.save(file, "PNG"));
+        return file;
+    }
+    // A right click on the strip (or its first picture) and a click on the item of its menu.
+    void pictureMenu(TBildStrip* st, const char* item, bool onPicture) {
+        QWidget* target = onPicture ? static_cast<QWidget*>(st->Details[0]->img) : st->panPic.data();
+        QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        auto* pop = control<QMenu>("popBild");
+        ASSERT_TRUE(pop && pop->isVisible());
+        auto* action = pop->findChild<QAction*>(QLatin1String(item));
+        ASSERT_TRUE(action && action->isEnabled() && action->isVisible()) << item;
+        pop->hide();
+        action->trigger();
+        QTest::qWait(200);  // the strip's pause before it reads again
+        settle();
+    }
+
+    // 3. a picture of the resistor from a file into its strip, shown in the viewer, replaced by a
+    // second one, then deleted
+    void pictureStep() {
+        page("tabBauteil");
+        sub("pgBauteil", "tabBBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r47_));
+        QTest::qWait(200);
+        settle();
+        TBildStrip* st = strip("BildBauteil");
+        ASSERT_NE(st, nullptr);
+        dialogs_.openAnswers.push_back(pictureFile("first.png", Qt::blue));
+        ASSERT_NO_FATAL_FAILURE(pictureMenu(st, "mnBildEinfDatei", false));
+        const qint64 foto = id(QStringLiteral("SELECT Foto_ID FROM bauteil WHERE ID=%1").arg(r47_));
+        ASSERT_GT(foto, 0) << dialogs_.messages.join('\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, Tabelle, COALESCE(ID_ID, 0) FROM foto")), QStringList{QStringLiteral("%1|bauteil|0").arg(foto)});
+        ASSERT_FALSE(st->Details.empty());
+        QTest::mouseDClick(st->Details[0]->img, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        settle();
+        TfrmBild* viewer = TBildStrip::ViewerForm;
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Bildansicht   100%"));
+        viewer->close();
+        activate();
+        const QByteArray first = value(QStringLiteral("SELECT Bild FROM foto WHERE ID=%1").arg(foto)).toByteArray();
+        dialogs_.openAnswers.push_back(pictureFile("second.png", Qt::red));
+        ASSERT_NO_FATAL_FAILURE(pictureMenu(st, "mnBildEinfgUebDatei", true));
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM foto")), QStringList{QString::number(foto)}) << "replaced in its row";
+        EXPECT_NE(value(QStringLiteral("SELECT Bild FROM foto WHERE ID=%1").arg(foto)).toByteArray(), first);
+        dialogs_.yesAnswers = {true};
+        ASSERT_NO_FATAL_FAILURE(pictureMenu(st, "mnBildDel", true));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM foto")), QStringList{"0"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(Foto_ID, 0) FROM bauteil WHERE ID=%1").arg(r47_)), QStringList{"0"});
+        noMessages();
+        shot("03-pictures");
+    }
+
+    // 8. the variant's barcode made, and its information label printed to a page that zbarimg reads
+    void infoLabelStep() {
+        page("tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r47_));
+        settle();
+        sub("pgBauteil", "tabBGehause");
+        TDataSet* vari = dataset("qBVari");
+        ASSERT_TRUE(vari->Locate(QStringLiteral("ID"), r47v_));
+        settle();
+        click("spBLBarFormat");
+        control<QMenu>("popBarcode")->close();
+        control<QAction>("mnLGBarcGen")->trigger();
+        settle();
+        vari->FieldByName(QStringLiteral("Info"))->SetAsString(QStringLiteral("$BEZEICHNUNG$¶$B$"));
+        press("spBSave1");
+        // the program's number for the variant: its ID, zero-filled, with the check digit of its format
+        const QString code = value(QStringLiteral("SELECT Barcode FROM bauteilvariante WHERE ID=%1").arg(r47v_)).toString();
+        ASSERT_FALSE(code.isEmpty());
+        EXPECT_TRUE(code.contains(QString::number(r47v_))) << code.toStdString();
+        const QString png = dir_.file(QStringLiteral("info-label.png"));
+        SetLabelSheetDevice([png]() -> std::unique_ptr<LabelDevice> {
+            return std::make_unique<ImageLabelDevice>(png, LabelPaper{QStringLiteral("A4"), QSizeF(210, 297), 300, 300, {}});
+        });
+        Dialogs::setPrintDialogRunner([](LabelDevice&) { return true; });
+        auto* button = control<QAbstractButton>("spVInfoEtikett");
+        ASSERT_TRUE(button && button->isEnabled());
+        press("spVInfoEtikett");
+        SetLabelSheetDevice({});
+        ASSERT_TRUE(QFileInfo::exists(png));
+        // the label draws a numeric code of up to seven digits as EAN-8: zero-filled, with its check digit
+        QString ean = code.rightJustified(7, QLatin1Char('0'));
+        int sum = 0;
+        for (int i = 0; i < 7; ++i) sum += (i % 2 == 0 ? 3 : 1) * ean[i].digitValue();
+        ean += QString::number((10 - sum % 10) % 10);
+        EXPECT_EQ(readCodes(png), QStringList{ean});
+        if (const QString shots = qEnvironmentVariable(shotsVariable()); !shots.isEmpty())
+            QFile::copy(png, QStringLiteral("%1/%2-08-info-label-page.png").arg(shots, QLatin1String(GetParam())));
+        noMessages();
+        shot("08-info-label");
     }
 
     // 4. "Projekte (F3)": the project "Netzteil" with two positions, a new version "V2" that
@@ -469,8 +587,10 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(addressStep());
     ASSERT_NO_FATAL_FAILURE(generatorStep());
+    ASSERT_NO_FATAL_FAILURE(pictureStep());
     ASSERT_NO_FATAL_FAILURE(projectStep());
     ASSERT_NO_FATAL_FAILURE(unitStep());
+    ASSERT_NO_FATAL_FAILURE(infoLabelStep());
     ASSERT_NO_FATAL_FAILURE(exportStep());
     ASSERT_NO_FATAL_FAILURE(kicadStep());
     ASSERT_NO_FATAL_FAILURE(extrasStep());
