@@ -26,8 +26,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include "../../exchange/cadviews_fixture.h"
 #include "app/forms/fKonfig.h"
@@ -36,6 +40,10 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "extras/forms/sqleditor.h"
+#include "fakehttpserver.h"
+#include "techdata/forms/fWebShop.h"
+#include "techdata/httpclient.h"
+#include "techdata/webabfrage.h"
 #include "foundation/dialogs.h"
 #include "labels/labeldevice.h"
 #include "labels/labelsheetrun.h"
@@ -49,6 +57,7 @@
 #include "parts/forms/pagesuche.h"
 #include "projects/pages/forms/fEinzelgeratErz.h"
 #include "projects/pages/forms/fVersNew.h"
+#include "recording_launcher.h"
 #include "road_fixture.h"
 #include "testutil.h"
 #include "ui/components.h"
@@ -88,15 +97,30 @@ protected:
         VersNewExecSeam() = savedVersion_;
         TfrmEinzelgeratErz::SetRunner({});
         Dialogs::setPrintDialogRunner({});
+        if (ledSlave_ >= 0) close(ledSlave_);
+        if (ledMaster_ >= 0) close(ledMaster_);
         delete TBildStrip::ViewerForm.data();
+        WebShopExecSeam() = [](TfrmWebShop& w) { return w.exec(); };
         RoadTest::TearDown();
+        SetHttpSslConfiguration(std::nullopt);
+        ResetWebshop();
+        WebEndpoints() = TWebEndpoints();
     }
     // The configuration with a temporary directory of the test's own (the KiCad library's place).
     void configure() {
+        // the storage LEDs' serial line: one end of a pty pair for the program, the other for the test
+        char name[256] = {};
+        ASSERT_EQ(openpty(&ledMaster_, &ledSlave_, name, nullptr, nullptr), 0);
+        ledPort_ = QString::fromLocal8Bit(name);
         QFile f(dir_.file(QStringLiteral("vorak.ini")));
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("\n[Programm]\nTempDir=" + dir_.file(QStringLiteral("tmp")).toUtf8() + '\n');
+        f.write("\n[Programm]\nCOMPort=" + ledPort_.toUtf8() + "\nTempDir=" + dir_.file(QStringLiteral("tmp")).toUtf8() + "\nVorlageDir=" +
+                dir_.file(QStringLiteral("vorlage")).toUtf8() + '\n');
         QDir().mkpath(dir_.file(QStringLiteral("tmp")));
+        QDir().mkpath(dir_.file(QStringLiteral("vorlage")));
+        // the bill of materials' template of the project's print menu
+        test::writeFileBytes(dir_.file(QStringLiteral("vorlage/Projekt_Stueckliste.htm")),
+                             "<h1>$MAIN.BEZEICHNUNG$</h1><!-- $START$ -->[$N$ $BEZEICHNUNG$ $MENGE$]<!-- $END$ --><p>$MENGE.SUM$</p>");
     }
     // Opens the menu as its button does and triggers the item.
     void menuItem(const char* menu, const char* item) {
@@ -320,6 +344,179 @@ protected:
             QFile::copy(png, QStringLiteral("%1/%2-08-info-label-page.png").arg(shots, QLatin1String(GetParam())));
         noMessages();
         shot("08-info-label");
+    }
+
+    // A keyboard scanner: the text typed fast into the focused control, its control characters
+    // as Ctrl and a letter.
+    void scanText(const QString& text, test::FakeClock& clock) {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : frm_;
+        for (QChar c : text) {
+            int key = c.unicode();
+            Qt::KeyboardModifiers mods;
+            if (c.unicode() >= 1 && c.unicode() <= 26) {
+                key = Qt::Key_A + c.unicode() - 1;
+                mods = Qt::ControlModifier;
+            } else if (c.isLetter()) {
+                key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+            }
+            QKeyEvent down(QEvent::KeyPress, key, mods, 0, 0, 0, QString(c));
+            QApplication::sendEvent(w, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, mods, 0, 0, 0, QString(c));
+            QApplication::sendEvent(w, &up);
+            clock.advanceMs(10);
+        }
+    }
+
+    // 9. the program's own command code for "5 pieces in" scanned into the window on the
+    // resistor's variant: the stock row and the journal
+    void scanCommandStep() {
+        page("tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r47_));
+        settle();
+        sub("pgBauteil", "tabBGehause");
+        ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), r47v_));
+        settle();
+        const qint64 stockRow = id(QStringLiteral("SELECT ID FROM bauteilkiste WHERE BauteilVariante_ID=%1").arg(r47v_));
+        ASSERT_GT(stockRow, 0);
+        {
+            test::FakeClock clock;
+            TDeferredTimer::setManualDriving(true);
+            control<QWidget>("grdBVari")->setFocus();
+            scanText(QStringLiteral("\x01Vorak:F2>5\x04"), clock);
+            clock.advanceMs(1000);
+            TMainHandlers* h = TMainHandlers::Of(frm_);
+            ASSERT_NE(h, nullptr);
+            if (h->SearchTimer().Timer()) h->SearchTimer().Timer()->poll();
+            settle();
+            TDeferredTimer::setManualDriving(false);
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(stockRow)), QStringList{"5"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT BauteilKiste_ID, PMMenge, Menge FROM bauteilbewegung")),
+                  QStringList{QStringLiteral("%1|5|5").arg(stockRow)});
+        EXPECT_TRUE(logLines().filter(QStringLiteral("Vorak 2D Control: Vorak:F2>5")).size() == 1) << logLines().join('\n').toStdString();
+        noMessages();
+        shot("09-scanned-command");
+    }
+
+    // 12. "Webabfrage" of the supplier row of the resistor 1k: the distributor's service (a
+    // recorded reply on a local TLS server) prices the order number; OK takes the tier over
+    void webPriceStep() {
+        test::FakeHttpServer fake{test::FakeHttpServer::Mode::Tls};
+        SetHttpSslConfiguration(test::FakeHttpServer::clientSsl());
+        WebFarnell.ApiKey = QStringLiteral("CanaryRoadKey7Z");
+        WebFarnell.Country = QStringLiteral("de");
+        WebFarnell.AdrID = supplier_;
+        WebEndpoints().FarnellUrl = fake.base();
+        fake.route("GET", "/catalog/products", {200, {}, test::FakeHttpServer::fixture("web/farnell_product.json")});
+        page("tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r10_));
+        settle();
+        sub("pgBauteil", "tabBLief");
+        TDataSet* offers = dataset("qBAdr");
+        ASSERT_TRUE(offers && offers->Active());
+        const struct {
+            int from;
+            double price;
+        } tiers[] = {{1, 0.9}, {100, 0.3}};
+        for (const auto& t : tiers) {
+            offers->Append();
+            offers->FieldByName(QStringLiteral("Adr_ID"))->SetAsLargeInt(supplier_);
+            offers->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(r10v_);
+            offers->FieldByName(QStringLiteral("BestellNr"))->SetAsString(QStringLiteral("1234567"));
+            offers->FieldByName(QStringLiteral("EPMenge"))->SetAsInteger(t.from);
+            offers->FieldByName(QStringLiteral("EPreis"))->SetAsFloat(t.price);
+            offers->Post();
+        }
+        ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteiladr WHERE BauteilVariante_ID=%1").arg(r10v_)), QStringList{"2"});
+        ASSERT_TRUE(offers->Locate(QStringLiteral("EPMenge"), 1));
+        settle();
+        int offered = -1;
+        WebShopExecSeam() = [&](TfrmWebShop& w) {
+            w.FormShow();
+            w.tmrStartTimer();
+            offered = w.lstPreis->topLevelItemCount();
+            w.btnOK->click();
+            return w.result();
+        };
+        press("spBLiefWeb");
+        EXPECT_EQ(offered, 1);
+        // the reply's tier in the row of 1 piece; the tier of 100 is not offered any more
+        EXPECT_EQ(rows(QStringLiteral("SELECT EPMenge, EPreis, VPEMenge FROM bauteiladr WHERE BauteilVariante_ID=%1").arg(r10v_)),
+                  QStringList{"1|0.5|5"});
+        for (const QString& line : logLines()) EXPECT_FALSE(line.contains(QStringLiteral("CanaryRoadKey7Z"))) << line.toStdString();
+        noMessages();
+        shot("12-web-price");
+    }
+
+    // 7. the project's bill of materials printed through its template, and the parts page's list
+    void printStep() {
+        page("tabProjekt");
+        sub("pgProjMain", "tabPProjekt");
+        clickNode("tvProjekt", QStringLiteral("Netzteil"));
+        sub("pgProjekt", "tabPUebers");
+        launcher_.opened.clear();
+        auto* button = control<QWidget>("spPPrint");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseRelease(button, Qt::RightButton);
+        settle();
+        auto* pop = control<QMenu>("popHP");
+        ASSERT_TRUE(pop && pop->isVisible());
+        QAction* entry = nullptr;
+        for (QAction* a : pop->actions())
+            if (a->text() == QLatin1String("Stueckliste")) entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        pop->close();
+        settle();
+        ASSERT_EQ(launcher_.opened.size(), 1);
+        const QString bom = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.front()).toLocalFile()));
+        EXPECT_TRUE(bom.contains(QStringLiteral("<h1>Netzteil</h1>"))) << bom.toStdString();
+        for (const char* row : {"[1 R1 2]", "[2 R2 1]"}) EXPECT_TRUE(bom.contains(QLatin1String(row))) << row << "\n" << bom.toStdString();
+        EXPECT_TRUE(bom.contains(QStringLiteral("<p>3</p>"))) << bom.toStdString();
+        // the list of the parts page
+        page("tabBauteil");
+        launcher_.opened.clear();
+        press("spBPrint");
+        ASSERT_EQ(launcher_.opened.size(), 1);
+        const QString list = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.front()).toLocalFile()));
+        EXPECT_TRUE(QUrl(launcher_.opened.front()).toLocalFile().endsWith(QStringLiteral("Bauteile.htm")));
+        for (const char* v : {"R 1.0 KOhm", "R 4.7 KOhm", "R 8.2 KOhm"}) EXPECT_TRUE(list.contains(QLatin1String(v))) << v;
+        noMessages();
+        shot("07-prints");
+    }
+
+    // What the other end of the LED line has received within two seconds.
+    QByteArray ledBytes() {
+        QByteArray out;
+        for (int i = 0; i < 20 && !out.endsWith('\r'); ++i) {
+            pollfd p{ledMaster_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = read(ledMaster_, buf, sizeof buf);
+            if (n > 0) out.append(buf, int(n));
+        }
+        return out;
+    }
+
+    // 13, the last part: the storage LED line of the resistor's stock place goes out over the serial line
+    void ledStep() {
+        page("tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r47_));
+        settle();
+        sub("pgBauteil", "tabBGehause");
+        ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), r47v_));
+        settle();
+        sub("pgBauteil", "tabBKiste");
+        TDataSet* stock = dataset("qBKiste");
+        ASSERT_TRUE(stock && stock->Active() && !stock->IsEmpty());
+        ASSERT_FALSE(control<QWidget>("spBLLED")->isHidden()) << "the configuration names a port";
+        press("spBLLED");
+        const QByteArray line = QByteArrayLiteral("K;") + QByteArray::number(box_) + QByteArrayLiteral(";\r");
+        EXPECT_EQ(ledBytes(), line);
+        EXPECT_TRUE(logLines().contains(QStringLiteral("Send to %1: K;%2;").arg(ledPort_).arg(box_) + QChar(0xB6)))
+            << logLines().join('\n').toStdString();
+        noMessages();
+        shot("13-led-line");
     }
 
     // 4. "Projekte (F3)": the project "Netzteil" with two positions, a new version "V2" that
@@ -576,6 +773,9 @@ protected:
     }
 
     RoadTypePicker types_;
+    test::RecordingLauncher launcher_;  // the browser the prints open
+    int ledMaster_ = -1, ledSlave_ = -1;
+    QString ledPort_;
     std::function<void(TfrmBauteilErzeuge&)> savedGenerator_;
     std::function<int(TfrmVersNew&)> savedVersion_;
     qint64 supplier_ = 0, package_ = 0, box_ = 0, r47_ = 0, r47v_ = 0, r10_ = 0, r10v_ = 0, project_ = 0, unit_ = 0, note_ = 0;
@@ -590,10 +790,14 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
     ASSERT_NO_FATAL_FAILURE(pictureStep());
     ASSERT_NO_FATAL_FAILURE(projectStep());
     ASSERT_NO_FATAL_FAILURE(unitStep());
+    ASSERT_NO_FATAL_FAILURE(printStep());
     ASSERT_NO_FATAL_FAILURE(infoLabelStep());
+    ASSERT_NO_FATAL_FAILURE(scanCommandStep());
     ASSERT_NO_FATAL_FAILURE(exportStep());
     ASSERT_NO_FATAL_FAILURE(kicadStep());
+    ASSERT_NO_FATAL_FAILURE(webPriceStep());
     ASSERT_NO_FATAL_FAILURE(extrasStep());
+    ASSERT_NO_FATAL_FAILURE(ledStep());
     ASSERT_NO_FATAL_FAILURE(settingsStep());
 
     // 16. close and start again: every row is still there, and the appointment with it
