@@ -1,5 +1,7 @@
 #include "projects/data/forms/history_form.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -58,7 +60,15 @@ HistMenuItems MenuItems(QObject* menu) {
 
 // The fields only code writes and those the grids leave out.
 const char* const kReadOnly[] = {"ID", "Foto_ID", "Status", "FStatus", "AendDatum", "IDGUID", "IDGUIDT"};
-const char* const kHidden[] = {"ID", "Foto_ID", "GPreis", "IDGUID", "IDGUIDT"};
+const char* const kHidden[] = {"ID", "Foto_ID", "Adr_ID", "GPreis", "AendDatum", "IDGUID", "IDGUIDT"};
+// The grids' column titles of the entries' fields.
+const std::pair<const char*, const char*> kTitles[] = {
+    {"Projekt_ID", "Projekt"},        {"ProjektPos_ID", "ProjektPos"},     {"Projekteinzel_ID", "Einzelgerät"},
+    {"Kosten_ID", "Kostenv."},        {"Adr_ID", "Adresse"},               {"AdrK_ID", "Kontakt"},
+    {"Projekt", "Projekt Bez."},      {"FStatus", "B/F"},                  {"SNr", "Seriennummer"},
+    {"GNr", "Gerätenummer"},          {"FDatum", "Datum fertig"},          {"FVersion", "Version fertig"},
+    {"KundeBes", "Fehlerreport Kunde"}, {"RepNr", "RMA"},                  {"RepFehler", "Fehlercode"},
+    {"RepBes", "Reparaturreport"}};
 
 }  // namespace
 
@@ -452,10 +462,19 @@ void THistoryList::SetUpFields(TDataSet& ds) {
     ds.BeginFieldChanges();
     for (const char* n : kReadOnly)
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    for (const auto& [n, title] : kTitles)
+        if (TField* f = ds.FindField(QLatin1String(n))) f->SetDisplayLabel(QString::fromUtf8(title));
     for (const char* n : kHidden)
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (k.excludedColumn)
         if (TField* f = ds.FindField(QLatin1String(k.excludedColumn))) f->SetVisible(false);
+    // the project and device lists show their own project nowhere; a single device's list has
+    // neither project, position nor estimate
+    if (list_ != HistoryList::Global)
+        if (TField* f = ds.FindField(QStringLiteral("Projekt_ID"))) f->SetVisible(false);
+    if (list_ == HistoryList::Single)
+        for (const char* n : {"ProjektPos_ID", "Kosten_ID"})
+            if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (list_ == HistoryList::Single)
         if (TField* f = ds.FindField(QStringLiteral("Projekteinzel_ID"))) {
             f->SetVisible(false);
