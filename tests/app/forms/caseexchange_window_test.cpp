@@ -133,6 +133,14 @@ TEST_F(CaseExchangeWindow, ANewFileOpensBesideTheListAndTakesADraggedPackageWith
         EXPECT_TRUE(IsCaseExchangeColumn(grid->model()->headerData(c, Qt::Horizontal).toString()))
             << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty()) {
+        // the page with the exchange open, as the user sees it
+        frm_->resize(1280, 900);
+        frm_->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        frm_->grab().save(shots + QStringLiteral("/package-exchange.png"));
+    }
+
     // the second click closes the exchange and lets the file go
     ASSERT_NO_FATAL_FAILURE(menuItem());
     EXPECT_FALSE(page->ExchangeOpen());
