@@ -13,8 +13,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
         // what the jumps call of the projects and documents pages
-        // package exchange with a second database (the packages page's "Import Export Gehäuse")
-        {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // the address list's filter (address page)

@@ -379,7 +379,6 @@ void TfrmMain::ResetRunTimeState() {
     tmrTV = add<QTimer>(QStringLiteral("tmrTV"), this);
     tmrTV->setInterval(400);
     tmrTV->stop();
-    if (auto* imp = FindComponentAs<QWidget>(this, QStringLiteral("panCaseImport"))) imp->hide();
     CollapseDetailAreas();
     if (auto* q = dynamic_cast<TDataSet*>(FindComponent(this, QStringLiteral("qTermin"))))
         q->SetSortedFields(QStringLiteral("Termin1;Bezeichnung"));
@@ -778,7 +777,7 @@ void TfrmMain::CreateNamedComponents() {
     for (const TFilterPopup& p : FilterPopups())
         for (const char* c : p.controls) makeControl(QLatin1String(c));
     for (const char* n : {"cboHVorg", "cboH1Vorg", "cboH2Vorg", "cboH3Vorg", "cboHAbrech", "cboH1Abrech", "cboH2Abrech",
-                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen", "panCaseImport", "panCaseBBauteil"})
+                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen"})
         makeControl(QLatin1String(n));
     for (const TEnableRule& r : ReadOnlyEnableRules()) makeControl(r.control);
     for (const QString& g : ReadOnlyGrids()) makeControl(g);

@@ -123,6 +123,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
             LogMsg(configError, 0, clLogError);
         }
         vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+        vorak::DBExp().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
         const TfrmMain::Options read = MainOptionsFromConfig();
         f.Config.backupMode = read.backupMode;
         f.Config.iso9001 = read.iso9001;

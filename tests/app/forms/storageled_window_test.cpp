@@ -56,7 +56,10 @@ TEST_F(StorageLedWindow, ThePositionsStockPlaceIsSent) {
     LedPortSeam() = [&sent] {
         LedPort p;
         p.open = [](const QString&) { return true; };
-        p.sendAndWait = [&sent](const QByteArray& bytes, int) { sent << bytes; };
+        p.sendAndWait = [&sent](const QByteArray& bytes, int) {
+            sent << bytes;
+            return QString();
+        };
         p.close = [] {};
         return p;
     };
