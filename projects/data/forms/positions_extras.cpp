@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QMenu>
 #include <QSplitter>
+#include <vector>
 
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
@@ -66,6 +67,7 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
     }
     RegisterHandler(owner_, QLatin1String(n.boxClick), [this](QObject* s) { RunLogged([&] { BoxPanelClick(s); }); });
     if (kind_ == RecordKind::Project) CreatePartLinkItems(menu);
+    else CreateDevicePriceItems(menu);
 
     if (!Find(n.button)) {
         TSpeedButton* b = MakeBarButton(owner_, n.button, "Import/Export", "Import/Export", top, bar, false);
@@ -99,9 +101,54 @@ void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     price->menuAction()->setObjectName(QStringLiteral("mnPPEPreis"));
     RegisterComponent(owner_, price->menuAction());
     menu->addMenu(price);
+    // "von Bauteil" runs mnPPEPreisClick
+    QAction* from = MakeComponent<QAction>(owner_, QStringLiteral("mnPPEPreisVon"), QStringLiteral("von Bauteil"), price);
+    price->addAction(from);
+    QObject::connect(from, &QAction::triggered, this, [this, from] { CallHandler(owner_, QStringLiteral("mnPPEPreisClick"), from); });
     item("mnPPEPreisIn", "In verknüpftes Bauteil", price);
+    item("mnPPSetBauteil", "Setze Bauteil/Gehäuse/Variante", menu);
     item("mnPPSchnell", "Schnelleingabe", menu);
     // the copy is enabled by the menu's popPPExpPopup, only while it has targets
+}
+
+// The device positions' price items: "von Bauteil" (mnPGPEPreisClick) and "In verknüpftes
+// Bauteil" (mnPGPEPreisInClick) under "aktualisiere EPreis"; popPGPExpPopup enables them.
+void TProjektPositions::CreateDevicePriceItems(TPopupMenu* menu) {
+    if (Find("mnPGPEPreisVon")) return;
+    auto* price = MakeComponent<QMenu>(owner_, QStringLiteral("mnPGPEPreisMenu"), QStringLiteral("aktualisiere EPreis"), menu);
+    price->menuAction()->setObjectName(QStringLiteral("mnPGPEPreis"));
+    RegisterComponent(owner_, price->menuAction());
+    menu->addMenu(price);
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* handler;
+    };
+    for (const Item& it : {Item{"mnPGPEPreisVon", "von Bauteil", "mnPGPEPreisClick"},
+                           Item{"mnPGPEPreisIn", "In verknüpftes Bauteil", "mnPGPEPreisInClick"}}) {
+        auto* a = MakeComponent<QAction>(owner_, QLatin1String(it.name), QString::fromUtf8(it.caption), price);
+        price->addAction(a);
+        const QString handler = QLatin1String(it.handler);
+        QObject::connect(a, &QAction::triggered, this, [this, a, handler] { CallHandler(owner_, handler, a); });
+    }
+}
+
+void TProjektPositions::CreatePartButtons(QWidget* top, QHBoxLayout* bar) {
+    const bool project = kind_ == RecordKind::Project;
+    struct B {
+        const char* name;
+        const char* text;
+        const char* hint;
+    };
+    std::vector<B> buttons{{project ? "spPPBauteil" : "spPGPBauteil", "...", "Auswahl Bauteil"}};
+    if (project) buttons.push_back({"spBauteilNeu1", "Neues Bauteil", "Neues Bauteil anlegen"});
+    for (const B& b : buttons) {
+        TSpeedButton* btn = MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false);
+        btn->setEnabled(false);
+        btn->show();
+        const QString handler = QLatin1String(b.name) + QStringLiteral("Click");
+        QObject::connect(btn, &QAbstractButton::clicked, this, [this, btn, handler] { CallHandler(owner_, handler, btn); });
+    }
 }
 
 void TProjektPositions::CreateTecDataPanel(QSplitter* split) {

@@ -210,6 +210,7 @@ void TProjektPositions::CreateComponents() {
         bar->addWidget(c);
         c->show();
     }
+    CreatePartButtons(top, bar);
     if (col) col->addWidget(CreateDetailPanels(sheet, top));
 
     // the grid with the technical data of the current position on its right

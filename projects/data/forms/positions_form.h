@@ -185,6 +185,11 @@ private:
     void CreateExtrasButton(QWidget* top, QHBoxLayout* bar);
     void CreateTecDataPanel(QSplitter* split);
     void CreatePartLinkItems(TPopupMenu* menu);
+    // The part picker button beside the combos (spPPBauteil / spPGPBauteil), on the project
+    // tab also "Neues Bauteil anlegen" (spBauteilNeu1), and the price items of the device
+    // positions' extras menu; the page runs them by name.
+    void CreatePartButtons(QWidget* top, QHBoxLayout* bar);
+    void CreateDevicePriceItems(TPopupMenu* menu);
     // The area above the grid (panPPos): the top bar, the detail edits of the current
     // position (panPPosDet) and the second detail panel the toggle spPPosDet shows.
     QWidget* CreateDetailPanels(QWidget* sheet, QWidget* top);

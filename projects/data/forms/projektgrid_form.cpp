@@ -145,10 +145,8 @@ void TProjektRecords::WireGridHandlers() {
     clicked(n.intervalButton, "spProjIntervallClick");
     clicked(n.deadlineButton, "spProjTerminClick");
     clicked(n.maintenanceButton, "spProjWartungClick");
-    if (project) {
-        clicked(n.partButton, "spProjektBauteilClick");
-        clicked(n.detailToggle, "spProjektDetClick");
-    }
+    clicked(n.partButton, project ? "spProjektBauteilClick" : "spPGeraetBauteilClick");
+    if (project) clicked(n.detailToggle, "spProjektDetClick");
     if (auto* b = FindAs<QWidget>(n.orderFunctions))
         b->installEventFilter(new RightReleaseFilter(b, [this](QObject* s) {
             CallHandler(owner_, QStringLiteral("spProjAuftragFctMouseUp"), s);
@@ -271,8 +269,9 @@ void TProjektRecords::AuftragFctClick(QObject* sender) {
 }
 
 void TProjektRecords::PartClick(QObject* sender) {
-    // spProjektBauteilClick: the part picker at the button
-    TraceScope t(QStringLiteral("TfrmMain.spProjektBauteilClick"));
+    // spProjektBauteilClick / spPGeraetBauteilClick: the part picker at the button; only the
+    // part and the variant are taken
+    TraceScope t(QLatin1String(kind_ == RecordKind::Project ? "TfrmMain.spProjektBauteilClick" : "TfrmMain.spPGeraetBauteilClick"));
     TZQuery& q = *q_;
     if (!q.Active()) return;
     const ProjektStateNames& n = projektStateNames(kind_);
@@ -374,6 +373,7 @@ void RegisterProjektButtons(QWidget* owner, TProjektRecords* project, TProjektRe
     named("spProjAuftragFctClick", [byPage](QObject* s) { byPage()->AuftragFctClick(s); });
     named("spProjAuftragFctMouseUp", [byPage](QObject* s) { byPage()->AuftragFctClick(s); });
     named("spProjektBauteilClick", [project](QObject* s) { project->PartClick(s); });
+    if (device) named("spPGeraetBauteilClick", [device](QObject* s) { device->PartClick(s); });
     named("spProjektBuchClick", [kindOf](QObject* s) { kindOf(s)->BuchClick(s); });
     named("spProjektCalcClick", [kindOf](QObject* s) {
         TraceScope t(QStringLiteral("TfrmMain.spProjektCalcClick"));

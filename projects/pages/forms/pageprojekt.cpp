@@ -74,6 +74,7 @@ void TPageProjekt::CreateComponents() {
     (new TProjVersionCommands(Owner(), *this))->CreateComponents();
     WireStorageLed(Owner(), *this);
     WirePositionActions(Owner(), *this);
+    CreatePositionPrices();
     CreateMengeMenu();
     production_ = new TProductionCommands(Owner(), shared_);
     production_->CreateComponents(projekte_, geraete_, pPos_, pgPos_);

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace vorak {
 
+class TDataSet;
 class TDokuRegister;
 class TEinzelList;
 class THistoryLists;
@@ -100,6 +101,16 @@ public:
     // mnPPEPreisInClick, and whether the copy has targets (the extras menu's rule).
     void CopyItemValues();
     void ProductPriceIn();
+    // The positions' parts and prices (pageprojekt_pospreise.cpp): the part button of a
+    // position (spPPBauteilClick, spPGPBauteilClick), the part for all positions the
+    // package-variant filter shows (mnPPSetBauteilClick), a new part from an unlinked position
+    // (spBauteilNeu1Click), the unit prices from the parts (mnPPEPreisClick, mnPGPEPreisClick)
+    // and the device total into its variant (mnPGPEPreisInClick).
+    void PositionPartClick(RecordKind kind, QObject* sender);
+    void SetPartOnShownPositions();
+    void NewPartFromPosition();
+    void RefreshUnitPrices(RecordKind kind);
+    void DevicePriceIn();
 
 private:
     void CreateMengeMenu();
@@ -111,6 +122,11 @@ private:
     void CreatePickers();
     void CreateAddressPickers();
     void CreatePartLinks();
+    void CreatePositionPrices();
+    // Part and variant into the current position (in edit) as the part button gives them.
+    void AssignPart(RecordKind kind, qint64 part, qint64 variant);
+    // The variant's price as the parts page shows it: RefreshBauteil when the record's part is shown there.
+    void RefreshPartsOf(const TDataSet* record);
     void QuickEntry();  // mnPPSchnellClick (projects/pages/forms/pageprojekt_quickentry.cpp)
     ProjectSharedState shared_;
     TProjektRecords* projekte_ = nullptr;

@@ -70,9 +70,7 @@ void TPageProjekt::ProductPriceIn() {
     const double total = pPos_->CalcSumme();
     TZConnection& conn = positions.Connection() ? *positions.Connection() : DB();
     conn.ExecSQL(ProductPriceSQL(variant), {{QStringLiteral("EP"), total}});
-    auto* parts = dynamic_cast<TDataSet*>(FindComponent(Owner(), QStringLiteral("qBVari")));
-    if (parts && IdField(projekt, "Bauteil_ID") == IdField(parts, "Bauteil_ID"))
-        CallHandler(Owner(), QStringLiteral("RefreshBauteil"), nullptr);
+    RefreshPartsOf(projekt);
 }
 
 }  // namespace vorak

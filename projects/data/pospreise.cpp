@@ -1,0 +1,131 @@
+#include "projects/data/pospreise.h"
+
+#include <memory>
+
+#include "database/connection.h"
+#include "database/dataset.h"
+#include "database/queryfactory.h"
+#include "foundation/sqlliterals.h"
+#include "foundation/uErrMessages.h"
+
+namespace vorak {
+
+namespace {
+
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+qint64 IntOf(const QVariant& v) { return IsNull(v) ? 0 : v.toLongLong(); }
+
+bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+// A value written past the field's read-only flag (the display locks some columns).
+void Put(TDataSet& ds, const char* name, const QVariant& v) {
+    TField* f = ds.FindField(QLatin1String(name));
+    if (!f) return;
+    const bool locked = f->ReadOnly();
+    f->SetReadOnly(false);
+    if (IsNull(v)) f->Clear();
+    else f->SetAsVariant(v);
+    f->SetReadOnly(locked);
+}
+
+QString Text(const TDataSet& ds, int row, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    const QVariant v = f ? ds.RowValue(row, f) : QVariant();
+    return IsNull(v) ? QString() : v.toString();
+}
+
+qint64 Id(const TDataSet& ds, int row, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? IntOf(ds.RowValue(row, f)) : 0;
+}
+
+}  // namespace
+
+void AssignPositionVariant(TZConnection& conn, TDataSet& ds, qint64 variant, const CalcTotalFn& calcTotal) {
+    if (!Editing(ds)) ds.Edit();
+    std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(&conn));
+    r->SQL().SetText(QStringLiteral("SELECT SMD, Gehause_ID, Barcode, ArtikelNr, EPreis, Art FROM bauteilvariante WHERE ID=") +
+                     QString::number(variant));
+    r->Open();
+    const bool found = !r->IsEmpty();
+    // a variant deleted meanwhile gives empty values
+    auto stored = [&](const char* column) { return found ? r->FieldByName(QLatin1String(column))->AsVariant() : QVariant(); };
+    Put(ds, "SMD", stored("SMD"));
+    Put(ds, "Barcode", stored("Barcode"));
+    Put(ds, "ArtikelNr", stored("ArtikelNr"));
+    Put(ds, "EPreis", stored("EPreis"));
+    if (calcTotal)
+        calcTotal(ds.FindField(QStringLiteral("EPreis")), ds.FindField(QStringLiteral("Menge")),
+                  ds.FindField(QStringLiteral("Rabatt")), ds.FindField(QStringLiteral("GPreis")));
+    Put(ds, "Art", stored("Art"));
+    const qint64 package = IntOf(stored("Gehause_ID"));
+    r->Close();
+    if (package > 0) {
+        r->SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM gehause WHERE ID=") + QString::number(package));
+        r->Open();
+        if (!r->IsEmpty()) Put(ds, "Gehause", r->Fields(0)->AsVariant());
+        r->Close();
+    }
+    PositionUnitPrice(ds, calcTotal);
+}
+
+QStringList PositionPriceRefreshSQL(qint64 owner) {
+    return {QStringLiteral("SELECT ID, EPreis, GPreis, Menge, Bauteil_ID, BauteilVariante_ID"),
+            QStringLiteral(" FROM projektpos WHERE Projekt_ID=") + QString::number(owner),
+            QStringLiteral(" AND Bauteil_ID>0 AND BauteilVariante_ID>0")};
+}
+
+int RefreshPositionPrices(TZConnection& conn, qint64 owner, const CalcTotalFn& calcTotal) {
+    TraceScope t(QStringLiteral("RefreshPositionPrices"));
+    TransactionGuard tx(conn);
+    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+    q->SetUpdateTable(QStringLiteral("projektpos"));
+    q->SQL().SetText(PositionPriceRefreshSQL(owner).join(QLatin1Char('\n')));
+    q->Open();
+    int written = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        PositionUnitPrice(*q, calcTotal);
+        if (!Editing(*q)) continue;
+        q->Post();
+        ++written;
+    }
+    q->Close();
+    tx.Commit();
+    return written;
+}
+
+PositionTexts PositionTextsOf(const TDataSet& ds) {
+    auto text = [&ds](const char* name) {
+        const TField* f = ds.FindField(QLatin1String(name));
+        return f && !f->IsNull() ? f->AsString() : QString();
+    };
+    return {text("Bezeichnung"), text("Wert"), text("Gehause"), text("ArtikelNr")};
+}
+
+QList<qint64> SameUnlinkedPositions(TDataSet& ds, const PositionTexts& texts) {
+    QList<qint64> ids;
+    if (!ds.Active()) return ids;
+    ds.FetchAllRows();
+    for (int r = ds.ViewRowCount() - 1; r >= 0; --r) {
+        if (Id(ds, r, "Bauteil_ID") != 0 || Id(ds, r, "BauteilVariante_ID") != 0) continue;
+        if (Text(ds, r, "Bezeichnung") != texts.bezeichnung || Text(ds, r, "Wert") != texts.wert ||
+            Text(ds, r, "Gehause") != texts.gehause || Text(ds, r, "ArtikelNr") != texts.artikelNr)
+            continue;
+        if (const qint64 id = Id(ds, r, "ID"); id > 0) ids << id;
+    }
+    return ids;
+}
+
+QList<qint64> ShownIds(TDataSet& ds) {
+    QList<qint64> ids;
+    if (!ds.Active()) return ids;
+    ds.FetchAllRows();
+    for (int r = 0; r < ds.ViewRowCount(); ++r)
+        if (const qint64 id = Id(ds, r, "ID"); id > 0) ids << id;
+    return ids;
+}
+
+double PositionTotalOfLabel(const QString& text) { return StrToFloatDefAny(text, 0); }
+
+}  // namespace vorak
