@@ -15,6 +15,10 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // what the jumps call of the projects and documents pages
         // package exchange with a second database (the packages page's "Import Export Gehäuse")
         {"mnCaseImpExportClick", "package exchange (not filed yet)"},
+        // the unit prices of the position lists from the parts and into the device's part
+        {"mnPPEPreisClick", "position parts and prices (issue 84)"},
+        {"mnPGPEPreisClick", "position parts and prices (issue 84)"},
+        {"mnPGPEPreisInClick", "position parts and prices (issue 84)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // the address list's filter (address page)

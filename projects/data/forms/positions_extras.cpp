@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QMenu>
 #include <QSplitter>
+#include <tuple>
 
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
@@ -65,7 +66,10 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
                          [this, item, n] { CallHandler(owner_, QLatin1String(n.boxClick), item); });
     }
     RegisterHandler(owner_, QLatin1String(n.boxClick), [this](QObject* s) { RunLogged([&] { BoxPanelClick(s); }); });
-    if (kind_ == RecordKind::Project) CreatePartLinkItems(menu);
+    if (kind_ == RecordKind::Project)
+        CreatePartLinkItems(menu);
+    else
+        CreateDevicePriceItems(menu);
 
     if (!Find(n.button)) {
         TSpeedButton* b = MakeBarButton(owner_, n.button, "Import/Export", "Import/Export", top, bar, false);
@@ -85,10 +89,10 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
 // value and package (enabled while there are such positions), and the product price.
 void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     if (Find("mnPPCopyItemVal")) return;
-    auto item = [this](const char* name, const char* caption, QMenu* on) {
+    auto item = [this](const char* name, const char* caption, QMenu* on, const char* click = nullptr) {
         auto* a = MakeComponent<QAction>(owner_, QLatin1String(name), QString::fromUtf8(caption), on);
         on->addAction(a);
-        const QString handler = QLatin1String(name) + QStringLiteral("Click");
+        const QString handler = click ? QLatin1String(click) : QLatin1String(name) + QStringLiteral("Click");
         QObject::connect(a, &QAction::triggered, this, [this, a, handler] { CallHandler(owner_, handler, a); });
         return a;
     };
@@ -99,9 +103,28 @@ void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     price->menuAction()->setObjectName(QStringLiteral("mnPPEPreis"));
     RegisterComponent(owner_, price->menuAction());
     menu->addMenu(price);
+    item("mnPPEPreisVon", "von Bauteil", price, "mnPPEPreisClick");
     item("mnPPEPreisIn", "In verknüpftes Bauteil", price);
     item("mnPPSchnell", "Schnelleingabe", menu);
     // the copy is enabled by the menu's popPPExpPopup, only while it has targets
+}
+
+// The unit prices of the device positions: from the parts, and the positions' total into
+// the device's own part (enabled as the menu opens).
+void TProjektPositions::CreateDevicePriceItems(TPopupMenu* menu) {
+    if (Find("mnPGPEPreis")) return;
+    auto* price = MakeComponent<QMenu>(owner_, QStringLiteral("mnPGPEPreisMenu"), QStringLiteral("aktualisiere EPreis"), menu);
+    price->menuAction()->setObjectName(QStringLiteral("mnPGPEPreis"));
+    RegisterComponent(owner_, price->menuAction());
+    menu->addMenu(price);
+    for (const auto& [name, caption, handler] :
+         {std::tuple{"mnPGPEPreisVon", "von Bauteil", "mnPGPEPreisClick"},
+          std::tuple{"mnPGPEPreisIn", "In verknüpftes Bauteil", "mnPGPEPreisInClick"}}) {
+        auto* a = MakeComponent<QAction>(owner_, QLatin1String(name), QString::fromUtf8(caption), price);
+        price->addAction(a);
+        const QString h = QLatin1String(handler);
+        QObject::connect(a, &QAction::triggered, this, [this, a, h] { CallHandler(owner_, h, a); });
+    }
 }
 
 void TProjektPositions::CreateTecDataPanel(QSplitter* split) {

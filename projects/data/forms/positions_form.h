@@ -185,6 +185,7 @@ private:
     void CreateExtrasButton(QWidget* top, QHBoxLayout* bar);
     void CreateTecDataPanel(QSplitter* split);
     void CreatePartLinkItems(TPopupMenu* menu);
+    void CreateDevicePriceItems(TPopupMenu* menu);
     // The area above the grid (panPPos): the top bar, the detail edits of the current
     // position (panPPosDet) and the second detail panel the toggle spPPosDet shows.
     QWidget* CreateDetailPanels(QWidget* sheet, QWidget* top);
