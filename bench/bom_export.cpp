@@ -69,7 +69,7 @@ int rawRows(const QString& sql) {
 
 void BM_BomExport(benchmark::State& state) {
     Db& d = db();
-    double ours = 0, raw = 0;
+    double ours = 0, raw = 0, details = 0;
     std::size_t lines = 0;
     int offers = 0;
     for (auto _ : state) {
@@ -81,6 +81,8 @@ void BM_BomExport(benchmark::State& state) {
         const std::vector<BomLine> bomLines = BuildBomLines(ReadBomPositions(*pos));
         TMemDataset bom;
         FillBomList(*pos, bomLines, bom);
+        QElapsedTimer d2;
+        d2.start();
         std::unique_ptr<TZReadOnlyQuery> detail(CreateROQuery(&DB()));
         detail->SQL().SetText(BomDetailSql().join(QLatin1Char('\n')));
         offers = 0;
@@ -91,6 +93,7 @@ void BM_BomExport(benchmark::State& state) {
             detail->Open();
             for (detail->First(); !detail->Eof(); detail->Next()) ++offers;
         }
+        details += double(d2.nsecsElapsed());
         ours += double(t.nsecsElapsed());
         lines = bomLines.size();
         t.start();
@@ -99,6 +102,8 @@ void BM_BomExport(benchmark::State& state) {
         if (rows != 2000 || lines != 400) state.SkipWithError("the project has other positions or lines");
     }
     state.counters["ratio"] = raw > 0 ? ours / raw : 0;
+    // the share of the 400 detail statements in our side
+    state.counters["detail_share"] = ours > 0 ? details / ours : 0;
     state.counters["lines"] = double(lines);
     state.counters["offers"] = offers;
 }
