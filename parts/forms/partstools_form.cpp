@@ -202,8 +202,11 @@ void TPartsTools::Build() {
     }
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBestell")))
         click(button(s, "spGotoLager1", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager1Click");
-    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBProjekt")))
+    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBProjekt"))) {
         click(button(s, "spGotoLager2", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager2Click");
+        // the position that uses the part: the jumps wire it with the list's double click
+        button(s, "spGotoProjekt1", "Projekt", "Gehe zu Projekt")->setEnabled(false);
+    }
     // the movement's order and project: the jumps wire these buttons
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBeweg"))) {
         button(s, "spGotoBestell2", "Bestellung", "Gehe zu Bestellung")->setEnabled(false);
