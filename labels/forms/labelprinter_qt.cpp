@@ -69,3 +69,25 @@ bool RunLabelPrintDialog(LabelDevice& device) {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+namespace {
+
+struct MainPrinter {
+    PrinterLabelDevice device;
+    QtPrinterCatalog catalog{device};
+    LabelPrinter printer{device, catalog};
+};
+
+MainPrinter& mainPrinter() {
+    static MainPrinter p;
+    return p;
+}
+
+}  // namespace
+
+LabelDevice& MainLabelDevice() { return mainPrinter().device; }
+LabelPrinter& MainLabelPrinter() { return mainPrinter().printer; }
+
+}  // namespace vorak

@@ -55,3 +55,13 @@ private:
 bool RunLabelPrintDialog(LabelDevice& device);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// The main window's printer of single codes (the 2D part code, the command codes, the
+// scanner test codes): one device and one label printer per run, so the label printer is
+// chosen once.
+LabelDevice& MainLabelDevice();
+LabelPrinter& MainLabelPrinter();
+
+}  // namespace vorak

@@ -2,13 +2,16 @@
 // presses the page's stock buttons (or nothing on another page or in read-only mode), and the
 // log page's "2D" button offers the codes to print.
 #include <QAbstractButton>
+#include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
-#include "app/forms/mainwiring_scan.h"
+#include "labels/forms/fScaner.h"
+#include "labels/forms/scancommand_form.h"
 #include "foundation/logmsg.h"
 #include "labels/scancommand.h"
 #include "mainwindow_fixture.h"
@@ -183,4 +186,49 @@ TEST_F(ScanCommandWindow, OrderCodesTakeTheQuantityOverAndPressTheBookingButton)
     showTab("pgMain", "tabBauteil");
     RunScanCommand(frm_, QStringLiteral("F4>X"));
     EXPECT_TRUE(list.FieldByName(QStringLiteral("Lief_MengeVPE"))->IsNull());
+}
+
+TEST_F(ScanCommandWindow, ScannerAnalysisOpensFromTheMenuAndKeepsTheKeysToItself) {
+    start();
+    seed();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraLog");
+    click("spEx2DVorak");
+    auto* pop = control<QMenu>("pop2DVorak");
+    ASSERT_TRUE(pop && pop->isVisible());
+    pop->close();
+    frm_->setProperty("ScanBuffer", QString());
+    QStringList tabs, log;
+    QObject* owner = nullptr;
+    bool modal = false;
+    QString caption;
+    TfrmScaner::RunSeam() = [&](TfrmScaner& w) {
+        owner = w.parent();
+        modal = w.isModal();
+        caption = w.windowTitle();
+        w.show();
+        QCoreApplication::processEvents();
+        auto* pg = w.findChild<TPageControl*>(QStringLiteral("pgMain"));
+        for (int i = 0; pg && i < pg->count(); ++i) tabs << pg->tabText(i);
+        QWidget* list = w.findChild<QWidget*>(QStringLiteral("logKey"));
+        list->setFocus();
+        // a scanner's keys: Ctrl+A for the start character, then the code and Enter
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list, QStringLiteral("Vorak:F2>-1"));
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* l = w.findChild<QListWidget*>(QStringLiteral("logKey"));
+        for (int i = 0; i < l->count(); ++i) log << l->item(i)->text();
+    };
+    control<QAction>("mnScanerAnalyse")->trigger();
+    TfrmScaner::RunSeam() = [](TfrmScaner& w) { w.exec(); };
+    EXPECT_EQ(owner, frm_);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(caption, QStringLiteral("Scanner Analyse"));
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("2D"), QStringLiteral("2D-Sonderzeichen"), QStringLiteral("1D")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("KP: [SOH]  01 1"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("KP: [CR]  0D 13")));
+    // the window is freed when it closes, and the main window collected none of the keys
+    EXPECT_EQ(frm_->findChild<TfrmScaner*>(), nullptr);
+    EXPECT_TRUE(frm_->property("ScanBuffer").toString().isEmpty());
+    EXPECT_DOUBLE_EQ(menge(), 10.0);
 }
