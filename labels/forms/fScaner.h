@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "labels/scaneranalysis.h"
+
 class QImage;
 class QLabel;
 class QListWidget;
@@ -28,25 +30,9 @@ class TPopupMenu;
 class TSpeedButton;
 class TTabSheet;
 
-// The test codes: RS, GS and EOT as separators; the special one in UTF-8 with the ohm sign.
-QString ScanerCode2D();
-QString ScanerCode2DSonder();
-QString ScanerCode1D();  // "12345678"
-
 // "KD: " line of a key: code as at least two hex digits, decimal padded to 5, name padded to
 // 12, the shift set.
 QString ScanerKeyDownLine(int key, quint32 shift);
-// "KP: " line of one character: the character (its control name below the space) and each
-// UTF-8 byte as hex and decimal.
-QString ScanerKeyPressLine(const QString& ch);
-// Lines of 16 bytes: the hex bytes (48 characters), a space, the bytes as characters ("·"
-// below 32).
-QStringList ScanerHexDump(const QByteArray& data);
-// The recording as the memo shows it: decoded by its detected encoding, held to Windows-1252,
-// control characters as signs and names.
-QString ScanerMemoText(const QByteArray& data);
-// The test code's text as lbCode shows it (#1, #4, #13, #29, #30 as signs).
-QString ScanerCodeCaption(const QString& code);
 
 class TfrmScaner : public QDialog {
     Q_OBJECT

@@ -78,6 +78,8 @@ struct MainPrinter {
     PrinterLabelDevice device;
     QtPrinterCatalog catalog{device};
     LabelPrinter printer{device, catalog};
+    LabelDevice* testDevice = nullptr;
+    std::unique_ptr<LabelPrinter> testPrinter;
 };
 
 MainPrinter& mainPrinter() {
@@ -87,7 +89,20 @@ MainPrinter& mainPrinter() {
 
 }  // namespace
 
-LabelDevice& MainLabelDevice() { return mainPrinter().device; }
-LabelPrinter& MainLabelPrinter() { return mainPrinter().printer; }
+LabelDevice& MainLabelDevice() {
+    MainPrinter& p = mainPrinter();
+    return p.testDevice ? *p.testDevice : p.device;
+}
+
+LabelPrinter& MainLabelPrinter() {
+    MainPrinter& p = mainPrinter();
+    return p.testPrinter ? *p.testPrinter : p.printer;
+}
+
+void SetMainLabelDevice(LabelDevice* device, PrinterCatalog* catalog) {
+    MainPrinter& p = mainPrinter();
+    p.testDevice = device && catalog ? device : nullptr;
+    p.testPrinter = p.testDevice ? std::make_unique<LabelPrinter>(*device, *catalog) : nullptr;
+}
 
 }  // namespace vorak

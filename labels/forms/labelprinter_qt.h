@@ -63,5 +63,8 @@ namespace vorak {
 // chosen once.
 LabelDevice& MainLabelDevice();
 LabelPrinter& MainLabelPrinter();
+// Tests: the device and printers the main window's printer of single codes uses from now on
+// (a fresh label printer over them); nullptr: the system printer again.
+void SetMainLabelDevice(LabelDevice* device, PrinterCatalog* catalog);
 
 }  // namespace vorak

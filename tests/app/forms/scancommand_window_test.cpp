@@ -6,11 +6,17 @@
 #include <QTest>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
 #include "labels/forms/fScaner.h"
+#include "labels/forms/labelprinter_qt.h"
+#include "labels/labeldevice.h"
+#include "labels/labelprinter.h"
 #include "labels/forms/scancommand_form.h"
 #include "foundation/logmsg.h"
 #include "labels/scancommand.h"
@@ -231,4 +237,41 @@ TEST_F(ScanCommandWindow, ScannerAnalysisOpensFromTheMenuAndKeepsTheKeysToItself
     EXPECT_EQ(frm_->findChild<TfrmScaner*>(), nullptr);
     EXPECT_TRUE(frm_->property("ScanBuffer").toString().isEmpty());
     EXPECT_DOUBLE_EQ(menge(), 10.0);
+}
+
+// The printed command code is one a scanner reads back: the DataMatrix on the label holds the
+// code, the caption stands under it.
+TEST_F(ScanCommandWindow, PrintedStockCodeReadsBackAsItsCommand) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dmtxread")).isEmpty()) GTEST_SKIP() << "dmtxread missing (dmtx-utils)";
+    start();
+    seed();
+    class OnePrinter : public PrinterCatalog {
+    public:
+        QStringList printers() const override { return {QStringLiteral("Recorder")}; }
+        QString current() const override { return QStringLiteral("Recorder"); }
+        bool select(const QString&) override { return true; }
+    } catalog;
+    RecordingLabelDevice device(300, 300);
+    device.setPaper(QRect(0, 0, 720, 4000), QRect(10, 30, 700, 3900));
+    SetMainLabelDevice(&device, &catalog);
+    MainLabelPrinter().printDialog = [](LabelDevice&) { return true; };
+    control<QAction>("mn2DVorakBL")->trigger();
+    SetMainLabelDevice(nullptr, nullptr);
+    QImage code;
+    QStringList texts;
+    for (const LabelOp& op : device.ops) {
+        if (op.kind == LabelOp::Image) code = op.image;
+        if (op.kind == LabelOp::Text) texts << op.text;
+    }
+    ASSERT_FALSE(code.isNull());
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Bauteil Lagerbuchung Menge -1")});
+    const QString file = dir_.file(QStringLiteral("code.png"));
+    QImage framed(code.width() + 40, code.height() + 40, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    QPainter(&framed).drawImage(20, 20, code);
+    ASSERT_TRUE(framed.save(file));
+    QProcess read;
+    read.start(QStringLiteral("dmtxread"), {file});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    EXPECT_EQ(read.readAllStandardOutput(), QByteArray("Vorak:F2>-1"));
 }

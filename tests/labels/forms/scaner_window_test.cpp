@@ -139,16 +139,6 @@ TEST(ScannerLines, KeyDownLine) {
     }
 }
 
-TEST_F(ScannerWindow, HexDumpLinesHoldSixteenBytes) {
-    const QStringList lines = ScanerHexDump(QByteArray("0123456789ABCDEFG"));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46  0123456789ABCDEF"));
-    EXPECT_EQ(lines[1], QStringLiteral("47").leftJustified(48) + QStringLiteral(" G"));
-    // a text in another encoding is read by its detected encoding and held to Windows-1252
-    EXPECT_EQ(ScanerMemoText(QByteArray("12345678\r")), QString::fromUtf8("12345678¶"));
-    EXPECT_EQ(ScanerMemoText(QString::fromUtf8("\x1d" "Ω\x02").toUtf8()), QString::fromUtf8("↔?[STX]"));
-}
-
 TEST_F(ScannerWindow, NothingIsRecordedWhileTheToggleIsUpAndClearEmptiesAll) {
     auto* connect = part<TSpeedButton>("spConnect");
     scan(QStringLiteral("1"));
