@@ -1,6 +1,8 @@
 // "Scanner Analyse" offscreen: what a scanner typing into the window leaves in the event log,
 // the hex dump and the memo; the pause toggle; the test codes' pictures; the 1D print.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -201,4 +203,26 @@ TEST_F(ScannerWindow, OneDPrintShrinksTheModuleToThePage) {
         EXPECT_EQ(logged, QStringList{QStringLiteral("Printer: Recorder  DPI X 300  Y 300  PaperLen 16.5 mm")});
         EXPECT_EQ(device.jobs, 1);
     }
+}
+
+TEST_F(ScannerWindow, CopyTakesTheControlLastPressed) {
+    scan(QStringLiteral("12"));
+    w_->tmrShowTimer();
+    auto* copy = w_->findChild<QAction*>(QStringLiteral("mnCopy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), QStringLiteral("Kopiere in Zwischenablage"));
+    QClipboard* clip = QGuiApplication::clipboard();
+    QTest::mousePress(part<QListWidget>("lstRaw")->viewport(), Qt::LeftButton);
+    copy->trigger();
+    EXPECT_EQ(clip->text(), QStringLiteral("31 32").leftJustified(48) + QStringLiteral(" 12"));
+    QTest::mousePress(part<QPlainTextEdit>("memVorak")->viewport(), Qt::LeftButton);
+    copy->trigger();
+    EXPECT_EQ(clip->text(), QStringLiteral("12"));
+    QTest::mousePress(part<QListWidget>("logKey")->viewport(), Qt::LeftButton);
+    copy->trigger();
+    EXPECT_EQ(clip->text().split(QLatin1Char('\n')).size(), 4);  // KD and KP of both digits
+    auto* img = part<QLabel>("img2D");
+    QTest::mouseDClick(img, Qt::LeftButton);
+    EXPECT_EQ(clip->image().size(), img->pixmap().size());
+    EXPECT_FALSE(clip->image().isNull());
 }
