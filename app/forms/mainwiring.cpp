@@ -27,6 +27,7 @@
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
+#include "labels/forms/scancommand_form.h"
 #include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
@@ -195,7 +196,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
-    WireScanCommands(frm_);
+    WireScanCommands(frm_, MakeScanCommandHost(frm_));
     WireStorage();
     WireBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));

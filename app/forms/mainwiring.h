@@ -125,6 +125,7 @@ public:
     void CloseTerminalPort() override;
     TShutdownWorker* ReceiveThread() override;
     TShutdownWorker* DisplayThread() override;
+    TShutdownWorker* WebcamThread() override;
     void FreeTerminalPort() override;
 
 private:

@@ -15,6 +15,7 @@
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_scan.h"
+#include "labels/forms/scancommand_form.h"
 #include "database/updatestatements.h"
 #include "labels/scanroutes.h"
 #include "media/forms/bildstrip.h"
