@@ -111,6 +111,7 @@ public:
 
     // TShutdownHost
     void FreeKeptWindows() override;
+    void FreeMP3AndDialogs() override;
     void WriteTableFile() override;
     bool DBExpConnected() const override { return dbExp_.Connected(); }
     void DisconnectDBExp() override { dbExp_.Disconnect(); }
