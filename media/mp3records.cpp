@@ -28,8 +28,6 @@ QString Mp3LangText(int n) {
 
 int MP3FileKind(const QString& path) { return MP3FileKind(path, Mp3LangText(105), Mp3LangText(106)); }
 
-bool IsMp3Path(const QString& path) { return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive); }
-
 QString MP3SecondsText(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     // the time of day of the value, as a date-time format reads it (milliseconds rounded)

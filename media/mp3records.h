@@ -20,7 +20,7 @@ QString Mp3LangText(int n);
 
 // True for a path whose extension is ".mp3", ignoring case: the files with tags and the
 // files the player plays.
-bool IsMp3Path(const QString& path);
+inline bool IsMp3Path(const QString& path) { return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive); }
 
 // FileDuration: NULL → ""; below 3600 s "n:ss", else "hh:nn:ss" (the seconds as a time of day).
 QString MP3DurationText(const QVariant& seconds);

@@ -13,10 +13,8 @@
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/urllinkframe.h>
 
-#include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 #include "media/mp3records.h"
-#include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
 
@@ -96,18 +94,6 @@ void RemoveEmptyDescription(TagLib::ID3v2::Tag& tag, const char* id) {
     while (F* f = EmptyDescriptionFrame<F>(tag, id)) tag.removeFrame(f, true);
 }
 
-class DataSetSource : public Mp3TagSource {
-public:
-    explicit DataSetSource(const TDataSet& ds) : ds_(ds) {}
-    QVariant Value(const QString& column) const override {
-        TField* f = ds_.FindField(column);
-        return f ? f->AsVariant() : QVariant();
-    }
-
-private:
-    const TDataSet& ds_;
-};
-
 }  // namespace
 
 bool Mp3ValueDiffers(const QVariant& current, const QVariant& value, Mp3Value kind) {
@@ -131,20 +117,6 @@ bool Mp3TagTarget::Assign(const QString& column, const QVariant& value, Mp3Value
     Store(column, value);
     ++assigned_;
     return true;
-}
-
-QVariant Mp3DataSetTarget::Current(const QString& column) const {
-    if (!ds_.Active() || (ds_.IsEmpty() && ds_.State() != TDataSetState::Insert)) return {};
-    TField* f = ds_.FindField(column);
-    return f ? f->AsVariant() : QVariant();
-}
-
-void Mp3DataSetTarget::Store(const QString& column, const QVariant& value) {
-    TField* f = ds_.FindField(column);
-    if (!f) return;
-    EditIfBrowsing(ds_);
-    if (value.isNull() || !value.isValid()) f->Clear();
-    else f->SetAsVariant(value);
 }
 
 bool MP3ReadTags(const QString& path, Mp3TagTarget& target) {
@@ -251,7 +223,5 @@ bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
         throw Exception(QStringLiteral("Cannot write the ID3v2 tag of \"") + path + QStringLiteral("\""));
     return true;
 }
-
-bool MP3WriteTags(const TDataSet& record, const QString& path) { return MP3WriteTags(DataSetSource(record), path); }
 
 }  // namespace vorak
