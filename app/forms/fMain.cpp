@@ -59,6 +59,7 @@
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
+#include "media/forms/pagemp3.h"
 #include "media/fotorecords.h"
 #include "orders/supplierexport.h"
 #include "media/pictureinsert.h"
@@ -682,6 +683,7 @@ void TfrmMain::CreatePages() {
         page->CreateStandardComponents();
     }
     lstDebug = FindComponentAs<QListWidget>(this, QStringLiteral("lstDebug"));
+    if (auto* mp3 = dynamic_cast<TPageMP3*>(FindComponent(this, QStringLiteral("PageMP3")))) MP3Player = &mp3->Player();
 
     stBar = add<TStatusBar>(QStringLiteral("stBar"), this);
     setStatusBar(stBar);
@@ -980,7 +982,7 @@ void TfrmMain::FormActivate() {
 }
 
 bool TfrmMain::FormClose() {
-    if (MP3PlayState == 1) {
+    if (MP3Player && MP3Player->MP3State == 1) {
         showMinimized();
         return false;
     }

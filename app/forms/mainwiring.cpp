@@ -58,6 +58,7 @@
 #include "app/mainutils.h"
 #include "media/forms/fBild.h"
 #include "media/picturecache.h"
+#include "media/mp3player.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/translateform.h"
@@ -449,6 +450,11 @@ void TMainWiring::SetStatus(const QString& text, TColor tag) {
 void TMainWiring::ProcessMessages() {}
 
 // ---- TShutdownHost ------------------------------------------------------------------
+
+void TMainWiring::FreeMP3AndDialogs() {
+    // the open stream freed and the audio output released
+    if (frm_ && frm_->MP3Player) frm_->MP3Player->Free();
+}
 
 void TMainWiring::WriteTableFile() {
     if (frm_) frm_->WriteLayout();

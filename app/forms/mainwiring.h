@@ -111,6 +111,7 @@ public:
 
     // TShutdownHost
     void FreeKeptWindows() override;
+    void FreeMP3AndDialogs() override;
     void WriteTableFile() override;
     bool DBExpConnected() const override { return vorak::DBExp().Connected(); }
     void DisconnectDBExp() override { vorak::DBExp().Disconnect(); }
