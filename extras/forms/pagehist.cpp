@@ -96,6 +96,9 @@ void TPageHist::CreateComponents() {
                          [this, search] { CallHandler(Owner(), QStringLiteral("edSchnellsucheHistChange"), search); });
     }
     named(QStringLiteral("edSchnellsucheHistChange"), [this](QObject*) { edSchnellsucheHistChange(); });
+    // the toggled panel decides on panHistDet2 (after the toggle's own handler)
+    if (auto* toggle = FindAs<TSpeedButton>(QStringLiteral("spHistDet")))
+        QObject::connect(toggle, &QAbstractButton::clicked, this, [this] { Guarded([this] { DetailPanels(); }); });
     // cboHistKeyDown on the entry's link combos
     for (const char* n : {"cboProjekt", "cboProjektEinzel", "cboHPos", "cboHKost", "cboHVorg", "cboHAbrech", "cboHAdr", "cboHAdr1"})
         if (auto* c = FindAs<QComboBox>(QLatin1String(n))) c->installEventFilter(this);
@@ -212,6 +215,27 @@ void TPageHist::LinksDataChange() {
     const bool writable = !q.ReadOnly();
     enable("cboProjekt", einzel == 0 && writable);
     enable("cboProjektEinzel", projekt == 0 && writable);
+    DetailPanels();
+}
+
+void TPageHist::DetailPanels() {
+    auto* outer = FindAs<QWidget>(QStringLiteral("panHist"));
+    auto* top = FindAs<QWidget>(QStringLiteral("panTopExtraHist"));
+    auto* det = FindAs<QWidget>(QStringLiteral("panHistDet"));
+    auto* det2 = FindAs<QWidget>(QStringLiteral("panHistDet2"));
+    auto* det3 = FindAs<QWidget>(QStringLiteral("panHistDet3"));
+    if (!outer || !top || !det || !det2 || !det3 || !list_) return;
+    const bool show2 = det3->isVisibleTo(outer) && RowId(list_->Query(), "Projekt_ID") > 0;
+    det2->setVisible(show2);
+    // the heights are the laid-out ones: only on the window as shown
+    if (!outer->isVisible()) return;
+    int h = top->height() + det->height() + 23;
+    if (show2) {
+        if (auto* vorg = FindAs<QWidget>(QStringLiteral("cboHVorg"))) det2->setFixedHeight(vorg->y() + vorg->height() + 2);
+        h += det2->maximumHeight() < QWIDGETSIZE_MAX ? det2->maximumHeight() : det2->height();
+    }
+    if (det3->isVisibleTo(outer)) h += det3->height();
+    if (outer->minimumHeight() < h) outer->setMinimumHeight(h);
 }
 
 }  // namespace vorak

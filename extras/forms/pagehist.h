@@ -31,6 +31,9 @@ public:
     // then the list is reopened. A typed "*" presses the button.
     void edSchnellsucheHistKeyDown(int key, Qt::KeyboardModifiers shift);
     void edSchnellsucheHistKeyPress(const QString& typed);
+    // panHistDet2 shown with the toggled panel panHistDet3 and a project; panHist grows to
+    // hold the panels shown (never shrinks here).
+    void DetailPanels();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

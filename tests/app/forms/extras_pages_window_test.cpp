@@ -475,6 +475,55 @@ TEST_F(ExtrasPagesWindow, WorkLogQuickSearchAndComboKeys) {
     hist->Cancel();
 }
 
+// The work log's detail panels: the project's part (serial and device number, procedure, cost
+// estimate) shows with the toggled panel and a project; the detail area grows to hold what is
+// shown and does not shrink for an entry without project.
+TEST_F(ExtrasPagesWindow, WorkLogProjectPanelFollowsTheToggleAndTheProject) {
+    exec({"INSERT INTO projekt (ID, Bezeichnung) VALUES (7, 'Netzteil')",
+          "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (51, 7, 'Mit Projekt', '2026-03-02')",
+          "INSERT INTO historie (ID, Bezeichnung, Datum) VALUES (52, 'Ohne Projekt', '2026-03-01')"});
+    frm_->resize(1200, 900);
+    frm_->show();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    TDataSet* hist = dataset("qHist");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    auto* det2 = control<QWidget>("panHistDet2");
+    auto* det3 = control<QWidget>("panHistDet3");
+    auto* outer = control<QWidget>("panHist");
+    auto* toggle = control<TSpeedButton>("spHistDet");
+    ASSERT_TRUE(det2 && det3 && outer && toggle);
+    for (const char* n : {"spHistSNr", "spHistGNr", "cboHVorg", "cboHKost"})
+        EXPECT_TRUE(det2->isAncestorOf(control<QWidget>(n))) << n;
+    for (const char* n : {"cboHAdr", "cboHAbrech", "spHistRepNr"}) EXPECT_TRUE(det3->isAncestorOf(control<QWidget>(n))) << n;
+    struct Case {
+        bool down;
+        int id;
+        bool projectPanel;
+    };
+    const Case cases[] = {{true, 51, true}, {true, 52, false}, {false, 51, false}, {true, 51, true}};
+    int grown = 0;
+    for (const Case& c : cases) {
+        if (toggle->Down() != c.down) click("spHistDet");
+        ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), c.id));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(det3->isVisible(), c.down) << c.id;
+        EXPECT_EQ(det2->isVisible(), c.projectPanel) << c.id << " down " << c.down;
+        if (c.projectPanel) {
+            // panHistDet2 ends 2 pixels below the procedure combo; the area holds it below the first
+            // panel (the toggled panel takes what room is left)
+            auto* vorg = control<QWidget>("cboHVorg");
+            EXPECT_NEAR(det2->height(), vorg->y() + vorg->height() + 2, 1);  // the combo centred in its row
+            const int h = control<QWidget>("panTopExtraHist")->height() + control<QWidget>("panHistDet")->height() + 23 +
+                          det2->height();
+            EXPECT_GT(outer->minimumHeight(), h);
+            grown = std::max(grown, outer->minimumHeight());
+        } else if (c.down) {
+            EXPECT_GE(outer->minimumHeight(), grown) << "the area does not shrink";
+        }
+    }
+}
+
 // The work log's own buttons: the jumps to the entry's cost estimate and single unit and the
 // export menu, clicked on the Extras page.
 TEST_F(ExtrasPagesWindow, WorkLogButtonsJumpAndOpenTheExportMenu) {
