@@ -158,6 +158,10 @@ TEST_F(TerminalWindow, SendAFileAndSaveTheLog) {
     EXPECT_EQ(got.left(4), QByteArray("\x10\x27\x00\x00", 4));  // 10000 little-endian
     EXPECT_EQ(got.mid(4), data);
     EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
+    // the next choice starts at the file sent last; cancelled, nothing more is sent
+    click("spTermSendFile");
+    EXPECT_EQ(dialogs_.openStarts.value(1), file);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
     // the log: the view's lines as UTF-8
     control<QRadioButton>("rbTermAnsi")->setChecked(true);
     ASSERT_EQ(::write(master_, "Grüße\r\n", 9), 9);
