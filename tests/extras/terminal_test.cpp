@@ -225,6 +225,27 @@ TEST(TermTables, StoredFormRoundTripAndTemplates) {
     EXPECT_EQ(TermTemplate(QStringLiteral("ANSI"), {}).texts[0], QStringLiteral("[NUL]"));
 }
 
+TEST(TermCodePage, TheLocalesEightBitCharacterSetElseLatin1) {
+    struct Case {
+        const char* charset;
+        const char* codePage;
+    };
+    const Case cases[] = {
+        {"ISO-8859-15", "ISO-8859-15"}, {"KOI8-R", "KOI8-R"},           {"UTF-8", "ISO-8859-1"},
+        {"utf8", "ISO-8859-1"},         {"ANSI_X3.4-1968", "ISO-8859-1"}, {"no-such-charset", "ISO-8859-1"},
+        {"", "ISO-8859-1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TermCodePageFor(QLatin1String(c.charset)), QLatin1String(c.codePage)) << c.charset;
+    // the byte 0xA4: the euro sign in Latin-9, the currency sign in Latin-1; ASCII alike in both
+    EXPECT_EQ(TermCodePageChar(0xA4, QStringLiteral("ISO-8859-15")), QString(QChar(0x20AC)));
+    EXPECT_EQ(TermCodePageChar(0xA4, QStringLiteral("ISO-8859-1")), QString(QChar(0xA4)));
+    EXPECT_EQ(TermCodePageChar(0xC1, QStringLiteral("KOI8-R")), QString(QChar(0x0430)));
+    EXPECT_EQ(TermCodePageChar('A', QStringLiteral("KOI8-R")), QStringLiteral("A"));
+    // the test runs under a UTF-8 locale: the view and the ANSI template use Latin-1
+    EXPECT_EQ(TermCodePage(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(TermTemplate(QStringLiteral("ANSI"), {}).texts[0xA4], QString(QChar(0xA4)));
+}
+
 TEST(TermPortPath, PrefixAndRefusals) {
     EXPECT_EQ(TermPortPath(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(TermPortPath(QStringLiteral("/dev/ttyS1")), QStringLiteral("/dev/ttyS1"));

@@ -218,6 +218,12 @@ void THistoryList::BuildTab() {
     search->setMaximumWidth(200);
     bar->addWidget(search);
     TSpeedButton* searchButton = MakeBarButton(owner_, k.searchButton, "Y", "Filter auf Projekt", top, bar, true);
+    if (list_ == HistoryList::Global) {
+        // the toggle of the extras page list's second detail panel (the projects page's rule)
+        TSpeedButton* det = MakeBarButton(owner_, "spHistDet", "▼", "", top, bar, true);
+        QObject::connect(det, &QAbstractButton::clicked, this,
+                         [this, det] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spHistDetClick"), det); }); });
+    }
     QObject::connect(searchButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(); }); });
     QObject::connect(search, &QLineEdit::returnPressed, this, [this, searchButton] {
         if (searchButton->Down()) RunLogged([this] { DoOpen(); });
@@ -232,11 +238,22 @@ void THistoryList::BuildTab() {
     auto* first = qobject_cast<QWidget*>(FindComponent(owner_, det));
     if (!first) first = MakeComponent<TPanel>(owner_, det, outer);
     first->setParent(outer);
-    auto* second = qobject_cast<QWidget*>(FindComponent(owner_, det + QStringLiteral("2")));
-    if (!second) second = MakeComponent<TPanel>(owner_, det + QStringLiteral("2"), outer);
+    // the extras page's list: the project's part of the details (panHistDet2, shown with a
+    // project) between the first panel and the toggled one (panHistDet3)
+    const bool global = list_ == HistoryList::Global;
+    const QString secondName = det + (global ? QStringLiteral("3") : QStringLiteral("2"));
+    auto* second = qobject_cast<QWidget*>(FindComponent(owner_, secondName));
+    if (!second) second = MakeComponent<TPanel>(owner_, secondName, outer);
     second->setParent(outer);
-    BuildDetail(first, second);
+    QWidget* middle = nullptr;
+    if (global) {
+        middle = qobject_cast<QWidget*>(FindComponent(owner_, det + QStringLiteral("2")));
+        if (!middle) middle = MakeComponent<TPanel>(owner_, det + QStringLiteral("2"), outer);
+        middle->setParent(outer);
+    }
+    BuildDetail(first, second, middle);
     outerCol->addWidget(first);
+    if (middle) outerCol->addWidget(middle);
     outerCol->addWidget(second);
     col->insertWidget(0, outer);
 
@@ -249,7 +266,7 @@ void THistoryList::BuildTab() {
     WireGridEditors();
 }
 
-void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
+void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle) {
     const HistoryListInfo& k = Info();
     auto speed = [&](const char* name, const char* caption, const char* hint, QWidget* parent) {
         auto* b = FindAs<TSpeedButton>(name);
@@ -361,21 +378,47 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     effortRow->addStretch(1);
     add(1, "Aufwand", effortRow);
     ++r;
-    add(0, "Seriennummer", row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", first)}));
+    // the middle panel's grid (the extras page's list); else its rows stay in the first panel
+    QGridLayout* mid = nullptr;
+    int mr = 0;
+    if (middle) {
+        mid = new QGridLayout(middle);
+        mid->setContentsMargins(2, 2, 2, 2);
+        mid->setHorizontalSpacing(8);
+    }
+    auto addMid = [&](int column, const char* label, QLayout* l) {
+        mid->addWidget(new QLabel(QString::fromUtf8(label), middle), mr, column * 2);
+        mid->addLayout(l, mr, column * 2 + 1);
+    };
+    QWidget* serialHost = middle ? middle : first;
+    QHBoxLayout* serial = row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", serialHost)});
     const QString deviceNr = list_ == HistoryList::Project ? QStringLiteral("dbedH1GerNr") : p + QStringLiteral("GNr");
-    add(1, "Gerätenummer", row({edit(deviceNr.toLatin1().constData(), "GNr", first)}));
-    ++r;
-    add(0, "RMA",
-        row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", first),
-             speed(k.rmaButton, "...", "RMA Code erzeugen", first)}));
+    QHBoxLayout* deviceRow = row({edit(deviceNr.toLatin1().constData(), "GNr", serialHost)});
+    if (middle) {
+        addMid(0, "Seriennummer", serial);
+        addMid(1, "Gerätenummer", deviceRow);
+        ++mr;
+    } else {
+        add(0, "Seriennummer", serial);
+        add(1, "Gerätenummer", deviceRow);
+        ++r;
+    }
+    // RMA and error code: in the toggled panel of the extras page's list
+    QWidget* rmaHost = middle ? second : first;
+    QHBoxLayout* rmaRow = row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", rmaHost),
+                               speed(k.rmaButton, "...", "RMA Code erzeugen", rmaHost)});
     // the error code: the extension library's, or typed when it offers none
     const char* codeEdit = list_ == HistoryList::Project ? "dbedH1ErrCode" : list_ == HistoryList::Device ? "dbedH2ErrCode" : "dbedH3ErrCode";
     const char* codeButton = list_ == HistoryList::Project ? "spGetErrorCode" : list_ == HistoryList::Device ? "spGetErrorCode2" : "spGetErrorCode3";
-    QWidget* code = edit(codeEdit, "RepFehler", first);
-    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", first);
+    QWidget* code = edit(codeEdit, "RepFehler", rmaHost);
+    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", rmaHost);
     codeFct->setVisible(false);  // shown when the library offers its error codes
-    add(1, "Fehlercode", row({code, codeFct}));
-    ++r;
+    QHBoxLayout* codeRow = row({code, codeFct});
+    if (!middle) {
+        add(0, "RMA", rmaRow);
+        add(1, "Fehlercode", codeRow);
+        ++r;
+    }
     add(0, "Handbuch",
         row({edit((QStringLiteral("dbedHandbuch") + QLatin1String(k.docButton).mid(11)).toLatin1().constData(),
                   "Handbuch", first),
@@ -405,13 +448,22 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
         more->addWidget(new QLabel(QString::fromUtf8(label), second), m, column * 2);
         more->addLayout(l, m, column * 2 + 1);
     };
-    addMore(0, "Vorgehen", row({combo(k.procCombo, second)}));
+    if (middle) {
+        addMid(0, "Vorgehen", row({combo(k.procCombo, middle)}));
+    } else {
+        addMore(0, "Vorgehen", row({combo(k.procCombo, second)}));
+    }
     addMore(1, "Abrechnung", row({combo(k.billCombo, second)}));
+    if (middle) addMore(0, "RMA", rmaRow);
     ++m;
+    if (middle) {
+        addMore(0, "Fehlercode", codeRow);
+        ++m;
+    }
     if (k.costCombo) {
         // the jumps run their routines by name (<button>Click), wherever the list's sheet is built
         auto jump = [&](const char* name, const char* hint) {
-            TSpeedButton* b = speed(name, ">", hint, second);
+            TSpeedButton* b = speed(name, ">", hint, middle ? middle : second);
             if (!b->property("jumpConnected").toBool()) {
                 const QString handler = QLatin1String(name) + QStringLiteral("Click");
                 QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { CallHandler(owner_, handler, b); });
@@ -419,9 +471,21 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
             }
             return b;
         };
-        addMore(0, "Kostenv.", row({combo(k.costCombo, second), jump(k.costJump, "Gehe zu Kostenvoranschlag")}));
-        addMore(1, "ProjektPos", row({combo(k.posCombo, second), jump(k.posJump, "Gehe zu Projekt Pos")}));
-        ++m;
+        QWidget* costHost = middle ? middle : second;
+        QHBoxLayout* cost = row({combo(k.costCombo, costHost), jump(k.costJump, "Gehe zu Kostenvoranschlag")});
+        QHBoxLayout* pos = row({combo(k.posCombo, costHost), jump(k.posJump, "Gehe zu Projekt Pos")});
+        if (middle) {
+            // the procedure's row is the panel's last: the panel ends 2 pixels below it
+            addMid(1, "Kostenv.", cost);
+            mr = 0;
+            addMid(2, "ProjektPos", pos);
+            mid->setRowStretch(2, 1);
+            for (int c : {1, 3, 5}) mid->setColumnStretch(c, 1);
+        } else {
+            addMore(0, "Kostenv.", cost);
+            addMore(1, "ProjektPos", pos);
+            ++m;
+        }
     }
     addMore(0, "Adresse", row({combo(k.addressCombo, second), speed(k.addressJump, ">", "Gehe zu Adresse", second)}));
     addMore(1, "Kontakt", row({combo(k.contactCombo, second)}));
