@@ -12,6 +12,7 @@
 #include "extras/terminaltables.h"
 #include "foundation/dialogs.h"
 #include "resources/cursors.h"
+#include "ui/components.h"
 #include "ui/forms/components.h"
 #include "foundation/guardedrun.h"
 #include "ui/uitexts.h"
@@ -89,6 +90,10 @@ TfrmTermCustom::TfrmTermCustom(QWidget* parent, TZConnection& conn) : QDialog(pa
     buttons->addWidget(btnCancel);
     col->addLayout(buttons);
 
+    // the window's components by name (the language files and the text dump walk them)
+    for (QObject* c : std::initializer_list<QObject*>{spNew, spCopy, spDelete, popNeu, mnVorlAnsi, mnVorlHex, mnVorlDez,
+                                                      tvDatenwandlung, chklstBytes, btnOK, btnCancel})
+        RegisterComponent(this, c);
     spNew->installEventFilter(this);
     connect(spNew, &QAbstractButton::clicked, this, [this] { ShowNewMenu(); });
     connect(spCopy, &QAbstractButton::clicked, this, [this] { RunReported(this, [this] { spCopyClick(); }); });
@@ -121,7 +126,7 @@ void TfrmTermCustom::LoadData() {
     tvDatenwandlung->clear();
     tables_.clear();
     loadedIds_.clear();
-    for (TTermStoredTable& row : LoadTermTables(conn_).tables) {
+    for (TTermStoredTable& row : conn_.Connected() ? LoadTermTables(conn_).tables : std::vector<TTermStoredTable>{}) {
         loadedIds_.push_back(row.id);
         AddNode(std::move(row.table));
     }

@@ -255,6 +255,11 @@ void THistoryList::BuildTab() {
     outerCol->addWidget(first);
     if (middle) outerCol->addWidget(middle);
     outerCol->addWidget(second);
+    if (middle) {
+        // the room the outer panel grows by stays below the panels; the bar keeps its height
+        top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        outerCol->addStretch(1);
+    }
     col->insertWidget(0, outer);
 
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));

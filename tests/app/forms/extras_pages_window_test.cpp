@@ -256,6 +256,8 @@ TEST_F(ExtrasPagesWindow, GridEditorsForTopicAndOptions) {
     QCoreApplication::processEvents();
     auto* topic = qobject_cast<QComboBox*>(editCell("Thema"));
     ASSERT_NE(topic, nullptr);
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty())
+        frm_->grab().save(shots + QStringLiteral("/knowledge-topic-editor.png"));
     QStringList items;
     for (int i = 0; i < topic->count(); ++i) items << topic->itemText(i);
     EXPECT_EQ(items, (QStringList{"", "Bauteile", "Bauteile/Netzteile", "BauteileX", "O'Neil"}));
@@ -509,6 +511,8 @@ TEST_F(ExtrasPagesWindow, WorkLogProjectPanelFollowsTheToggleAndTheProject) {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(det3->isVisible(), c.down) << c.id;
         EXPECT_EQ(det2->isVisible(), c.projectPanel) << c.id << " down " << c.down;
+        if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty() && c.projectPanel)
+            frm_->grab().save(shots + QStringLiteral("/worklog-panels.png"));
         if (c.projectPanel) {
             // panHistDet2 ends 2 pixels below the procedure combo; the area holds it below the first
             // panel (the toggled panel takes what room is left)

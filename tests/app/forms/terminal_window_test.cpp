@@ -284,6 +284,7 @@ TEST_F(TerminalWindow, ConversionTableDialog) {
         EXPECT_EQ(f.tvDatenwandlung->topLevelItemCount(), 0);
         EXPECT_FALSE(f.spCopy->isEnabled());
         EXPECT_FALSE(f.chklstBytes->isEnabled());
+        EXPECT_EQ(f.spNew->cursor().shape(), Qt::BitmapCursor) << "the context-menu cursor over the menu button";
         QTest::mouseClick(f.spNew, Qt::LeftButton);
         EXPECT_TRUE(f.popNeu->isVisible()) << "the button opens the template menu";
         f.popNeu->hide();
