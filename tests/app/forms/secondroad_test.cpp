@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -519,6 +520,48 @@ protected:
         shot("13-led-line");
     }
 
+    // 5. a cost estimate of the project: the bill of materials taken over as two lines, their
+    // prices from the variants' sales prices, the estimate's total
+    void costEstimateStep() {
+        // the sales prices of the two resistors, as the variant's price edit writes them
+        page("tabBauteil");
+        for (const auto& [part, variant, price] : {std::tuple{r47_, r47v_, 0.25}, std::tuple{r10_, r10v_, 0.5}}) {
+            ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), part));
+            settle();
+            sub("pgBauteil", "tabBGehause");
+            TDataSet* vari = dataset("qBVari");
+            ASSERT_TRUE(vari->Locate(QStringLiteral("ID"), variant));
+            vari->Edit();
+            vari->FieldByName(QStringLiteral("VPreis"))->SetAsFloat(price);
+            press("spBSave1");
+        }
+        page("tabProjekt");
+        sub("pgProjMain", "tabPProjekt");
+        clickNode("tvProjekt", QStringLiteral("Netzteil"));
+        sub("pgProjekt", "tabPKost");
+        press("spPKNew");
+        type("dbedPKostBez", QStringLiteral("Angebot Netzteil"));
+        press("spPKSave");
+        const qint64 estimate = id(QStringLiteral("SELECT ID FROM kosten WHERE Bezeichnung='Angebot Netzteil'"));
+        ASSERT_GT(estimate, 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Projekt_ID, Status FROM kosten WHERE ID=%1").arg(estimate)),
+                  QStringList{QStringLiteral("%1|0").arg(project_)});
+        sub("pgPKost", "tabPKPos");
+        click("spPKPExp");
+        if (auto* m = control<QMenu>("popPKPExp")) m->hide();
+        control<QAction>("mnPKPProjPos")->trigger();
+        settle();
+        control<QAction>("mnPKPVPreis")->trigger();
+        settle();
+        // one line per variant of the bill, its quantity and the variant's price, the line sums
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, BauteilVariante_ID, Menge, VPreis, VPSum FROM kostenpos WHERE Kosten_ID=%1 "
+                                      "ORDER BY Bezeichnung").arg(estimate)),
+                  (QStringList{QStringLiteral("R1|%1|2|0.25|0.5").arg(r47v_), QStringLiteral("R2|%1|1|0.5|0.5").arg(r10v_)}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT GPreis FROM kosten WHERE ID=%1").arg(estimate)), QStringList{"1"});
+        noMessages();
+        shot("05-cost-estimate");
+    }
+
     // 4. "Projekte (F3)": the project "Netzteil" with two positions, a new version "V2" that
     // marks them, and a document in the register
     void projectStep() {
@@ -789,6 +832,7 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
     ASSERT_NO_FATAL_FAILURE(generatorStep());
     ASSERT_NO_FATAL_FAILURE(pictureStep());
     ASSERT_NO_FATAL_FAILURE(projectStep());
+    ASSERT_NO_FATAL_FAILURE(costEstimateStep());
     ASSERT_NO_FATAL_FAILURE(unitStep());
     ASSERT_NO_FATAL_FAILURE(printStep());
     ASSERT_NO_FATAL_FAILURE(infoLabelStep());
@@ -809,6 +853,8 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
         "SELECT ID, Bezeichnung, ProjektVersion_ID FROM projekt ORDER BY ID",
         "SELECT ID, Projekt_ID, Bezeichnung, Menge, ProjektVersion_ID FROM projektpos ORDER BY ID",
         "SELECT ID, Version FROM projektversion ORDER BY ID",
+        "SELECT ID, Projekt_ID, GPreis FROM kosten ORDER BY ID",
+        "SELECT ID, Kosten_ID, Bezeichnung, Menge, VPreis FROM kostenpos ORDER BY ID",
         "SELECT ID, Bezeichnung FROM doku ORDER BY ID",
         "SELECT ID, SNr FROM projekteinzel ORDER BY ID",
         "SELECT ID, Projekteinzel_ID, Aufwand FROM historie ORDER BY ID",
