@@ -85,9 +85,7 @@ public:
         return Active() && !page_.qMP3().IsEmpty() ? page_.qMP3().FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
     }
     QString CurrentPath() const override {
-        const QString stored = CurrentText("Handbuch");
-        FieldDisplay& fd = MainFieldDisplay();
-        return fd.ExpandLinkPath ? fd.ExpandLinkPath(stored, false) : stored;
+        return Mp3ExpandPath(CurrentText("Handbuch"));
     }
     QString CurrentText(const char* column) const override {
         if (!Active() || page_.qMP3().IsEmpty()) return {};
@@ -138,6 +136,7 @@ void TPageMP3::ConnectGenericButton(TSpeedButton* b, const char* handler) {
 
 void TPageMP3::CreateComponents() {
     setObjectName(QStringLiteral("PageMP3"));
+    Tab()->setCaption(QStringLiteral("MP3"));
     RegisterComponent(Owner(), this);
     q_ = std::make_unique<TZQuery>();
     q_->SetName(QStringLiteral("qMP3"));
@@ -488,6 +487,7 @@ void TPageMP3::RegisterNamed() {
     named("spMP3StopClick", [this](QObject*) { player_->spMP3StopClick(); });
     named("tmrMP3Timer", [this](QObject*) { player_->tmrMP3Timer(); });
     named("lbMP3PlayTitelDblClick", [this](QObject*) { player_->lbMP3PlayTitelDblClick(); });
+    RegisterEditing();
 }
 
 void TPageMP3::WireDataset() {

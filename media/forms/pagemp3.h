@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace vorak {
 
+class TDataSet;
 class TDataSource;
 class TDBComboBox;
 class TDBGrid;
@@ -43,6 +44,19 @@ public:
     void edSchnellsucheMP3Change();
     void dsMP3DataChange();
     void tvMP3Change();
+
+    // Editing and file actions.
+    void qMP3BeforePost(TDataSet& ds);
+    void btnMP3RatingClick(QObject* sender);
+    void rbMP3TypClick(QObject* sender);
+    void popMP3Popup();
+    void mnMP3ID3TagReadClick();
+    void mnMP3IDTagSaveClick();
+    void mnMP3DelClick();
+    // The window is read-only (its mode or the list's flag).
+    bool ReadOnly() const;
+    // The stored path of the current record with its directory macros expanded.
+    QString ExpandedPath() const;
 
     TZQuery& qMP3() const { return *q_; }
     TMp3PlayerCore& Player() const { return *player_; }
@@ -74,6 +88,7 @@ private:
     bool Down(const char* name) const;
     QString Current(const char* column) const;
     void ConnectGenericButton(TSpeedButton* b, const char* handler);
+    void RegisterEditing();
 
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TDataSource> ds_;
