@@ -53,6 +53,7 @@ public:
     void mnMP3ID3TagReadClick();
     void mnMP3IDTagSaveClick();
     void mnMP3DelClick();
+    void mnMP3ReadVerzClick();
     // The window is read-only (its mode or the list's flag).
     bool ReadOnly() const;
     // The stored path of the current record with its directory macros expanded.

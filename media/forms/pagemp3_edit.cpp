@@ -66,6 +66,7 @@ void TPageMP3::RegisterEditing() {
     named("mnMP3ID3TagReadClick", [this](QObject*) { mnMP3ID3TagReadClick(); });
     named("mnMP3IDTagSaveClick", [this](QObject*) { mnMP3IDTagSaveClick(); });
     named("mnMP3DelClick", [this](QObject*) { mnMP3DelClick(); });
+    named("mnMP3ReadVerzClick", [this](QObject*) { mnMP3ReadVerzClick(); });
 }
 
 void TPageMP3::qMP3BeforePost(TDataSet& ds) {

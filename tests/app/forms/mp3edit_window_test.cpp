@@ -225,3 +225,74 @@ TEST_F(Mp3EditWindow, DeletingTheRecordTakesItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class Mp3ScanWindow : public Mp3EditWindow {
+protected:
+    void tree() {
+        QDir(dir_.path()).mkpath(QStringLiteral("tree/_old"));
+        QDir(dir_.path()).mkpath(QStringLiteral("tree/Artist/Best of Vol. 2"));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/_old/x.mp3")), 1));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/Song.MP3")), 1));
+        ASSERT_TRUE(TagV2(dir_.file(QStringLiteral("tree/Song.MP3")), {{"TPE1", "Band"}, {"TALB", "Platte"}, {"TIT2", "Lied"}}));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/clip.mpg")), 1));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/Artist/Best of Vol. 2/x.m4a")), 1));
+        dialogs_.directory = dir_.file(QStringLiteral("tree"));
+    }
+    void scan() {
+        emit control<QMenu>("popMP3")->aboutToShow();
+        control<QAction>("mnMP3ReadVerz")->trigger();
+    }
+    QString status() { return frm_->stBar->PanelText(1); }
+};
+
+TEST_F(Mp3ScanWindow, ReadsTheTreeOnceAndCountsWhatWasNotMet) {
+    exec({"INSERT INTO mp3 (ID, FileTyp, IDV2Titel, Handbuch) VALUES (1, 1, 'elsewhere', '/nowhere/a.mp3')"});
+    showPage();
+    tree();
+    scan();
+    const QString t = dir_.file(QStringLiteral("tree"));
+    auto size = [&](const char* f) { return QString::number(QFileInfo(t + QLatin1String(f)).size()); };
+    EXPECT_EQ(table(QStringLiteral("SELECT FileTyp, IDV2Artist, IDV2Album, IDV2Titel, FileSize, Handbuch FROM mp3 "
+                                   "WHERE ID <> 1 ORDER BY Handbuch")),
+              (QStringList{"1|Artist|Best of Vol|x|" + size("/Artist/Best of Vol. 2/x.m4a") + "|" + t +
+                               "/Artist/Best of Vol. 2/x.m4a",
+                           "1|Band|Platte|Lied|" + size("/Song.MP3") + "|" + t + "/Song.MP3",
+                           "2|NULL|NULL|clip|" + size("/clip.mpg") + "|" + t + "/clip.mpg"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT FileBitrate FROM mp3 WHERE IDV2Titel = 'Lied'")).toInt(), 128);
+    EXPECT_EQ(status(), "1");
+    EXPECT_TRUE(dataset("qMP3")->Active());
+    // the same tree again: nothing posted
+    const QVariant changed = value(QStringLiteral("SELECT MAX(AendDatum) FROM mp3"));
+    const QStringList rows = table(QStringLiteral("SELECT * FROM mp3 ORDER BY ID"));
+    QStringList statements;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) { statements << sql; });
+    scan();
+    DB().RemoveStatementListener(listener);
+    EXPECT_TRUE(statements.filter(QRegularExpression(QStringLiteral("^\\s*(INSERT|UPDATE)"), QRegularExpression::CaseInsensitiveOption)).isEmpty())
+        << statements.join('\n').toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM mp3 ORDER BY ID")), rows);
+    EXPECT_EQ(value(QStringLiteral("SELECT MAX(AendDatum) FROM mp3")), changed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Mp3ScanWindow, ARejectedRowIsLoggedAndTheOthersStored) {
+    exec({"CREATE TRIGGER no_clips BEFORE INSERT ON mp3 WHEN NEW.IDV2Titel = 'clip' "
+          "BEGIN SELECT RAISE(ABORT, 'no clips'); END"});
+    showPage();
+    tree();
+    scan();
+    const QString clip = dir_.file(QStringLiteral("tree/clip.mpg"));
+    const QStringList lines = logLines().filter(QStringLiteral(" (MP3ReadVerz)"));
+    ASSERT_EQ(lines.size(), 1) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("E: "))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(" File: ") + clip + QStringLiteral(" (MP3ReadVerz)")));
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("no clips")));
+    EXPECT_EQ(column(QStringLiteral("SELECT IDV2Titel FROM mp3 ORDER BY IDV2Titel")), (QList<QVariant>{"Lied", "x"}));
+}
+
+}  // namespace
