@@ -14,6 +14,7 @@
 #include "media/mp3sql.h"
 #include "ui/forms/mainpage.h"
 
+class QComboBox;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -22,8 +23,10 @@ class QTreeWidgetItem;
 
 namespace vorak {
 
+class GridEditors;
 class TDataSet;
 class TDataSource;
+class TField;
 class TDBComboBox;
 class TDBGrid;
 class TSpeedButton;
@@ -44,6 +47,9 @@ public:
     void edSchnellsucheMP3Change();
     void dsMP3DataChange();
     void tvMP3Change();
+    // The in-grid editor of a cell (none in read-only mode): the option combos of OptA–OptC
+    // and a copy of cboMP3Genre for IDV2Genre.
+    void grdMP3SelectEditor(TField* field, QWidget*& editor);
 
     // Editing and file actions.
     void qMP3BeforePost(TDataSet& ds);
@@ -98,6 +104,8 @@ private:
     QTreeWidget* tv_ = nullptr;
     TDBComboBox* cboGenre_ = nullptr;
     TDBGrid* grid_ = nullptr;
+    GridEditors* editors_ = nullptr;
+    QComboBox* optHolders_[3] = {nullptr, nullptr, nullptr};
     QTimer* tmr_ = nullptr;
     QSlider* laut_ = nullptr;
     QSlider* zeit_ = nullptr;
