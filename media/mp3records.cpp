@@ -19,6 +19,17 @@ int MP3FileKind(const QString& path, const QString& musicList, const QString& vi
     return 0;
 }
 
+namespace {
+std::function<QString(const QString&)>& Expander() {
+    static std::function<QString(const QString&)> e;
+    return e;
+}
+}  // namespace
+
+void SetMp3PathExpander(std::function<QString(const QString&)> expander) { Expander() = std::move(expander); }
+
+QString Mp3ExpandPath(const QString& stored) { return Expander() && !stored.isEmpty() ? Expander()(stored) : stored; }
+
 QString Mp3LangText(int n) {
     if (n < slLanguage().size()) return GetLangText(slLanguage(), n);
     QStringList builtIn;

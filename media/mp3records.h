@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace vorak {
 
@@ -14,6 +15,11 @@ namespace vorak {
 int MP3FileKind(const QString& path, const QString& musicList, const QString& videoList);
 // The same with the UI texts of slLanguage (a language file may replace them).
 int MP3FileKind(const QString& path);
+
+// A stored path with its directory macros expanded, by the expander the main window installs
+// (its ExpandLinkPath); unchanged without one.
+void SetMp3PathExpander(std::function<QString(const QString&)> expander);
+QString Mp3ExpandPath(const QString& stored);
 
 // A UI text of slLanguage, the built-in one while the list is not filled.
 QString Mp3LangText(int n);

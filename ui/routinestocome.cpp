@@ -27,15 +27,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         // the buttons of the information page and the console's export menu and 2D-code button
-        // the music page's editing and file actions (issue 99)
-        {"mnMP3ID3TagReadClick", "music library editing (issue 99)"},
+        // the music page's global tag change and import window (issue 99)
         {"mnMP3GlobAendClick", "music library editing (issue 99)"},
-        {"mnMP3ReadVerzClick", "music library editing (issue 99)"},
-        {"mnMP3IDTagSaveClick", "music library editing (issue 99)"},
         {"mnMP3IntegrierenClick", "music library editing (issue 99)"},
-        {"mnMP3DelClick", "music library editing (issue 99)"},
-        {"btnMP3RatingClick", "music library editing (issue 99)"},
-        {"rbMP3TypClick", "music library editing (issue 99)"},
     };
     return list;
 }

@@ -59,6 +59,7 @@
 #include "media/forms/fBild.h"
 #include "media/picturecache.h"
 #include "media/mp3player.h"
+#include "media/mp3records.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/translateform.h"
@@ -245,6 +246,8 @@ void TMainWiring::WireBauteilPage() {
         frm_->PageBauteil->SetPreisSumme([](double price, double packs) {
             return vorak::PreisSumme(QVariant(price), QVariant(packs), QVariant()).value_or(0);
         });
+    // the music library opens its files by their paths with the directory macros expanded
+    SetMp3PathExpander([](const QString& path) { return ExpandLinkPath(path, false); });
     // the tools menu's barcodes, directory macros and the label menu's datasets
     if (frm_->PageBauteil) {
         TPartsTools& tools = frm_->PageBauteil->Tools();

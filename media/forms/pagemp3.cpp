@@ -33,6 +33,7 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
 
 namespace vorak {
 
@@ -85,9 +86,7 @@ public:
         return Active() && !page_.qMP3().IsEmpty() ? page_.qMP3().FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
     }
     QString CurrentPath() const override {
-        const QString stored = CurrentText("Handbuch");
-        FieldDisplay& fd = MainFieldDisplay();
-        return fd.ExpandLinkPath ? fd.ExpandLinkPath(stored, false) : stored;
+        return Mp3ExpandPath(CurrentText("Handbuch"));
     }
     QString CurrentText(const char* column) const override {
         if (!Active() || page_.qMP3().IsEmpty()) return {};
@@ -138,6 +137,7 @@ void TPageMP3::ConnectGenericButton(TSpeedButton* b, const char* handler) {
 
 void TPageMP3::CreateComponents() {
     setObjectName(QStringLiteral("PageMP3"));
+    Tab()->setCaption(QStringLiteral("MP3"));
     RegisterComponent(Owner(), this);
     q_ = std::make_unique<TZQuery>();
     q_->SetName(QStringLiteral("qMP3"));
@@ -168,7 +168,14 @@ void TPageMP3::CreateComponents() {
         grid_->SetDataSource(ds_.get());
         grid_->SetDrawMode(TGridDrawMode::Generic);
         grid_->SetDrawTraceName(QStringLiteral("grdMP3DrawColumnCell"));
-        grid_->setItemDelegate(new Mp3GridDelegate(grid_, this));
+        // the in-grid editors over the rating painting
+        editors_ = new GridEditors(this);
+        editors_->spNewClick = [this](TDataSet&) { CallHandler(Owner(), QStringLiteral("spNewClick"), grid_); };
+        auto* editing = new CellPaintingEditorDelegate(editors_, grid_, new Mp3GridDelegate(grid_, this));
+        editing->OnSelectEditor = [this](QAbstractItemView*, TField* field, QWidget*& editor) {
+            Guarded([&] { grdMP3SelectEditor(field, editor); });
+        };
+        grid_->setItemDelegate(editing);
         grid_->OnCellColors = [this](TDBGrid&, TField* f, int, const CellState& st) -> std::optional<CellColors> {
             if (!f) return std::nullopt;
             if (st.selected || st.focused) return CellColors{0x800000, clWindow};
@@ -488,6 +495,27 @@ void TPageMP3::RegisterNamed() {
     named("spMP3StopClick", [this](QObject*) { player_->spMP3StopClick(); });
     named("tmrMP3Timer", [this](QObject*) { player_->tmrMP3Timer(); });
     named("lbMP3PlayTitelDblClick", [this](QObject*) { player_->lbMP3PlayTitelDblClick(); });
+    RegisterEditing();
+}
+
+void TPageMP3::grdMP3SelectEditor(TField* field, QWidget*& editor) {
+    if (!field || ReadOnly()) return;
+    const QString name = field->FieldName();
+    for (int i = 0; i < 3; ++i) {
+        const QString opt = QStringLiteral("Opt") + QChar(u'A' + i);
+        if (name.compare(opt, Qt::CaseInsensitive) != 0) continue;
+        QComboBox*& holder = optHolders_[i];
+        if (editors_->SelectEditorLangList(holder, editor, field, 108 + i, true))
+            HandlersOf(holder).OnChange = [this](QObject* s) { Guarded([&] { editors_->qOptABCEdit(s); }); };
+        return;
+    }
+    if (name.compare(QLatin1String("IDV2Genre"), Qt::CaseInsensitive) == 0 && cboGenre_) {
+        TDBComboBox* c = editors_->GetGridDBCombo();
+        CopyObject(cboGenre_, c, editors_->FocusedCellRect);
+        c->SetDataSource(ds_.get());
+        c->SetDataField(QStringLiteral("IDV2Genre"));
+        editor = c;
+    }
 }
 
 void TPageMP3::WireDataset() {
@@ -535,7 +563,7 @@ void TPageMP3::SetupFields() {
         {"Bemerkung", "Bemerkung/Lyrics", 10, false}, {"Rating", "", 6, true}, {"Handbuch", "", 20, true},
         {"Info", "", 20, true},         {"Lagernr", "", 10, false},         {"Kennz", "", 10, true},
         {"Prio", "", 10, true},         {"OptA", "", 10, true},             {"OptB", "", 10, true},
-        {"OptC", "", 10, true},         {"AendDatum", "", 0, false},        {"IDGUID", "", 0, false},
+        {"OptC", "", 10, true},         {"AendDatum", "", 0, false},        {"Geloescht", "", 0, false},        {"IDGUID", "", 0, false},
         {"IDGUIDT", "", 0, false},
     };
     for (const Col& c : cols) {

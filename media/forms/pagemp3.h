@@ -14,6 +14,7 @@
 #include "media/mp3sql.h"
 #include "ui/forms/mainpage.h"
 
+class QComboBox;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -22,7 +23,10 @@ class QTreeWidgetItem;
 
 namespace vorak {
 
+class GridEditors;
+class TDataSet;
 class TDataSource;
+class TField;
 class TDBComboBox;
 class TDBGrid;
 class TSpeedButton;
@@ -43,6 +47,23 @@ public:
     void edSchnellsucheMP3Change();
     void dsMP3DataChange();
     void tvMP3Change();
+    // The in-grid editor of a cell (none in read-only mode): the option combos of OptA–OptC
+    // and a copy of cboMP3Genre for IDV2Genre.
+    void grdMP3SelectEditor(TField* field, QWidget*& editor);
+
+    // Editing and file actions.
+    void qMP3BeforePost(TDataSet& ds);
+    void btnMP3RatingClick(QObject* sender);
+    void rbMP3TypClick(QObject* sender);
+    void popMP3Popup();
+    void mnMP3ID3TagReadClick();
+    void mnMP3IDTagSaveClick();
+    void mnMP3DelClick();
+    void mnMP3ReadVerzClick();
+    // The window is read-only (its mode or the list's flag).
+    bool ReadOnly() const;
+    // The stored path of the current record with its directory macros expanded.
+    QString ExpandedPath() const;
 
     TZQuery& qMP3() const { return *q_; }
     TMp3PlayerCore& Player() const { return *player_; }
@@ -74,6 +95,7 @@ private:
     bool Down(const char* name) const;
     QString Current(const char* column) const;
     void ConnectGenericButton(TSpeedButton* b, const char* handler);
+    void RegisterEditing();
 
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TDataSource> ds_;
@@ -82,6 +104,8 @@ private:
     QTreeWidget* tv_ = nullptr;
     TDBComboBox* cboGenre_ = nullptr;
     TDBGrid* grid_ = nullptr;
+    GridEditors* editors_ = nullptr;
+    QComboBox* optHolders_[3] = {nullptr, nullptr, nullptr};
     QTimer* tmr_ = nullptr;
     QSlider* laut_ = nullptr;
     QSlider* zeit_ = nullptr;

@@ -396,7 +396,7 @@ TEST_F(MemoLinksWindow, MusicFileButtonMarksAnMp3File) {
     begin();
     // the music table is made only on request
     CreateTableMP3(DB(), DB().TypeIndex());
-    exec({"INSERT INTO mp3 (ID, FileTyp) VALUES (1, 0)"});
+    exec({"INSERT INTO mp3 (ID, FileTyp, IDV2Titel) VALUES (1, 0, 'Lied')"});
     auto* q = dynamic_cast<TZQuery*>(dataset("qMP3"));
     ASSERT_NE(q, nullptr);
     q->SQL().SetText(QStringLiteral("SELECT * FROM mp3 ORDER BY ID"));

@@ -1,6 +1,10 @@
 // The music page as the program shows it with the library switched on: the table made on
 // first show, the tree, the list narrowed by the tree and the quick search, the player on a
 // fake back end and the read-only rule of the file button.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -90,6 +94,13 @@ TEST_F(Mp3PageWindow, TreeNodesAndQuickSearchNarrowTheList) {
     ASSERT_NE(node({"Musik", "Art", "Alb"}), nullptr);
     control<QTreeWidget>("tvMP3")->setCurrentItem(node({"Musik", "Art", "Alb"}));
     EXPECT_EQ(listedIds(), QList<qint64>{1});
+    // With VORAK_SHOTS naming a folder: the page as the user sees it.
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty()) {
+        control<QTreeWidget>("tvMP3")->expandAll();
+        frm_->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        frm_->grab().save(shots + QStringLiteral("/mp3-page.png"));
+    }
     control<QTreeWidget>("tvMP3")->setCurrentItem(node({"Video", "Art"}));
     EXPECT_EQ(listedIds(), QList<qint64>{3});
     // the artist node of the record without artist lists nothing
@@ -166,6 +177,107 @@ TEST_F(Mp3PageWindow, FileButtonIsOffInReadOnlyMode) {
     ASSERT_TRUE(frm_->ReadOnlyMode());
     dataset("qMP3")->Next();
     EXPECT_FALSE(control<QWidget>("spHandbuch12")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The list's statements, the quick search's escaping and the scan on the server databases.
+class Mp3ServerWindow : public MainWindowTest {
+protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        SetMp3PlayerFactory(nullptr);
+    }
+    void run(const ServerParams& server) {
+        SetMp3PlayerFactory([this] { return std::make_unique<FakeMp3Player>(player_); });
+        ASSERT_NO_FATAL_FAILURE(useServer(server));
+        {
+            QFile ini(dir_.file(QStringLiteral("vorak.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::Append));
+            ini.write("[Programm]\nMP3=1\n");
+        }
+        ASSERT_NO_FATAL_FAILURE(start());
+        showTab("pgMain", "tabExtras");
+        showTab("pgExtra", "tabExtraMP3");
+        // the keys from the database's own generator, as the scan's rows get theirs
+        exec({"INSERT INTO mp3 (FileTyp, IDV2Artist, IDV2Album, IDV2Titel) VALUES (1, 'Art', 'Alb', '50% mehr')",
+              "INSERT INTO mp3 (FileTyp, IDV2Artist, IDV2Album, IDV2Titel) VALUES (1, 'Art', 'Other', '500 Meilen')",
+              "INSERT INTO mp3 (FileTyp, IDV2Artist, IDV2Album, IDV2Titel) VALUES (2, 'Art', 'Alb', 'clip')"});
+        auto* page = dynamic_cast<TPageMP3*>(frm_->FindMainComponent(QStringLiteral("PageMP3")));
+        ASSERT_NE(page, nullptr);
+        page->MP3Tree(0);
+        auto* tv = control<QTreeWidget>("tvMP3");
+        QTreeWidgetItem* music = tv->topLevelItem(1);
+        ASSERT_TRUE(music && music->childCount() == 1 && music->child(0)->childCount() == 2);
+        tv->setCurrentItem(music->child(0)->child(0));  // Musik / Art / Alb
+        TDataSet* q = dataset("qMP3");
+        EXPECT_EQ(q->RecordCount(), 1);
+        tv->setCurrentItem(tv->topLevelItem(0));
+        click("spFilterMP3");
+        type("edSchnellsucheMP3", QStringLiteral("50%"));
+        ASSERT_EQ(q->RecordCount(), 1);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("IDV2Titel"))->AsString(), "50% mehr");
+        type("edSchnellsucheMP3", QStringLiteral("*eil"));
+        ASSERT_EQ(q->RecordCount(), 1);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("IDV2Titel"))->AsString(), "500 Meilen");
+        // a scan, twice: the second posts nothing
+        QDir(dir_.path()).mkpath(QStringLiteral("tree/A/B"));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/A/B/song.mp3")), 1));
+        ASSERT_TRUE(WriteSilentMp3(dir_.file(QStringLiteral("tree/clip.avi")), 1));
+        dialogs_.directory = dir_.file(QStringLiteral("tree"));
+        control<QAction>("mnMP3ReadVerz")->trigger();
+        EXPECT_EQ(table(QStringLiteral("SELECT FileTyp, IDV2Artist, IDV2Album, IDV2Titel, FileBitrate FROM mp3 "
+                                       "WHERE Handbuch IS NOT NULL ORDER BY FileTyp")),
+                  (QStringList{"1|A|B|song|128", "2|NULL|NULL|clip|NULL"}));
+        EXPECT_TRUE(logLines().filter(QStringLiteral("(MP3ReadVerz)")).isEmpty()) << logLines().join('\n').toStdString();
+        const QStringList rows = table(QStringLiteral("SELECT * FROM mp3 ORDER BY ID"));
+        control<QAction>("mnMP3ReadVerz")->trigger();
+        EXPECT_EQ(table(QStringLiteral("SELECT * FROM mp3 ORDER BY ID")), rows);
+    }
+    FakeMp3Player::Log player_;
+};
+
+TEST_F(Mp3ServerWindow, PostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    run(server);
+}
+
+TEST_F(Mp3ServerWindow, MariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    run(server);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Mp3PageWindow, GridEditorsForOptionsAndGenre) {
+    seed();
+    showPage();
+    auto* grid = control<TDBGrid>("grdMP3");
+    TDataSet* q = dataset("qMP3");
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 1));
+    auto column = [&](const char* name) {
+        for (int c = 0; c < grid->Model().columnCount(); ++c)
+            if (TField* f = grid->Model().ColumnField(c); f && f->FieldName() == QLatin1String(name)) return c;
+        return -1;
+    };
+    const int opt = column("OptB");
+    ASSERT_GE(opt, 0);
+    grid->setCurrentIndex(grid->model()->index(q->RecNo() - 1, opt));
+    grid->edit(grid->currentIndex());
+    QComboBox* combo = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName().startsWith(QLatin1String("GridLangList"))) combo = qobject_cast<QComboBox*>(w);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);  // "", "ja", "nein"
+    EXPECT_EQ(combo->itemText(1), "ja");
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    if (q->State() != TDataSetState::Browse) q->Post();
+    EXPECT_EQ(value(QStringLiteral("SELECT OptB FROM mp3 WHERE ID = 1")).toInt(), 1);
 }
 
 }  // namespace
