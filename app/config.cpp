@@ -1,5 +1,6 @@
 // The configuration step of the main window's creation.
 #include "app/config.h"
+#include "app/mainutils.h"
 #include "techdata/webabfrage.h"
 
 #include <QDir>
@@ -457,6 +458,8 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
             TempDir = withSlash(TempDir);
             log(QStringLiteral("Parameter [Programm] TempDir=") + TempDir);
         }
+        // the path macros of the records' links expand to the directories just read
+        SetLinkMacroDirs({BauteilHandbuchDir, ProjektHandbuchDir, GeraetHandbuchDir, DokuHandbuchDir, BildDir, BauteilLibDir});
         if (res.StartReadOnly) log(QStringLiteral("Parameter [Programm] StartRO=1"));
         if (res.QueryCancel) log(QStringLiteral("Parameter [Programm] QueryCancel=1"));
         if (!BildDir.isEmpty()) log(QStringLiteral("Parameter [Programm] BildDir=") + BildDir);

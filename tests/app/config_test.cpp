@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/config.h"
+#include "app/mainutils.h"
 #include "app/konfig_ini.h"
 #include "database/connection.h"
 #include "foundation/configvalues.h"
@@ -111,6 +112,24 @@ protected:
     RecordingHost host;
     std::unique_ptr<TZConnection> db;
 };
+
+// The records' path macros expand to the directories of the file just read.
+TEST_F(Config, PathMacrosExpandToTheConfiguredDirectories) {
+    writeIni("[Bauteil]\nDefHandbuchDir=" + prog.file(QStringLiteral("hb/")).toUtf8() + "\nDefLibDir=" +
+             prog.file(QStringLiteral("lib/")).toUtf8() + "\n[Projekt]\nDefHandbuchDir=" + prog.file(QStringLiteral("pr/")).toUtf8() +
+             "\nGeraetDefHandbuchDir=" + prog.file(QStringLiteral("ge/")).toUtf8() + "\nDokuDefHandbuchDir=" +
+             prog.file(QStringLiteral("do/")).toUtf8() + "\n[Programm]\nBildDir=" + prog.file(QStringLiteral("bi/")).toUtf8() + "\n");
+    run();
+    const struct {
+        const char* macro;
+        const char* dir;
+    } cases[] = {{"($H)", "hb"}, {"($L)", "lib"}, {"($P)", "pr"}, {"($G)", "ge"}, {"($D)", "do"}, {"($F)", "bi"}};
+    for (const auto& c : cases) {
+        const QString expanded = ExpandLinkPath(QLatin1String(c.macro) + QStringLiteral("/a/b.pdf"), false);
+        EXPECT_EQ(QDir::cleanPath(expanded), prog.file(QLatin1String(c.dir) + QStringLiteral("/a/b.pdf"))) << c.macro;
+    }
+    SetLinkMacroDirs({});
+}
 
 TEST_F(Config, NoFileAnywhereCreatesCompleteFileInTheUserConfigFolder) {
     const QString user = home.file(QStringLiteral(".config/vorak/vorak.ini"));
