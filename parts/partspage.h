@@ -181,7 +181,22 @@ public:
     qint64 SelectedBTypID() const override { return ui_->SelectedBTypID(); }
     bool TypDatasetEmpty() const override { return ui_->TypDatasetEmpty(); }
     QString TypPath(qint64 typId) const override { return ui_->TypPath(typId); }
-    void RefreshTyp() override { ui_->RefreshTyp(); }
+    // The type page's list after a post; while held (a run that posts many rows) it
+    // follows once, when the hold ends.
+    void RefreshTyp() override {
+        if (typRefreshHeld_ > 0)
+            typRefreshPending_ = true;
+        else
+            ui_->RefreshTyp();
+    }
+    void HoldTypRefresh() { ++typRefreshHeld_; }
+    // Ends a hold; the last one runs the refresh a post asked for meanwhile.
+    void ReleaseTypRefresh() {
+        if (typRefreshHeld_ > 0 && --typRefreshHeld_ == 0 && typRefreshPending_) {
+            typRefreshPending_ = false;
+            ui_->RefreshTyp();
+        }
+    }
     void UnfilterBauteil() override { ui_->UnfilterBauteil(); }
     void RefreshKeepIDOf(const QString& dataset) override { ui_->RefreshKeepIDOf(dataset); }
     void QueueRoutine(const QString& name) override { ui_->QueueRoutine(name); }
@@ -202,6 +217,8 @@ private:
     TZConnection* conn_;
     PartsPageControls* ui_;
     std::unique_ptr<PartsPageControls> ownControls_;
+    int typRefreshHeld_ = 0;
+    bool typRefreshPending_ = false;
 };
 
 }  // namespace vorak

@@ -230,6 +230,18 @@ void TfrmBauteilErzeuge::btnAnlegenClick() {
         } quiet{{&L.qBauteil, &L.qBVari, &L.qBKisteQ}, L.qBVari, L.qBVari.AfterScroll};
         for (TDataSet* d : quiet.sets) d->DisableControls();
         L.qBVari.AfterScroll = nullptr;
+        // the types page's list of the type follows once, after the run (or its rollback)
+        struct TypRefresh {
+            TPartsPage& page;
+            ~TypRefresh() {
+                try {
+                    page.ReleaseTypRefresh();
+                } catch (const std::exception& e) {
+                    if (TMainHost* h = TMainHost::instance()) h->LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0);
+                }
+            }
+        } typRefresh{L};
+        L.HoldTypRefresh();
         Generate(TypID(), cboKiste->currentData().toLongLong());
     } catch (const std::exception& e) {
         for (TZQuery* q : {&L.qBauteil, &L.qBVari, &L.qBKisteQ}) {

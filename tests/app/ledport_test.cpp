@@ -48,7 +48,7 @@ private:
     QString slave_;
 };
 
-TEST(LedPort, TheLineReachesTheDeviceAndIsLogged) {
+TEST(LedLinePort, TheLineReachesTheDeviceAndIsLogged) {
     Pty pty;
     ASSERT_FALSE(pty.slave().isEmpty());
     QStringList log;
@@ -65,7 +65,7 @@ TEST(LedPort, TheLineReachesTheDeviceAndIsLogged) {
     EXPECT_EQ(log, (QStringList{sent, sent}));
 }
 
-TEST(LedPort, AReplyEndsTheWaitEarly) {
+TEST(LedLinePort, AReplyEndsTheWaitEarly) {
     Pty pty;
     ASSERT_FALSE(pty.slave().isEmpty());
     const QString line = BuildLedLine(7, QString(300, QLatin1Char('F')), 1, 2, 3);
@@ -86,7 +86,7 @@ TEST(LedPort, AReplyEndsTheWaitEarly) {
     EXPECT_EQ(log.size(), 1);
 }
 
-TEST(LedPort, FailuresAreLoggedInPlaceOfTheSentLine) {
+TEST(LedLinePort, FailuresAreLoggedInPlaceOfTheSentLine) {
     QStringList log;
     auto record = [&](const QString& l) { log << l; };
     SendLedLine(QStringLiteral("/nonexistent/ttyLED"), QStringLiteral("K;1;A\r"), record);

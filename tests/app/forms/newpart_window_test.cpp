@@ -13,6 +13,8 @@
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/fBauteilErzeuge.h"
+#include "parts/forms/pagetyp.h"
+#include "parts/forms/typtreeview.h"
 #include "ui/typauswahl.h"
 
 using namespace vorak;
@@ -121,6 +123,46 @@ TEST_F(NewPartWindow, NoWritesNothingAndAnErrorRollsBackTheRun) {
     EXPECT_EQ(counts(), QStringList{"0|0|0"});
     EXPECT_FALSE(dialogs_.messages.isEmpty()) << "the error is reported";
     EXPECT_EQ(dataset("qBauteil")->State(), TDataSetState::Browse);
+}
+
+TEST_F(NewPartWindow, TheTypesListFollowsARunOnceAndNotWhatItRolledBack) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    // the types page showing the parts of "Widerstand"
+    showTab("pgMain", "tabTyp");
+    auto* tv = FindComponentAs<TTypTreeView>(frm_, QStringLiteral("tvTyp"));
+    ASSERT_TRUE(tv && tv->ItemOf(2));
+    tv->setCurrentItem(tv->ItemOf(2));
+    QCoreApplication::processEvents();
+    TDataSet& typB = frm_->PageTyp->qTypB();
+    ASSERT_TRUE(typB.Active());
+    showTab("pgMain", "tabBauteil");
+    auto names = [&typB] {
+        QStringList out;
+        for (typB.First(); !typB.Eof(); typB.Next()) out << typB.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
+        return out.filter(QStringLiteral(" KOhm"));
+    };
+    int reads = 0;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.contains(QLatin1String("AS LEinheit"))) ++reads;
+    });
+    drive = [](TfrmBauteilErzeuge& w) { e3(w); };
+    generate();
+    EXPECT_EQ(counts(), QStringList{"3|6|6"});
+    EXPECT_EQ(reads, 1) << "one read of the list for the whole run";
+    EXPECT_EQ(names(), (QStringList{"R 1.0 KOhm", "R 1.0 KOhm", "R 2.2 KOhm", "R 2.2 KOhm", "R 4.7 KOhm", "R 4.7 KOhm"}));
+    // a run that fails is rolled back, and the list shows none of it
+    exec("CREATE TRIGGER full_box BEFORE INSERT ON bauteilkiste WHEN (SELECT COUNT(*) FROM bauteilkiste WHERE Kiste_ID=6) >= 4"
+         " BEGIN SELECT RAISE(ABORT, 'box full'); END");
+    drive = [](TfrmBauteilErzeuge& w) {
+        w.edPrefix->setText("C");
+        e3(w);
+    };
+    generate();
+    DB().RemoveStatementListener(listener);
+    EXPECT_EQ(table("SELECT COUNT(*) FROM bauteil WHERE Bezeichnung LIKE 'C %KOhm'"), QStringList{"0"});
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(names().filter(QStringLiteral("C ")), QStringList{});
+    EXPECT_EQ(names().size(), 6);
 }
 
 TEST_F(NewPartWindow, TicksAndPackageList) {
