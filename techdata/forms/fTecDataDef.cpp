@@ -94,18 +94,23 @@ TfrmTecDataDef::TfrmTecDataDef(QWidget* owner) : QDialog(owner) {
     panTopAdrK = MakeComponent<QWidget>(this, QStringLiteral("panTopAdrK"), this);
     auto* bar = new QHBoxLayout(panTopAdrK);
     bar->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, bar](TSpeedButton*& b, const char* name, const QString& hint, int image) {
+    auto button = [this, bar](TSpeedButton*& b, const char* name, const QString& hint, int image, const char* sign) {
         b = MakeComponent<TSpeedButton>(this, QLatin1String(name), panTopAdrK);
         b->setToolTip(hint);
-        b->setIcon(QIcon(QPixmap::fromImage(MainImageList().image(image))));
+        b->setText(QString::fromUtf8(sign));
+        const QImage img = MainImageList().image(image);
+        if (!img.isNull()) {
+            b->setIcon(QIcon(QPixmap::fromImage(img)));
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
         SetShowHint(b, true);
         b->setEnabled(false);
         bar->addWidget(b);
     };
-    button(spNew, "spNew", QStringLiteral("Neuer Datensatz"), 0);
-    button(spSave, "spSave", QStringLiteral("Speichere Datensatz"), 2);
-    button(spAbort, "spAbort", QStringLiteral("Eingabe abbrechen"), 3);
-    button(spDelete, "spDelete", QString::fromUtf8("Lösche Datensatz"), 4);
+    button(spNew, "spNew", QStringLiteral("Neuer Datensatz"), 0, "+");
+    button(spSave, "spSave", QStringLiteral("Speichere Datensatz"), 2, "✓");
+    button(spAbort, "spAbort", QStringLiteral("Eingabe abbrechen"), 3, "↶");
+    button(spDelete, "spDelete", QString::fromUtf8("Lösche Datensatz"), 4, "−");
     bar->addStretch(1);
 
     qParam = MakeComponent<TZQuery>(this, QStringLiteral("qParam"), this);
@@ -338,6 +343,9 @@ void TfrmTecDataDef::FormShow() {
     for (const char* n : {"ID", "ParNr", "ParName", "IDGUID", "IDGUIDT", "AendDatum"})
         if (TField* f = qParam->FindField(QLatin1String(n))) f->SetReadOnly(true);
     qParam->EndFieldChanges();
+    // the columns follow the fields' labels and visibility
+    grd->SetDataSource(nullptr);
+    grd->SetDataSource(dsParam);
     LoadGridLayout(this, TableFile, TableSaveSort, logicalDpiY());
     RecordChange();
     UpdateButtons();
