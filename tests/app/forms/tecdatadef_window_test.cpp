@@ -14,6 +14,7 @@
 #include "techdata/forms/fTecDataDef.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/components.h"
 
@@ -100,6 +101,13 @@ TEST_F(TecDataDefWindow, TemplateTypedInTheWindowIsStoredAsTypedAndOfferedByTheF
         QTest::mouseClick(w.spSave, Qt::LeftButton);
         EXPECT_FALSE(w.spSave->isEnabled());
         EXPECT_TRUE(w.spDelete->isEnabled());
+        // the template list shows name and rank only
+        ASSERT_EQ(w.grd->model()->columnCount(), 2);
+        QStringList titles;
+        for (int c = 0; c < 2; ++c) titles << w.grd->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_TRUE(titles.contains("Bezeichnung") && titles.contains("Rangfolge")) << titles.join(',').toStdString();
+        if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty())
+            w.grab().save(shots + QStringLiteral("/tecdatadef.png"));
         // a second template after selecting the first still gets the template's number and name
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
         QTest::keyClicks(w.edValText, QStringLiteral("Kondensator"));
