@@ -120,7 +120,20 @@ protected:
     FakeHttpServer fake{FakeHttpServer::Mode::Tls};
 };
 
-TEST_F(NexarWindow, SearchListsSellersAndTiersAndTakesZetaOver) {
+// The take-over and the address creation write SQL: run on every engine CI starts.
+class NexarWindowOn : public NexarWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        NexarWindow::SetUp();
+        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
+            writeIni({});
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
+    }
+};
+
+TEST_P(NexarWindowOn, SearchListsSellersAndTiersAndTakesZetaOver) {
     test::ScopedDecimalSeparator point(QLatin1Char('.'));
     start();
     seed(Now() + 1);
@@ -256,7 +269,7 @@ TEST_F(NexarWindow, WrongRepliesAreNamedAndListNothing) {
     }
 }
 
-TEST_F(NexarWindow, CreatingTheSupplierAddressMarksOrInserts) {
+TEST_P(NexarWindowOn, CreatingTheSupplierAddressMarksOrInserts) {
     start();
     seed(Now() + 1);
     exec("UPDATE adr SET Lieferant=0 WHERE ID=50");
@@ -311,5 +324,7 @@ TEST_F(NexarWindow, Screenshot) {
         return int(QDialog::Rejected);
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NexarWindowOn, ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace
