@@ -87,7 +87,20 @@ protected:
     TfrmTecDataShowInline* frame = nullptr;
 };
 
-TEST_F(TecDataDefWindow, TemplateTypedInTheWindowIsStoredAsTypedAndOfferedByTheFrame) {
+// The window writes templates and the registry: run on every engine CI starts.
+class TecDataDefWindowOn : public TecDataDefWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TecDataDefWindow::SetUp();
+        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
+            writeIni({});
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
+    }
+};
+
+TEST_P(TecDataDefWindowOn, TemplateTypedInTheWindowIsStoredAsTypedAndOfferedByTheFrame) {
     start();
     seed();
     EXPECT_FALSE(IsRoutineToCome(QStringLiteral("mnTecVKonfigClick")));
@@ -227,5 +240,7 @@ TEST_F(TecDataDefWindow, ReadOnlyModeDisablesTheItemAndRefusesNewTemplates) {
     EXPECT_EQ(w.qParam->State(), TDataSetState::Browse);
     frm_->ToggleReadOnly();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TecDataDefWindowOn, ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace

@@ -123,10 +123,25 @@ protected:
     TfrmTecDataShowInline* frame = nullptr;
 };
 
-TEST_F(TecDataOnlineWindow, ProductDetailsMappedAndTakenOverIntoTheVariant) {
+// The take-over writes the variant and two settings rows: run on every engine CI starts.
+class TecDataOnlineWindowOn : public TecDataOnlineWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        TecDataOnlineWindow::SetUp();
+        if (QLatin1String(GetParam()) != QLatin1String("sqlite")) {
+            writeIni({});
+            VORAK_REQUIRE_SERVER(server, GetParam());
+            ASSERT_NO_FATAL_FAILURE(useServer(server));
+        }
+    }
+};
+
+TEST_P(TecDataOnlineWindowOn, ProductDetailsMappedAndTakenOverIntoTheVariant) {
     test::ScopedDecimalSeparator comma(QLatin1Char(','));
     start();
     seed();
+    // the name as the reply writes it (LIKE keeps the engine's case rule)
+    exec("UPDATE adr SET Bezeichnung='YAGEO' WHERE ID=20");
     QStringList grid;
     QString kategorie;
     bool abge = false, eol = true, herst = false, artikel = false;
@@ -300,5 +315,7 @@ TEST_F(TecDataOnlineWindow, Screenshot) {
     EXPECT_TRUE(TreeTexts(w.TVJSON).contains("Product"));
     w.hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TecDataOnlineWindowOn, ::testing::Values("sqlite", "postgresql", "mariadb"));
 
 }  // namespace
