@@ -24,7 +24,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // web price window of the supplier offers
         // reload of all data, run by the database transfer after an import
         // toggles and menus the layout table restores by their click handlers
-        {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         // the buttons of the information page and the console's export menu and 2D-code button
         // the music page's global tag change and import window (issue 99)

@@ -21,8 +21,11 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "techdata/datasheet.h"
+#include "techdata/forms/fTecDataDef.h"
+#include "techdata/forms/fTecDataOnline.h"
 #include "techdata/forms/fWebShop.h"
 #include "techdata/httpclient.h"
+#include "techdata/tecdatagrid.h"
 #include "techdata/webabfrage.h"
 #include "techdata/webproxy.h"
 #include "ui/components.h"
@@ -129,6 +132,26 @@ void TMainWiring::WireWeb() {
     }
     connect(entry, &QAction::triggered, this,
             [this, entry] { CallHandler(frm_, QStringLiteral("mnHandbDownloadClick"), entry); });
+    // "Vorlage Konfiguration" of the technical-data frames: the template window, modal
+    RegisterHandler(frm_, QStringLiteral("mnTecVKonfigClick"), [this](QObject*) {
+        Guarded([&] {
+            TfrmTecDataDef w(frm_);
+            TecDataDefExecSeam()(w);
+        });
+    });
+    // "Webabfrage" of the variants' frame: the product-details window, made once and kept
+    SetTecDataOnlineRunner([this](const TTecDataOnlineRequest& r) {
+        if (!frmTecDataOnline) new TfrmTecDataOnline(frm_);
+        TfrmTecDataOnline& w = *frmTecDataOnline;
+        w.VarianteID = r.VarianteID;
+        w.AdrID = r.AdrID;
+        w.Typ = r.Typ;
+        w.LiefName = r.LiefName;
+        w.BestellNr = r.BestellNr;
+        w.LiefUrl.clear();
+        InitWebshop(vorak::DB());
+        return TecDataOnlineExecSeam()(w) == QDialog::Accepted;
+    });
     // "Webabfrage" of the supplier offers: the web price window is reached by name
     if (auto* web = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBLiefWeb")))
         connect(web, &QAbstractButton::clicked, this,

@@ -269,6 +269,7 @@ void TPageBauteil::RegisterRoutines() {
     reg("edKisteManiChange", [&L](QObject*) { L.UpdateKisteMani(); });
     // the stock buttons; the scanner commands call them by these names too
     reg("spBLiefWebClick", [&L](QObject*) { L.spBLiefWebClick(); });
+    reg("spBLiefNexarClick", [this, &L](QObject*) { OpenNexarQuery(Owner(), L); });
     reg("spBauteilOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBauteil, QStringLiteral("Bezeichnung")); });
     reg("spBLagerOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBVari, QStringLiteral("Bezeichnung")); });
     reg("spBLagerArtOctopartClick", [&L](QObject*) { OctopartOpen(&L.qBVari, QStringLiteral("ArtikelNr")); });
@@ -669,6 +670,12 @@ void TPageBauteil::BuildLists() {
     auto* web = Make<TSpeedButton>(QStringLiteral("spBLiefWeb"), lief);
     web->setText(QStringLiteral("Web"));
     lb->addWidget(web);
+    auto* nexar = Make<TSpeedButton>(QStringLiteral("spBLiefNexar"), lief);
+    nexar->setText(QStringLiteral("Nexar"));
+    nexar->setToolTip(QString::fromUtf8("Öffne Nexar Preisabfrage"));
+    lb->addWidget(nexar);
+    QObject::connect(nexar, &QAbstractButton::clicked, this,
+                     [this, nexar] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spBLiefNexarClick"), nexar); }); });
     auto* chart = Make<TSpeedButton>(QStringLiteral("spBChart"), lief);
     chart->setText(QStringLiteral("Chart"));
     chart->setToolTip(QStringLiteral("Preis Chart"));

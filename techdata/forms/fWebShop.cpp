@@ -30,6 +30,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/htmlcodec.h"
 #include "foundation/uErrMessages.h"
+#include "techdata/forms/jsontreeview.h"
 #include "techdata/shopaddress.h"
 #include "techdata/webabfrage.h"
 #include "techdata/webproxy.h"
@@ -65,32 +66,6 @@ void SetBaseColor(QWidget* w, TColor c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ToQColor(c));
     w->setPalette(p);
-}
-
-// The raw tree's pictures: object, array, null, boolean, number, string at 4..9.
-void FillJsonImages(TImageList& list) {
-    struct Pic {
-        int index;
-        TColor color;
-        const char* sign;
-    };
-    for (const Pic& p : {Pic{jiObject, 0x80C0FF, "{}"}, Pic{jiArray, 0xFFC080, "[]"}, Pic{jiNull, 0xC0C0C0, "-"},
-                         Pic{jiBoolean, 0xA0FFA0, "b"}, Pic{jiNumber, 0xFFA0FF, "#"}, Pic{jiString, 0xA0FFFF, "a"}}) {
-        QImage img(16, 16, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter g(&img);
-        g.setBrush(ToQColor(p.color));
-        g.setPen(Qt::darkGray);
-        g.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-        QFont f = g.font();
-        f.setPixelSize(10);
-        f.setBold(true);
-        g.setFont(f);
-        g.setPen(Qt::black);
-        g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(p.sign));
-        g.end();
-        list.set(p.index, img);
-    }
 }
 
 // Busy cursor for the whole query, back to normal on every path.
