@@ -212,7 +212,7 @@ void TPageProjekt::RefreshUnitPrices(RecordKind kind) {
     BulkEdit(*list, QLatin1String(project ? "TfrmMain.mnPPEPreisClick_Set" : "TfrmMain.mnPGPEPreisClick_Set"), [&] {
         // an edit in progress is saved first: the list is read again afterwards
         if (Editing(q)) q.Post();
-        RefreshPositionPrices(q.Connection() ? *q.Connection() : DB(), owner, list->CalcTotal);
+        RefreshPositionPrices(q.Connection() ? *q.Connection() : DB(), owner);
         // hidden rows were written too: the list is read again
         list->DoOpen();
     });
