@@ -134,6 +134,8 @@ void TPageProjekt::AssignPart(RecordKind kind, qint64 part, qint64 variant) {
     SelectById(partCombo, part);
     if (partCombo) CallHandler(Owner(), QLatin1String(k.partCombo) + QStringLiteral("Change"), partCombo);
     if (!Editing(q)) q.Edit();
+    // a part the combo does not list yet is stored all the same
+    if (IdOf(&q, "Bauteil_ID") != part) SetId(q, "Bauteil_ID", part);
     SetId(q, "BauteilVariante_ID", variant);
     SelectById(FindAs<QComboBox>(QLatin1String(k.caseCombo)), variant);
     SetId(q, "BauteilVariante_ID", variant);

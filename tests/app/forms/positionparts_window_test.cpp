@@ -331,3 +331,16 @@ TEST_F(PositionPartsWindow, DeviceTotalIntoItsVariant) {
     EXPECT_DOUBLE_EQ(stored(801, "EPreis").toDouble(), 1);
     EXPECT_TRUE(stored(803, "EPreis").isNull());
 }
+
+// A part made after the page last filled its combos is stored all the same.
+TEST_F(PositionPartsWindow, PartNotYetInTheComboIsStored) {
+    openPlatine();
+    exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (460, 1, 'Neu')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, EPreis) VALUES (260, 460, 2)"});
+    at(705);
+    picker.answer = {{460, 260}};
+    click("spPPBauteil");
+    EXPECT_EQ(field("Bauteil_ID").toLongLong(), 460);
+    EXPECT_EQ(field("BauteilVariante_ID").toLongLong(), 260);
+    EXPECT_DOUBLE_EQ(field("EPreis").toDouble(), 2);
+}
