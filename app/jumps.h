@@ -64,6 +64,10 @@ public:
     virtual void TreeGotoHandOver(bool /*device*/, qint64 /*id*/) {}
     // The project of the project page (GetProjektID); 0 without one.
     virtual qint64 GetProjektID() { return 0; }
+    // The device of the project page (GetPGeraetID); 0 without one.
+    virtual qint64 GetPGeraetID() { return 0; }
+    // The dataset of a data grid; nullptr when the sender is no data grid.
+    virtual TDataSet* GridDataSet(QObject*) { return nullptr; }
     // The page dataset a control belongs to (FindQuery); nullptr when none.
     virtual TDataSet* FindQuery(QObject*) { return nullptr; }
     // Whether the sender is a speed button (the parent-focus rule).
@@ -126,6 +130,12 @@ public:
     void spGotoLager4Click(QObject* Sender);
     void spGotoLager3Click(QObject* Sender);
     void spGotoLager5Click(QObject* Sender);
+    // A stock row's double click (grdLagerPPos, grdLagerPGPos, grdLagerBestell, grdKKiste):
+    // the row on the parts page's stock tab.
+    void grdLagerKisteDblClick(QObject* Sender);
+    // A position that uses the part (grdBProjekt, spGotoProjekt1): that position in its
+    // project's or device's list.
+    void grdBProjektDblClick(QObject* Sender);
     // field: the field the menu item holds (nullptr: none).
     void mnGotoBautLgGehClick(TField* field);
     // variant: the Tag of the menu item; the stock row is State().GotoStockRowID.

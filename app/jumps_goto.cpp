@@ -303,6 +303,46 @@ void TJumps::GotoOrderVariant(QObject* Sender, const char* list, const char* nam
     if (LocateAndCentre(host_.DataSetByName(QStringLiteral("qBVari")), variant)) showPage("pgBauteil", "tabBGehause");
 }
 
+void TJumps::grdLagerKisteDblClick(QObject* Sender) {
+    TDataSet* rows = host_.GridDataSet(Sender);
+    if (!rows || !rows->Active() || !rows->FindField(QStringLiteral("BauteilVariante_ID")) ||
+        !rows->FindField(QStringLiteral("Bauteil_ID")))
+        return;
+    const qint64 variant = fieldOf(rows, "BauteilVariante_ID");
+    if (variant == 0) return;
+    TraceScope trace(QStringLiteral("grdLagerKisteDblClick.") + Sender->objectName());
+    const qint64 part = fieldOf(rows, "Bauteil_ID");
+    const qint64 row = fieldOf(rows, "ID");
+    // the filters go first, so a part they hide is found
+    host_.UnfilterBauteil();
+    if (!LocateAndCentre(host_.DataSetByName(QStringLiteral("qBauteil")), part)) return;
+    if (!LocateAndCentre(host_.DataSetByName(QStringLiteral("qBVari")), variant)) return;
+    if (!Locate(host_.DataSetByName(QStringLiteral("qBKiste")), QStringLiteral("ID"), row)) return;
+    showPage("pgMain", "tabBauteil");
+    showPage("pgBauteil", "tabBKiste");
+}
+
+void TJumps::grdBProjektDblClick(QObject*) {
+    TDataSet* uses = host_.DataSetByName(QStringLiteral("qBProjekt"));
+    const qint64 pos = fieldOf(uses, "ID");
+    if (pos <= 0) return;
+    TraceScope trace(QStringLiteral("grdBProjektDblClick"));
+    const qint64 owner = fieldOf(uses, "Projekt_ID");
+    // the page changes run synchronously: the lists are open when the locate follows
+    showPage("pgMain", "tabProjekt");
+    host_.GotoProjektGerat(owner);
+    if (owner != 0 && owner == host_.GetProjektID()) {
+        showPage("pgProjekt", "tabPPos");
+        host_.CallRoutine(QStringLiteral("dsProjektDataChange"));
+        if (LocateAndCentre(host_.DataSetByName(QStringLiteral("qPPos")), pos)) showPage("pgProjekt", "tabPPos");
+    } else if (owner != 0 && owner == host_.GetPGeraetID()) {
+        if (LocateAndCentre(host_.DataSetByName(QStringLiteral("qPGPos")), pos)) showPage("pgGeraet", "tabPGPos");
+    } else {
+        showPage("pgMain", "tabBauteil");
+    }
+    host_.FormNeuberechnung();
+}
+
 void TJumps::mnGotoBautLgGehClick(TField* field) {
     if (!field) return;
     TDataSet* source = field->DataSet();

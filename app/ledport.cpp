@@ -23,15 +23,17 @@ LedPort SerialLedPort() {
         serial->setFlowControl(QSerialPort::NoFlowControl);
         return true;
     };
-    p.sendAndWait = [serial](const QByteArray& bytes, int waitMs) {
-        serial->write(bytes);
-        serial->waitForBytesWritten(waitMs);
+    p.sendAndWait = [serial](const QByteArray& bytes, int waitMs) -> QString {
+        if (serial->write(bytes) != bytes.size()) return serial->errorString();
+        while (serial->bytesToWrite() > 0)
+            if (!serial->waitForBytesWritten(waitMs)) return serial->errorString();
         // the reply is read up to CR LF or the end of the wait, and dropped
         QByteArray reply;
         QElapsedTimer t;
         t.start();
         while (!reply.endsWith("\r\n") && t.elapsed() < waitMs)
             if (serial->waitForReadyRead(int(std::max<qint64>(1, waitMs - t.elapsed())))) reply += serial->readAll();
+        return QString();
     };
     p.close = [serial] { serial->close(); };
     return p;
@@ -50,8 +52,8 @@ void SendLedLine(const QString& port, const QString& line, const std::function<v
         if (log) log(LedPortErrorLogLine(port));
         return;
     }
-    if (p.sendAndWait) p.sendAndWait(line.toLatin1(), LedReplyWaitMs(line));
-    if (log) log(LedSentLogLine(port, line));
+    const QString error = p.sendAndWait ? p.sendAndWait(line.toLatin1(), LedReplyWaitMs(line)) : QString();
+    if (log) log(error.isEmpty() ? LedSentLogLine(port, line) : LedSendErrorLogLine(port, error));
     if (p.close) p.close();
 }
 

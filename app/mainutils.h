@@ -92,12 +92,12 @@ QString FillcboItemText(const QString& table, const QString& bezeichnung, int ge
 // ---- search debounce ---------------------------------------------------------------------
 
 // tmrSuche: requests are bits (1 search page, 2 open found record, 4 scan decoding, 8 parts
-// quick search, 16 packages quick search); the timer fires 800 ms after the latest request
+// quick search, 16 packages quick search, 32 exchange packages quick search); the timer fires 800 ms after the latest request
 // and runs each pending bit once, in that order.
 class TSearchTimer : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::array<int, 5> kBits = {1, 2, 4, 8, 16};
+    static constexpr std::array<int, 6> kBits = {1, 2, 4, 8, 16, 32};
 
     explicit TSearchTimer(QObject* parent = nullptr);
     void SetAction(int bit, std::function<void()> action);
@@ -109,7 +109,7 @@ public:
 private:
     int tag_ = 0;
     TDeferredTimer* timer_ = nullptr;
-    std::array<std::function<void()>, 5> actions_;
+    std::array<std::function<void()>, kBits.size()> actions_;
 };
 
 }  // namespace vorak

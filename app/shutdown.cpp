@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "foundation/guardedrun.h"
@@ -22,6 +23,17 @@ void StopWorker(TShutdownHost&, TShutdownWorker* w) {
 void WaitWorker(TShutdownHost& host, TShutdownWorker* w) {
     if (!w) return;
     while (!w->Finished()) host.WaitPass();
+}
+
+bool WaitWorker(TShutdownHost& host, TShutdownWorker* w, int boundMs) {
+    if (!w) return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (!w->Finished()) {
+        if (clock.elapsed() >= boundMs) return false;
+        host.WaitPass();
+    }
+    return true;
 }
 
 namespace {
@@ -77,7 +89,7 @@ void FormDestroy(TShutdownHost& host, bool backupMode) {
             host.FreeTermCustomItems();
             if (TShutdownWorker* cam = host.WebcamThread()) {
                 StopWorker(host, cam);
-                WaitWorker(host, cam);
+                if (!WaitWorker(host, cam, host.WebcamWaitMs())) WriteLog(QStringLiteral("W: ZBar thread did not end"));
             }
             host.FreeGlobalLists();
             host.ReleaseAudio();

@@ -7,18 +7,9 @@
 #include <functional>
 #include <vector>
 
-namespace vorak {
+#include "foundation/shutdownworker.h"
 
-// A worker thread as shutdown sees it. The thread sets its finished flag at the very end
-// through a call queued to the user-interface thread, so the waits must process events.
-class TShutdownWorker {
-public:
-    virtual ~TShutdownWorker() = default;
-    virtual void Terminate() = 0;  // request to stop
-    virtual bool Suspended() const = 0;
-    virtual void Resume() = 0;
-    virtual bool Finished() const = 0;
-};
+namespace vorak {
 
 // A dataset with a pending edit (open and in edit or insert state).
 struct TPendingPost {
@@ -52,6 +43,9 @@ public:
     virtual void FreeTerminalPort() {}               // 8.4
     virtual void FreeTermCustomItems() {}            // 8.5
     virtual TShutdownWorker* WebcamThread() { return nullptr; }   // TThreadZBar
+    // How long the shutdown waits for the webcam thread, which may hang inside the camera
+    // driver; past it the shutdown goes on and logs "W: ZBar thread did not end".
+    virtual int WebcamWaitMs() const { return 2000; }
     virtual void FreeGlobalLists() {}                // 8.7
     virtual void ReleaseAudio() {}                   // 8.8
     virtual void FreeMP3AndDialogs() {}              // 8.9
@@ -69,5 +63,7 @@ void FormDestroy(TShutdownHost& host, bool backupMode);
 // Requests w to stop (resuming it when suspended) and waits for its finished flag.
 void StopWorker(TShutdownHost& host, TShutdownWorker* w);
 void WaitWorker(TShutdownHost& host, TShutdownWorker* w);
+// The same for at most boundMs; false when w had not finished by then.
+bool WaitWorker(TShutdownHost& host, TShutdownWorker* w, int boundMs);
 
 }  // namespace vorak

@@ -4,9 +4,13 @@
 //     the check, fsync, rename over the target);
 //   - BM_BackupApiOneStep: the same copy with the backup API in one step and nothing else
 //     (what "sqlite3 .backup" does);
-//   - BM_ExportAllTables: the export of every table, in rows per second.
+//   - BM_ExportAllTables: the export of every table, in rows per second (goal >= 150,000);
+//   - BM_ImportAllTables: that file read back into a copy of the database (goal: within 1.5x
+//     the export).
 // After the runs the program prints the ratio of the first two (medians of a few rounds
-// measured in the same run) and the sqlite3 command's time when the command is installed.
+// measured in the same run), and when the sqlite3 command is installed its ".backup" time
+// and the time of "sqlite3 source .dump | sqlite3 target" with the export's ratio to it
+// (goal <= 2).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,6 +27,7 @@
 #include "database/connection.h"
 #include "database/dbtypes.h"
 #include "database/tabledefs.h"
+#include "database/upgrade.h"
 #include "exchange/transfer.h"
 #include "parts_page_db.h"
 
@@ -106,6 +111,53 @@ void BM_ExportAllTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportAllTables)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+QStringList exportedTables() {
+    QStringList tables = TableList();
+    tables.removeAll(QStringLiteral("mp3"));
+    return tables;
+}
+
+double exportMs = 0, importMs = 0;
+
+void BM_ImportAllTables(benchmark::State& state) {
+    Source& s = source();
+    const QString file = s.out.filePath(QStringLiteral("import_from.sq3"));
+    {
+        QElapsedTimer t;
+        t.start();
+        TTransfer(s.conn, 0).Export(file, exportedTables(), exportedTables(), false);
+        exportMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    // the database in use: a copy of the source, so the source stays as generated
+    const QString copy = s.out.filePath(QStringLiteral("import_into.sq3"));
+    QFile::remove(copy);
+    SqliteBackupFromHandle(s.conn.Handle(), copy);
+    TZConnection target(QStringLiteral("bench_backup_import"));
+    target.SetProtocol(QStringLiteral("sqlite-3"));
+    target.SetDatabase(copy);
+    target.Connect();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TTransfer tr(target, 0);
+        QStringList tables = exportedTables();
+        const TImportResult r = tr.Import(file, tables, false, {});
+        importMs = double(t.nsecsElapsed()) / 1e6;
+        if (r.kind != TImportResult::Done) {
+            state.SkipWithError(qPrintable(r.message));
+            break;
+        }
+        rows = 0;
+        for (const auto& [table, n] : r.rows) rows += n;
+    }
+    target.Disconnect();
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_second"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["import_to_export"] = exportMs > 0 ? importMs / exportMs : 0;
+}
+BENCHMARK(BM_ImportAllTables)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 double medianMs(const std::function<void()>& fn, int rounds) {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
@@ -122,6 +174,7 @@ double medianMs(const std::function<void()>& fn, int rounds) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    RegisterUpgradeSteps();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -149,6 +202,17 @@ int main(int argc, char** argv) {
             },
             3);
         std::printf("sqlite3 .backup: %.1f ms\n", ms);
+        // the engine's own text copy of every table, indexes made after the rows
+        const QString d = s.out.filePath(QStringLiteral("dump.sq3"));
+        const double dumpMs = medianMs(
+            [&] {
+                QFile::remove(d);
+                QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" .dump | \"$0\" \"$2\""), cli, s.file, d});
+            },
+            1);
+        const QString e = s.out.filePath(QStringLiteral("ratio_export.sq3"));
+        const double ours = medianMs([&] { TTransfer(s.conn, 0).Export(e, exportedTables(), exportedTables(), false); }, 3);
+        std::printf("export: %.1f ms, sqlite3 .dump | sqlite3: %.1f ms, export ratio: %.2f (goal <= 2)\n", ours, dumpMs, ours / dumpMs);
     }
     return 0;
 }

@@ -10,7 +10,8 @@ namespace {
 
 void FieldText(benchmark::State& state) {
     constexpr int kVariants = 100000;
-    vorak::FieldTextCaches caches([](const QString&, const std::function<void(const vorak::CacheRow&)>& sink) {
+    // every read hands the whole table: the cache keeps only the first text of an ID
+    vorak::FieldTextCaches caches([](const QString&, const vorak::CacheParams&, const std::function<void(const vorak::CacheRow&)>& sink) {
         vorak::CacheRow row;
         for (int i = 1; i <= kVariants; ++i) {
             row[QStringLiteral("ID")] = i;

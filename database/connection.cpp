@@ -1,17 +1,22 @@
 #include "database/connection.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
 
 #include "database/dataset.h"
 #include "database/dberror.h"
 #include "database/dblog.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 
 namespace vorak {
@@ -328,21 +333,50 @@ void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
         if (l) l(sql, kind);
 }
 
-void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest) {
+void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int)> readSome) {
     RemovePendingResult(owner);
-    pending_.emplace_back(owner, std::move(readRest));
+    const bool idle = bool(readSome);
+    pending_.push_back({owner, std::move(readRest), std::move(readSome)});
+    if (!idle || !QCoreApplication::instance()) return;
+    if (!idle_) {
+        idle_ = std::make_unique<QTimer>();
+        idle_->setSingleShot(true);
+        QObject::connect(idle_.get(), &QTimer::timeout, [this] { ReadInIdleTime(); });
+    }
+    idle_->start(kIdleDelayMs);
 }
 
 void TZConnection::RemovePendingResult(const void* owner) {
-    std::erase_if(pending_, [owner](const auto& p) { return p.first == owner; });
+    std::erase_if(pending_, [owner](const auto& p) { return p.owner == owner; });
 }
 
 void TZConnection::ReadPendingResults() {
     while (!pending_.empty()) {
         const auto entry = pending_.front();
         pending_.erase(pending_.begin());
-        entry.second();  // reads the rest and lets go of the connection
+        entry.readRest();  // reads the rest and lets go of the connection
     }
+}
+
+void TZConnection::ReadInIdleTime() {
+    QElapsedTimer slice;
+    slice.start();
+    std::vector<const void*> later;  // lists that cannot grow now (being edited, closed meanwhile)
+    while (slice.elapsed() < kIdleSliceMs) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&later](const Pending& p) {
+            return p.readSome && std::find(later.begin(), later.end(), p.owner) == later.end();
+        });
+        if (it == pending_.end()) break;
+        const void* owner = it->owner;
+        const auto readSome = it->readSome;  // the list lets go of its entry when it is read whole
+        int more = 0;
+        // a read that breaks off is reported like any failed handler; the list keeps the rows it read
+        const bool ok = RunReported(nullptr, [&] { more = readSome(kIdleRowsPerStep); });
+        if (!ok || more == 0) RemovePendingResult(owner);
+        else if (more < 0) later.push_back(owner);
+    }
+    const bool any = std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return bool(p.readSome); });
+    if (any && idle_) idle_->start(later.empty() ? 0 : kIdleDelayMs);
 }
 
 bool TZConnection::IsPlainRead(const QString& sql) {

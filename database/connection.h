@@ -20,8 +20,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QTimer;
 
 namespace vorak {
 
@@ -118,7 +121,14 @@ public:
 
     // Results of datasets read on demand (their unread rest): read out before a statement
     // other than a plain read or a transaction statement runs, and before a disconnect.
-    void AddPendingResult(const void* owner, std::function<void()> readRest);
+    // With readSome (reads up to the given rows; gives 1 while rows remain, 0 once the whole
+    // result is read, -1 when the list cannot grow now) the rest is also read while the
+    // program waits for input: kIdleDelayMs after the list opened, in slices of at most
+    // kIdleSliceMs with the event loop running between them.
+    void AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int rows)> readSome = {});
+    static constexpr int kIdleDelayMs = 100;
+    static constexpr int kIdleSliceMs = 15;
+    static constexpr int kIdleRowsPerStep = 128;
     void RemovePendingResult(const void* owner);
     void ReadPendingResults();
     // SELECT (and the column catalogue PRAGMA): no write, kept beside a result being read.
@@ -138,6 +148,7 @@ public:
 private:
     void ApplyUntrusted();
     void ApplyCodepage();
+    void ReadInIdleTime();
     void ProbeBinaryDates();
 
     QString name_;
@@ -155,7 +166,13 @@ private:
     QSqlDatabase db_;
     int nextListener_ = 1;
     std::vector<std::pair<int, StatementListener>> listeners_;
-    std::vector<std::pair<const void*, std::function<void()>>> pending_;
+    struct Pending {
+        const void* owner;
+        std::function<void()> readRest;
+        std::function<int(int)> readSome;
+    };
+    std::vector<Pending> pending_;
+    std::unique_ptr<QTimer> idle_;
 };
 
 // Rolls back on scope exit unless committed; joins (does nothing) when a transaction is

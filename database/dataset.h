@@ -616,6 +616,20 @@ private:
 // row to the last without a dataset. Throws EDatabaseError naming the statement on failure.
 void ReadRowsForward(TZConnection& c, const QString& sql, const std::function<void(const class QSqlQuery& row)>& reader);
 
+// One row of ReadRawRows: its values by column position, as the driver's values read:
+// IsNull, Text (QVariant::toString), Number (QVariant::toDouble), Integer (toLongLong).
+class TRawRow {
+public:
+    virtual ~TRawRow() = default;
+    virtual bool IsNull(int column) const = 0;
+    virtual QString Text(int column) const = 0;
+    virtual double Number(int column) const = 0;
+    virtual qint64 Integer(int column) const = 0;
+};
+// ReadRowsForward for long lists: on SQLite the values come straight from the engine's
+// statement (no row copy of the driver, no QVariant per value), else from the driver.
+void ReadRawRows(TZConnection& c, const QString& sql, const std::function<void(const TRawRow& row)>& reader);
+
 // Read-only query: refuses Edit/Insert/Delete.
 class TZReadOnlyQuery : public TZQuery {
 public:

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
+#include <sqlite3.h>
 #include <map>
 
 #include "database/columnstore.h"
@@ -630,12 +631,20 @@ void TZQuery::InternalOpen() {
         pending_ = std::move(held);
         pendingFields_ = std::move(byPos);
         pendingConn_ = c;
-        c->AddPendingResult(this, [this] {
-            if (Active())
-                FetchAllRows();
-            else  // still opening: the view is built from the whole store
-                while (pending_) InternalFetchRows(std::numeric_limits<int>::max());
-        });
+        c->AddPendingResult(
+            this,
+            [this] {
+                if (Active())
+                    FetchAllRows();
+                else  // still opening: the view is built from the whole store
+                    while (pending_) InternalFetchRows(std::numeric_limits<int>::max());
+            },
+            [this](int rows) {
+                // in idle time: only an open list that is not being changed grows
+                if (!Active() || State() != TDataSetState::Browse) return pending_ ? -1 : 0;
+                FetchMoreRows(rows);
+                return HasMoreRows() ? 1 : 0;
+            });
         return;
     }
     if (!onDemand) FetchInto(q, byPos, std::numeric_limits<int>::max());
@@ -750,6 +759,101 @@ void ReadRowsForward(TZConnection& c, const QString& sql, const std::function<vo
     if (!q.exec(sql)) sqlError(q, sql);
     while (q.next()) reader(q);
     if (q.lastError().isValid()) sqlError(q, sql);  // a fetch that broke off is no end of the list
+}
+
+namespace {
+
+class DriverRow : public TRawRow {
+public:
+    explicit DriverRow(const QSqlQuery& q) : q_(q) {}
+    bool IsNull(int column) const override { return q_.value(column).isNull(); }
+    QString Text(int column) const override { return q_.value(column).toString(); }
+    double Number(int column) const override { return q_.value(column).toDouble(); }
+    qint64 Integer(int column) const override { return q_.value(column).toLongLong(); }
+
+private:
+    const QSqlQuery& q_;
+};
+
+// The values as the Qt SQLite driver hands them: integers as qlonglong, reals as double,
+// texts as QString, blobs as QByteArray.
+class SqliteRow : public TRawRow {
+public:
+    explicit SqliteRow(sqlite3_stmt* st) : st_(st) {}
+    bool IsNull(int column) const override { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
+    QString Text(int column) const override {
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_NULL: return {};
+            case SQLITE_INTEGER: return QString::number(qlonglong(sqlite3_column_int64(st_, column)));
+            case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st_, column)).toString();
+            case SQLITE_BLOB: return QString::fromUtf8(blob(column));
+            default: return text(column);
+        }
+    }
+    double Number(int column) const override {
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_NULL: return 0.0;
+            case SQLITE_INTEGER: return double(sqlite3_column_int64(st_, column));
+            case SQLITE_FLOAT: return sqlite3_column_double(st_, column);
+            case SQLITE_BLOB: return QVariant(blob(column)).toDouble();
+            default: return QVariant(text(column)).toDouble();
+        }
+    }
+    qint64 Integer(int column) const override {
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_NULL: return 0;
+            case SQLITE_INTEGER: return sqlite3_column_int64(st_, column);
+            case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st_, column)).toLongLong();
+            case SQLITE_BLOB: return QVariant(blob(column)).toLongLong();
+            default: return QVariant(text(column)).toLongLong();
+        }
+    }
+
+private:
+    QString text(int column) const {
+        const auto* p = static_cast<const QChar*>(sqlite3_column_text16(st_, column));
+        return QString(p, sqlite3_column_bytes16(st_, column) / int(sizeof(QChar)));
+    }
+    QByteArray blob(int column) const {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, column)), sqlite3_column_bytes(st_, column));
+    }
+    sqlite3_stmt* st_;
+};
+
+sqlite3* sqliteOf(QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(h.data());
+    return nullptr;
+}
+
+}  // namespace
+
+void ReadRawRows(TZConnection& c, const QString& sql, const std::function<void(const TRawRow&)>& reader) {
+    if (!c.Connected()) throw EDatabaseError(QStringLiteral("Not connected"));
+    sqlite3* db = c.Family() == SqlFamily::SQLite ? sqliteOf(c.Handle()) : nullptr;
+    if (!db) {
+        ReadRowsForward(c, sql, [&reader](const QSqlQuery& q) { reader(DriverRow(q)); });
+        return;
+    }
+    c.NotifyStatement(sql);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    auto fail = [&] {
+        const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        throw EDatabaseError(QStringLiteral("SQL error: ") + e + QStringLiteral("\n") + sql);
+    };
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) fail();
+    const SqliteRow row(st);
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) reader(row);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    if (rc != SQLITE_DONE) fail();  // a read that broke off is no end of the list
+    sqlite3_finalize(st);
 }
 
 void TZQuery::ExecSQL() {

@@ -133,7 +133,10 @@ private:
             forEach(QStringLiteral("SELECT * FROM bauteilvariante WHERE ID=") + n(variant), [&](TDataSet& v) {
                 if (idOf(v, "Bauteil_ID") != part) return;
                 CopyGehause(idOf(v, "Gehause_ID"));
-                CopyKiste(idOf(v, "Kiste_ID"));
+                // the variant's boxes: those its stock places lie in, with their parents
+                forEach(QStringLiteral("SELECT DISTINCT Kiste_ID FROM bauteilkiste WHERE BauteilVariante_ID=") + n(variant) +
+                            QStringLiteral(" ORDER BY Kiste_ID"),
+                        [&](TDataSet& k) { CopyKiste(idOf(k, "Kiste_ID")); });
                 CopyAdr(idOf(v, "Adr_ID"));
                 CopyFoto(idOf(v, "Foto_ID"));
                 copyRow(v, QStringLiteral("bauteilvariante"));

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QSet>
+#include <QUrl>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -51,6 +52,14 @@ bool& driverBinding() {
     static bool b = false;
     return b;
 }
+
+std::function<void(const QString&, bool)>& copyObserver() {
+    static std::function<void(const QString&, bool)> h;
+    return h;
+}
+
+// The schema the export attaches an SQLite source under.
+const QString kSourceSchema = QStringLiteral("vx_src");
 
 // The schema code works on process-wide state (connection, type, quotes); a transfer
 // points it at the transfer file for a while and puts it back afterwards.
@@ -475,6 +484,146 @@ CopyOutcome copyRows(TZConnection& source, const QString& sourceSql, TZConnectio
     return out;
 }
 
+// ---- the copy inside SQLite --------------------------------------------------------
+
+// SQLite's affinity of a declared column type (the rules of its documentation, in order).
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity affinityOf(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT"))) return Affinity::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB"))) return Affinity::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+struct SqliteColumnInfo {
+    QString declared, defaultSql;
+};
+
+std::map<QString, SqliteColumnInfo> sqliteColumns(TZConnection& c, const QString& schema, const QString& table) {
+    std::map<QString, SqliteColumnInfo> out;
+    QSqlQuery q(c.Handle());
+    const QString sql = QStringLiteral("PRAGMA ") + schema + QStringLiteral(".table_info(") + backticked(table) + QLatin1Char(')');
+    c.NotifyStatement(sql);
+    if (!q.exec(sql)) throw Exception(q.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
+    while (q.next()) out[q.value(1).toString().toLower()] = {q.value(2).toString(), q.value(4).isNull() ? QString() : q.value(4).toString()};
+    return out;
+}
+
+// A new GUID per row in the form NewGUIDText gives ("{8-4-4-4-12}", upper case, version 4).
+QString sqliteGuidExpr() {
+    return QStringLiteral("('{' || hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
+                          "substr('89AB', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || "
+                          "hex(randomblob(6)) || '}')");
+}
+
+// The condition a stored value meets when the row copy would write it unchanged: the
+// value the engine hands over is the value convert() makes of it. Empty: no such
+// condition (the kind is outside the copy rules).
+QString unchangedCondition(TFieldKind kind, const QString& x, Affinity target) {
+    const QString type = QStringLiteral("typeof(") + x + QLatin1Char(')');
+    const QString d = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]"), t = QStringLiteral("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    switch (kind) {
+        case TFieldKind::String: case TFieldKind::FixedChar: case TFieldKind::WideString:
+        case TFieldKind::FixedWideChar: case TFieldKind::Memo: case TFieldKind::FmtMemo: case TFieldKind::WideMemo:
+            return type + QStringLiteral("='text'");
+        case TFieldKind::Smallint: case TFieldKind::Integer: case TFieldKind::Word: case TFieldKind::AutoInc:
+        case TFieldKind::Largeint:
+            return type + QStringLiteral("='integer'");
+        case TFieldKind::Boolean: return type + QStringLiteral("='integer' AND ") + x + QStringLiteral(" IN (0, 1)");
+        case TFieldKind::Float: case TFieldKind::Currency: case TFieldKind::BCD: case TFieldKind::FMTBcd:
+            // a whole number becomes a real; the column's affinity stores both alike unless it keeps types
+            if (target == Affinity::Text || target == Affinity::Blob) return type + QStringLiteral("='real'");
+            return type + QStringLiteral(" IN ('real', 'integer')");
+        case TFieldKind::Date: return type + QStringLiteral("='text' AND ") + x + QStringLiteral(" GLOB '") + d + QLatin1Char('\'');
+        case TFieldKind::DateTime: case TFieldKind::TimeStamp:
+            return type + QStringLiteral("='text' AND ") + x + QStringLiteral(" GLOB '") + d + QLatin1Char(' ') + t + QLatin1Char('\'');
+        case TFieldKind::Time: return type + QStringLiteral("='text' AND ") + x + QStringLiteral(" GLOB '") + t + QLatin1Char('\'');
+        // an empty blob is read as a null byte array, which the row copy does not write
+        case TFieldKind::Bytes: case TFieldKind::VarBytes: case TFieldKind::Blob: case TFieldKind::Graphic:
+            return type + QStringLiteral("='blob' AND length(") + x + QStringLiteral(") > 0");
+        case TFieldKind::Variant:
+            return type + QStringLiteral(" IN ('integer', 'real', 'text') OR (") + type + QStringLiteral("='blob' AND length(") + x +
+                   QStringLiteral(") > 0)");
+        default: return {};
+    }
+}
+
+constexpr int kBulkChunkRows = 20000;
+
+// Copies a table of an SQLite source attached to the SQLite target as `from` with
+// INSERT … SELECT, a chunk of rows per statement, by the export rules of copyRows: the
+// same columns, a NULL left to the column's default, a missing GUID made. When a value
+// would not be stored as copyRows stores it (a date in another form, a number in a text
+// column, ...) nothing is copied and nullopt asks for the row copy.
+std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, TZConnection& target, const QString& table,
+                                    const CopyOptions& o) {
+    TraceScope trace(QStringLiteral("Tbl: ") + table);
+    const QList<TargetColumn> targetCols = columnsOf(target, table);
+    const QList<TargetColumn> sourceCols = columnsOf(source, table);
+    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    QStringList names, exprs, unchanged;
+    for (const TargetColumn& tc : targetCols) {
+        const TargetColumn* sc = nullptr;
+        for (const TargetColumn& c : sourceCols)
+            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
+        if (!sc) continue;
+        const QString x = QStringLiteral("s.") + backticked(sc->name);
+        const bool guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
+        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
+        auto info = targetInfo.find(tc.name.toLower());
+        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
+        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : sc->kind, x, aff);
+        if (cond.isEmpty()) return std::nullopt;
+        unchanged << QStringLiteral("(") + x + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
+        QString value = x;
+        if (guid) value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + sqliteGuidExpr() + QLatin1Char(')');
+        else if (info != targetInfo.end() && !info->second.defaultSql.isEmpty())
+            value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + info->second.defaultSql + QLatin1Char(')');
+        names << backticked(tc.name);
+        exprs << value;
+    }
+    if (names.isEmpty()) return std::nullopt;
+    const QString src = from + QLatin1Char('.') + backticked(table) + QStringLiteral(" AS s");
+    auto scalar = [&](const QString& sql) {
+        QSqlQuery q(target.Handle());
+        q.setForwardOnly(true);
+        target.NotifyStatement(sql);
+        if (!q.exec(sql)) throw Exception(q.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        return q.next() ? q.value(0) : QVariant();
+    };
+    if (scalar(QStringLiteral("SELECT 1 FROM ") + src + QStringLiteral(" WHERE NOT (") + unchanged.join(QStringLiteral(" AND ")) +
+               QStringLiteral(") LIMIT 1"))
+            .isValid())
+        return std::nullopt;
+    if (copyObserver()) copyObserver()(table, true);
+
+    const QString insert = QStringLiteral("INSERT INTO main.") + backticked(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                           QStringLiteral(") SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src;
+    CopyOutcome out;
+    QVariant lo = scalar(QStringLiteral("SELECT MIN(rowid) FROM ") + src);
+    while (!lo.isNull() && lo.isValid()) {
+        const QVariant hi = scalar(QStringLiteral("SELECT rowid FROM ") + src + QStringLiteral(" WHERE rowid >= ") +
+                                   QString::number(lo.toLongLong()) + QStringLiteral(" ORDER BY rowid LIMIT 1 OFFSET ") +
+                                   QString::number(kBulkChunkRows));
+        QString sql = insert + QStringLiteral(" WHERE s.rowid >= ") + QString::number(lo.toLongLong());
+        if (hi.isValid()) sql += QStringLiteral(" AND s.rowid < ") + QString::number(hi.toLongLong());
+        sql += QStringLiteral(" ORDER BY s.rowid");
+        QSqlQuery q(target.Handle());
+        target.NotifyStatement(sql);
+        if (!q.exec(sql)) throw Exception(q.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        const qint64 n = q.numRowsAffected();
+        out.rows += n;
+        if (o.position) *o.position += n;
+        if (o.onRow) o.onRow(o.position ? *o.position : out.rows);
+        lo = hi;
+    }
+    return out;
+}
+
 qint64 countRows(TZConnection& c, const QString& sql) {
     QSqlQuery q(c.Handle());
     c.NotifyStatement(sql);
@@ -803,10 +952,30 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
         openFile(ext, work, false);
         execAll(ext, {QStringLiteral("PRAGMA synchronous=0"), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"),
                       QStringLiteral("PRAGMA foreign_keys = OFF"), QStringLiteral("PRAGMA ignore_check_constraints = 1")});
-        ext.BeginExclusive();
+        // the transfer file keeps its rollback journal in memory: a failed export is rolled
+        // back, a crashed one leaves only the temporary file or a file that is written anew
+        execAll(ext, {QStringLiteral("PRAGMA journal_mode=MEMORY"), QStringLiteral("PRAGMA cache_size=-65536")});
+        // an SQLite database is read by the file's own connection: the rows go from table to
+        // table inside the engine. Only committed rows are read that way, so a database with
+        // a transaction open (and the seams of the tests) take the row copy.
+        const bool attached = type_ == dbtSQLite && db_.Family() == SqlFamily::SQLite && !db_.InTransaction() &&
+                              !rowHook() && !driverBinding() && QFileInfo(db_.Database()).isFile();
+        if (attached) {
+            // read-only: no statement of the export can change the database in use
+            const QString uri = QUrl::fromLocalFile(QFileInfo(db_.Database()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                QStringLiteral("?mode=ro");
+            ext.ExecSQL(QStringLiteral("ATTACH DATABASE :File AS ") + kSourceSchema, {{QStringLiteral("File"), uri}});
+            // the database in use stays open to its own connection while it is read
+            ext.ExecSQL(QStringLiteral("PRAGMA ") + kSourceSchema + QStringLiteral(".locking_mode=NORMAL"));
+            ext.StartTransaction();
+        } else {
+            ext.BeginExclusive();
+        }
         try {
+            // with the source attached a bare name could mean its table: the file's are named
             for (qsizetype i = allTables.size() - 1; i >= 0; --i)
-                ext.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS ") + backticked(allTables[i]));
+                ext.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS ") + (attached ? QStringLiteral("main.") : QString()) +
+                            backticked(allTables[i]));
             {
                 SchemaStateGuard schema;
                 schema.PointAtFile(ext);
@@ -830,9 +999,13 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
                 o.rules = Rules::Export;
                 o.onRow = OnRow;
                 o.position = &position;
-                copied[t] = copyRows(db_, ExportSourceQuery(type_, t), ext, t, o).rows;
+                std::optional<CopyOutcome> bulk;
+                if (attached) bulk = bulkCopy(db_, kSourceSchema, ext, t, o);
+                if (!bulk && copyObserver()) copyObserver()(t, false);
+                copied[t] = bulk ? bulk->rows : copyRows(db_, ExportSourceQuery(type_, t), ext, t, o).rows;
             }
             ext.Commit();
+            if (attached) ext.ExecSQL(QStringLiteral("DETACH DATABASE ") + kSourceSchema);
             if (viaTemporary) {
                 // every row arrived: the file's counts against the source's
                 qint64 inFile = 0;
@@ -1031,5 +1204,7 @@ void SetTransferKindHook(std::function<TFieldKind(const QString&, const QString&
 void SetTransferRowHook(std::function<void(const QString&, qint64)> hook) { rowHook() = std::move(hook); }
 
 void SetTransferDriverBinding(bool on) { driverBinding() = on; }
+
+void SetTransferCopyObserver(std::function<void(const QString&, bool)> observer) { copyObserver() = std::move(observer); }
 
 }  // namespace vorak

@@ -10,7 +10,9 @@
 //
 // Every copy goes through one engine (TRowCopier): rows read forward-only, written with
 // prepared INSERTs per table inside one transaction on the target, values converted by
-// the field kinds of the dataset layer.
+// the field kinds of the dataset layer. An export of an SQLite database attaches it to the
+// file's connection and copies each table with INSERT … SELECT when every value of the
+// table is already in the form the row copy would write.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -158,5 +160,7 @@ void SetTransferKindHook(std::function<TFieldKind(const QString& table, const QS
 void SetTransferRowHook(std::function<void(const QString& table, qint64 id)> hook);
 // Tests: SQLite targets written through the Qt driver's own binding, as every other target.
 void SetTransferDriverBinding(bool on);
+// Tests: told of each table the export copies, and whether it was copied inside SQLite.
+void SetTransferCopyObserver(std::function<void(const QString& table, bool inEngine)> observer);
 
 }  // namespace vorak

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <langinfo.h>
+
+#include "foundation/textencoding.h"
 
 namespace vorak {
 
@@ -80,7 +83,41 @@ QString TermControlName(int byte) {
     return {};
 }
 
-QString TermCodePageChar(int byte) { return QString(QChar(char16_t(byte & 0xFF))); }
+QString TermCodePageFor(const QString& localeCharset) {
+    static const QString latin1 = QStringLiteral("ISO-8859-1");
+    const QString cs = localeCharset.trimmed().toUpper();
+    // no 8-bit code page: Unicode and plain ASCII (the C locale)
+    if (cs.isEmpty() || cs.startsWith(QLatin1String("UTF")) || cs.startsWith(QLatin1String("UCS")) ||
+        cs == QLatin1String("ANSI_X3.4-1968") || cs == QLatin1String("ASCII") || cs == QLatin1String("US-ASCII"))
+        return latin1;
+    bool known = false;
+    EncodeText(QStringLiteral("A"), localeCharset.trimmed(), nullptr, &known);
+    return known ? localeCharset.trimmed() : latin1;
+}
+
+QString TermCodePage() {
+    // the application has set the locale from the environment by now
+    static const QString cp = TermCodePageFor(QString::fromLatin1(nl_langinfo(CODESET)));
+    return cp;
+}
+
+QString TermCodePageChar(int byte, const QString& codePage) {
+    const char b = char(byte & 0xFF);
+    if ((byte & 0xFF) < 128 || codePage.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0)
+        return QString(QChar(char16_t(byte & 0xFF)));
+    const QString text = DecodeText(QByteArray(1, b), codePage);
+    return text.size() == 1 ? text : QString(QChar(char16_t(byte & 0xFF)));
+}
+
+QString TermCodePageChar(int byte) {
+    static const QStringList table = [] {
+        QStringList t;
+        const QString cp = TermCodePage();
+        for (int b = 0; b < 256; ++b) t << TermCodePageChar(b, cp);
+        return t;
+    }();
+    return table.at(byte & 0xFF);
+}
 
 QStringList TermConvertChunk(const TTermChunkInput& in) {
     QStringList work{in.lastLine};

@@ -82,8 +82,15 @@ struct TTermChunkInput {
 QStringList TermConvertChunk(const TTermChunkInput& in);
 // "[NUL]" ... "[US]" for 0..31, "[DEL]" for 127, else empty.
 QString TermControlName(int byte);
-// A byte of the 8-bit code page (ISO-8859-1) as text.
+// A byte of the 8-bit code page as text (TermCodePage(), decided once per process).
 QString TermCodePageChar(int byte);
+// The 8-bit code page of the view and the ANSI template: the locale's character set when it is
+// an 8-bit one iconv knows, else "ISO-8859-1".
+QString TermCodePage();
+// The rule for a locale's character set name (as nl_langinfo(CODESET) gives it).
+QString TermCodePageFor(const QString& localeCharset);
+// A byte in the given code page (ISO-8859-1 for a byte the code page does not define).
+QString TermCodePageChar(int byte, const QString& codePage);
 
 // The bytes of a send line: "0x" and two hex digits stand for a byte, one blank on each side
 // of such a token separates; CR and LF appended. nullopt for a "0x" with no hex pair after.

@@ -2,6 +2,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dbtypes.h"
 #include "database/dialect.h"
 #include "database/queryfactory.h"
 #include "ui/colors.h"
@@ -32,10 +33,16 @@ SqlText TerminSQL(const TerminInput& in, const QList<qint64>& birthdayIds) {
         if (!r.lines.isEmpty()) r.lines << QStringLiteral("UNION");
     };
     auto param = [&r](const char* name, const QVariant& v) { r.params.push_back({QLatin1String(name), v}); };
+    // Firebird cannot tell the type of a parameter or a NULL in the select list
+    auto bez = [&in](const char* name) {
+        const QString p = QLatin1Char(':') + QLatin1String(name);
+        return in.firebird ? QStringLiteral("CAST(") + p + QStringLiteral(" AS VARCHAR(100))") : p;
+    };
+    const QString noDate = in.firebird ? QStringLiteral("CAST(NULL AS DATE)") : QStringLiteral("NULL");
     if (in.bestellung) {
         part();
-        r.lines << QStringLiteral("SELECT b.ID AS ID, 2 AS Typ, :Bez2 AS Bereich, b.Bezeichnung AS Bezeichnung, "
-                                  "b.Termin1 AS Termin1, b.Termin2 AS Termin2")
+        r.lines << QStringLiteral("SELECT b.ID AS ID, 2 AS Typ, ") + bez("Bez2") + QStringLiteral(" AS Bereich, b.Bezeichnung AS Bezeichnung, "
+                                                                              "b.Termin1 AS Termin1, b.Termin2 AS Termin2")
                 << QStringLiteral("FROM bestellen b")
                 << QStringLiteral("WHERE ((NOT(b.Termin1 IS NULL) AND b.Termin1 >= :Date2 )")
                 << QStringLiteral("OR (NOT(b.Termin2 IS NULL) AND b.Termin2 >= :Date2 ))")
@@ -47,14 +54,14 @@ SqlText TerminSQL(const TerminInput& in, const QList<qint64>& birthdayIds) {
     }
     if (in.projekt) {
         part();
-        r.lines << QStringLiteral("SELECT p.ID AS ID, 1 AS Typ, :Bez1 AS Bereich, p.Bezeichnung AS Bezeichnung, "
-                                  "p.Termin AS Termin1, p.Wartung AS Termin2")
+        r.lines << QStringLiteral("SELECT p.ID AS ID, 1 AS Typ, ") + bez("Bez1") + QStringLiteral(" AS Bereich, p.Bezeichnung AS Bezeichnung, "
+                                                                              "p.Termin AS Termin1, p.Wartung AS Termin2")
                 << QStringLiteral("FROM projekt p")
                 << QStringLiteral("WHERE (p.Typ=0 OR p.Typ IS NULL) AND ((NOT(p.Termin IS NULL) AND p.Termin >= :Date1 )")
                 << QStringLiteral("  OR (NOT(p.Wartung IS NULL) AND p.Wartung >= :Date1 ))")
                 << QStringLiteral(" AND p.Bezeichnung LIKE :Like1") + esc + QLatin1Char(' ') << QStringLiteral("UNION")
-                << QStringLiteral("SELECT g.ID AS ID, 4 AS Typ, :Bez4 AS Bereich, g.Bezeichnung AS Bezeichnung, "
-                                  "g.Termin AS Termin1, NULL AS Termin2")
+                << QStringLiteral("SELECT g.ID AS ID, 4 AS Typ, ") + bez("Bez4") + QStringLiteral(" AS Bereich, g.Bezeichnung AS Bezeichnung, "
+                                                                              "g.Termin AS Termin1, ") + noDate + QStringLiteral(" AS Termin2")
                 << QStringLiteral("FROM projekt g")
                 << QStringLiteral("WHERE (g.Typ=1) AND ((NOT(g.Termin IS NULL) AND g.Termin >= :Date1 )")
                 << QStringLiteral("  OR (NOT(g.Wartung IS NULL) AND g.Wartung >= :Date1 ))")
@@ -66,8 +73,8 @@ SqlText TerminSQL(const TerminInput& in, const QList<qint64>& birthdayIds) {
     }
     if (in.einzel) {
         part();
-        r.lines << QStringLiteral("SELECT e.ID AS ID, 5 AS Typ, :Bez5 AS Bereich, e.Bezeichnung AS Bezeichnung, "
-                                  "e.ServiceD AS Termin1, NULL AS Termin2")
+        r.lines << QStringLiteral("SELECT e.ID AS ID, 5 AS Typ, ") + bez("Bez5") + QStringLiteral(" AS Bereich, e.Bezeichnung AS Bezeichnung, "
+                                                                              "e.ServiceD AS Termin1, ") + noDate + QStringLiteral(" AS Termin2")
                 << QStringLiteral("FROM projekteinzel e")
                 << QStringLiteral("WHERE (NOT(e.ServiceD IS NULL) AND e.ServiceD >= :Date5 AND e.ServiceD <= :Date51 )")
                 << QStringLiteral("AND (e.Status<>6)") << QStringLiteral("AND (e.Bezeichnung LIKE :Like5") + esc + QLatin1Char(' ')
@@ -81,8 +88,8 @@ SqlText TerminSQL(const TerminInput& in, const QList<qint64>& birthdayIds) {
         part();
         QStringList ids;
         for (qint64 id : birthdayIds) ids << QString::number(id);
-        r.lines << QStringLiteral("SELECT a.ID AS ID, 3 AS Typ, :Bez3 AS Bereich, a.Bezeichnung AS Bezeichnung, "
-                                  "a.GebDatum AS Termin1, NULL AS Termin2")
+        r.lines << QStringLiteral("SELECT a.ID AS ID, 3 AS Typ, ") + bez("Bez3") + QStringLiteral(" AS Bereich, a.Bezeichnung AS Bezeichnung, "
+                                                                              "a.GebDatum AS Termin1, ") + noDate + QStringLiteral(" AS Termin2")
                 << QStringLiteral("FROM adr a") << QStringLiteral("WHERE ID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')');
         param("Bez3", in.bezAdresse);
     }
@@ -100,7 +107,9 @@ SqlText TerminListSQL(TZConnection& conn, const TerminInput& in) {
         for (r->First(); !r->Eof(); r->Next())
             if (BirthdayNear(r->Fields(1)->AsDate(), in.today)) birthdays << r->Fields(0)->AsLargeInt();
     }
-    return TerminSQL(in, birthdays);
+    TerminInput dialect = in;
+    dialect.firebird = conn.TypeIndex() == dbtFirebird;
+    return TerminSQL(dialect, birthdays);
 }
 
 namespace {

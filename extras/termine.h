@@ -21,6 +21,7 @@ struct TerminInput {
     QString bezProjekt, bezBestellung, bezAdresse, bezGeraet, bezEinzel;
     QDate today;
     QString likeEscape;  // the dialect's " ESCAPE '\'"
+    bool firebird = false;  // the select list's parameters and NULLs typed (set by TerminListSQL)
 };
 
 // The search pattern: the text ("*" when empty) with "\", "%" and "_" literal, "*" as the

@@ -293,6 +293,10 @@ QStringList BestellOfferSQL() {
     return {QStringLiteral("SELECT ID, BestellNr, EPMenge, EPreis, VPEMenge"), QStringLiteral("FROM bauteiladr ORDER BY ID")};
 }
 
+QStringList BestellOfferRowSQL() {
+    return {QStringLiteral("SELECT ID, BestellNr, EPMenge, EPreis, VPEMenge"), QStringLiteral("FROM bauteiladr WHERE ID = :ID")};
+}
+
 double TBestellLieferung::Ordered() const {
     const qint64 u = IsNull(useLief12) ? 0 : useLief12.toLongLong();
     return u == 1 ? lief1MengeVPE : u == 2 ? lief2MengeVPE : menge;

@@ -84,6 +84,7 @@ struct TBestellClientFilter {
 // Display text of an offer: "123 [10×0.50] [VPE 100]".
 QString BestellOfferText(const QVariant& bestellNr, const QVariant& epMenge, const QVariant& ePreis, const QVariant& vpeMenge);
 QStringList BestellOfferSQL();
+QStringList BestellOfferRowSQL();  // one offer (parameter :ID)
 
 // The delivered-amount edit of an order line.
 struct TBestellLieferung {

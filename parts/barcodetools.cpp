@@ -1,9 +1,12 @@
 #include "parts/barcodetools.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <memory>
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dberror.h"
 #include "database/queryfactory.h"
 
 namespace vorak {
@@ -31,10 +34,11 @@ int WriteMissingBarcodes(TZConnection& conn, BarcodeTarget target, const Barcode
     q->SetUpdateTable(stock ? QStringLiteral("bauteilkiste") : QStringLiteral("bauteilvariante"));
     q->ParamByName(QStringLiteral("Leer"))->SetAsString(QStringLiteral(""));
     q->Open();
-    // one prepared statement writes the codes: the list's rows hold nothing else to post
-    std::unique_ptr<TZQuery> write(CreateQuery(&conn));
-    write->SQL().SetText(QStringLiteral("UPDATE ") + (stock ? QStringLiteral("bauteilkiste") : QStringLiteral("bauteilvariante")) +
-                         QStringLiteral(" SET Barcode= :Barcode WHERE ID= :ID"));
+    // one statement, prepared once, writes the codes: the list's rows hold nothing else to post
+    const QString update = QStringLiteral("UPDATE ") + (stock ? QStringLiteral("bauteilkiste") : QStringLiteral("bauteilvariante")) +
+                           QStringLiteral(" SET Barcode= :Barcode WHERE ID= :ID");
+    QSqlQuery write(conn.Handle());
+    if (!write.prepare(update)) throw EDatabaseError(QStringLiteral("SQL error: ") + write.lastError().text() + QLatin1Char('\n') + update);
     int written = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         // a row another step gave a code meanwhile keeps it
@@ -43,14 +47,17 @@ int WriteMissingBarcodes(TZConnection& conn, BarcodeTarget target, const Barcode
             const qint64 variant = stock ? q->FieldByName(QStringLiteral("BauteilVariante_ID"))->AsLargeInt() : id;
             const QString code = gen(variant, stock ? id : 0);
             if (!code.isEmpty()) {
-                write->ParamByName(QStringLiteral("Barcode"))->SetAsString(code);
-                write->ParamByName(QStringLiteral("ID"))->SetValue(qlonglong(id));
-                write->ExecSQL();
+                conn.NotifyStatement(update);
+                write.bindValue(QStringLiteral(":Barcode"), code);
+                write.bindValue(QStringLiteral(":ID"), qlonglong(id));
+                if (!write.exec())
+                    throw EDatabaseError(QStringLiteral("SQL error: ") + write.lastError().text() + QLatin1Char('\n') + update);
                 ++written;
             }
         }
         if (step) step();
     }
+    write.finish();
     tx.Commit();
     return written;
 }

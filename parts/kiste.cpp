@@ -173,12 +173,19 @@ void FillslKisteLagerNr(TZConnection& conn, IdTextCache& list) {
                                     QStringLiteral(" LEFT JOIN kiste k ON (b.Kiste_ID = k.ID)")}
                             .join(QLatin1Char('\n'));
     enum { cId, cBez, cNr, cX, cY, cZ, cKi };
-    ReadRowsForward(conn, sql, [&list](const QSqlQuery& row) {
-        QString text = row.value(cKi).toString();
-        if (text.isEmpty()) text = row.value(cBez).toString();
-        const QString fach = BuildFachText1(row.value(cNr), row.value(cX), row.value(cY), row.value(cZ));
+    ReadRawRows(conn, sql, [&list](const TRawRow& row) {
+        QString text = row.Text(cKi);
+        if (text.isEmpty()) text = row.Text(cBez);
+        // BuildFachText1 of the row's values, without a QVariant per value
+        QString fach = row.IsNull(cNr) ? QString() : row.Text(cNr);
+        const std::pair<const char*, int> positions[] = {{"X:", cX}, {"Y:", cY}, {"Z:", cZ}};
+        for (const auto& [label, column] : positions) {
+            if (row.IsNull(column)) continue;
+            if (!fach.isEmpty()) fach += QLatin1Char(' ');
+            fach += QLatin1String(label) + QString::number(qint64(std::llround(row.Number(column))));
+        }
         if (!fach.isEmpty()) text += QStringLiteral(" [") + fach + QLatin1Char(']');
-        list.add(row.value(cId).toLongLong(), text);
+        list.add(row.Integer(cId), text);
     });
 }
 

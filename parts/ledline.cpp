@@ -61,4 +61,8 @@ QString LedPortErrorLogLine(const QString& port) {
     return QStringLiteral("Send to ") + port + QStringLiteral(" Error! Cannot open COM-Port");
 }
 
+QString LedSendErrorLogLine(const QString& port, const QString& error) {
+    return QStringLiteral("Send to ") + port + QStringLiteral(" Error! ") + error;
+}
+
 }  // namespace vorak

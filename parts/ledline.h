@@ -20,5 +20,7 @@ QStringList LedCandidatesSql(qint64 variantId, bool verwandt, bool indented = fa
 // The log lines of a send.
 QString LedSentLogLine(const QString& port, const QString& line);
 QString LedPortErrorLogLine(const QString& port);
+// A line that could not be written (or not within the wait): "Send to <port> Error! <error>".
+QString LedSendErrorLogLine(const QString& port, const QString& error);
 
 }  // namespace vorak

@@ -259,6 +259,25 @@ QImage DrawMainImage(int index, int size) {
         case 27: drawPhone(p, s, QColor(0xD0, 0x30, 0x30)); break;
         case 37: drawArchive(p, s, QColor(0xC0, 0xA0, 0x60), false); break;
         case 38: drawArchive(p, s, QColor(0x90, 0x70, 0x30), true); break;
+        case 39:  // not rated: a grey ring
+            p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), std::max(1.0, s / 10.0)));
+            p.drawEllipse(QRectF(s * 0.25, s * 0.25, s * 0.5, s * 0.5));
+            break;
+        case 40:  // a point above zero: a gold star
+            p.setBrush(QColor(0xF0, 0xC0, 0x20));
+            p.drawPolygon(QPolygonF({QPointF(s * 0.5, s * 0.08), QPointF(s * 0.62, s * 0.38), QPointF(s * 0.94, s * 0.4),
+                                     QPointF(s * 0.7, s * 0.6), QPointF(s * 0.78, s * 0.92), QPointF(s * 0.5, s * 0.74),
+                                     QPointF(s * 0.22, s * 0.92), QPointF(s * 0.3, s * 0.6), QPointF(s * 0.06, s * 0.4),
+                                     QPointF(s * 0.38, s * 0.38)}));
+            break;
+        case 41:  // zero: a grey dot
+            p.setBrush(QColor(0xB0, 0xB0, 0xB0));
+            p.drawEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
+            break;
+        case 42:  // a point below zero: a red bar
+            p.setBrush(QColor(0xD0, 0x30, 0x30));
+            p.drawRect(QRectF(s * 0.2, s * 0.4, s * 0.6, s * 0.2));
+            break;
         case 43: drawVersion(p, s, QColor(0xE0, 0xE0, 0xE0), false); break;
         case 44: drawVersion(p, s, QColor(0xF0, 0xC0, 0x20), true); break;
         case 46: drawPlug(p, s, QColor(0xC0, 0x40, 0x40), false); break;

@@ -402,42 +402,89 @@ QStringList PartNameCacheSql(bool archivedOrdersShown) {
             QStringLiteral("ORDER BY ID")};
 }
 
+QStringList PartNameRowSql(bool archivedOrdersShown) {
+    QStringList sql = PartNameCacheSql(archivedOrdersShown);
+    sql[3].replace(QStringLiteral("WHERE o.Bauteil_ID > 0 AND "), QStringLiteral("WHERE o.Bauteil_ID = :ID AND "));
+    sql.removeLast();
+    return sql;
+}
+
 QStringList VariantCacheSql() {
     return {QStringLiteral("SELECT l.ID AS ID, l.Bezeichnung AS Bz,"), QStringLiteral("l.ArtikelNr,"),
             QStringLiteral("c.Bezeichnung AS Ca"),          QStringLiteral("FROM bauteilvariante l"),
             QStringLiteral("LEFT JOIN gehause c ON (l.Gehause_ID = c.ID)"), QStringLiteral("ORDER BY ID")};
 }
 
-void FieldTextCaches::fillVariants(IdTextCache& cache, bool longForm) {
-    if (!runner_) return;
-    runner_(VariantCacheSql().join(QLatin1Char('\n')), [&](const CacheRow& row) {
-        const QString bz = columnValue(row, QStringLiteral("Bz")).toString();
-        const QString nr = columnValue(row, QStringLiteral("ArtikelNr")).toString();
-        const QString ca = columnValue(row, QStringLiteral("Ca")).toString();
-        cache.add(columnValue(row, QStringLiteral("ID")).toLongLong(),
-                  longForm ? VariantLongText(bz, nr, ca) : VariantShortText(bz, nr, ca));
-    });
+QStringList VariantRowSql() {
+    QStringList sql = VariantCacheSql();
+    sql.last() = QStringLiteral("WHERE l.ID = :ID");
+    return sql;
+}
+
+void FieldTextCaches::ClearVariantCaches() {
+    variantText_.clear();
+    variantName_.clear();
+    variantAbsent_.clear();
+    variantReads_ = 0;
+    variantWhole_ = false;
+}
+
+void FieldTextCaches::addVariant(const CacheRow& row) {
+    const QString bz = columnValue(row, QStringLiteral("Bz")).toString();
+    const QString nr = columnValue(row, QStringLiteral("ArtikelNr")).toString();
+    const QString ca = columnValue(row, QStringLiteral("Ca")).toString();
+    const qint64 id = columnValue(row, QStringLiteral("ID")).toLongLong();
+    if (!variantText_.find(id)) variantText_.add(id, VariantLongText(bz, nr, ca));
+    if (!variantName_.find(id)) variantName_.add(id, VariantShortText(bz, nr, ca));
+}
+
+bool FieldTextCaches::readVariant(qint64 id) {
+    if (!runner_ || variantWhole_ || variantAbsent_.contains(id)) return false;
+    if (variantReads_ < kVariantRowReads) {
+        ++variantReads_;
+        bool found = false;
+        runner_(VariantRowSql().join(QLatin1Char('\n')), {{QStringLiteral("ID"), id}}, [&](const CacheRow& row) {
+            found = true;
+            addVariant(row);
+        });
+        if (!found) variantAbsent_.insert(id);
+        return true;
+    }
+    // a list that asks for this many variants (a sort or filter over a text column) reads them all
+    variantWhole_ = true;
+    runner_(VariantCacheSql().join(QLatin1Char('\n')), {}, [&](const CacheRow& row) { addVariant(row); });
+    return true;
 }
 
 QString FieldTextCaches::VariantLong(qint64 id) {
     if (id == 0) return {};
-    if (variantText_.isEmpty()) fillVariants(variantText_, true);
-    return variantText_.find(id).value_or(QString());
+    if (auto t = variantText_.find(id)) return *t;
+    if (readVariant(id)) return variantText_.find(id).value_or(QString());
+    return {};
 }
 
 QString FieldTextCaches::VariantShort(qint64 id) {
     if (id == 0) return {};
-    if (variantName_.isEmpty()) fillVariants(variantName_, false);
-    return variantName_.find(id).value_or(QString());
+    if (auto t = variantName_.find(id)) return *t;
+    if (readVariant(id)) return variantName_.find(id).value_or(QString());
+    return {};
 }
 
 QString FieldTextCaches::PartName(qint64 id, bool archivedShown, const PartFallbacks& fb) {
     if (id == 0) return {};
-    if (partName_.isEmpty() && runner_) {
-        runner_(PartNameCacheSql(archivedShown).join(QLatin1Char('\n')), [&](const CacheRow& row) {
-            partName_.add(columnValue(row, QStringLiteral("ID")).toLongLong(),
-                          columnValue(row, QStringLiteral("Bz")).toString());
-        });
+    if (auto t = partName_.find(id)) return *t;
+    if (runner_ && !partWhole_ && !partAbsent_.contains(id)) {
+        auto add = [&](const CacheRow& row) {
+            const qint64 found = columnValue(row, QStringLiteral("ID")).toLongLong();
+            if (!partName_.find(found)) partName_.add(found, columnValue(row, QStringLiteral("Bz")).toString());
+        };
+        if (++partReads_ <= kVariantRowReads) {
+            runner_(PartNameRowSql(archivedShown).join(QLatin1Char('\n')), {{QStringLiteral("ID"), id}}, add);
+            if (!partName_.find(id)) partAbsent_.insert(id);
+        } else {
+            partWhole_ = true;
+            runner_(PartNameCacheSql(archivedShown).join(QLatin1Char('\n')), {}, add);
+        }
     }
     if (auto t = partName_.find(id)) return *t;
     if (id > 0) {

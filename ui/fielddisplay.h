@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -106,14 +107,20 @@ private:
     QHash<qint64, int> index_;
 };
 
-// Runs a read-only query (lines joined by newline) and hands every row to the sink,
-// columns by name. Errors are thrown by the runner.
+// Runs a read-only query (lines joined by newline) with its named parameters bound and
+// hands every row to the sink, columns by name. Errors are thrown by the runner.
 using CacheRow = QHash<QString, QVariant>;
-using CacheQueryRunner = std::function<void(const QString& sql, const std::function<void(const CacheRow&)>& sink)>;
+using CacheParams = QList<QPair<QString, QVariant>>;
+using CacheQueryRunner =
+    std::function<void(const QString& sql, const CacheParams& params, const std::function<void(const CacheRow&)>& sink)>;
 
 // The SQL lines of the cache queries.
 QStringList PartNameCacheSql(bool archivedOrdersShown);
+// One part of the part-name query (parameter :ID).
+QStringList PartNameRowSql(bool archivedOrdersShown);
 QStringList VariantCacheSql();
+// One variant of the cache query (parameter :ID).
+QStringList VariantRowSql();
 
 // A combo box's entries (text, object ID) as the part-name fallbacks see them.
 struct ComboEntries {
@@ -134,12 +141,17 @@ public:
     explicit FieldTextCaches(CacheQueryRunner runner = {}) : runner_(std::move(runner)) {}
     void setRunner(CacheQueryRunner runner) { runner_ = std::move(runner); }
 
-    // qBauteilVariante_IDGetText / qBauteilVariante_ID2GetText.
+    // qBauteilVariante_IDGetText / qBauteilVariante_ID2GetText. The texts are read as the
+    // cells ask for them, one variant per read (both forms at once); after
+    // kVariantRowReads such reads the rest of the table is read in one go.
     QString VariantLong(qint64 id);
     QString VariantShort(qint64 id);
+    static constexpr int kVariantRowReads = 256;
 
     // qBauteil_IDGetText. archivedShown: the orders page's archive switch. The fallbacks
     // are the orders page's and the project page's part combos, then the current part.
+    // Names are read per part as the cells ask for them; after kVariantRowReads such reads
+    // the rest in one go.
     struct PartFallbacks {
         ComboEntries cboBestellBauteil;
         ComboEntries cboProjektBauteil;
@@ -148,17 +160,30 @@ public:
     QString PartName(qint64 id, bool archivedShown, const PartFallbacks& fallbacks = {});
 
     // Clear calls for the owners of the data (never called by the handlers).
-    void ClearVariantCaches() { variantText_.clear(); variantName_.clear(); }
-    void ClearPartNameCache() { partName_.clear(); }
+    void ClearVariantCaches();
+    void ClearPartNameCache() {
+        partName_.clear();
+        partAbsent_.clear();
+        partReads_ = 0;
+        partWhole_ = false;
+    }
 
     IdTextCache& VariantTextCache() { return variantText_; }
     IdTextCache& VariantNameCache() { return variantName_; }
     IdTextCache& PartNameCache() { return partName_; }
 
 private:
-    void fillVariants(IdTextCache& cache, bool longForm);
+    // Reads the variant's texts into both caches unless known; false without a runner.
+    bool readVariant(qint64 id);
+    void addVariant(const CacheRow& row);
     CacheQueryRunner runner_;
     IdTextCache variantText_, variantName_, partName_;
+    QSet<qint64> variantAbsent_;  // read and not in the table
+    int variantReads_ = 0;
+    bool variantWhole_ = false;   // the whole table is read
+    QSet<qint64> partAbsent_;     // read and not in an order of the list
+    int partReads_ = 0;
+    bool partWhole_ = false;
 };
 
 }  // namespace vorak

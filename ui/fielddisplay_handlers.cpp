@@ -39,9 +39,10 @@ FieldDisplay::FieldDisplay() {
 
 void FieldDisplay::SetConnection(TZConnection* conn) {
     conn_ = conn;
-    caches_.setRunner([this](const QString& sql, const std::function<void(const CacheRow&)>& sink) {
+    caches_.setRunner([this](const QString& sql, const CacheParams& params, const std::function<void(const CacheRow&)>& sink) {
         std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(conn_));
         q->SQL().SetText(sql);
+        for (const auto& [name, value] : params) q->ParamByName(name)->SetValue(value);
         q->Open();
         const int n = q->FieldCount();
         for (q->First(); !q->Eof(); q->Next()) {

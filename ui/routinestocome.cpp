@@ -13,8 +13,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         // list fillers, boxes and box contents (S18, issue 23)
         // the grid context menu's items of other parts
         // what the jumps call of the projects and documents pages
-        // package exchange with a second database (the packages page's "Import Export Gehäuse")
-        {"mnCaseImpExportClick", "package exchange (not filed yet)"},
         // parts filters and quick search (S23, S28b: issues 28, 34)
         // search page (S24, issue 29)
         // the address list's filter (address page)
@@ -29,8 +27,9 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
         {"mnTecVKonfigClick", "technical-data template editor TfrmTecDataDef (not filed yet)"},
         // address page, history, terminal, info and extras pages: no issue filed yet
         // the buttons of the information page and the console's export menu and 2D-code button
-        {"CheckMP3", "music library (not filed yet)"},
-        {"mnMP3ID3TagReadClick", "music library (not filed yet)"},
+        // the music page's global tag change and import window (issue 99)
+        {"mnMP3GlobAendClick", "music library editing (issue 99)"},
+        {"mnMP3IntegrierenClick", "music library editing (issue 99)"},
     };
     return list;
 }

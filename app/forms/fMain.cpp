@@ -59,6 +59,7 @@
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
+#include "media/forms/pagemp3.h"
 #include "media/fotorecords.h"
 #include "orders/supplierexport.h"
 #include "media/pictureinsert.h"
@@ -379,7 +380,6 @@ void TfrmMain::ResetRunTimeState() {
     tmrTV = add<QTimer>(QStringLiteral("tmrTV"), this);
     tmrTV->setInterval(400);
     tmrTV->stop();
-    if (auto* imp = FindComponentAs<QWidget>(this, QStringLiteral("panCaseImport"))) imp->hide();
     CollapseDetailAreas();
     if (auto* q = dynamic_cast<TDataSet*>(FindComponent(this, QStringLiteral("qTermin"))))
         q->SetSortedFields(QStringLiteral("Termin1;Bezeichnung"));
@@ -683,6 +683,7 @@ void TfrmMain::CreatePages() {
         page->CreateStandardComponents();
     }
     lstDebug = FindComponentAs<QListWidget>(this, QStringLiteral("lstDebug"));
+    if (auto* mp3 = dynamic_cast<TPageMP3*>(FindComponent(this, QStringLiteral("PageMP3")))) MP3Player = &mp3->Player();
 
     stBar = add<TStatusBar>(QStringLiteral("stBar"), this);
     setStatusBar(stBar);
@@ -778,7 +779,7 @@ void TfrmMain::CreateNamedComponents() {
     for (const TFilterPopup& p : FilterPopups())
         for (const char* c : p.controls) makeControl(QLatin1String(c));
     for (const char* n : {"cboHVorg", "cboH1Vorg", "cboH2Vorg", "cboH3Vorg", "cboHAbrech", "cboH1Abrech", "cboH2Abrech",
-                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen", "panCaseImport", "panCaseBBauteil"})
+                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen"})
         makeControl(QLatin1String(n));
     for (const TEnableRule& r : ReadOnlyEnableRules()) makeControl(r.control);
     for (const QString& g : ReadOnlyGrids()) makeControl(g);
@@ -981,7 +982,7 @@ void TfrmMain::FormActivate() {
 }
 
 bool TfrmMain::FormClose() {
-    if (MP3PlayState == 1) {
+    if (MP3Player && MP3Player->MP3State == 1) {
         showMinimized();
         return false;
     }

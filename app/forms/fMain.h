@@ -39,6 +39,7 @@ class TPageKiste;
 class TPageTyp;
 class TPageAdr;
 class TPageExtras;
+class TMp3PlayerCore;
 
 // Status bar with two panels: 0 the mode ("RW"/"RO"), 1 the message drawn by its owner.
 class TStatusBar : public QStatusBar {
@@ -131,7 +132,8 @@ public:
     QString StartupErrors;
     bool FirstActivation = true;
     bool CreationComplete = false;
-    int MP3PlayState = 0;
+    // The music page's player (MP3State 1: playing); nullptr while the page is not built.
+    TMp3PlayerCore* MP3Player = nullptr;
     int PendingHelpContext = 0;
     QPointer<QWidget> OpenDialogForm;
     QStringList slTabLast;

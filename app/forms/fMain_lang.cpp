@@ -13,6 +13,8 @@
 #include "foundation/dialogs.h"
 #include "foundation/startvalues.h"
 #include "foundation/uErrMessages.h"
+#include "extras/forms/fTermCustom.h"
+#include "extras/forms/fTermParam.h"
 #include "orders/forms/fBestellMin.h"
 #include "techdata/forms/fSuchTecDataInline.h"
 #include "techdata/forms/fTecDataShowInline.h"
@@ -50,6 +52,8 @@ void RegisterDumpWindows() {
             if (auto* k = qobject_cast<TfrmKonfig*>(w)) k->SaveLangForms(file);
         });
     RegisterLangDumpWindow(QStringLiteral("TfrmMemoEdit"), [](QWidget* o) { return new TfrmMemoEdit(o); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmTermParam"), [](QWidget* o) { return new TfrmTermParam(o, {}); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmTermCustom"), [](QWidget* o) { return new TfrmTermCustom(o, DB()); });
     RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschDlg"), [](QWidget* o) { return new TfrmKisteTauschDlg(o); });
     RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschFach"), [](QWidget* o) { return new TfrmKisteTauschFach(o); });
     RegisterLangDumpWindow(QStringLiteral("TfrmSuchTecDataInline"),

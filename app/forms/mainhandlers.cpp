@@ -71,6 +71,7 @@ TMainHandlers::TMainHandlers(QWidget* form, TMainHost* host) : QObject(form), fo
     });
     searchTimer_.SetAction(8, [this] { Call(QStringLiteral("edSchnellsucheChange"), searchTimer_.Timer()); });
     searchTimer_.SetAction(16, [this] { Call(QStringLiteral("edSchnellsucheCaseChange"), searchTimer_.Timer()); });
+    searchTimer_.SetAction(32, [this] { Call(QStringLiteral("spFilterCaseExpClick"), nullptr); });
     RunOpenDialog = [this](TOpenDialog& d) { return d.Execute(form_) ? d.FileName : QString(); };
     ShowPopup = [](QWidget* menu, const QPoint& global) {
         if (auto* m = qobject_cast<QMenu*>(menu)) m->popup(global);

@@ -27,6 +27,7 @@
 #include "app/forms/mainwiring_jumps.h"
 #include "app/forms/mainwiring_stockcheck.h"
 #include "app/forms/mainwiring_scan.h"
+#include "labels/forms/scancommand_form.h"
 #include "app/forms/mainkeys.h"
 #include "app/forms/mainwiring_ui.h"
 #include "database/creators.h"
@@ -57,6 +58,8 @@
 #include "app/mainutils.h"
 #include "media/forms/fBild.h"
 #include "media/picturecache.h"
+#include "media/mp3player.h"
+#include "media/mp3records.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
 #include "ui/forms/translateform.h"
@@ -123,6 +126,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
             LogMsg(configError, 0, clLogError);
         }
         vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+        vorak::DBExp().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
         const TfrmMain::Options read = MainOptionsFromConfig();
         f.Config.backupMode = read.backupMode;
         f.Config.iso9001 = read.iso9001;
@@ -194,7 +198,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
-    WireScanCommands(frm_);
+    WireScanCommands(frm_, MakeScanCommandHost(frm_));
     WireStorage();
     WireBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
@@ -242,6 +246,8 @@ void TMainWiring::WireBauteilPage() {
         frm_->PageBauteil->SetPreisSumme([](double price, double packs) {
             return vorak::PreisSumme(QVariant(price), QVariant(packs), QVariant()).value_or(0);
         });
+    // the music library opens its files by their paths with the directory macros expanded
+    SetMp3PathExpander([](const QString& path) { return ExpandLinkPath(path, false); });
     // the tools menu's barcodes, directory macros and the label menu's datasets
     if (frm_->PageBauteil) {
         TPartsTools& tools = frm_->PageBauteil->Tools();
@@ -447,6 +453,11 @@ void TMainWiring::SetStatus(const QString& text, TColor tag) {
 void TMainWiring::ProcessMessages() {}
 
 // ---- TShutdownHost ------------------------------------------------------------------
+
+void TMainWiring::FreeMP3AndDialogs() {
+    // the open stream freed and the audio output released
+    if (frm_ && frm_->MP3Player) frm_->MP3Player->Free();
+}
 
 void TMainWiring::WriteTableFile() {
     if (frm_) frm_->WriteLayout();

@@ -73,7 +73,7 @@ public:
     void TimerSetInterval(int ms) override;
     void LogMsg(const QString& msg, TColor color) override;
     TZConnection& DB() override;
-    TZConnection& DBExp() override { return dbExp_; }
+    TZConnection& DBExp() override { return vorak::DBExp(); }
     bool CreationComplete() const override;
     void ShowLog(bool disable) override;
     void AppendStartupError(const QString& line) override;
@@ -111,9 +111,10 @@ public:
 
     // TShutdownHost
     void FreeKeptWindows() override;
+    void FreeMP3AndDialogs() override;
     void WriteTableFile() override;
-    bool DBExpConnected() const override { return dbExp_.Connected(); }
-    void DisconnectDBExp() override { dbExp_.Disconnect(); }
+    bool DBExpConnected() const override { return vorak::DBExp().Connected(); }
+    void DisconnectDBExp() override { vorak::DBExp().Disconnect(); }
     bool DBConnected() const override;
     bool ReadOnlyMode() const override;
     std::vector<TPendingPost> PendingQueries() override;
@@ -125,6 +126,7 @@ public:
     void CloseTerminalPort() override;
     TShutdownWorker* ReceiveThread() override;
     TShutdownWorker* DisplayThread() override;
+    TShutdownWorker* WebcamThread() override;
     void FreeTerminalPort() override;
 
 private:
@@ -141,7 +143,6 @@ private:
 
     TfrmMain* frm_ = nullptr;  // owns this object
     std::unique_ptr<TMainLog> log_;
-    TZConnection dbExp_{QStringLiteral("DBExp")};
     TBackgroundMachine machine_{*this};
     ConfigResult config_;
     std::vector<std::pair<QString, TColor>> early_;  // lines logged before the window exists

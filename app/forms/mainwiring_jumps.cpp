@@ -20,6 +20,8 @@
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/datasource.h"
+#include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/gridmenu.h"
 #include "app/background.h"
@@ -143,6 +145,11 @@ public:
             r->State().SelectID = id;
     }
     qint64 GetProjektID() override { return frm_->PageProjekt ? frm_->PageProjekt->GetProjektID() : 0; }
+    qint64 GetPGeraetID() override { return frm_->PageProjekt ? frm_->PageProjekt->GetPGeraetID() : 0; }
+    TDataSet* GridDataSet(QObject* sender) override {
+        auto* grid = dynamic_cast<TDBGrid*>(sender);
+        return grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    }
     TDataSet* FindQuery(QObject* sender) override {
         TMainHandlers* h = TMainHandlers::Of(frm_);
         return h ? h->FindQuery(sender) : nullptr;
@@ -211,6 +218,8 @@ void WireJumps(TfrmMain* frm) {
         {"spGotoLager4Click", &TJumps::spGotoLager4Click, {"spGotoLager4"}},
         {"spGotoLager3Click", &TJumps::spGotoLager3Click, {"spGotoLager3"}},
         {"spGotoLager5Click", &TJumps::spGotoLager5Click, {"spGotoLager5"}},
+        {"grdBProjektDblClick", &TJumps::grdBProjektDblClick, {"spGotoProjekt1"}},
+        {"grdLagerKisteDblClick", &TJumps::grdLagerKisteDblClick, {}},
     };
     for (const auto& [name, method, buttons] : handlers) {
         const QString handler = QLatin1String(name);
@@ -222,6 +231,16 @@ void WireJumps(TfrmMain* frm) {
                 QObject::connect(button, &QAbstractButton::clicked, frm,
                                  [frm, handler, button] { CallHandler(frm, handler, button); });
     }
+    // the double clicks of the grids that show stock rows and part uses
+    const std::pair<const char*, const char*> grids[] = {{"grdLagerPPos", "grdLagerKisteDblClick"},
+                                                         {"grdLagerPGPos", "grdLagerKisteDblClick"},
+                                                         {"grdLagerBestell", "grdLagerKisteDblClick"},
+                                                         {"grdKKiste", "grdLagerKisteDblClick"},
+                                                         {"grdBProjekt", "grdBProjektDblClick"}};
+    for (const auto& [name, handler] : grids)
+        if (auto* grid = FindComponentAs<QAbstractItemView>(frm, QLatin1String(name)))
+            QObject::connect(grid, &QAbstractItemView::doubleClicked, frm,
+                             [frm, grid, h = QLatin1String(handler)] { CallHandler(frm, h, grid); });
 }
 
 void WireGridMenus(TfrmMain* frm) {

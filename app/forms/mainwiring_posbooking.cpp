@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLayout>
+#include <QSplitter>
 
 #include "app/forms/fMain.h"
 #include "database/connection.h"
@@ -93,7 +94,27 @@ void CreateStockPanel(TfrmMain& frm, RecordKind kind, TSideGrid& stock) {
     grid->SetDrawMode(TGridDrawMode::Generic);
     box->addWidget(grid);
     panel->setMinimumHeight(80);
-    col->addWidget(panel);
+    // below the positions grid in a splitter of its own (Splitter79 / Splitter81), so that
+    // the user sizes it and "Kiste von Bauteil" hides both
+    auto* positions = FindComponentAs<QWidget>(&frm, QLatin1String(positionKindInfo(kind).grid));
+    auto* beside = positions ? qobject_cast<QSplitter*>(positions->parentWidget()) : nullptr;
+    const int at = beside ? col->indexOf(beside) : -1;
+    if (at < 0) {
+        col->addWidget(panel);
+        return;
+    }
+    const int stretch = col->stretch(at);
+    auto* split = new QSplitter(Qt::Vertical, sheet);
+    col->insertWidget(at, split, stretch);
+    split->addWidget(beside);
+    split->addWidget(panel);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    if (QSplitterHandle* h = split->handle(1)) {
+        h->setObjectName(QLatin1String(kind == RecordKind::Project ? "Splitter79" : "Splitter81"));
+        RegisterComponent(&frm, h);
+    }
 }
 
 // The button of a position list's top bar that opens the status menu.

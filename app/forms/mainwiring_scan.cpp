@@ -17,7 +17,9 @@
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
+#include "extras/forms/fHilfe.h"
 #include "labels/forms/fScanList.h"
+#include "labels/forms/scancommand_form.h"
 #include "labels/forms/labelprinter_qt.h"
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
@@ -96,6 +98,20 @@ public:
         RunScanCommand(frm_, command);
         return true;
     }
+
+private:
+    TfrmMain* frm_;
+};
+
+class MainScanCommandHost : public ScanCommandHost {
+public:
+    explicit MainScanCommandHost(TfrmMain* frm) : frm_(frm) {}
+    bool ReadOnlyMode() const override { return frm_->ReadOnlyMode(); }
+    void LogMsg(const QString& text, int colour) override { frm_->LogMsg(text, 0, colour); }
+    void OrderQuantityTakeOver() override {
+        if (frm_->PageBestell) frm_->PageBestell->dbedBestellMenge1DblClick();
+    }
+    void ShowHelp(int context) override { LaunchCHMHelp(context); }
 
 private:
     TfrmMain* frm_;
@@ -504,6 +520,8 @@ ScanRoutes* MainScanRoutes(const TfrmMain* frm) {
     return w ? &w->routes : nullptr;
 }
 
+std::unique_ptr<ScanCommandHost> MakeScanCommandHost(TfrmMain* frm) { return std::make_unique<MainScanCommandHost>(frm); }
+
 QString ActiveSheetName(TfrmMain* frm, const char* pageControl) {
     auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
     TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
@@ -570,9 +588,7 @@ void WireScan(TfrmMain* frm) {
                 partCodePrinter()(code, QString());
                 return;
             }
-            static PrinterLabelDevice device;
-            static QtPrinterCatalog catalog(device);
-            static LabelPrinter printer(device, catalog);
+            LabelPrinter& printer = MainLabelPrinter();
             printer.extraLength = DruckInfoEtikettAdd;  // "Zusätzliche Etikett Länge"
             printer.Print2DCode(code, QString());
         });

@@ -6,9 +6,11 @@
 // part code as a label).
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace vorak {
 
+class ScanCommandHost;
 class ScanRoutes;
 class TDataSet;
 class TfrmMain;
@@ -23,12 +25,7 @@ QString MainPartCode(TfrmMain* frm, bool withFixed, TDataSet* given = nullptr);
 // Where "Drucke 2D Barcode" sends its code (tests); none: the label printer.
 void SetPartCodePrinter(std::function<bool(const QString& code, const QString& text)> printer);
 
-// The command codes (mainwiring_scan_commands.cpp): pop2DVorak with the codes to print and
-// spEx2DVorakClick; RunScanCommand carries out a scanned command (the text after "Vorak:") on the
-// page that shows, by pressing that page's buttons.
-void WireScanCommands(TfrmMain* frm);
-void RunScanCommand(TfrmMain* frm, const QString& command);
-// Where pop2DVorak's items send their code and caption (tests); none: the label printer.
-void SetCommandCodePrinter(std::function<bool(const QString& code, const QString& text)> printer);
+// The host of the command codes (labels/forms/scancommand_form.h) on the main window.
+std::unique_ptr<ScanCommandHost> MakeScanCommandHost(TfrmMain* frm);
 
 }  // namespace vorak

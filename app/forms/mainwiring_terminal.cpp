@@ -1,8 +1,10 @@
 // The shutdown of the serial terminal: its port closed when connected, both threads ended
-// (their done flags come through the user-interface thread), then the threads freed.
+// (their done flags come through the user-interface thread), then the threads freed; and the
+// webcam thread the shutdown stops and waits for.
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "extras/terminalsession.h"
+#include "media/zbarthread.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
@@ -44,5 +46,7 @@ TShutdownWorker* TMainWiring::DisplayThread() {
 }
 
 void TMainWiring::FreeTerminalPort() { TTermSession::instance().Free(); }
+
+TShutdownWorker* TMainWiring::WebcamThread() { return ZBarWorker(); }
 
 }  // namespace vorak

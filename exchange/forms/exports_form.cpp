@@ -220,15 +220,15 @@ void WireExports(QWidget* form, const TExportsHost& host) {
             RunReported(a, [&] { CallHandler(form, QLatin1String(handler), a); });
         });
     }
-    // the project page's extras buttons open their menus
-    for (const auto& [handler, menu] : {std::pair{"spPExpClick", "popPExp"}, std::pair{"spPGExpClick", "popPGExp"}}) {
-        if (HasHandler(form, QLatin1String(handler))) continue;
-        RegisterHandler(form, QLatin1String(handler), [form, menu = menu](QObject* sender) {
-            auto* m = FindComponentAs<TPopupMenu>(form, QLatin1String(menu));
+    // the project page's extras buttons open their menus: the device's for spPGExp, else the
+    // project's
+    if (!HasHandler(form, QStringLiteral("spPExpClick")))
+        RegisterHandler(form, QStringLiteral("spPExpClick"), [form](QObject* sender) {
+            const bool device = sender && sender->objectName() == QLatin1String("spPGExp");
+            auto* m = FindComponentAs<TPopupMenu>(form, device ? QStringLiteral("popPGExp") : QStringLiteral("popPExp"));
             auto* b = qobject_cast<QWidget*>(sender);
             if (m) m->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
         });
-    }
     if (!HasHandler(form, QStringLiteral("spBExpClick")))
         RegisterHandler(form, QStringLiteral("spBExpClick"), [pexp](QObject* sender) {
             auto* b = qobject_cast<QWidget*>(sender);

@@ -247,8 +247,10 @@ void TfrmImportExport::LogMsg(const QString& text, int colour) {
 
 void TfrmImportExport::Progress(qint64 pos) {
     if (pos > PBar->maximum()) return;
+    const qint64 before = PBar->value();
     PBar->setValue(int(pos));
-    if (pos % kRepaintRows == 0) PBar->repaint();
+    // rows arrive one by one or a chunk at a time: the bar is painted each kRepaintRows rows
+    if (pos / kRepaintRows != before / kRepaintRows) PBar->repaint();
 }
 
 void TfrmImportExport::btnExportClick(QObject* sender) {

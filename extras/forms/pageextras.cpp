@@ -9,6 +9,7 @@
 #include "extras/forms/pageterminal.h"
 #include "extras/forms/pagewissen.h"
 #include "database/dataset.h"
+#include "media/forms/pagemp3.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 
@@ -28,6 +29,7 @@ void TPageExtras::CreateComponents() {
     sub("tabExtraLog", static_cast<TPageLog*>(nullptr));
     sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
     sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));
+    sub("tabExtraMP3", static_cast<TPageMP3*>(nullptr));
 }
 
 }  // namespace vorak

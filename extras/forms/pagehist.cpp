@@ -2,11 +2,14 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
+#include "foundation/uErrMessages.h"
 #include "extras/extrashost.h"
 #include "parts/forms/listfillers_form.h"
 #include "projects/data/forms/history_form.h"
@@ -85,6 +88,75 @@ void TPageHist::CreateComponents() {
         });
     });
     list_->OnDataChange = [this] { LinksDataChange(); };
+
+    if (auto* search = FindAs<QLineEdit>(QStringLiteral("edSchnellsucheHist"))) {
+        search->setToolTip(QStringLiteral("Schnellsuche"));
+        search->installEventFilter(this);
+        QObject::connect(search, &QLineEdit::textChanged, this,
+                         [this, search] { CallHandler(Owner(), QStringLiteral("edSchnellsucheHistChange"), search); });
+    }
+    named(QStringLiteral("edSchnellsucheHistChange"), [this](QObject*) { edSchnellsucheHistChange(); });
+    // the toggled panel decides on panHistDet2 (after the toggle's own handler)
+    if (auto* toggle = FindAs<TSpeedButton>(QStringLiteral("spHistDet")))
+        QObject::connect(toggle, &QAbstractButton::clicked, this, [this] { Guarded([this] { DetailPanels(); }); });
+    // cboHistKeyDown on the entry's link combos
+    for (const char* n : {"cboProjekt", "cboProjektEinzel", "cboHPos", "cboHKost", "cboHVorg", "cboHAbrech", "cboHAdr", "cboHAdr1"})
+        if (auto* c = FindAs<QComboBox>(QLatin1String(n))) c->installEventFilter(this);
+}
+
+bool TPageHist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !list_) return TMainPage::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers shift = k->modifiers() & ~Qt::KeypadModifier;
+    if (watched->objectName() == QLatin1String("edSchnellsucheHist")) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && shift == Qt::NoModifier) {
+            Guarded([&] { edSchnellsucheHistKeyDown(Qt::Key_Return, shift); });
+            return true;
+        }
+        if (k->text() == QLatin1String("*")) Guarded([&] { edSchnellsucheHistKeyPress(k->text()); });
+        return false;
+    }
+    if (qobject_cast<QComboBox*>(watched)) {
+        // cboHistKeyDown: the arrows would change the entry's link while it is not edited
+        const bool arrow = k->key() == Qt::Key_Left || k->key() == Qt::Key_Up || k->key() == Qt::Key_Right ||
+                           k->key() == Qt::Key_Down;
+        const TZQuery& q = list_->Query();
+        if (arrow && shift == Qt::NoModifier && q.Active() && q.State() == TDataSetState::Browse) return true;
+    }
+    return TMainPage::eventFilter(watched, event);
+}
+
+void TPageHist::edSchnellsucheHistChange() {
+    if (!list_) return;
+    TraceScope t(QStringLiteral("TfrmMain.edSchnellsucheHistChange"));
+    auto* button = FindAs<TSpeedButton>(QStringLiteral("spFilterHist"));
+    if (button && button->Down()) {
+        CallHandler(Owner(), QStringLiteral("DoOpenHist"), nullptr);
+        return;
+    }
+    TZQuery& q = list_->Query();
+    auto* e = FindAs<QLineEdit>(QStringLiteral("edSchnellsucheHist"));
+    if (!e || !q.Active()) return;
+    if (e->text().isEmpty()) q.First();
+    else if (q.Locate(QStringLiteral("Bezeichnung"), e->text(), loCaseInsensitive | loPartialKey))
+        q.RequestCentreRow();
+}
+
+void TPageHist::edSchnellsucheHistKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Return || shift != Qt::NoModifier) return;
+    auto* button = FindAs<TSpeedButton>(QStringLiteral("spFilterHist"));
+    auto* e = FindAs<QLineEdit>(QStringLiteral("edSchnellsucheHist"));
+    if (!button) return;
+    const bool release = button->Down() && !(e && e->text().contains(QLatin1Char('*')));
+    button->setDown(!release);
+    CallHandler(Owner(), QStringLiteral("DoOpenHist"), nullptr);
+}
+
+void TPageHist::edSchnellsucheHistKeyPress(const QString& typed) {
+    auto* button = FindAs<TSpeedButton>(QStringLiteral("spFilterHist"));
+    if (typed != QLatin1String("*") || !button || button->Down()) return;
+    button->setDown(true);
+    CallHandler(Owner(), QStringLiteral("DoOpenHist"), nullptr);
 }
 
 void TPageHist::cboProjektChange(QObject* sender, bool einzel) {
@@ -143,6 +215,27 @@ void TPageHist::LinksDataChange() {
     const bool writable = !q.ReadOnly();
     enable("cboProjekt", einzel == 0 && writable);
     enable("cboProjektEinzel", projekt == 0 && writable);
+    DetailPanels();
+}
+
+void TPageHist::DetailPanels() {
+    auto* outer = FindAs<QWidget>(QStringLiteral("panHist"));
+    auto* top = FindAs<QWidget>(QStringLiteral("panTopExtraHist"));
+    auto* det = FindAs<QWidget>(QStringLiteral("panHistDet"));
+    auto* det2 = FindAs<QWidget>(QStringLiteral("panHistDet2"));
+    auto* det3 = FindAs<QWidget>(QStringLiteral("panHistDet3"));
+    if (!outer || !top || !det || !det2 || !det3 || !list_) return;
+    const bool show2 = det3->isVisibleTo(outer) && RowId(list_->Query(), "Projekt_ID") > 0;
+    det2->setVisible(show2);
+    // the heights are the laid-out ones: only on the window as shown
+    if (!outer->isVisible()) return;
+    int h = top->height() + det->height() + 23;
+    if (show2) {
+        if (auto* vorg = FindAs<QWidget>(QStringLiteral("cboHVorg"))) det2->setFixedHeight(vorg->y() + vorg->height() + 2);
+        h += det2->maximumHeight() < QWIDGETSIZE_MAX ? det2->maximumHeight() : det2->height();
+    }
+    if (det3->isVisibleTo(outer)) h += det3->height();
+    if (outer->minimumHeight() < h) outer->setMinimumHeight(h);
 }
 
 }  // namespace vorak

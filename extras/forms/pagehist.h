@@ -24,6 +24,19 @@ public:
     // The links of dsHistDataChange: owners shown, the project's positions and cost estimates
     // refilled when the project changed, the enable rules.
     void LinksDataChange();
+    // The quick search: with spFilterHist down the list is reopened (DoOpenHist), else the
+    // first entry whose name begins with the text is located.
+    void edSchnellsucheHistChange();
+    // Return: spFilterHist released when it was down and the text has no "*", else pressed;
+    // then the list is reopened. A typed "*" presses the button.
+    void edSchnellsucheHistKeyDown(int key, Qt::KeyboardModifiers shift);
+    void edSchnellsucheHistKeyPress(const QString& typed);
+    // panHistDet2 shown with the toggled panel panHistDet3 and a project; panHist grows to
+    // hold the panels shown (never shrinks here).
+    void DetailPanels();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     THistoryList* list_ = nullptr;

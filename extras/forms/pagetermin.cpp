@@ -161,13 +161,13 @@ void TPageTermin::grdTerminDblClick() {
     if (id <= 0) return;
     const int typ = q.FieldByName(QStringLiteral("Typ"))->AsInteger();
     TExtrasHost* host = ExtrasHost();
-    if (!host && typ != ttAdresse) return;
+    if (!host && (typ == ttProjekt || typ == ttGeraet)) return;
     switch (typ) {
     case ttProjekt: host->GotoProjekt(id); break;
-    case ttBestellung: host->GotoBestellen(id, 0); break;
+    case ttBestellung: JumpToOrder(id); break;
     case ttAdresse: JumpToAddress(id); break;
     case ttGeraet: host->GotoGeraet(id); break;
-    case ttEinzel: host->GotoEinzelgerat(id); break;
+    case ttEinzel: JumpToSingleUnit(id); break;
     default: break;
     }
 }
@@ -175,6 +175,53 @@ void TPageTermin::grdTerminDblClick() {
 }  // namespace vorak
 
 namespace vorak {
+
+void TPageTermin::ShowSheet(const char* pageControl, const char* sheet) {
+    auto* pc = FindAs<TPageControl>(QLatin1String(pageControl));
+    auto* tab = FindAs<TTabSheet>(QLatin1String(sheet));
+    if (pc && tab) pc->setActivePage(tab);
+}
+
+void TPageTermin::JumpToOrder(qint64 id) {
+    // the whole open order list (the orders page opens it when it is shown)
+    auto* orders = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBestell")));
+    if (orders && orders->Active()) {
+        CallHandler(Owner(), QStringLiteral("BestellNoFilter"), nullptr);
+    } else {
+        ShowSheet("pgMain", "tabBestell");
+        QCoreApplication::processEvents();
+        orders = dynamic_cast<TDataSet*>(Find(QStringLiteral("qBestell")));
+    }
+    if (orders && orders->Active() && orders->Locate(QStringLiteral("ID"), qlonglong(id))) {
+        orders->RequestCentreRow();
+        ShowSheet("pgMain", "tabBestell");
+    } else {
+        ShowSheet("pgMain", "tabExtras");
+    }
+}
+
+void TPageTermin::JumpToSingleUnit(qint64 id) {
+    ShowSheet("pgMain", "tabProjekt");
+    QCoreApplication::processEvents();
+    ShowSheet("pgProjMain", "tabPEinzelgeraet");
+    CallHandler(Owner(), QStringLiteral("pgProjMainChange"), Find(QStringLiteral("pgProjMain")));
+    QCoreApplication::processEvents();
+    auto* units = dynamic_cast<TDataSet*>(Find(QStringLiteral("qPEinzel")));
+    if (!units) return;
+    if (!units->Active()) {
+        // all projects' single units
+        CallHandler(Owner(), QStringLiteral("DoOpenPEinzel"), nullptr);
+        if (auto* e = FindAs<QWidget>(QStringLiteral("edSchnellsuchePEinzel")); e && e->isVisible() && e->isEnabled())
+            e->setFocus();
+    }
+    auto* filter = FindAs<TSpeedButton>(QStringLiteral("spPEFilter"));
+    if (units->Filtered() || (filter && filter->Down())) {
+        if (filter) filter->setDown(false);
+        CallHandler(Owner(), QStringLiteral("spPEFilterClick"), filter);
+        QCoreApplication::processEvents();
+    }
+    if (units->Active() && units->Locate(QStringLiteral("ID"), qlonglong(id))) units->RequestCentreRow();
+}
 
 void TPageTermin::JumpToAddress(qint64 id) {
     // the whole address list, then the main address or the contact below its address

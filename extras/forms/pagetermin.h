@@ -28,6 +28,12 @@ protected:
 
 private:
     void JumpToAddress(qint64 id);
+    // The orders page on the order: the list unfiltered (or opened by showing the page); the
+    // extras page again when the order is not listed.
+    void JumpToOrder(qint64 id);
+    // The single units of all projects with no filter, the unit current.
+    void JumpToSingleUnit(qint64 id);
+    void ShowSheet(const char* pageControl, const char* sheet);
 
     std::unique_ptr<TZReadOnlyQuery> q_;
     std::unique_ptr<TDataSource> ds_;

@@ -20,8 +20,10 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/extrashost.h"
+#include "extras/forms/fTermCustom.h"
 #include "extras/forms/fTermParam.h"
 #include "extras/terminalsession.h"
+#include "extras/terminaltables.h"
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
@@ -44,10 +46,18 @@ void TPageTerminal::CreateComponents() {
     auto* connect = MakeBarButton(Owner(), "spTermConnect", "Verbinden", "Verbindung herstellen/unterbrechen", page, bar, true);
     auto* param = MakeBarButton(Owner(), "spTermParam", "Parameter", "Verbindungsparameter", page, bar);
     param->setEnabled(true);
+    // lbTermVerbindungParamResize: the settings text 9 pixels right of its label
+    auto* paramRow = new QHBoxLayout;
+    paramRow->setSpacing(0);
+    auto* lbParam = Make<QLabel>(QStringLiteral("lbTermVerbindungParam"), page);
+    lbParam->setText(QStringLiteral("Verbindungsparameter:"));
+    paramRow->addWidget(lbParam);
+    paramRow->addSpacing(9);
     auto* lb = Make<QLabel>(QStringLiteral("lbTermParam"), page);
     lb->setParent(page);
     lb->show();
-    bar->addWidget(lb);
+    paramRow->addWidget(lb);
+    bar->addLayout(paramRow);
     auto* sendFile = MakeBarButton(Owner(), "spTermSendFile", "Datei", "Sende Datei", page, bar);
     auto* save = MakeBarButton(Owner(), "spTermSave", "Speichern", "Speichere Protokoll in Datei", page, bar);
     auto* pause = MakeBarButton(Owner(), "spTermPause", "Pause", "Log anhalten", page, bar, true);
@@ -82,15 +92,22 @@ void TPageTerminal::CreateComponents() {
     };
     QRadioButton* ansi = radio("rbTermAnsi", "ANSI");
     QRadioButton* hex = radio("rbTermHex", "HEX");
+    // rbTermCustomResize: the table list 9 pixels right of its button, "..." 2 pixels right of the list
+    auto* customRow = new QHBoxLayout;
+    customRow->setSpacing(0);
     QRadioButton* custom = radio("rbTermCustom", "Benutzerdefiniert:");
+    modes->removeWidget(custom);
+    customRow->addWidget(custom);
     if (!ansi->isChecked() && !hex->isChecked() && !custom->isChecked()) ansi->setChecked(true);
     auto* cbo = Make<QComboBox>(QStringLiteral("cboTermCustom"), page);
     cbo->setParent(page);
     cbo->show();
     cbo->setMinimumContentsLength(16);
-    modes->addWidget(cbo);
-    auto* dw = MakeBarButton(Owner(), "spTermDW", "...", "Datenwandlung parametrieren", page, qobject_cast<QBoxLayout*>(modes));
-    (void)dw;
+    customRow->addSpacing(9);
+    customRow->addWidget(cbo);
+    customRow->addSpacing(2);
+    auto* dw = MakeBarButton(Owner(), "spTermDW", "...", "Datenwandlung parametrieren", page, customRow);
+    modes->addLayout(customRow);
     auto* zw = Make<QCheckBox>(QStringLiteral("chkTermZWms"), page);
     zw->setParent(page);
     zw->setText(QStringLiteral("Zeilenwechsel nach ms:"));
@@ -139,12 +156,14 @@ void TPageTerminal::CreateComponents() {
     QObject::connect(save, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermSaveClick(); }); });
     for (QRadioButton* r : {ansi, hex, custom})
         QObject::connect(r, &QAbstractButton::clicked, this, [this, r] { Guarded([&] { rbTermChange(r); }); });
+    QObject::connect(dw, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTermDWClick(); }); });
     QObject::connect(cbo, qOverload<int>(&QComboBox::activated), this, [this, cbo] {
         if (TExtrasHost* h = ExtrasHost()) h->SetTermConvName(cbo->currentText());
     });
     lst->installEventFilter(this);
     RegisterHandler(Owner(), QStringLiteral("UpdatecboTermCustom"), [this](QObject*) { Guarded([this] { UpdatecboTermCustom(); }); });
     RegisterHandler(Owner(), QStringLiteral("rbTermChange"), [this](QObject* s) { Guarded([&] { rbTermChange(s); }); });
+    RegisterHandler(Owner(), QStringLiteral("spTermDWClick"), [this](QObject*) { Guarded([this] { spTermDWClick(); }); });
     RegisterHandler(Owner(), QStringLiteral("edXCntClrDblClick"), [this](QObject* s) { Guarded([&] { edXCntClrDblClick(s); }); });
     RegisterHandler(Owner(), QStringLiteral("spTermClearClick"), [this](QObject*) { Guarded([this] { spTermClearClick(); }); });
 }
@@ -363,28 +382,16 @@ void TPageTerminal::UpdatecboTermCustom() {
     TraceScope t(QStringLiteral("TfrmMain.UpdatecboTermCustom"));
     auto* cbo = FindAs<QComboBox>(QStringLiteral("cboTermCustom"));
     if (!cbo || !DB().Connected()) return;
-    const QString keep = ExtrasHost() ? ExtrasHost()->TermConvName() : cbo->currentText();
+    // the table shown stays chosen; before the first load the one the table file names
+    const QString keep = cbo->count() > 0 || !ExtrasHost() ? cbo->currentText() : ExtrasHost()->TermConvName();
     tables_.clear();
-    {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(QStringLiteral("SELECT * FROM param WHERE ParNr=30\nORDER BY ValText"));
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            TTermTable table;
-            table.name = q->FieldByName(QStringLiteral("ValText"))->AsString();
-            TermTableFromText(q->FieldByName(QStringLiteral("ValMemo"))->AsString(), table);
-            if (!table.Usable()) {
-                WriteLog(QStringLiteral("W: Terminal table ignored: ") + table.name);
-                continue;
-            }
-            tables_.push_back(std::move(table));
-        }
-    }
+    for (TTermStoredTable& row : LoadTermTables(DB()).tables) tables_.push_back(std::move(row.table));
     const QSignalBlocker block(cbo);
     cbo->clear();
     for (const TTermTable& table : tables_) cbo->addItem(table.name);
     const int i = cbo->findText(keep);
     cbo->setCurrentIndex(i >= 0 ? i : (cbo->count() > 0 ? 0 : -1));
+    if (TExtrasHost* h = ExtrasHost(); h && cbo->count() > 0) h->SetTermConvName(cbo->currentText());
 }
 
 void TPageTerminal::rbTermChange(QObject* sender) {
@@ -392,7 +399,23 @@ void TPageTerminal::rbTermChange(QObject* sender) {
     auto* cbo = FindAs<QComboBox>(QStringLiteral("cboTermCustom"));
     if (!custom || !cbo || !DB().Connected()) return;
     cbo->setEnabled(custom->isChecked());
-    if (sender == custom && custom->isChecked() && cbo->count() == 0) UpdatecboTermCustom();
+    if (sender != custom || !custom->isChecked()) return;
+    if (cbo->count() == 0) UpdatecboTermCustom();
+    if (cbo->count() == 0) spTermDWClick();
+}
+
+void TPageTerminal::spTermDWClick() {
+    if (!DB().Connected()) return;
+    TfrmTermCustom f(Owner(), DB());
+    if (TfrmTermCustom::Runner()(f)) {
+        UpdatecboTermCustom();
+        return;
+    }
+    // cancelled: back to plain text
+    if (auto* ansi = FindAs<QRadioButton>(QStringLiteral("rbTermAnsi"))) {
+        ansi->setChecked(true);
+        rbTermChange(ansi);
+    }
 }
 
 }  // namespace vorak

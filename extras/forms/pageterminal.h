@@ -37,6 +37,8 @@ public:
     void edXCntClrDblClick(QObject* sender);
     void UpdatecboTermCustom();
     void rbTermChange(QObject* sender);
+    // The conversion tables' dialog: OK reloads the list, Cancel goes back to ANSI.
+    void spTermDWClick();
 
     qint64 RxCount() const { return rx_; }
     qint64 TxCount() const { return tx_; }

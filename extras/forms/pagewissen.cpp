@@ -26,7 +26,9 @@
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/forms/grideditors.h"
 
 namespace vorak {
 
@@ -72,6 +74,8 @@ QTreeWidgetItem* FindPath(QTreeWidget* tree, const QString& path) {
 
 TPageWissen::~TPageWissen() {
     if (ds_) ds_->OnDataChange = nullptr;
+    // the in-grid topic combo is bound to dsWissen, which goes first
+    if (editors_) editors_->ReleaseDataSources();
 }
 
 void TPageWissen::SetEnabled(const char* name, bool on) {
@@ -188,6 +192,7 @@ void TPageWissen::BuildControls() {
     cboThema_->SetDataSource(ds_.get());
     cboThema_->SetDataField(QStringLiteral("Thema"));
     cboThema_->setMaxVisibleItems(16);
+    cboThema_->installEventFilter(this);
     themaRow->addWidget(cboThema_, 1);
     TSpeedButton* themaFilter = speed("spFilterWissenThema", "Y", "Filter auf Variante", true);
     themaFilter->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -260,6 +265,7 @@ void TPageWissen::BuildControls() {
     if (grd) {
         grd->SetDataSource(ds_.get());
         grd->SetDrawMode(TGridDrawMode::Generic);
+        WireGridEditors(grd);
         rcol->addWidget(grd, 1);
     }
     split->addWidget(right);
@@ -276,6 +282,64 @@ void TPageWissen::BuildControls() {
     named("mnWissenFilterClick", [this](QObject*) { mnWissenFilterClick(); });
     // the status filter's menu (popWissenStatus) is the window's, built from the status buttons
     named("mnWissenStatusClick", [this](QObject* s) { mnWissenStatusClick(qobject_cast<QAction*>(s)); });
+    for (const char* n : {"qWissenOptAEdit", "qWissenOptBEdit", "qWissenOptCEdit"})
+        named(n, [this](QObject* s) { qWissenOptEdit(s); });
+}
+
+void TPageWissen::WireGridEditors(QAbstractItemView* grid) {
+    editors_ = new GridEditors(this);
+    editors_->spNewClick = [this, grid](TDataSet&) { CallHandler(Owner(), QStringLiteral("spNewClick"), grid); };
+    auto* delegate = new CellPaintingEditorDelegate(editors_, grid, grid->itemDelegate());
+    delegate->OnSelectEditor = [this](QAbstractItemView* g, TField* field, QWidget*& editor) {
+        Guarded([&] { grdWissenSelectEditor(g, field, editor); });
+    };
+    grid->setItemDelegate(delegate);
+}
+
+void TPageWissen::grdWissenSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor) {
+    editor = nullptr;
+    if (MainState().ReadOnlyMode || !field || !editors_) return;
+    editors_->ReadOnlyMode = false;
+    if (editors_->grdSelectEditor(grid, field, editor) && editor) return;
+    editor = nullptr;
+    const QString name = field->FieldName();
+    if (name.compare(QLatin1String("Thema"), Qt::CaseInsensitive) == 0) {
+        if (!cboThema_) return;
+        TDBComboBox* c = editors_->GetGridDBCombo();
+        CopyObject(cboThema_, c, editors_->FocusedCellRect);
+        c->SetDataSource(ds_.get());
+        c->SetDataField(field->FieldName());
+        editor = c;
+        return;
+    }
+    static const char* const opts[] = {"OptA", "OptB", "OptC"};
+    for (int i = 0; i < 3; ++i) {
+        if (name.compare(QLatin1String(opts[i]), Qt::CaseInsensitive) != 0) continue;
+        if (!editors_->SelectEditorLangList(optHolders_[i], editor, field, 79 + i, true)) {
+            editor = nullptr;
+            return;
+        }
+        const QString handler = QStringLiteral("qWissenOpt") + QLatin1Char(char('A' + i)) + QStringLiteral("Edit");
+        HandlersOf(optHolders_[i]).OnChange = [this, handler](QObject* s) { CallHandler(Owner(), handler, s); };
+        return;
+    }
+}
+
+void TPageWissen::qWissenOptEdit(QObject* sender) {
+    if (editors_) editors_->qOptABCEdit(sender);
+}
+
+bool TPageWissen::eventFilter(QObject* watched, QEvent* event) {
+    // cboWissenKeyDown: the arrows would step through the topics and edit the note
+    if (watched == cboThema_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool arrow = k->key() == Qt::Key_Left || k->key() == Qt::Key_Up || k->key() == Qt::Key_Right ||
+                           k->key() == Qt::Key_Down;
+        if (arrow && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && q_ && q_->Active() &&
+            q_->State() == TDataSetState::Browse)
+            return true;
+    }
+    return TMainPage::eventFilter(watched, event);
 }
 
 void TPageWissen::WireDataset() {
@@ -322,6 +386,17 @@ void TPageWissen::AfterOpen() {
     }
     for (const char* n : {"ID", "Foto_ID", "TecData", "AendDatum", "IDGUID", "IDGUIDT", "OptA", "OptB", "OptC"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
+    for (const char* n : {"ID", "Foto_ID", "TecData", "AendDatum", "IDGUID", "IDGUIDT"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    FieldDisplay& fd = MainFieldDisplay();
+    for (const char* n : {"Beschreibung", "Bemerkung"}) fd.BindFieldText(q, QLatin1String(n), FieldText::Beschreibung);
+    fd.BindFieldText(q, QStringLiteral("Handbuch"), FieldText::Handbuch);
+    const std::pair<const char*, int> opts[] = {{"OptA", 79}, {"OptB", 80}, {"OptC", 81}};
+    for (const auto& [n, tag] : opts)
+        if (TField* f = q.FindField(QLatin1String(n))) {
+            f->SetTag(tag);
+            fd.BindFieldText(f, FieldText::slLanguage);
+        }
     SetEnabled("spWSave", false);
     SetEnabled("spWNew", !q.ReadOnly());
     SetEnabled("spWCopy", !q.ReadOnly());

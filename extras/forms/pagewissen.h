@@ -11,6 +11,7 @@
 #include "extras/topictree.h"
 #include "ui/forms/mainpage.h"
 
+class QAbstractItemView;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -19,7 +20,9 @@ class QTreeWidgetItem;
 
 namespace vorak {
 
+class GridEditors;
 class TDataSource;
+class TField;
 class TDBComboBox;
 class TPopupMenu;
 class TSpeedButton;
@@ -43,12 +46,19 @@ public:
     void spWissenStatusClick(TSpeedButton* sender);
     void dsWissenDataChange();
     QString qWissenStatusGetText(const QVariant& status) const;
+    // The grid's in-place editors: the topic as a copy of cboWissenThema, the options as lists.
+    void grdWissenSelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);
+    // qWissenOptAEdit/BEdit/CEdit: a new note when the list is empty, else edit; a plain combo
+    // stores its index (0: NULL).
+    void qWissenOptEdit(QObject* sender);
 
     // The topic filter in force (the picker's result or the tree's node), kept as a value.
     const std::optional<TopicFilter>& TopicFilterValue() const { return topicFilter_; }
 
 private:
     void BuildControls();
+    void WireGridEditors(QAbstractItemView* grid);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void WireDataset();
     void ApplyTopicFilter(std::optional<TopicFilter> f);
     void AfterOpen();
@@ -66,6 +76,8 @@ private:
     std::unique_ptr<TDataSource> ds_;
     QTreeWidget* tv_ = nullptr;
     TDBComboBox* cboThema_ = nullptr;
+    GridEditors* editors_ = nullptr;
+    QComboBox* optHolders_[3] = {nullptr, nullptr, nullptr};  // the option lists of OptA, OptB, OptC
     std::optional<TopicFilter> topicFilter_;
     QString lastThema_;       // LastWissenThema
     bool treeDirty_ = false;  // WissenTreeDirty

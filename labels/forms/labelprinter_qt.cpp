@@ -69,3 +69,40 @@ bool RunLabelPrintDialog(LabelDevice& device) {
 }
 
 }  // namespace vorak
+
+namespace vorak {
+
+namespace {
+
+struct MainPrinter {
+    PrinterLabelDevice device;
+    QtPrinterCatalog catalog{device};
+    LabelPrinter printer{device, catalog};
+    LabelDevice* testDevice = nullptr;
+    std::unique_ptr<LabelPrinter> testPrinter;
+};
+
+MainPrinter& mainPrinter() {
+    static MainPrinter p;
+    return p;
+}
+
+}  // namespace
+
+LabelDevice& MainLabelDevice() {
+    MainPrinter& p = mainPrinter();
+    return p.testDevice ? *p.testDevice : p.device;
+}
+
+LabelPrinter& MainLabelPrinter() {
+    MainPrinter& p = mainPrinter();
+    return p.testPrinter ? *p.testPrinter : p.printer;
+}
+
+void SetMainLabelDevice(LabelDevice* device, PrinterCatalog* catalog) {
+    MainPrinter& p = mainPrinter();
+    p.testDevice = device && catalog ? device : nullptr;
+    p.testPrinter = p.testDevice ? std::make_unique<LabelPrinter>(*device, *catalog) : nullptr;
+}
+
+}  // namespace vorak

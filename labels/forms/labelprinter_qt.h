@@ -55,3 +55,16 @@ private:
 bool RunLabelPrintDialog(LabelDevice& device);
 
 }  // namespace vorak
+
+namespace vorak {
+
+// The main window's printer of single codes (the 2D part code, the command codes, the
+// scanner test codes): one device and one label printer per run, so the label printer is
+// chosen once.
+LabelDevice& MainLabelDevice();
+LabelPrinter& MainLabelPrinter();
+// Tests: the device and printers the main window's printer of single codes uses from now on
+// (a fresh label printer over them); nullptr: the system printer again.
+void SetMainLabelDevice(LabelDevice* device, PrinterCatalog* catalog);
+
+}  // namespace vorak

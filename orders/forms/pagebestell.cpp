@@ -1064,14 +1064,22 @@ void TPageBestell::qBestellBauteilAdr_IDGetText(TField& field, QString& text) {
     const qint64 id = field.IsNull() ? 0 : field.AsLargeInt();
     text.clear();
     if (id == 0) return;
-    if (offerTexts_.isEmpty()) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(qBestell_->Connection() ? qBestell_->Connection() : &DB()));
-        q->SQL().SetText(BestellOfferSQL().join(QLatin1Char('\n')));
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next())
-            offerTexts_.insert(q->Fields(0)->AsLargeInt(), BestellOfferText(q->Fields(1)->AsVariant(), q->Fields(2)->AsVariant(),
-                                                                           q->Fields(3)->AsVariant(), q->Fields(4)->AsVariant()));
+    if (auto it = offerTexts_.constFind(id); it != offerTexts_.constEnd() || offersWhole_) {
+        if (it != offerTexts_.constEnd()) text = it.value();
+        return;
     }
+    // the offers are read as the cells ask for them; a list that asks for many reads them all
+    constexpr int kOfferRowReads = 256;
+    const bool whole = ++offerReads_ > kOfferRowReads;
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(qBestell_->Connection() ? qBestell_->Connection() : &DB()));
+    q->SQL().SetText((whole ? BestellOfferSQL() : BestellOfferRowSQL()).join(QLatin1Char('\n')));
+    if (!whole) q->ParamByName(QStringLiteral("ID"))->SetValue(id);
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        offerTexts_.insert(q->Fields(0)->AsLargeInt(), BestellOfferText(q->Fields(1)->AsVariant(), q->Fields(2)->AsVariant(),
+                                                                       q->Fields(3)->AsVariant(), q->Fields(4)->AsVariant()));
+    if (whole) offersWhole_ = true;
+    else if (!offerTexts_.contains(id)) offerTexts_.insert(id, QString());
     text = offerTexts_.value(id);
 }
 

@@ -181,7 +181,11 @@ public:
     QString ClientFilterText() const { return clientFilterText_; }
     const TBestellTree& Tree() const { return tree_; }
     // Offer texts (emptied with the parts page's list caches).
-    void ClearOfferCache() { offerTexts_.clear(); }
+    void ClearOfferCache() {
+        offerTexts_.clear();
+        offerReads_ = 0;
+        offersWhole_ = false;
+    }
 
     QString BestellAuftragFilter;
     std::optional<std::vector<qint64>> BestellScanIDs;
@@ -265,7 +269,9 @@ private:
     std::unique_ptr<TDataSource> dsBestell_;
     TBestellTree tree_;
     std::vector<QTreeWidgetItem*> items_;
-    QHash<qint64, QString> offerTexts_;
+    QHash<qint64, QString> offerTexts_;  // a missing offer is kept as an empty text
+    int offerReads_ = 0;                  // single-offer reads since the last clear
+    bool offersWhole_ = false;            // every offer is read
     QString lastAuftrag_;
     qint64 stockVariant_ = -1;  // the variant whose stock rows qLagerBestell was opened for
     QString clientFilterText_;

@@ -749,6 +749,8 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         const QString handler = QLatin1String(n) == QLatin1String("spBKNew") ? QStringLiteral("spNewClick") : QStringLiteral("spSaveClick");
         QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { Guarded([&] { CallHandler(Owner(), handler, b); }); });
     }
+    RegisterHandler(Owner(), QStringLiteral("cboBKisteProjektChange"),
+                    [this](QObject* s) { Guarded([&] { cboBKisteProjektChange(s); }); });
     auto* editors = new GridEditors(this);
     auto* delegate = new GridEditorDelegate(editors, stock);
     delegate->OnSelectEditor = [this, editors, stock, &L](QAbstractItemView*, TField* field, QWidget*& editor) {
@@ -765,6 +767,11 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
                     });
                 },
                 field, editor);
+            return;
+        }
+        if (n.compare(QLatin1String("Projekt_ID"), Qt::CaseInsensitive) == 0 ||
+            n.compare(QLatin1String("Projekt"), Qt::CaseInsensitive) == 0) {
+            editor = StockProjectEditor(editors, field);
             return;
         }
         if (n.compare(QLatin1String("Kiste_ID"), Qt::CaseInsensitive) != 0 && n.compare(QLatin1String("Kiste"), Qt::CaseInsensitive) != 0)
@@ -802,6 +809,45 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         editor = c;
     };
     stock->setItemDelegate(delegate);
+}
+
+// The project of a stock row in the grid: a copy of the orders page's project combo, on the
+// row's project; its change writes the chosen project (cboBKisteProjektChange).
+QWidget* TPageBauteil::StockProjectEditor(GridEditors* editors, TField* field) {
+    auto* source = FindAs<QComboBox>(QStringLiteral("cboBestellProjekt"));
+    if (!source) return nullptr;
+    auto* c = FindAs<QComboBox>(QStringLiteral("cboBKisteProjekt"));
+    if (!c) {
+        c = Make<QComboBox>(QStringLiteral("cboBKisteProjekt"), Owner());
+        c->hide();
+        editors->KeepShared(c);
+    }
+    CopyObject(source, c, editors->FocusedCellRect);
+    HandlersOf(c).OnChange = [this](QObject* s) { CallHandler(Owner(), QStringLiteral("cboBKisteProjektChange"), s); };
+    const qint64 id = field->IsNull() ? 0 : field->AsLargeInt();
+    int index = -1;
+    for (int i = 0; id > 0 && i < c->count(); ++i)
+        if (c->itemData(i).toLongLong() == id) index = i;
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+void TPageBauteil::cboBKisteProjektChange(QObject* sender) {
+    auto* c = qobject_cast<QComboBox*>(sender);
+    TZQuery& stock = Logic().qBKisteQ;
+    if (!c || !stock.Active()) return;
+    TraceScope t(QStringLiteral("TfrmMain.cboBKisteProjektChange"));
+    qint64 id = c->currentIndex() >= 0 ? c->currentData().toLongLong() : 0;
+    if (id < 0) id = 0;
+    TField* f = stock.FieldByName(QStringLiteral("Projekt_ID"));
+    const qint64 now = f->IsNull() ? 0 : f->AsLargeInt();
+    if (id == now) return;
+    if (stock.State() != TDataSetState::Edit && stock.State() != TDataSetState::Insert) stock.Edit();
+    if (id > 0)
+        f->SetAsLargeInt(id);
+    else
+        f->Clear();
 }
 
 void TPageBauteil::BuildOfferGridEditors(TDBGrid* offers) {

@@ -117,6 +117,9 @@ private:
     void BuildLists();
     void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
     void BuildOfferGridEditors(TDBGrid* offers);
+    // The in-grid project combo of the stock rows and its change (Projekt_ID; none: NULL).
+    QWidget* StockProjectEditor(GridEditors* editors, TField* field);
+    void cboBKisteProjektChange(QObject* sender);
     // An amount field with its "-"/"+" buttons, registered and connected to the stock routines.
     TStockManiPanel* ManiPanel(const QString& prefix, QWidget* parent);
     // The routines the window and the scanner call by name.

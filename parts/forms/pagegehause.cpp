@@ -154,6 +154,7 @@ void TPageGehause::CreateComponents() {
     auto* popCExp = Make<TPopupMenu>(QStringLiteral("popCExp"), page);
     auto* mnImpExp = Make<QAction>(QStringLiteral("mnCaseImpExport"), popCExp);
     mnImpExp->setText(QStringLiteral("Import Export Gehäuse"));
+    mnImpExp->setCheckable(true);
     popCExp->addAction(mnImpExp);
     (void)exp;
 
@@ -236,13 +237,21 @@ void TPageGehause::CreateComponents() {
     memo->setMaximumHeight(80);
     form->addRow(label("lbCaseBemerkung", "Bemerkung", memo), memo);
 
-    auto* used = Make<TDBGrid>(QStringLiteral("grdCaseBaut"), split);
+    // below the details: the variants that use the package, or in their place the exchange
+    auto* bottom = new QWidget(split);
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(0, 0, 0, 0);
+    auto* variants = Make<TPanel>(QStringLiteral("panCaseBBauteil"), bottom);
+    auto* used = Make<TDBGrid>(QStringLiteral("grdCaseBaut"), variants);
+    Column(variants)->addWidget(used);
+    bottomColumn->addWidget(variants, 1);
     used->SetDataSource(dsGehauseB_.get());
     used->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetVariantCellDrawing(*used);
+    CreateExchangePanel(bottom);
     split->addWidget(grid);
     split->addWidget(detail);
-    split->addWidget(used);
+    split->addWidget(bottom);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(2, 1);
     Column(page)->addWidget(split, 1);
@@ -752,6 +761,7 @@ void TPageGehause::edSchnellsucheCaseKeyPress(const QString& text) {
 }
 
 bool TPageGehause::eventFilter(QObject* o, QEvent* e) {
+    if (ExchangeEvent(o, e)) return true;
     if (e->type() == QEvent::KeyPress && (o == Find(QStringLiteral("cboCaseTyp")) || o == Find(QStringLiteral("cboCaseLib")))) {
         // cboCaseKeyDown
         auto* k = static_cast<QKeyEvent*>(e);

@@ -11,12 +11,15 @@
 
 #include "ui/forms/mainpage.h"
 
+class QCheckBox;
 class QComboBox;
 class QMenu;
+class QWidget;
 
 namespace vorak {
 
 class GridEditors;
+class TDBGrid;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -69,6 +72,26 @@ public:
     // grids of other pages exist.
     void InstallGotoBautKeys();
 
+    // The package exchange with a second database file (pagegehause_exchange.cpp).
+    // Opens or closes the exchange; the check mark of mnCaseImpExport tells which.
+    void mnCaseImpExportClick();
+    bool ExchangeOpen() const { return exchangeOpen_; }
+    // Whether a drag from source may drop on grdCase (into the main database) or on
+    // grdCaseExp (into the second one); the drops copy the source grid's package.
+    bool grdCaseDragOver(QObject* source) const;
+    bool grdCaseExpDragOver(QObject* source) const;
+    void grdCaseDragDrop(QObject* source);
+    void grdCaseExpDragDrop(QObject* source);
+    // The drag mode of grid for a mouse position over it (viewport coordinates, titles
+    // above 0): automatic while the exchange is open and the mouse is not over the titles.
+    void grdCaseMouseMove(TDBGrid* grid, const QPoint& pos);
+    // Reopens the exchange list with its quick filter; with a sender the current package
+    // is found again.
+    void spFilterCaseExpClick(QObject* sender);
+    void edSchnellsucheCaseExpChange(QObject* sender);
+    bool edSchnellsucheCaseExpKeyDown(int key, Qt::KeyboardModifiers shift);
+    TZQuery* GehauseExp() const { return qGehauseExp_.get(); }
+
     // Services of the main window, set when it is built.
     std::function<void(const QString& table, QComboBox* combo, const QString& where)> Fillcbo;
     std::function<void(int bits)> StartSuchTimer;
@@ -86,6 +109,18 @@ private:
     void SetButtonStates(bool open);
     void RefillCboCase();
     void SetupGridEditors();
+    // the exchange's panel beside the variant list, its dataset and handlers
+    void CreateExchangePanel(QWidget* parent);
+    void ApplyExpFieldProperties();
+    void ShowExpPicture();
+    void CopyPackage(bool intoMain);
+    bool ExchangeEvent(QObject* o, QEvent* e);
+    std::unique_ptr<TZQuery> qGehauseExp_;
+    std::unique_ptr<TDataSource> dsGehauseExp_;
+    bool exchangeOpen_ = false;
+    qint64 lastExpFotoRow_ = -1;
+    QWidget* pressGrid_ = nullptr;  // the grid a left button went down on
+    QPoint pressPos_;
     std::unique_ptr<TZQuery> qGehause_;
     std::unique_ptr<TZReadOnlyQuery> qGehauseB_;
     std::unique_ptr<TDataSource> dsGehause_, dsGehauseB_;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
+#include "media/zbarthread.h"
 #include "parts/barcodetools.h"
 #include "parts/bverwandt.h"
 #include "parts/forms/fBauteilErzeuge.h"
@@ -121,6 +123,38 @@ std::function<bool()>& TPartsTools::CameraPresentSeam() {
     return seam;
 }
 
+std::function<TThreadZBar*()>& TPartsTools::WebcamSeam() {
+    static std::function<TThreadZBar*()> seam = [] { return new TThreadZBar(); };
+    return seam;
+}
+
+void TPartsTools::mnBBarcodeWebcamClick() {
+    if (ZBarThread) return;  // one webcam scan at a time: the camera is open
+    if (TMainHost* h = TMainHost::instance()) h->SetStatusText(QStringLiteral("ZBar Start ... "), 0);
+    WebcamCodes().clear();
+    TThreadZBar* t = WebcamSeam()();
+    QPointer<TPartsTools> self(this);
+    t->OnScan = [self](const QString& text, int type) {
+        if (self) self->ZBarDataVisu(text, type);
+    };
+    t->OnTerminate = [self] {
+        if (self) self->ZBarTerminate();
+        else ZBarThread = nullptr;
+    };
+    ZBarThread = t;
+}
+
+void TPartsTools::ZBarDataVisu(const QString& text, int symType) {
+    if (!WebcamCodes().contains(text)) WebcamCodes() << text;
+    if (TMainHost* h = TMainHost::instance())
+        h->SetStatusText(QStringLiteral("Barcode Read: ") + ZBarApi::SymbolName(symType) + QLatin1Char(' ') + text, 0);
+}
+
+void TPartsTools::ZBarTerminate() {
+    if (TMainHost* h = TMainHost::instance()) h->SetStatusText(QStringLiteral("ZBar End."), 0);
+    ZBarThread = nullptr;
+}
+
 TPartsTools::TPartsTools(TPageBauteil* page, TPartsPage& logic) : QObject(page), page_(page), L(logic) {
     setObjectName(QStringLiteral("PartsTools"));
 }
@@ -202,8 +236,11 @@ void TPartsTools::Build() {
     }
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBestell")))
         click(button(s, "spGotoLager1", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager1Click");
-    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBProjekt")))
+    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBProjekt"))) {
         click(button(s, "spGotoLager2", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager2Click");
+        // the position that uses the part: the jumps wire it with the list's double click
+        button(s, "spGotoProjekt1", "Projekt", "Gehe zu Projekt")->setEnabled(false);
+    }
     // the movement's order and project: the jumps wire these buttons
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBeweg"))) {
         button(s, "spGotoBestell2", "Bestellung", "Gehe zu Bestellung")->setEnabled(false);
@@ -265,6 +302,7 @@ void TPartsTools::Build() {
     reg("mnBBarcodeErzeugeClick", [this](QObject*) { mnBBarcodeErzeugeClick(false); });
     reg("mnBKBarcodeErzeugeClick", [this](QObject*) { mnBBarcodeErzeugeClick(true); });
     reg("mnBBarcodeTestClick", [this](QObject*) { mnBBarcodeTestClick(); });
+    reg("mnBBarcodeWebcamClick", [this](QObject*) { mnBBarcodeWebcamClick(); });
     reg("mnBEinzelgeratGoClick", [this](QObject*) { mnBEinzelgeratGoClick(); });
     reg("spBKBarFormatClick", [this](QObject* s) { spBKBarFormatClick(s); });
     reg("popBarcodePopup", [this](QObject*) { popBarcodePopup(); });

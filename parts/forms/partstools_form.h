@@ -16,6 +16,7 @@ class QWidget;
 namespace vorak {
 
 class TPageBauteil;
+class TThreadZBar;
 class TPartsPage;
 class TDataSet;
 class TField;
@@ -34,6 +35,8 @@ public:
     std::function<TDataSet*(QObject*)> FindQuery;
     // Whether a camera exists when the window is made (/dev/video*).
     static std::function<bool()>& CameraPresentSeam();
+    // Makes the webcam thread (default: zbar on the default video device; tests: a scripted zbar).
+    static std::function<TThreadZBar*()>& WebcamSeam();
 
     void spBExpClick(QObject* sender);
     void popBExpPopup();
@@ -52,6 +55,10 @@ public:
     void spGotoLagerClick(QObject* sender, bool projects);
     void spBVerwandtClick();
     void grdBBewDblClick(const QString& column);
+    // The webcam: start, each symbol read (user-interface thread), the thread's end.
+    void mnBBarcodeWebcamClick();
+    void ZBarDataVisu(const QString& text, int symType);
+    void ZBarTerminate();
 
     qint64 LastVerwandtID = 0;
 

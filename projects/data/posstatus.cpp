@@ -40,9 +40,17 @@ PositionStatusMenu DecidePositionStatusMenu(const PositionStatusMenuInput& in) {
     const int s = known ? in.status.toInt() : 0;
     // booking needs a variant and a status other than none, open or done
     m.bookingEnabled = (s == 2 || s >= 4) && in.variantId > 0 && !in.readOnlyMode;
-    m.ownBoxEnabled = in.ownBox > 0;
-    m.ownBoxChecked = m.ownBoxEnabled && in.inBoxList;
+    const OwnBoxItem box = DecideOwnBoxItem(true, in.ownBox, in.inBoxList);
+    m.ownBoxEnabled = box.enabled;
+    m.ownBoxChecked = box.checked;
     return m;
+}
+
+OwnBoxItem DecideOwnBoxItem(bool recordSheet, qint64 ownBox, bool inBoxList) {
+    OwnBoxItem item;
+    item.enabled = recordSheet && ownBox > 0;
+    item.checked = item.enabled && inBoxList;
+    return item;
 }
 
 }  // namespace vorak

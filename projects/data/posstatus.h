@@ -31,6 +31,15 @@ struct PositionStatusMenuInput {
     bool inBoxList = false;      // the base record's ID is in ProjKisteList
     bool readOnlyMode = false;
 };
+// "Projektkiste bevorzugen" (mnPPProjKiste in the status menu, mnPProjKiste in the quantity
+// menu): enabled on the project's or device's sheet when its box (Kiste_ID) is 1 or more,
+// ticked when enabled and the record is in ProjKisteList; off elsewhere.
+struct OwnBoxItem {
+    bool enabled = false;
+    bool checked = false;
+};
+OwnBoxItem DecideOwnBoxItem(bool recordSheet, qint64 ownBox, bool inBoxList);
+
 struct PositionStatusMenu {
     bool bookingEnabled = false;  // mnPPBuchen
     bool ownBoxEnabled = false;   // mnPPProjKiste

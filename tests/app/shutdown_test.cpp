@@ -183,6 +183,35 @@ TEST(Shutdown, WaitsForThreadsInOrderThroughQueuedFlags) {
     EXPECT_EQ(h.log.mid(from, expected.size()), expected);
 }
 
+// A webcam thread that hangs in its driver: it never ends, whatever it is asked.
+class HangingWorker : public TShutdownWorker {
+public:
+    void Terminate() override {}
+    bool Suspended() const override { return false; }
+    void Resume() override {}
+    bool Finished() const override { return false; }
+};
+
+TEST(Shutdown, HangingWebcamThreadIsGivenUpAfterTheBound) {
+    struct Host : RecordingShutdown {
+        HangingWorker cam;
+        TShutdownWorker* WebcamThread() override { return &cam; }
+        int WebcamWaitMs() const override { return 150; }
+    } h;
+    QStringList logged;
+    SetLogHook([&](const QString& msg, int, TColor) { logged << msg; });
+    QElapsedTimer t;
+    t.start();
+    FormDestroy(h, false);
+    const qint64 took = t.elapsed();
+    SetLogHook({});
+    EXPECT_GE(took, 150);
+    EXPECT_LT(took, 1500);
+    EXPECT_TRUE(logged.contains(QStringLiteral("W: ZBar thread did not end")));
+    EXPECT_EQ(h.log.mid(h.log.indexOf("FreeTermCustomItems") + 1, 2), (QStringList{"FreeGlobalLists", "ReleaseAudio"}));
+    EXPECT_EQ(RecordingShutdown().WebcamWaitMs(), 2000);
+}
+
 TEST(Shutdown, ErrorWhileFreeingEndsOnlyThatStep) {
     RecordingShutdown h;
     h.failFreeLists = true;

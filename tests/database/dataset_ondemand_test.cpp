@@ -3,6 +3,8 @@
 // closing on the connection while a list is partly read.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <functional>
 
@@ -213,4 +215,64 @@ TEST(DatasetOnDemand, RowsReadForwardOnceWithoutADataset) {
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.Message().contains("SELECT Nichts FROM teil")) << e.Message().toStdString();
     }
+}
+
+// The engine's values read straight from SQLite are those the driver hands over: the same
+// null test, text and numbers for every storage type.
+TEST(DatasetOnDemand, RawRowsReadAsTheDriverReads) {
+    Listed l;
+    TZConnection& c = *l.db->conn;
+    c.ExecSQL(QStringLiteral("CREATE TABLE v (k INTEGER, x)"));
+    struct {
+        const char* what;
+        const char* value;
+    } cases[] = {
+        {"integer", "3000000000"}, {"negative", "-7"},          {"real", "2.5"},          {"whole real", "4.0"},
+        {"large real", "1e300"},  {"rounding", "2.675"},        {"text", "'Kästchen 7'"}, {"number as text", "' 12.5'"},
+        {"empty text", "''"},     {"blob", "x'4142'"},          {"empty blob", "x''"},    {"null", "NULL"},
+    };
+    int k = 0;
+    for (const auto& cs : cases) c.ExecSQL(QStringLiteral("INSERT INTO v VALUES (%1, %2)").arg(++k).arg(QLatin1String(cs.value)));
+    const QString sql = QStringLiteral("SELECT k, x FROM v ORDER BY k");
+    QStringList driver, raw;
+    ReadRowsForward(c, sql, [&](const QSqlQuery& q) {
+        const QVariant v = q.value(1);
+        driver << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString()).arg(v.isNull()).arg(v.toString()).arg(v.toDouble()).arg(v.toLongLong());
+    });
+    ReadRawRows(c, sql, [&](const TRawRow& r) {
+        raw << QStringLiteral("%1|%2|%3|%4|%5").arg(r.Text(0)).arg(r.IsNull(1)).arg(r.Text(1)).arg(r.Number(1)).arg(r.Integer(1));
+    });
+    ASSERT_EQ(raw.size(), std::size(cases));
+    for (int i = 0; i < raw.size(); ++i) EXPECT_EQ(raw[i], driver.value(i)) << cases[i].what;
+
+    try {
+        ReadRawRows(c, QStringLiteral("SELECT Nichts FROM teil"), [](const TRawRow&) {});
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("SELECT Nichts FROM teil")) << e.Message().toStdString();
+    }
+}
+
+// While the program waits for input, a list still being read reads on in slices until it
+// holds the whole result; the current row stays and the rows are those of a full read. A list
+// closed meanwhile is let go of.
+TEST(DatasetOnDemand, IdleTimeReadsTheRestInSlices) {
+    Listed l;
+    auto q = l.open();
+    auto closed = l.open();
+    ASSERT_TRUE(q->HasMoreRows());
+    q->MoveBy(5);
+    closed->Close();
+    const int first = q->ViewRowCount();
+    QElapsedTimer waited;
+    waited.start();
+    while (q->HasMoreRows() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(q->HasMoreRows());
+    EXPECT_GT(q->ViewRowCount(), first);
+    EXPECT_EQ(id(*q), 6);
+    EXPECT_FALSE(closed->Active());
+    int expected = 1;
+    for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++);
+    EXPECT_EQ(expected, kRows + 1);
+    EXPECT_EQ(q->RecordCount(), kRows);
 }

@@ -37,6 +37,10 @@ const char* const kSeed[] = {
                  "(2, 4, 'BC547', NULL, '{g2}'), (3, 4, 'Fremd', NULL, NULL)",
                  "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID, Adr_ID) VALUES "
                  "(10, 1, '0805', 1, 1), (20, 2, 'TO-92', 2, NULL), (30, 3, 'fremd', 2, 3)",
+                 // variant 10 lies in two compartments of box 2 (in box 1) and, unboxed, once more;
+                 // the variant of the other part in box 3
+                 "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge) VALUES "
+                 "(80, 1, 10, 2, 'A1', 5), (81, 1, 10, 2, 'A2', 3), (82, 1, 10, NULL, NULL, 1), (83, 3, 30, 3, 'B1', 2)",
                  "INSERT INTO bauteiladr (ID, Bauteil_ID, Adr_ID, BauteilVariante_ID, BestellNr) VALUES "
                  "(100, 1, 1, 10, 'R-0805'), (101, 1, 1, NULL, 'R-any'), (200, 2, 1, NULL, 'BC'), (201, 2, 1, 20, 'BC-TO92'), (300, 3, 3, NULL, 'F')",
                  // P 50 with its version row 51; Q 60 sharing the part 1
@@ -102,7 +106,7 @@ TEST_F(ProjectExportFile, TheProjectWithWhatItRefersTo) {
         {"bauteilvariante", {"10"}},      // 30 belongs to another part than position 502's
         {"bauteiladr", {"100", "200"}},   // 1 with its variant 10; 2 without a variant
         {"tree_typ", {"1", "2", "3", "4"}},
-        {"kiste", {}},                    // variants name no box in this schema
+        {"kiste", {"1", "2"}},            // the box of variant 10's stock places and its parent
         {"gehause", {"1"}},
         {"adr", {"1", "2"}},
         {"foto", {"1", "2", "3", "4"}},   // the head with its two members, the address's picture

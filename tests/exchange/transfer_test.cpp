@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ protected:
         SetTransferKindHook({});
         SetTransferRowHook({});
         SetTransferDriverBinding(false);
+        SetTransferCopyObserver({});
         DB().Disconnect();
         ResetSchemaState();
         QuoteChar = QStringLiteral("`");
@@ -285,6 +287,103 @@ TEST_F(Transfer, DirectBindingStoresWhatTheDriverStores) {
     DB().Disconnect();
     EXPECT_EQ(storedValues(main), importedByDriver);
     DB().Connect();
+}
+
+// An export of an SQLite database copies a table inside the engine when its values are
+// already in the form the row copy writes, else row by row; either way the file holds the
+// same values with the same storage types as the row copy writes.
+TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
+    struct {
+        const char* what;
+        const char* table;
+        const char* insert;
+        bool inEngine;
+    } cases[] = {
+        {"plain values, a NULL left to the column's default", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, Status, EPreis, Rabatt, GebDatum, AendDatum, Bemerkung) VALUES (7, "
+         "'{A0000000-0000-0000-0000-000000000007}', 'Reichelt äö', NULL, 2, 0.25, '1970-01-02', '2025-12-15 10:11:12', '')",
+         true},
+        {"a missing GUID is made", "adr", "INSERT INTO adr (ID, Bezeichnung) VALUES (8, 'ohne GUID')", true},
+        {"a blob and a big integer", "mp3",
+         "INSERT INTO mp3 (ID, IDGUID, FileSize, FileVersion) VALUES (5, '{A0000000-0000-0000-0000-000000000005}', 3000000000, NULL)",
+         true},
+        {"a change time with milliseconds", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, AendDatum) VALUES (9, '{A0000000-0000-0000-0000-000000000009}', 'x', "
+         "'2025-12-15 10:11:12.345')",
+         false},
+        {"a date in another form", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Haltbar) VALUES (1, "
+         "'{A0000000-0000-0000-0000-000000000001}', 1, 1, '01.01.2027')",
+         false},
+        {"a fraction in an integer column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, LagerPosX) VALUES (2, "
+         "'{A0000000-0000-0000-0000-000000000002}', 1, 1, 1.5)",
+         false},
+        {"a whole number in a real column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES (3, "
+         "'{A0000000-0000-0000-0000-000000000003}', 1, 1, 12)",
+         true},
+        {"an empty picture", "foto",
+         "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
+    };
+    CreateTableMP3(DB(), dbtSQLite);
+    const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DB().ExecSQL(QStringLiteral("DELETE FROM ") + QString::fromLatin1(c.table));
+        DB().ExecSQL(QString::fromUtf8(c.insert));
+        ++n;
+        SetTransferDriverBinding(true);  // the row copy, as every other engine is copied
+        const QString rows = exportAll(QStringLiteral("rows%1.sq3").arg(n));
+        SetTransferDriverBinding(false);
+        std::map<QString, bool> inEngine;
+        SetTransferCopyObserver([&](const QString& t, bool e) { inEngine[t] = e; });
+        const QString engine = exportAll(QStringLiteral("engine%1.sq3").arg(n));
+        SetTransferCopyObserver({});
+        EXPECT_EQ(inEngine[QString::fromLatin1(c.table)], c.inEngine);
+        auto values = storedValues(engine), expected = storedValues(rows);
+        const std::string table = c.table;
+        // a made GUID differs from copy to copy: its form is compared
+        const QString made = QString::fromStdString(values[table]);
+        EXPECT_EQ(made.count(guid), QString::fromStdString(expected[table]).count(guid)) << made.toStdString();
+        for (auto* m : {&values, &expected})
+            for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
+        EXPECT_EQ(values, expected);
+        DB().ExecSQL(QStringLiteral("DELETE FROM ") + QString::fromLatin1(c.table));
+    }
+}
+
+// A cancel (the progress callback throws) in the middle of a table copied inside the engine
+// leaves the earlier backup as it was and no temporary file.
+TEST_F(Transfer, ACancelInsideAnEngineCopyKeepsTheEarlierBackup) {
+    DB().ExecSQL(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 45000) "
+                                "INSERT INTO bauteilbewegung (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge) "
+                                "SELECT x, printf('{A0000000-0000-0000-0000-%012d}', x), x % 7, x % 11, x FROM c"));
+    const QString file = dir_.file(QStringLiteral("bk.sq3"));
+    test::writeFileBytes(file, "old backup");
+    TTransfer t = transfer();
+    qint64 calls = 0, last = 0;
+    bool engine = false;
+    SetTransferCopyObserver([&](const QString& table, bool e) { engine |= table == QLatin1String("bauteilbewegung") && e; });
+    t.OnRow = [&](qint64 pos) {
+        ++calls;
+        last = pos;
+        if (pos > 20000) throw Exception(QStringLiteral("cancelled"));
+    };
+    EXPECT_THROW(t.Export(file, TableList(), TableList(), false, true), Exception);
+    SetTransferCopyObserver({});
+    EXPECT_TRUE(engine);
+    EXPECT_LE(calls, 2);  // the rows came in chunks, the bar moved with each
+    EXPECT_GT(last, 20000);
+    EXPECT_EQ(test::readFileBytes(file), "old backup");
+    EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
+
+    t.OnRow = nullptr;
+    const std::map<QString, qint64> rows = t.Export(file, TableList(), TableList(), false, true);
+    EXPECT_EQ(rows.at(QStringLiteral("bauteilbewegung")), 45000);
+    auto f = ScratchDb::sqlite(file);
+    EXPECT_EQ(f->column("SELECT COUNT(*) || '/' || SUM(Menge) FROM bauteilbewegung"), QStringList{"45000/1012522500.0"});
 }
 
 TEST_F(Transfer, ExportWritesChosenTablesAndGivesMissingGuids) {

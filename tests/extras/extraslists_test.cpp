@@ -170,7 +170,7 @@ TEST_P(ExtrasListsSql, AppointmentsAroundTheTurnOfTheYear) {
     EXPECT_TRUE(TerminListSQL(*db->conn, in).lines.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ExtrasListsSql, ::testing::Values("sqlite", "postgresql", "mariadb"));
+INSTANTIATE_TEST_SUITE_P(Engines, ExtrasListsSql, ::testing::Values("sqlite", "firebird", "postgresql", "mariadb"));
 
 TEST(TerminDates, BirthdaysAroundTodayAndTheirColour) {
     struct Case {

@@ -1,6 +1,7 @@
 #pragma once
 // A scratch database with the settings table on the engine named by the test parameter
-// ("sqlite", "postgresql", "mariadb"), for the games' best-result rows.
+// ("sqlite", "firebird", "postgresql", "mariadb"), for the games' best-result rows and the
+// terminal's conversion tables.
 #include <gtest/gtest.h>
 
 #include "../database/schema_testdb.h"
@@ -13,6 +14,9 @@ protected:
     void SetUp() override {
         if (QString::fromLatin1(GetParam()) == QLatin1String("sqlite")) {
             db = ScratchDb::sqlite(dir.file("param.sq3"));
+        } else if (QString::fromLatin1(GetParam()) == QLatin1String("firebird")) {
+            SCHEMA_SCRATCH_FIREBIRD(fb, dir);
+            db = std::move(fb);
         } else {
             VORAK_REQUIRE_SERVER(server, GetParam());
             QString error;

@@ -3,6 +3,7 @@
 // stored form of the conversion tables with their templates, and the port path.
 #include <QDateTime>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -93,8 +94,11 @@ TEST(TermRing, NoByteFromBeforeAClearArrivesAfterIt) {
     ring.Clear();
     bool stale = false;
     qint64 after = 0;
-    for (int i = 0; i < 20000 && after < 100000; ++i) {
+    // bounded by time, not by tries: on a loaded machine the producer may not run for a while
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (after < 100000 && std::chrono::steady_clock::now() < deadline) {
         const QByteArray b = ring.Pop(512);
+        if (b.isEmpty()) std::this_thread::yield();
         stale = stale || b.contains('a');
         after += b.size();
     }
@@ -219,6 +223,27 @@ TEST(TermTables, StoredFormRoundTripAndTemplates) {
     EXPECT_EQ(TermTemplate(QStringLiteral("HEX"), {}).texts[255], QStringLiteral("FF "));
     EXPECT_EQ(TermTemplate(QStringLiteral("DEZ"), {}).texts[7], QStringLiteral("007 "));
     EXPECT_EQ(TermTemplate(QStringLiteral("ANSI"), {}).texts[0], QStringLiteral("[NUL]"));
+}
+
+TEST(TermCodePage, TheLocalesEightBitCharacterSetElseLatin1) {
+    struct Case {
+        const char* charset;
+        const char* codePage;
+    };
+    const Case cases[] = {
+        {"ISO-8859-15", "ISO-8859-15"}, {"KOI8-R", "KOI8-R"},           {"UTF-8", "ISO-8859-1"},
+        {"utf8", "ISO-8859-1"},         {"ANSI_X3.4-1968", "ISO-8859-1"}, {"no-such-charset", "ISO-8859-1"},
+        {"", "ISO-8859-1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TermCodePageFor(QLatin1String(c.charset)), QLatin1String(c.codePage)) << c.charset;
+    // the byte 0xA4: the euro sign in Latin-9, the currency sign in Latin-1; ASCII alike in both
+    EXPECT_EQ(TermCodePageChar(0xA4, QStringLiteral("ISO-8859-15")), QString(QChar(0x20AC)));
+    EXPECT_EQ(TermCodePageChar(0xA4, QStringLiteral("ISO-8859-1")), QString(QChar(0xA4)));
+    EXPECT_EQ(TermCodePageChar(0xC1, QStringLiteral("KOI8-R")), QString(QChar(0x0430)));
+    EXPECT_EQ(TermCodePageChar('A', QStringLiteral("KOI8-R")), QStringLiteral("A"));
+    // the test runs under a UTF-8 locale: the view and the ANSI template use Latin-1
+    EXPECT_EQ(TermCodePage(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(TermTemplate(QStringLiteral("ANSI"), {}).texts[0xA4], QString(QChar(0xA4)));
 }
 
 TEST(TermPortPath, PrefixAndRefusals) {

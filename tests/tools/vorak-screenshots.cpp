@@ -6,8 +6,8 @@
 // configuration file as its argument), waits until the database is connected and the
 // parts list is open, then walks a list of steps: each step shows something in the window
 // and writes OUTDIR/<name>.png with QWidget::grab. The list is every page of pgMain
-// followed by every sub-page of pgBauteil and of pgExtra, each named after its tab (tabBauteil.png,
-// tabBGehause.png, ...). A developer tool built with the tests; scripts/screenshots runs
+// followed by every sub-page of pgBauteil, pgExtra, the addresses and the project page,
+// each named after its tab (tabBauteil.png, tabBGehause.png, ...). A developer tool built with the tests; scripts/screenshots runs
 // it on the demo database.
 //
 // A step list from elsewhere (a scripted walk through the program) only has to append
@@ -113,6 +113,16 @@ private:
             appendTabs(steps, *frm_, "pgMain");
             appendTabs(steps, *frm_, "pgBauteil", "pgMain", "tabBauteil");
             appendTabs(steps, *frm_, "pgExtra", "pgMain", "tabExtras");
+            // the addresses' and the project page's sub-pages: contacts, documents, history,
+            // cost estimates, single devices and the devices' twins
+            appendTabs(steps, *frm_, "pgAdr", "pgMain", "tabAdr");
+            appendTabs(steps, *frm_, "pgProjMain", "pgMain", "tabProjekt");
+            appendTabs(steps, *frm_, "pgProjekt", "pgProjMain", "tabPProjekt");
+            appendTabs(steps, *frm_, "pgPKost", "pgProjekt", "tabPKost");
+            appendTabs(steps, *frm_, "pgGeraet", "pgProjMain", "tabPGeraet");
+            appendTabs(steps, *frm_, "pgGeraetPos", "pgGeraet", "tabPGPos");
+            appendTabs(steps, *frm_, "pgPGKost", "pgGeraet", "tabPGKost");
+            appendTabs(steps, *frm_, "pgProjektEinzel", "pgProjMain", "tabPEinzelgeraet");
         }
         Next();
     }

@@ -56,7 +56,9 @@ protected:
     int listener = 0;
 };
 
-TEST_F(FieldTextHandlers, VariantTextsFromOneQueryPerCache) {
+// The variant texts are read as the cells ask for them: one read per variant gives both
+// forms, a variant asked again is not read again, an unknown one is remembered as unknown.
+TEST_F(FieldTextHandlers, VariantTextsAreReadOncePerVariant) {
     struct { qint64 id; const char* longText; const char* shortText; } cases[] = {
         {1, "R1 (A-10) / 0805", "R1"}, {2, "0805", "0805"}, {3, "-", ""}, {99, "", ""}, {0, "", ""},
     };
@@ -65,18 +67,44 @@ TEST_F(FieldTextHandlers, VariantTextsFromOneQueryPerCache) {
             EXPECT_EQ(Show(FieldText::BauteilVariante_ID, c.id), QString::fromUtf8(c.longText)) << c.id;
             EXPECT_EQ(Show(FieldText::BauteilVariante_ID2, c.id), QString::fromUtf8(c.shortText)) << c.id;
         }
-    EXPECT_EQ(statements.size(), 2) << statements.join("\n---\n").toStdString();
+    EXPECT_EQ(statements.size(), 4) << statements.join("\n---\n").toStdString();
     EXPECT_EQ(statements.value(0),
               "SELECT l.ID AS ID, l.Bezeichnung AS Bz,\nl.ArtikelNr,\nc.Bezeichnung AS Ca\nFROM bauteilvariante l\n"
-              "LEFT JOIN gehause c ON (l.Gehause_ID = c.ID)\nORDER BY ID");
+              "LEFT JOIN gehause c ON (l.Gehause_ID = c.ID)\nWHERE l.ID = :ID");
 
     // a deleted variant stays until the owner clears the caches
     conn.ExecSQL("DELETE FROM bauteilvariante WHERE ID = 1");
     EXPECT_EQ(Show(FieldText::BauteilVariante_ID, 1), "R1 (A-10) / 0805");
     fd.ClearVariantCaches();
     EXPECT_EQ(Show(FieldText::BauteilVariante_ID, 1), QString());
-    EXPECT_EQ(Show(FieldText::BauteilVariante_ID, 2), "0805");
-    EXPECT_EQ(statements.size(), 3);
+    EXPECT_EQ(Show(FieldText::BauteilVariante_ID2, 2), "0805");
+    EXPECT_EQ(statements.size(), 6);
+}
+
+// A list that asks for many variants (a sort over the text) reads the rest of the table in
+// one statement; the texts are those of the single reads.
+TEST_F(FieldTextHandlers, ManyVariantsAreReadInOneGo) {
+    conn.ExecSQL("WITH RECURSIVE c(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+                 "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, ArtikelNr, Gehause_ID) "
+                 "SELECT x, 1, 'V' || x, CASE WHEN x % 2 THEN 'N' || x END, CASE WHEN x % 3 THEN 1 END FROM c");
+    FieldDisplay single;
+    single.SetConnection(&conn);
+    auto texts = [&](FieldTextCaches& c, qint64 from, qint64 to) {
+        QStringList out;
+        for (qint64 id = from; id <= to; ++id) out << c.VariantLong(id) + QLatin1Char('|') + c.VariantShort(id);
+        return out;
+    };
+    const QStringList one = texts(single.Caches(), 10, 10 + FieldTextCaches::kVariantRowReads - 1);
+    statements.clear();
+    const QStringList whole = texts(fd.Caches(), 10, 1000);
+    EXPECT_EQ(statements.size(), FieldTextCaches::kVariantRowReads + 1);
+    EXPECT_TRUE(statements.last().endsWith("ORDER BY ID")) << statements.last().toStdString();
+    EXPECT_EQ(whole.mid(0, one.size()), one);
+    // read with the whole table: V1000 has no article number and the package 0805
+    EXPECT_EQ(whole.value(990), VariantLongText("V1000", "", "0805") + "|" + VariantShortText("V1000", "", "0805"));
+    const int before = int(statements.size());
+    EXPECT_EQ(fd.Caches().VariantLong(5000), QString());  // not in the table: no further read
+    EXPECT_EQ(statements.size(), before);
 }
 
 TEST_F(FieldTextHandlers, PartNameFallsBackToCombosThenCurrentPart) {
@@ -98,8 +126,11 @@ TEST_F(FieldTextHandlers, PartNameFallsBackToCombosThenCurrentPart) {
     EXPECT_EQ(Show(FieldText::Bauteil_ID, 3), "L 1u");      // orders page combo after the miss
     EXPECT_EQ(Show(FieldText::Bauteil_ID, 7), QString());   // the project combo is asked only when the orders combo is empty
     EXPECT_EQ(Show(FieldText::Bauteil_ID, 8), "current");
-    EXPECT_EQ(statements.size(), 1);
-    EXPECT_TRUE(statements.value(0).endsWith("WHERE o.Bauteil_ID > 0 AND (Archiv = 0 OR Archiv IS NULL)\nORDER BY ID"));
+    // one read per part asked for, never the names of every ordered part
+    EXPECT_EQ(statements.size(), 5);
+    EXPECT_TRUE(statements.value(0).endsWith("WHERE o.Bauteil_ID = :ID AND (Archiv = 0 OR Archiv IS NULL)")) << statements.value(0).toStdString();
+    EXPECT_EQ(Show(FieldText::Bauteil_ID, 1), "R 10k");
+    EXPECT_EQ(statements.size(), 5);
 
     bestellCount = 0;
     EXPECT_EQ(Show(FieldText::Bauteil_ID, 7), "from projects");
@@ -107,8 +138,8 @@ TEST_F(FieldTextHandlers, PartNameFallsBackToCombosThenCurrentPart) {
     fd.OrdersArchiveShown = [] { return true; };
     fd.ClearPartNameCache();
     EXPECT_EQ(Show(FieldText::Bauteil_ID, 2), "C 100n");
-    EXPECT_EQ(statements.size(), 2);
-    EXPECT_TRUE(statements.value(1).contains("WHERE o.Bauteil_ID > 0 AND Archiv = 1"));
+    EXPECT_EQ(statements.size(), 6);
+    EXPECT_TRUE(statements.value(5).contains("WHERE o.Bauteil_ID = :ID AND Archiv = 1"));
 }
 
 TEST_F(FieldTextHandlers, AddressFromContactListAndProjectCombo) {

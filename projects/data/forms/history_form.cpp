@@ -1,5 +1,7 @@
 #include "projects/data/forms/history_form.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -58,7 +60,15 @@ HistMenuItems MenuItems(QObject* menu) {
 
 // The fields only code writes and those the grids leave out.
 const char* const kReadOnly[] = {"ID", "Foto_ID", "Status", "FStatus", "AendDatum", "IDGUID", "IDGUIDT"};
-const char* const kHidden[] = {"ID", "Foto_ID", "GPreis", "IDGUID", "IDGUIDT"};
+const char* const kHidden[] = {"ID", "Foto_ID", "Adr_ID", "GPreis", "AendDatum", "IDGUID", "IDGUIDT"};
+// The grids' column titles of the entries' fields.
+const std::pair<const char*, const char*> kTitles[] = {
+    {"Projekt_ID", "Projekt"},        {"ProjektPos_ID", "ProjektPos"},     {"Projekteinzel_ID", "Einzelgerät"},
+    {"Kosten_ID", "Kostenv."},        {"Adr_ID", "Adresse"},               {"AdrK_ID", "Kontakt"},
+    {"Projekt", "Projekt Bez."},      {"FStatus", "B/F"},                  {"SNr", "Seriennummer"},
+    {"GNr", "Gerätenummer"},          {"FDatum", "Datum fertig"},          {"FVersion", "Version fertig"},
+    {"KundeBes", "Fehlerreport Kunde"}, {"RepNr", "RMA"},                  {"RepFehler", "Fehlercode"},
+    {"RepBes", "Reparaturreport"}};
 
 }  // namespace
 
@@ -208,6 +218,12 @@ void THistoryList::BuildTab() {
     search->setMaximumWidth(200);
     bar->addWidget(search);
     TSpeedButton* searchButton = MakeBarButton(owner_, k.searchButton, "Y", "Filter auf Projekt", top, bar, true);
+    if (list_ == HistoryList::Global) {
+        // the toggle of the extras page list's second detail panel (the projects page's rule)
+        TSpeedButton* det = MakeBarButton(owner_, "spHistDet", "▼", "", top, bar, true);
+        QObject::connect(det, &QAbstractButton::clicked, this,
+                         [this, det] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spHistDetClick"), det); }); });
+    }
     QObject::connect(searchButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(); }); });
     QObject::connect(search, &QLineEdit::returnPressed, this, [this, searchButton] {
         if (searchButton->Down()) RunLogged([this] { DoOpen(); });
@@ -222,12 +238,28 @@ void THistoryList::BuildTab() {
     auto* first = qobject_cast<QWidget*>(FindComponent(owner_, det));
     if (!first) first = MakeComponent<TPanel>(owner_, det, outer);
     first->setParent(outer);
-    auto* second = qobject_cast<QWidget*>(FindComponent(owner_, det + QStringLiteral("2")));
-    if (!second) second = MakeComponent<TPanel>(owner_, det + QStringLiteral("2"), outer);
+    // the extras page's list: the project's part of the details (panHistDet2, shown with a
+    // project) between the first panel and the toggled one (panHistDet3)
+    const bool global = list_ == HistoryList::Global;
+    const QString secondName = det + (global ? QStringLiteral("3") : QStringLiteral("2"));
+    auto* second = qobject_cast<QWidget*>(FindComponent(owner_, secondName));
+    if (!second) second = MakeComponent<TPanel>(owner_, secondName, outer);
     second->setParent(outer);
-    BuildDetail(first, second);
+    QWidget* middle = nullptr;
+    if (global) {
+        middle = qobject_cast<QWidget*>(FindComponent(owner_, det + QStringLiteral("2")));
+        if (!middle) middle = MakeComponent<TPanel>(owner_, det + QStringLiteral("2"), outer);
+        middle->setParent(outer);
+    }
+    BuildDetail(first, second, middle);
     outerCol->addWidget(first);
+    if (middle) outerCol->addWidget(middle);
     outerCol->addWidget(second);
+    if (middle) {
+        // the room the outer panel grows by stays below the panels; the bar keeps its height
+        top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        outerCol->addStretch(1);
+    }
     col->insertWidget(0, outer);
 
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
@@ -239,7 +271,7 @@ void THistoryList::BuildTab() {
     WireGridEditors();
 }
 
-void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
+void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle) {
     const HistoryListInfo& k = Info();
     auto speed = [&](const char* name, const char* caption, const char* hint, QWidget* parent) {
         auto* b = FindAs<TSpeedButton>(name);
@@ -351,21 +383,47 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
     effortRow->addStretch(1);
     add(1, "Aufwand", effortRow);
     ++r;
-    add(0, "Seriennummer", row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", first)}));
+    // the middle panel's grid (the extras page's list); else its rows stay in the first panel
+    QGridLayout* mid = nullptr;
+    int mr = 0;
+    if (middle) {
+        mid = new QGridLayout(middle);
+        mid->setContentsMargins(2, 2, 2, 2);
+        mid->setHorizontalSpacing(8);
+    }
+    auto addMid = [&](int column, const char* label, QLayout* l) {
+        mid->addWidget(new QLabel(QString::fromUtf8(label), middle), mr, column * 2);
+        mid->addLayout(l, mr, column * 2 + 1);
+    };
+    QWidget* serialHost = middle ? middle : first;
+    QHBoxLayout* serial = row({edit((p + QStringLiteral("SNr")).toLatin1().constData(), "SNr", serialHost)});
     const QString deviceNr = list_ == HistoryList::Project ? QStringLiteral("dbedH1GerNr") : p + QStringLiteral("GNr");
-    add(1, "Gerätenummer", row({edit(deviceNr.toLatin1().constData(), "GNr", first)}));
-    ++r;
-    add(0, "RMA",
-        row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", first),
-             speed(k.rmaButton, "...", "RMA Code erzeugen", first)}));
+    QHBoxLayout* deviceRow = row({edit(deviceNr.toLatin1().constData(), "GNr", serialHost)});
+    if (middle) {
+        addMid(0, "Seriennummer", serial);
+        addMid(1, "Gerätenummer", deviceRow);
+        ++mr;
+    } else {
+        add(0, "Seriennummer", serial);
+        add(1, "Gerätenummer", deviceRow);
+        ++r;
+    }
+    // RMA and error code: in the toggled panel of the extras page's list
+    QWidget* rmaHost = middle ? second : first;
+    QHBoxLayout* rmaRow = row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", rmaHost),
+                               speed(k.rmaButton, "...", "RMA Code erzeugen", rmaHost)});
     // the error code: the extension library's, or typed when it offers none
     const char* codeEdit = list_ == HistoryList::Project ? "dbedH1ErrCode" : list_ == HistoryList::Device ? "dbedH2ErrCode" : "dbedH3ErrCode";
     const char* codeButton = list_ == HistoryList::Project ? "spGetErrorCode" : list_ == HistoryList::Device ? "spGetErrorCode2" : "spGetErrorCode3";
-    QWidget* code = edit(codeEdit, "RepFehler", first);
-    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", first);
+    QWidget* code = edit(codeEdit, "RepFehler", rmaHost);
+    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", rmaHost);
     codeFct->setVisible(false);  // shown when the library offers its error codes
-    add(1, "Fehlercode", row({code, codeFct}));
-    ++r;
+    QHBoxLayout* codeRow = row({code, codeFct});
+    if (!middle) {
+        add(0, "RMA", rmaRow);
+        add(1, "Fehlercode", codeRow);
+        ++r;
+    }
     add(0, "Handbuch",
         row({edit((QStringLiteral("dbedHandbuch") + QLatin1String(k.docButton).mid(11)).toLatin1().constData(),
                   "Handbuch", first),
@@ -395,13 +453,22 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
         more->addWidget(new QLabel(QString::fromUtf8(label), second), m, column * 2);
         more->addLayout(l, m, column * 2 + 1);
     };
-    addMore(0, "Vorgehen", row({combo(k.procCombo, second)}));
+    if (middle) {
+        addMid(0, "Vorgehen", row({combo(k.procCombo, middle)}));
+    } else {
+        addMore(0, "Vorgehen", row({combo(k.procCombo, second)}));
+    }
     addMore(1, "Abrechnung", row({combo(k.billCombo, second)}));
+    if (middle) addMore(0, "RMA", rmaRow);
     ++m;
+    if (middle) {
+        addMore(0, "Fehlercode", codeRow);
+        ++m;
+    }
     if (k.costCombo) {
         // the jumps run their routines by name (<button>Click), wherever the list's sheet is built
         auto jump = [&](const char* name, const char* hint) {
-            TSpeedButton* b = speed(name, ">", hint, second);
+            TSpeedButton* b = speed(name, ">", hint, middle ? middle : second);
             if (!b->property("jumpConnected").toBool()) {
                 const QString handler = QLatin1String(name) + QStringLiteral("Click");
                 QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { CallHandler(owner_, handler, b); });
@@ -409,9 +476,21 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second) {
             }
             return b;
         };
-        addMore(0, "Kostenv.", row({combo(k.costCombo, second), jump(k.costJump, "Gehe zu Kostenvoranschlag")}));
-        addMore(1, "ProjektPos", row({combo(k.posCombo, second), jump(k.posJump, "Gehe zu Projekt Pos")}));
-        ++m;
+        QWidget* costHost = middle ? middle : second;
+        QHBoxLayout* cost = row({combo(k.costCombo, costHost), jump(k.costJump, "Gehe zu Kostenvoranschlag")});
+        QHBoxLayout* pos = row({combo(k.posCombo, costHost), jump(k.posJump, "Gehe zu Projekt Pos")});
+        if (middle) {
+            // the procedure's row is the panel's last: the panel ends 2 pixels below it
+            addMid(1, "Kostenv.", cost);
+            mr = 0;
+            addMid(2, "ProjektPos", pos);
+            mid->setRowStretch(2, 1);
+            for (int c : {1, 3, 5}) mid->setColumnStretch(c, 1);
+        } else {
+            addMore(0, "Kostenv.", cost);
+            addMore(1, "ProjektPos", pos);
+            ++m;
+        }
     }
     addMore(0, "Adresse", row({combo(k.addressCombo, second), speed(k.addressJump, ">", "Gehe zu Adresse", second)}));
     addMore(1, "Kontakt", row({combo(k.contactCombo, second)}));
@@ -452,10 +531,19 @@ void THistoryList::SetUpFields(TDataSet& ds) {
     ds.BeginFieldChanges();
     for (const char* n : kReadOnly)
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    for (const auto& [n, title] : kTitles)
+        if (TField* f = ds.FindField(QLatin1String(n))) f->SetDisplayLabel(QString::fromUtf8(title));
     for (const char* n : kHidden)
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (k.excludedColumn)
         if (TField* f = ds.FindField(QLatin1String(k.excludedColumn))) f->SetVisible(false);
+    // the project and device lists show their own project nowhere; a single device's list has
+    // neither project, position nor estimate
+    if (list_ != HistoryList::Global)
+        if (TField* f = ds.FindField(QStringLiteral("Projekt_ID"))) f->SetVisible(false);
+    if (list_ == HistoryList::Single)
+        for (const char* n : {"ProjektPos_ID", "Kosten_ID"})
+            if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (list_ == HistoryList::Single)
         if (TField* f = ds.FindField(QStringLiteral("Projekteinzel_ID"))) {
             f->SetVisible(false);

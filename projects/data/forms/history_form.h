@@ -93,7 +93,9 @@ private:
     bool Down(const char* name) const;
     QString Button(const char* what) const;
     void BuildTab();
-    void BuildDetail(QWidget* first, QWidget* second);
+    // middle: the extras page list's project panel (serial and device number, procedure, cost
+    // estimate and position); nullptr for the project page's lists.
+    void BuildDetail(QWidget* first, QWidget* second, QWidget* middle);
     // history_grid.cpp: the grid's in-grid editors.
     void WireGridEditors();
     void SelectEditor(QAbstractItemView* grid, TField* field, QWidget*& editor);

@@ -87,10 +87,10 @@ void TProjektPositions::CreateExtrasButton(QWidget* top, QHBoxLayout* bar) {
 // value and package (enabled while there are such positions), and the product price.
 void TProjektPositions::CreatePartLinkItems(TPopupMenu* menu) {
     if (Find("mnPPCopyItemVal")) return;
-    auto item = [this](const char* name, const char* caption, QMenu* on) {
+    auto item = [this](const char* name, const char* caption, QMenu* on, const char* click = nullptr) {
         auto* a = MakeComponent<QAction>(owner_, QLatin1String(name), QString::fromUtf8(caption), on);
         on->addAction(a);
-        const QString handler = QLatin1String(name) + QStringLiteral("Click");
+        const QString handler = click ? QLatin1String(click) : QLatin1String(name) + QStringLiteral("Click");
         QObject::connect(a, &QAction::triggered, this, [this, a, handler] { CallHandler(owner_, handler, a); });
         return a;
     };

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QSplitter>
 
@@ -48,6 +49,20 @@ const PositionKindInfo& positionKindInfo(RecordKind kind) {
 }
 
 namespace {
+
+// The right button's release on a button runs fn.
+class RightRelease : public QObject {
+public:
+    RightRelease(std::function<void()> fn, QObject* parent) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            fn_();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> fn_;
+};
 
 qint64 FieldId(const TDataSet* ds, const char* name) {
     if (!ds || !ds->Active() || ds->IsEmpty()) return 0;
@@ -244,34 +259,56 @@ void TProjektPositions::CreateComponents() {
     WireRecordEvents();
 
     // the filter buttons reopen with all filters; the variant button shows the menu
-    if (variantButton)
-        QObject::connect(variantButton, &QAbstractButton::clicked, this, [this, variantButton, k] {
-            RunLogged([&] {
-                variantButton->setDown(Filter().anyVariantTicked());
-                if (auto* menu = FindAs<TPopupMenu>(k.variantMenu); menu && !menu->isEmpty())
-                    menu->popup(variantButton->mapToGlobal(QPoint(0, variantButton->height())));
-            });
+    if (variantButton) {
+        // spFilterVarianteClick / spFilterVarianteMouseUp: the menu at the lower left corner
+        // of the button; popPPosVPopup: the button is down exactly while an item is ticked
+        const QString click = variantButton->objectName() + QStringLiteral("Click");
+        const QString mouseUp = variantButton->objectName() + QStringLiteral("MouseUp");
+        const QString popup = QLatin1String(k.variantMenu) + QStringLiteral("Popup");
+        auto showMenu = [this, variantButton, k, popup] {
+            CallHandler(owner_, popup, FindAs<TPopupMenu>(k.variantMenu));
+            if (auto* menu = FindAs<TPopupMenu>(k.variantMenu); menu && !menu->isEmpty())
+                menu->popup(variantButton->mapToGlobal(QPoint(0, variantButton->height())));
+        };
+        RegisterHandler(owner_, click, [showMenu](QObject*) { RunLogged(showMenu); });
+        RegisterHandler(owner_, mouseUp, [showMenu](QObject*) { RunLogged(showMenu); });
+        RegisterHandler(owner_, popup, [this, variantButton, k](QObject*) {
+            bool ticked = false;
+            if (auto* menu = FindAs<TPopupMenu>(k.variantMenu))
+                for (const QAction* a : menu->actions()) ticked = ticked || (a->isCheckable() && a->isChecked());
+            variantButton->setDown(ticked);
         });
+        QObject::connect(variantButton, &QAbstractButton::clicked, this,
+                         [this, variantButton, click] { CallHandler(owner_, click, variantButton); });
+        variantButton->installEventFilter(new RightRelease(
+            [this, variantButton, mouseUp] { CallHandler(owner_, mouseUp, variantButton); }, variantButton));
+        if (auto* menu = FindAs<TPopupMenu>(k.variantMenu))
+            QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu, popup] { CallHandler(owner_, popup, menu); });
+    }
+    // spPPFilterSMDClick / spPPFilterTopClick: the Tag is the value of the current position;
+    // the list filters on it while the button is down
     auto pressTag = [this](TSpeedButton* b, const char* field) {
         if (!b) return;
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, field] {
-            RunLogged([&] {
-                // the Tag is the value of the position current when the button goes down
-                if (b->Down()) SetTag(b, int(FieldId(q_.get(), field)));
-                VarianteClick(nullptr);
-            });
-        });
-    };
-    // spFilterGehVarianteClick: the variant of the current position, released without one
-    if (related) {
-        auto relatedClick = [this, related] {
-            if (related->Down()) SetTag(related, int(FieldId(q_.get(), "BauteilVariante_ID")));
-            if (related->Down() && Tag(related) < 1) related->setDown(false);
+        const QString handler = b->objectName() + QStringLiteral("Click");
+        auto press = [this, b, field] {
+            SetTag(b, int(FieldId(q_.get(), field)));
             VarianteClick(nullptr);
         };
-        QObject::connect(related, &QAbstractButton::clicked, this, [relatedClick] { RunLogged(relatedClick); });
-        RegisterHandler(owner_, related->objectName() + QStringLiteral("Click"),
-                        [relatedClick](QObject*) { RunLogged(relatedClick); });
+        RegisterHandler(owner_, handler, [press](QObject*) { RunLogged(press); });
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { CallHandler(owner_, handler, b); });
+    };
+    // spFilterGehVarianteClick / spPGFilterGehVarianteClick: the variant of the current
+    // position, released without one
+    if (related) {
+        auto relatedClick = [this, related] {
+            SetTag(related, int(FieldId(q_.get(), "BauteilVariante_ID")));
+            if (Tag(related) < 1) related->setDown(false);
+            VarianteClick(nullptr);
+        };
+        const QString handler = related->objectName() + QStringLiteral("Click");
+        RegisterHandler(owner_, handler, [relatedClick](QObject*) { RunLogged(relatedClick); });
+        QObject::connect(related, &QAbstractButton::clicked, this,
+                         [this, related, handler] { CallHandler(owner_, handler, related); });
     }
     pressTag(smd, "SMD");
     pressTag(side, "Top");

@@ -272,12 +272,11 @@ void TProjektRecords::CreateComponents() {
     if (auto* spPrint = FindAs<QAbstractButton>(k.btnPrint))
         QObject::connect(spPrint, &QAbstractButton::clicked, this,
                          [this, spPrint] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), spPrint); }); });
-    // the record's extras menu (popPExp / popPGExp) below the button
-    if (auto* spExp = FindAs<QAbstractButton>(k.btnExp)) {
-        const QString handler = kind_ == RecordKind::Project ? QStringLiteral("spPExpClick") : QStringLiteral("spPGExpClick");
+    // the record's extras menu below the button: one routine for both, the sender names the
+    // menu (spPGExp: popPGExp, else popPExp)
+    if (auto* spExp = FindAs<QAbstractButton>(k.btnExp))
         QObject::connect(spExp, &QAbstractButton::clicked, this,
-                         [this, spExp, handler] { RunLogged([&] { CallHandler(owner_, handler, spExp); }); });
-    }
+                         [this, spExp] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPExpClick"), spExp); }); });
     // the page's filter click reopens through the tree's queued change
     QObject::connect(filter, &QAbstractButton::clicked, this, [this, filter] {
         RunLogged([&] { CallHandler(owner_, QLatin1String(Info().filterButton) + QStringLiteral("Click"), filter); });
@@ -512,8 +511,9 @@ void TProjektRecords::NewRecord() {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("NewRecord"));
     TZQuery& q = *q_;
+    // the parent field may still be locked by the versioned record shown before the new one
     if (const std::optional<qint64> node = SelectedNodeId(); node && *node > 0)
-        q.FieldByName(QStringLiteral("ID_ID"))->SetAsLargeInt(*node);
+        WriteLocked(q.FieldByName(QStringLiteral("ID_ID")), qlonglong(*node));
     WriteLocked(q.FieldByName(QStringLiteral("Typ")), k.typ);
     WriteLocked(q.FieldByName(QStringLiteral("BKisteStatus")), 0);
     if (auto* pg = FindAs<TPageControl>(k.subTabs))

@@ -78,6 +78,9 @@ public:
     void PosStatusMenuPopup();
     void SetAllPositionsStatus(QObject* sender);
     void SetPPosStatus(int value);
+    // The project box (pageprojekt_status.cpp): mnPPProjKisteClick and popPMengePopup.
+    void OwnBoxClick();
+    void MengeMenuPopup();
 
     // The page's menus open through this seam (tests record them); the point is kept.
     std::function<void(QMenu* menu, const QPoint& global)> ShowPopup;
@@ -113,6 +116,15 @@ public:
     void DevicePriceIn();
 
 private:
+    // The record of the sheet shown for "Projektkiste bevorzugen".
+    struct OwnBoxInput {
+        bool recordSheet = false;  // tabPProjekt or tabPGeraet is shown
+        RecordKind kind = RecordKind::Project;
+        qint64 id = 0;      // GetProjektID / GetPGeraetID
+        qint64 ownBox = 0;  // its Kiste_ID
+        bool inBoxList = false;
+    };
+    OwnBoxInput OwnBoxShown() const;
     void CreateMengeMenu();
     void CreateStatusMenu();
     // The positions of the sheet shown: the project's on its sheet, otherwise the device's.

@@ -72,7 +72,6 @@ void TPageProjekt::CreateStatusMenu() {
         QObject::connect(a, &QAction::triggered, menu, [this, a, handler] { CallHandler(Owner(), handler, a); });
         return a;
     };
-    // its routine belongs to the project box; the item runs it once that is registered
     item("mnPPProjKiste", QStringLiteral("Projektkiste bevorzugen"), QStringLiteral("mnPPProjKisteClick"))->setCheckable(true);
     menu->addSeparator();
     for (int i = 0; i < 6; ++i)
@@ -83,6 +82,20 @@ void TPageProjekt::CreateStatusMenu() {
         RegisterHandler(Owner(), name, [fn](QObject* s) { Guarded([&] { fn(s); }); });
     };
     named(QStringLiteral("popPosStatusPopup"), [this](QObject*) { PosStatusMenuPopup(); });
+    named(QStringLiteral("mnPPProjKisteClick"), [this](QObject*) { OwnBoxClick(); });
+    named(QStringLiteral("popPMengePopup"), [this](QObject*) { MengeMenuPopup(); });
+    // the same item in the production-quantity menu, which runs its rule as it opens
+    if (auto* quantity = FindAs<TPopupMenu>(QStringLiteral("popPMenge")); quantity && !Find(QStringLiteral("mnPProjKiste"))) {
+        auto* own = MakeComponent<QAction>(Owner(), QStringLiteral("mnPProjKiste"), quantity);
+        own->setText(QStringLiteral("Projektkiste bevorzugen"));
+        own->setCheckable(true);
+        quantity->addSeparator();
+        quantity->addAction(own);
+        QObject::connect(own, &QAction::triggered, quantity,
+                         [this, own] { CallHandler(Owner(), QStringLiteral("mnPPProjKisteClick"), own); });
+        QObject::connect(quantity, &QMenu::aboutToShow, quantity,
+                         [this, quantity] { CallHandler(Owner(), QStringLiteral("popPMengePopup"), quantity); });
+    }
     named(QStringLiteral("mnPPSetClick"), [this](QObject* s) { SetAllPositionsStatus(s); });
     // called with the value in the sender's "Value" property (the command codes)
     named(QStringLiteral("SetPPosStatus"), [this](QObject* s) {
@@ -115,11 +128,10 @@ void TPageProjekt::PosStatusMenuPopup() {
             const TField* v = q.FindField(QStringLiteral("BauteilVariante_ID"));
             in.variantId = v && !v->IsNull() ? v->AsLargeInt() : 0;
         }
-        auto* rec = dynamic_cast<TDataSet*>(FindComponent(Owner(), QLatin1String(kindInfo(*kind).query)));
-        const TField* box = rec && rec->Active() && !rec->IsEmpty() ? rec->FindField(QStringLiteral("Kiste_ID")) : nullptr;
-        in.ownBox = box && !box->IsNull() ? box->AsLargeInt() : 0;
-        in.inBoxList = shared_.ProjKisteList.contains(*kind == RecordKind::Project ? GetProjektID() : GetPGeraetID());
     }
+    const OwnBoxInput box = OwnBoxShown();
+    in.ownBox = box.ownBox;
+    in.inBoxList = box.inBoxList;
     const PositionStatusMenu m = DecidePositionStatusMenu(in);
     if (auto* booking = FindAs<QAction>(QStringLiteral("mnPPBuchen"))) booking->setEnabled(m.bookingEnabled);
     if (auto* own = FindAs<QAction>(QStringLiteral("mnPPProjKiste"))) {
@@ -128,6 +140,53 @@ void TPageProjekt::PosStatusMenuPopup() {
     }
     for (const SetItem& s : kSetItems)
         if (auto* a = FindAs<QAction>(QLatin1String(s.name))) a->setEnabled(true);
+}
+
+TPageProjekt::OwnBoxInput TPageProjekt::OwnBoxShown() const {
+    OwnBoxInput in;
+    auto* pages = FindAs<TPageControl>(QStringLiteral("pgProjMain"));
+    const std::optional<RecordKind> kind =
+        activeKindStrict(pages && pages->ActivePage() ? pages->ActivePage()->objectName() : QString());
+    if (!kind) return in;
+    in.recordSheet = true;
+    in.kind = *kind;
+    in.id = *kind == RecordKind::Project ? GetProjektID() : GetPGeraetID();
+    auto* rec = dynamic_cast<TDataSet*>(FindComponent(Owner(), QLatin1String(kindInfo(*kind).query)));
+    const TField* box = rec && rec->Active() && !rec->IsEmpty() ? rec->FindField(QStringLiteral("Kiste_ID")) : nullptr;
+    in.ownBox = box && !box->IsNull() ? box->AsLargeInt() : 0;
+    in.inBoxList = in.id != 0 && shared_.ProjKisteList.contains(in.id);
+    return in;
+}
+
+// mnPPProjKisteClick: the project (device) of the sheet shown in or out of ProjKisteList; on
+// the way in, its stock list goes to the row of its own box.
+void TPageProjekt::OwnBoxClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnPPProjKisteClick"));
+    const OwnBoxInput in = OwnBoxShown();
+    if (!in.recordSheet || in.id == 0) return;
+    if (shared_.ProjKisteList.contains(in.id)) {
+        shared_.ProjKisteList.remove(in.id);
+        return;
+    }
+    shared_.ProjKisteList.insert(in.id);
+    if (in.ownBox <= 0) return;
+    const char* list = in.kind == RecordKind::Project ? "qLagerPPos" : "qLagerPGPos";
+    auto* stock = dynamic_cast<TDataSet*>(FindComponent(Owner(), QLatin1String(list)));
+    if (stock && stock->Active() && stock->Locate(QStringLiteral("Kiste_ID"), qlonglong(in.ownBox))) stock->RequestCentreRow();
+}
+
+// popPMengePopup: a pending input of the page reaches its field first; the booking needs
+// write access, the project box item follows the status menu's rule.
+void TPageProjekt::MengeMenuPopup() {
+    TraceScope t(QStringLiteral("TfrmMain.popPMengePopup"));
+    if (auto* sheet = FindAs<QWidget>(QStringLiteral("tabProjekt"))) sheet->setFocus();
+    if (auto* booking = FindAs<QAction>(QStringLiteral("mnProjMengeBuche"))) booking->setEnabled(!ReadOnlyModeOn());
+    const OwnBoxInput in = OwnBoxShown();
+    const OwnBoxItem item = DecideOwnBoxItem(in.recordSheet, in.ownBox, in.inBoxList);
+    if (auto* own = FindAs<QAction>(QStringLiteral("mnPProjKiste"))) {
+        own->setEnabled(item.enabled);
+        own->setChecked(item.checked);
+    }
 }
 
 void TPageProjekt::SetAllPositionsStatus(QObject* sender) {

@@ -6,6 +6,7 @@
 // of all lists.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -17,6 +18,9 @@
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "extras/forms/pagewissen.h"
+#include "foundation/dialogs.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
 #include "testutil.h"
 #include "topicpicker_fake.h"
@@ -76,6 +80,21 @@ protected:
         ASSERT_NE(n, nullptr) << path.toStdString();
         control<QTreeWidget>("tvWissen")->setCurrentItem(n);
         QCoreApplication::processEvents();
+    }
+    // Starts editing the cell of field in grdWissen's current row; the editor that opened.
+    QWidget* editCell(const char* field) {
+        auto* grid = control<TDBGrid>("grdWissen");
+        TDataSet* ds = wissen();
+        if (!grid || !ds) return nullptr;
+        const QModelIndex cell =
+            grid->model()->index(ds->CurrentRow(), grid->Model().ColumnOf(ds->FieldByName(QLatin1String(field))));
+        if (!cell.isValid()) return nullptr;
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && qobject_cast<QComboBox*>(w)) return w;
+        ADD_FAILURE() << "no editor on " << field;
+        return nullptr;
     }
     TPageWissen* page() {
         for (QObject* o : frm_->findChildren<QObject*>())
@@ -226,6 +245,118 @@ TEST_F(ExtrasPagesWindow, QuickSearchLocatesOrSearchesLiterally) {
     EXPECT_EQ(ids(wissen()).size(), 7);
 }
 
+// The grid's own editors: the topic column offers the topics of cboWissenThema and stores the
+// one chosen, the option columns their "ja|nein" list with the empty entry as NULL.
+TEST_F(ExtrasPagesWindow, GridEditorsForTopicAndOptions) {
+    seedNotes();
+    frm_->show();  // the grid opens its editors on a shown window
+    showWissen();
+    select(QStringLiteral("*"));
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 3));
+    QCoreApplication::processEvents();
+    auto* topic = qobject_cast<QComboBox*>(editCell("Thema"));
+    ASSERT_NE(topic, nullptr);
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty())
+        frm_->grab().save(shots + QStringLiteral("/knowledge-topic-editor.png"));
+    QStringList items;
+    for (int i = 0; i < topic->count(); ++i) items << topic->itemText(i);
+    EXPECT_EQ(items, (QStringList{"", "Bauteile", "Bauteile/Netzteile", "BauteileX", "O'Neil"}));
+    EXPECT_EQ(topic->currentText(), QStringLiteral("Bauteile"));
+    topic->setCurrentIndex(topic->findText(QStringLiteral("BauteileX")));
+    click("spWSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Thema FROM wissen WHERE ID=3")), QStringList{"BauteileX"});
+
+    // the option columns are hidden until the user shows them
+    TField* optB = wissen()->FieldByName(QStringLiteral("OptB"));
+    EXPECT_FALSE(optB->Visible());
+    optB->SetVisible(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 3));
+    struct Case {
+        int index;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{2, "2", "nein"}, {1, "1", "ja"}, {0, "NULL", ""}};
+    for (const Case& c : cases) {
+        auto* opt = qobject_cast<QComboBox*>(editCell("OptB"));
+        ASSERT_NE(opt, nullptr);
+        ASSERT_EQ(opt->count(), 3);
+        EXPECT_EQ(opt->itemText(2), QStringLiteral("nein"));
+        opt->setCurrentIndex(c.index);
+        emit opt->activated(c.index);  // the user's pick
+        EXPECT_EQ(wissen()->State(), TDataSetState::Edit) << c.index;
+        click("spWSave");
+        EXPECT_EQ(table(QStringLiteral("SELECT OptB FROM wissen WHERE ID=3")), QStringList{QLatin1String(c.stored)});
+        EXPECT_EQ(optB->DisplayText(), QLatin1String(c.shown));
+    }
+}
+
+// cboWissenKeyDown: the arrows do not step through the topics of a note that is not edited.
+TEST_F(ExtrasPagesWindow, TopicArrowsOnlyWhileEditing) {
+    seedNotes();
+    showWissen();
+    select(QStringLiteral("*"));
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 3));
+    QCoreApplication::processEvents();
+    auto* cbo = control<QComboBox>("cboWissenThema");
+    struct Case {
+        bool editing;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool moves;
+    };
+    const Case cases[] = {{false, Qt::Key_Down, Qt::NoModifier, false},
+                          {false, Qt::Key_Up, Qt::NoModifier, false},
+                          {true, Qt::Key_Down, Qt::NoModifier, true}};
+    for (const Case& c : cases) {
+        if (c.editing) wissen()->Edit();
+        const int before = cbo->currentIndex();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
+        QCoreApplication::sendEvent(cbo, &press);
+        EXPECT_EQ(cbo->currentIndex() != before, c.moves) << c.key << " editing " << c.editing;
+        EXPECT_EQ(wissen()->State(), c.editing ? TDataSetState::Edit : TDataSetState::Browse);
+    }
+    wissen()->Cancel();
+}
+
+// The note's label button prints its Info with the note's fields; a note without Info turns it off.
+TEST_F(ExtrasPagesWindow, LabelButtonPrintsTheNotesInfo) {
+    class Recording : public RecordingLabelDevice {
+    public:
+        explicit Recording(QStringList* texts) : RecordingLabelDevice(300, 300), texts_(texts) {
+            const int w = int(62 * 300 / 25.4);
+            setPaper(QRect(0, 0, w + 20, 3000), QRect(10, 0, w, 3000));
+        }
+        ~Recording() override {
+            for (const LabelOp& op : ops)
+                if (op.kind == LabelOp::Text) *texts_ << op.text;
+        }
+
+    private:
+        QStringList* texts_;
+    };
+    QStringList printed;
+    SetLabelSheetDevice([&printed] { return std::make_unique<Recording>(&printed); });
+    Dialogs::setPrintDialogRunner([](LabelDevice&) { return true; });
+    seedNotes();
+    exec(QStringLiteral("UPDATE wissen SET Info='Notiz $BEZEICHNUNG$' WHERE ID=1"));
+    showWissen();
+    select(QStringLiteral("*"));
+    auto* button = control<QAbstractButton>("spWInfoEtikett");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Drucke Etikett"));
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 3));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->isEnabled()) << "no Info";
+    ASSERT_TRUE(wissen()->Locate(QStringLiteral("ID"), 1));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(button->isEnabled());
+    click("spWInfoEtikett");
+    EXPECT_EQ(printed, QStringList{"Notiz Schaltregler"});
+    SetLabelSheetDevice({});
+    Dialogs::setPrintDialogRunner({});
+}
+
 TEST_F(ExtrasPagesWindow, SearchHitsOpenOnTheirSheet) {
     seedNotes();
     exec({"INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (41, NULL, 'Kalibrierung Netzteil', '2026-03-01')"});
@@ -292,6 +423,111 @@ TEST_F(ExtrasPagesWindow, WorkLogListsProjectEntriesEffortAndLinks) {
     EXPECT_EQ(hist->State(), TDataSetState::Browse);
 }
 
+// The work log's quick search: locating by name, Return and "*" switching to the search over the
+// entries' texts, Return with a plain text switching back; the arrows on a link combo only
+// while the entry is edited.
+TEST_F(ExtrasPagesWindow, WorkLogQuickSearchAndComboKeys) {
+    exec({"INSERT INTO historie (ID, Bezeichnung, Datum, Vorgehen) VALUES (51, 'Lotstelle', '2026-03-02', 1)",
+          "INSERT INTO historie (ID, Bezeichnung, Datum, Info) VALUES (52, 'Allgemein', '2026-03-01', 'Lotzinn')",
+          "INSERT INTO historie (ID, Bezeichnung, Datum) VALUES (53, 'Abgleich', '2026-03-03')"});
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    TDataSet* hist = dataset("qHist");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    auto* button = control<TSpeedButton>("spFilterHist");
+    auto* edit = control<QLineEdit>("edSchnellsucheHist");
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Schnellsuche"));
+    // button up: typing locates
+    type("edSchnellsucheHist", QStringLiteral("all"));
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("ID"))->AsInteger(), 52);
+    EXPECT_EQ(ids(hist).size(), 3);
+    struct Case {
+        const char* typed;  // typed after clearing the edit; "\n" presses Return
+        bool down;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"Lot\n", true, {"51", "52"}},  // the name of one, the Info of the other
+        {"\n", false, {"53", "51", "52"}},  // Return on a plain text releases the button
+        {"Ab*", true, {"53"}},           // "*" presses it
+        {"Ab*\n", true, {"53"}},        // Return on a text with "*" keeps it down
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        if (typed != QLatin1String("\n")) type("edSchnellsucheHist", typed.chopped(typed.endsWith(QLatin1Char('\n')) ? 1 : 0));
+        if (typed.endsWith(QLatin1Char('\n'))) QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->Down(), c.down) << c.typed;
+        EXPECT_EQ(ids(hist), c.shown) << c.typed;
+    }
+    // cboHistKeyDown
+    button->setDown(false);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 51));
+    QCoreApplication::processEvents();
+    auto* vorg = control<QComboBox>("cboHVorg");
+    ASSERT_EQ(vorg->currentIndex(), 1);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(vorg, &down);
+    EXPECT_EQ(vorg->currentIndex(), 1);
+    EXPECT_EQ(hist->State(), TDataSetState::Browse);
+    hist->Edit();
+    QCoreApplication::sendEvent(vorg, &down);
+    EXPECT_EQ(vorg->currentIndex(), 2) << "while the entry is edited the arrows work";
+    hist->Cancel();
+}
+
+// The work log's detail panels: the project's part (serial and device number, procedure, cost
+// estimate) shows with the toggled panel and a project; the detail area grows to hold what is
+// shown and does not shrink for an entry without project.
+TEST_F(ExtrasPagesWindow, WorkLogProjectPanelFollowsTheToggleAndTheProject) {
+    exec({"INSERT INTO projekt (ID, Bezeichnung) VALUES (7, 'Netzteil')",
+          "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (51, 7, 'Mit Projekt', '2026-03-02')",
+          "INSERT INTO historie (ID, Bezeichnung, Datum) VALUES (52, 'Ohne Projekt', '2026-03-01')"});
+    frm_->resize(1200, 900);
+    frm_->show();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    TDataSet* hist = dataset("qHist");
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenHist"), nullptr));
+    auto* det2 = control<QWidget>("panHistDet2");
+    auto* det3 = control<QWidget>("panHistDet3");
+    auto* outer = control<QWidget>("panHist");
+    auto* toggle = control<TSpeedButton>("spHistDet");
+    ASSERT_TRUE(det2 && det3 && outer && toggle);
+    for (const char* n : {"spHistSNr", "spHistGNr", "cboHVorg", "cboHKost"})
+        EXPECT_TRUE(det2->isAncestorOf(control<QWidget>(n))) << n;
+    for (const char* n : {"cboHAdr", "cboHAbrech", "spHistRepNr"}) EXPECT_TRUE(det3->isAncestorOf(control<QWidget>(n))) << n;
+    struct Case {
+        bool down;
+        int id;
+        bool projectPanel;
+    };
+    const Case cases[] = {{true, 51, true}, {true, 52, false}, {false, 51, false}, {true, 51, true}};
+    int grown = 0;
+    for (const Case& c : cases) {
+        if (toggle->Down() != c.down) click("spHistDet");
+        ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), c.id));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(det3->isVisible(), c.down) << c.id;
+        EXPECT_EQ(det2->isVisible(), c.projectPanel) << c.id << " down " << c.down;
+        if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty() && c.projectPanel)
+            frm_->grab().save(shots + QStringLiteral("/worklog-panels.png"));
+        if (c.projectPanel) {
+            // panHistDet2 ends 2 pixels below the procedure combo; the area holds it below the first
+            // panel (the toggled panel takes what room is left)
+            auto* vorg = control<QWidget>("cboHVorg");
+            EXPECT_NEAR(det2->height(), vorg->y() + vorg->height() + 2, 1);  // the combo centred in its row
+            const int h = control<QWidget>("panTopExtraHist")->height() + control<QWidget>("panHistDet")->height() + 23 +
+                          det2->height();
+            EXPECT_GT(outer->minimumHeight(), h);
+            grown = std::max(grown, outer->minimumHeight());
+        } else if (c.down) {
+            EXPECT_GE(outer->minimumHeight(), grown) << "the area does not shrink";
+        }
+    }
+}
+
 // The work log's own buttons: the jumps to the entry's cost estimate and single unit and the
 // export menu, clicked on the Extras page.
 TEST_F(ExtrasPagesWindow, WorkLogButtonsJumpAndOpenTheExportMenu) {
@@ -351,6 +587,53 @@ TEST_F(ExtrasPagesWindow, AppointmentsAroundTheTurnOfTheYear) {
         click(box);
     EXPECT_FALSE(t->Active());
     EXPECT_FALSE(control<QWidget>("spTerminPrint")->isEnabled());
+}
+
+// A double click on an order's or a single unit's line opens its page on the record; an order the
+// orders list does not hold (gone since the appointments were listed) leaves the extras page in front.
+TEST_F(ExtrasPagesWindow, AppointmentJumpsToOrdersAndSingleUnits) {
+    FakeClock clock(QDateTime(QDate(2026, 12, 30), QTime(9, 0)));
+    exec({"INSERT INTO bestellen (ID, Bezeichnung, Termin1, Archiv) VALUES (61, 'Lieferung', '2026-12-31', 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Termin1, Archiv) VALUES (62, 'Storniert', '2027-01-02', 0)",
+          "INSERT INTO projekt (ID, Bezeichnung) VALUES (7, 'Netzteil')",
+          "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, ServiceD, Status) VALUES (90, 7, 'NT 1', '2027-01-05', 0)",
+          "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, Status) VALUES (91, 7, 'NT 2', 0)"});
+    // the line of id double-clicked; meanwhile (after listing) runs before the click
+    auto jump = [&](qint64 id, const std::function<void()>& meanwhile = {}) {
+        showTab("pgMain", "tabExtras");
+        showTab("pgExtra", "tabExtraTermin");
+        ASSERT_TRUE(CallHandler(frm_, QStringLiteral("edTerminSuchChange"), nullptr));
+        TDataSet* t = dataset("qTermin");
+        ASSERT_TRUE(t && t->Active());
+        ASSERT_TRUE(t->Locate(QStringLiteral("ID"), qlonglong(id))) << id;
+        if (meanwhile) meanwhile();
+        QCoreApplication::processEvents();
+        auto* grid = control<TDBGrid>("grdTermin");
+        int col = 0;
+        while (col < grid->model()->columnCount() && grid->isColumnHidden(col)) ++col;
+        emit grid->doubleClicked(grid->model()->index(t->CurrentRow(), col));
+        QCoreApplication::processEvents();
+    };
+    auto front = [&] { return control<TPageControl>("pgMain")->ActivePage()->objectName(); };
+    ASSERT_NO_FATAL_FAILURE(jump(62, [&] { exec(QStringLiteral("DELETE FROM bestellen WHERE ID=62")); }));
+    EXPECT_EQ(front(), QStringLiteral("tabExtras")) << "the order is gone: back to the extras page";
+    ASSERT_TRUE(dataset("qBestell")->Active()) << "showing the orders page opened the list";
+    ASSERT_NO_FATAL_FAILURE(jump(61));
+    EXPECT_EQ(front(), QStringLiteral("tabBestell"));
+    EXPECT_EQ(dataset("qBestell")->FieldByName(QStringLiteral("ID"))->AsInteger(), 61);
+    // the single units: a list narrowed by its filter button is opened wide again
+    ASSERT_NO_FATAL_FAILURE(jump(90));
+    EXPECT_EQ(front(), QStringLiteral("tabProjekt"));
+    EXPECT_EQ(control<TPageControl>("pgProjMain")->ActivePage()->objectName(), QStringLiteral("tabPEinzelgeraet"));
+    TDataSet* units = dataset("qPEinzel");
+    ASSERT_TRUE(units && units->Active());
+    EXPECT_EQ(units->FieldByName(QStringLiteral("ID"))->AsInteger(), 90);
+    ASSERT_TRUE(units->Locate(QStringLiteral("ID"), qlonglong(91)));
+    control<TSpeedButton>("spPEFilter")->setDown(true);
+    ASSERT_TRUE(CallHandler(frm_, QStringLiteral("spPEFilterClick"), nullptr));
+    ASSERT_NO_FATAL_FAILURE(jump(90));
+    EXPECT_FALSE(control<TSpeedButton>("spPEFilter")->Down());
+    EXPECT_EQ(units->FieldByName(QStringLiteral("ID"))->AsInteger(), 90);
 }
 
 TEST_F(ExtrasPagesWindow, ReloadOfAllDataReopensBothLists) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/forms/fMain.h"
+#include "media/mp3player.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "app/mainshell.h"
 #include "database/connection.h"
@@ -701,6 +702,20 @@ TEST(ShowActivate, StartupErrorsShownOnce) {
     EXPECT_FALSE(f.FirstActivation);
 }
 
+// The player's list when no record is shown.
+class NoPlayList : public Mp3PlayList {
+public:
+    bool Active() const override { return false; }
+    int Count() const override { return 0; }
+    qint64 CurrentID() const override { return 0; }
+    QString CurrentPath() const override { return {}; }
+    QString CurrentText(const char*) const override { return {}; }
+    bool Eof() const override { return true; }
+    void Next() override {}
+    void First() override {}
+    void LocateAndCentre(qint64) override {}
+};
+
 TEST(ShowActivate, PlayingMinimisesPausedCloses) {
     struct C {
         int state;
@@ -708,7 +723,10 @@ TEST(ShowActivate, PlayingMinimisesPausedCloses) {
     } cases[] = {{1, false}, {2, true}, {0, true}};
     for (const auto& c : cases) {
         TfrmMain f;
-        f.MP3PlayState = c.state;
+        NoPlayList list;
+        TMp3PlayerCore player(list, nullptr);
+        player.MP3State = c.state;
+        f.MP3Player = &player;
         EXPECT_EQ(f.FormClose(), c.closes) << c.state;
     }
 }

@@ -160,6 +160,31 @@ TEST_F(HistoryWindow, NewEntryTakesTheProjectsDefaults) {
     EXPECT_TRUE(dialogs_.messages.join('|').contains(QStringLiteral("Bitte Bezeichnung eingeben!")));
 }
 
+TEST_F(HistoryWindow, GridsShowTheirColumnsUnderTheirTitles) {
+    openHistory();
+    auto headers = [this](const char* grid) {
+        QStringList out;
+        auto* g = control<TDBGrid>(grid);
+        if (!g) return out;
+        for (int c = 0; c < g->model()->columnCount(); ++c) out << g->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    const QStringList project = headers("grdHist1");
+    for (const char* shown : {"ProjektPos", "Kostenv.", "Kontakt", "Projekt Bez.", "B/F", "Seriennummer", "Datum fertig", "RMA"})
+        EXPECT_TRUE(project.contains(QString::fromUtf8(shown))) << shown << ": " << project.join('|').toStdString();
+    for (const char* hidden : {"ID", "Foto_ID", "Adr_ID", "Adresse", "Projekt", "Projekt_ID", "Einzelgerät", "Projekteinzel_ID",
+                               "GPreis", "AendDatum", "IDGUID", "IDGUIDT", "ProjektPos_ID", "Kosten_ID", "AdrK_ID"})
+        EXPECT_FALSE(project.contains(QString::fromUtf8(hidden))) << hidden;
+    showTab("pgProjMain", "tabPEinzelgeraet");
+    showTab("pgProjektEinzel", "tabPEHistorie");
+    settle();
+    const QStringList single = headers("grdHist3");
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_TRUE(single.contains(QStringLiteral("Kontakt"))) << single.join('|').toStdString();
+    for (const char* hidden : {"Projekt", "ProjektPos", "Kostenv.", "Einzelgerät", "Projekteinzel_ID"})
+        EXPECT_FALSE(single.contains(QString::fromUtf8(hidden))) << hidden << ": " << single.join('|').toStdString();
+}
+
 TEST_F(HistoryWindow, EffortKeysOfAReadOnlyWindowAreDropped) {
     openHistory();
     MainState().ReadOnlyMode = true;

@@ -390,14 +390,13 @@ TEST_F(MemoLinksWindow, HintOrSayingInTheStatusBar) {
 
 }  // namespace
 
-// The music page is not on the window yet: the test opens its dataset and presses its file
-// button. A chosen ".mp3" file marks the record as music and reads its tags; another file
-// or a cancelled choice leaves the kind alone.
+// The music page's file button: a chosen ".mp3" file marks the record as music and reads
+// its tags; another file or a cancelled choice leaves the kind alone.
 TEST_F(MemoLinksWindow, MusicFileButtonMarksAnMp3File) {
     begin();
-    // the music table is made only on request: its columns this button writes
-    exec({"CREATE TABLE mp3 (ID INTEGER NOT NULL PRIMARY KEY, FileTyp INTEGER, Handbuch VARCHAR(250))",
-          "INSERT INTO mp3 (ID, FileTyp) VALUES (1, 0)"});
+    // the music table is made only on request
+    CreateTableMP3(DB(), DB().TypeIndex());
+    exec({"INSERT INTO mp3 (ID, FileTyp, IDV2Titel) VALUES (1, 0, 'Lied')"});
     auto* q = dynamic_cast<TZQuery*>(dataset("qMP3"));
     ASSERT_NE(q, nullptr);
     q->SQL().SetText(QStringLiteral("SELECT * FROM mp3 ORDER BY ID"));

@@ -12,8 +12,10 @@
 #include "database/dataset.h"
 #include "foundation/clock.h"
 #include "mainwindow_fixture.h"
+#include "orders/bestell.h"
 #include "orders/forms/pagebestell.h"
 #include "ui/deletepolicy.h"
+#include "ui/fielddisplay.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
@@ -312,6 +314,39 @@ TEST_F(OrderDisplayWindow, ColoursAndPermissionsFollowTheLine) {
     EXPECT_TRUE(control<TDBEdit>("dbedBestInfo")->ControlReadOnly());
     EXPECT_EQ(brush(61, "Status"), TColor(0x00FFA0A0));
     EXPECT_EQ(brush(61, "Bezeichnung"), clBtnFace);
+}
+
+// The order list's offer and variant texts are read for the lines that show them, never
+// by reading every offer or variant of the database; a cleared cache reads them anew.
+TEST_F(OrderDisplayWindow, TextColumnsReadOnlyTheRowsTheyShow) {
+    start();
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    QStringList reads;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) {
+        if (sql.contains(QLatin1String("FROM bauteiladr")) || sql.contains(QLatin1String("FROM bauteilvariante l"))) reads << sql;
+    });
+    seed({"INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) "
+          "VALUES (11, 1, 6, 4, 'Z-547', 1, 0.5, 1)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Lief1_Adr_ID, Lief1_BauteilAdr_ID, Lief2_Adr_ID, "
+          "Lief2_BauteilAdr_ID, Bauteil_ID, BauteilVariante_ID, Archiv) VALUES (62, 'Bestellt', 1, 1, 8, 3, 10, 4, 11, 1, 5, 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Lief1_BauteilAdr_ID, BauteilVariante_ID, Archiv) "
+          "VALUES (63, 'Gelöscht', 0, 0, 1, 99, 98, 0)"});
+    auto text = [&](const char* name) { return list().FieldByName(QLatin1String(name))->AsString(); };
+    ASSERT_TRUE(list().Locate("ID", 62));
+    EXPECT_EQ(text("Lief1_BauteilAdr"), BestellOfferText("M-547", 3, 10.0, 4));
+    EXPECT_EQ(text("Lief2_BauteilAdr"), BestellOfferText("Z-547", 1, 0.5, 1));
+    EXPECT_EQ(text("BauteilVariante"), VariantLongText("BC547B", "", ""));
+    ASSERT_TRUE(list().Locate("ID", 63));  // an offer and a variant that are gone show nothing
+    EXPECT_EQ(text("Lief1_BauteilAdr"), QString());
+    EXPECT_EQ(text("BauteilVariante"), QString());
+    for (const QString& sql : reads) EXPECT_FALSE(sql.contains(QLatin1String("ORDER BY ID"))) << sql.toStdString();
+
+    exec("UPDATE bauteiladr SET BestellNr='M-548' WHERE ID=10");
+    page().ClearOfferCache();
+    list().Refresh();
+    ASSERT_TRUE(list().Locate("ID", 62));
+    EXPECT_EQ(text("Lief1_BauteilAdr"), BestellOfferText("M-548", 3, 10.0, 4));
+    DB().RemoveStatementListener(listener);
 }
 
 TEST_F(OrderEditWindow, InGridEditorsOfTheOrderGrid) {

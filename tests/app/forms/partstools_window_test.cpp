@@ -243,7 +243,10 @@ TEST_F(PartsToolsWindow, LedLineOfTheStockRow) {
             opened << port;
             return opens;
         };
-        p.sendAndWait = [&](const QByteArray& bytes, int wait) { sent << QString::fromLatin1(bytes) + "/" + QString::number(wait); };
+        p.sendAndWait = [&](const QByteArray& bytes, int wait) {
+            sent << QString::fromLatin1(bytes) + "/" + QString::number(wait);
+            return QString();
+        };
         p.close = [] {};
         return p;
     };

@@ -15,6 +15,7 @@
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_scan.h"
+#include "labels/forms/scancommand_form.h"
 #include "database/updatestatements.h"
 #include "labels/scanroutes.h"
 #include "media/forms/bildstrip.h"
@@ -257,9 +258,9 @@ TEST_F(PPosListWindow, ExtrasMenuTogglesTheTechnicalDataPanel) {
 TEST_F(PPosListWindow, ExtrasMenuTogglesTheStockPanel) {
     openPositions();
     const struct {
-        const char *sheet, *menu, *item, *panel, *handler;
-    } sides[] = {{"tabPPos", "popPPExp", "mnPPKisteBauteil", "panPPosKiste", "mnPPKisteBauteilClick"},
-                 {"tabPGPPos", "popPGPExp", "mnPGPKisteBauteil", "panPGPosKiste", "mnPGPKisteBauteilClick"}};
+        const char *sheet, *menu, *item, *panel, *handler, *splitter;
+    } sides[] = {{"tabPPos", "popPPExp", "mnPPKisteBauteil", "panPPosKiste", "mnPPKisteBauteilClick", "Splitter79"},
+                 {"tabPGPPos", "popPGPExp", "mnPGPKisteBauteil", "panPGPosKiste", "mnPGPKisteBauteilClick", "Splitter81"}};
     for (const auto& s : sides) {
         SCOPED_TRACE(s.sheet);
         auto* sheet = control<QWidget>(s.sheet);
@@ -274,11 +275,20 @@ TEST_F(PPosListWindow, ExtrasMenuTogglesTheStockPanel) {
         EXPECT_FALSE(shown());
         box->trigger();
         EXPECT_TRUE(shown());
+        // the splitter sits directly above the panel and goes with it
+        auto* splitter = control<QWidget>(s.splitter);
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_TRUE(splitter->isVisibleTo(sheet));
+        if (sheet->isVisible()) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(splitter->geometry().bottom() + 1, control<QWidget>(s.panel)->geometry().top());
+        }
         // the table file restores the tick and calls without sender
         box->setChecked(false);
         CallHandler(frm_, QLatin1String(s.handler), nullptr);
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(shown());
+        EXPECT_FALSE(splitter->isVisibleTo(sheet));
     }
 }
 
@@ -332,6 +342,22 @@ TEST_F(PPosListWindow, DevicePositionMenuFollowsItsRules) {
     ASSERT_TRUE(pos && pos->Active() && pos->Locate(QStringLiteral("ID"), 799));
     emit menu->aboutToShow();
     EXPECT_TRUE(toHist->isEnabled());
+    // the unit prices: from the parts while writable, into the device's part only with one
+    auto* price = control<QAction>("mnPGPEPreis");
+    auto* priceFrom = control<QAction>("mnPGPEPreisVon");
+    auto* priceIn = control<QAction>("mnPGPEPreisIn");
+    ASSERT_TRUE(price && priceFrom && priceIn);
+    EXPECT_EQ(price->text(), QStringLiteral("aktualisiere EPreis"));
+    EXPECT_EQ(priceFrom->text(), QStringLiteral("von Bauteil"));
+    EXPECT_EQ(priceIn->text(), QStringLiteral("In verknüpftes Bauteil"));
+    EXPECT_TRUE(menu->actions().contains(price));
+    EXPECT_TRUE(price->isEnabled());
+    EXPECT_TRUE(priceFrom->isEnabled());
+    EXPECT_FALSE(priceIn->isEnabled());
+    exec(QStringLiteral("UPDATE projekt SET BauteilVariante_ID=212 WHERE ID=106"));
+    dynamic_cast<TZQuery*>(dataset("qPGeraet"))->RefreshRecord();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(priceIn->isEnabled());
     // the device side's entry goes to the device's history
     toHist->trigger();
     settle();
@@ -343,6 +369,8 @@ TEST_F(PPosListWindow, DevicePositionMenuFollowsItsRules) {
     frm_->ToggleReadOnly();
     emit menu->aboutToShow();
     EXPECT_FALSE(toHist->isEnabled());
+    EXPECT_FALSE(price->isEnabled());
+    EXPECT_FALSE(priceIn->isEnabled());
     frm_->ToggleReadOnly();
 }
 

@@ -215,6 +215,29 @@ TEST_F(ProjVersionWindow, CopyWithPositions) {
     EXPECT_EQ(intValue(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE Bezeichnung='Netzteil (copy 1)'")), 1);
 }
 
+TEST_F(ProjVersionWindow, ANewVersionLocksTheProjectButNotItsCopyOrANewChild) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    answer_ = {QStringLiteral("Serie"), QStringLiteral("V2"), QStringLiteral("A")};
+    ASSERT_NO_FATAL_FAILURE(choose("popPExp", "mnPVersNew"));
+    ASSERT_TRUE(dataset("qProjekt")->FieldByName(QStringLiteral("ID_ID"))->ReadOnly()) << "the versioned record is locked";
+    // the copy of the versioned project is a living project with its living positions
+    ASSERT_NO_FATAL_FAILURE(choose("popProjCopy", "mnCpProjMit"));
+    const qint64 copy = intValue(QStringLiteral("SELECT ID FROM projekt WHERE Bezeichnung='Netzteil (copy)'"));
+    ASSERT_GT(copy, 0) << dialogs_.messages.join('|').toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT ID_ID, ProjektVersion_ID FROM projekt WHERE ID=%1").arg(copy)),
+              QStringList{QStringLiteral("101|NULL")});
+    EXPECT_EQ(table(QStringLiteral("SELECT Bezeichnung, ProjektVersion_ID FROM projektpos WHERE Projekt_ID=%1 ORDER BY Bezeichnung")
+                        .arg(copy)),
+              (QStringList{QStringLiteral("P1|NULL"), QStringLiteral("P2|NULL")}));
+    // a new project under the versioned one
+    ASSERT_NO_FATAL_FAILURE(select("tvProjekt", "Netzteil"));
+    click("spPNew");
+    TDataSet* p = dataset("qProjekt");
+    ASSERT_EQ(p->State(), TDataSetState::Insert) << dialogs_.messages.join('|').toStdString();
+    EXPECT_EQ(p->FieldByName(QStringLiteral("ID_ID"))->AsLargeInt(), 101);
+    click("spPAbort");
+}
+
 TEST_F(ProjVersionWindow, AFailedPositionCopyKeepsNoCopy) {
     ASSERT_NO_FATAL_FAILURE(open());
     exec(QStringLiteral("CREATE TRIGGER no_p2 BEFORE INSERT ON projektpos WHEN NEW.Bezeichnung='P2' "

@@ -82,3 +82,26 @@ TEST_F(QuickEntryTakeOver, OkTurnsTheRowsIntoPositionsAndCancelWritesNothing) {
     EXPECT_TRUE(frmSchnell()->qMem->IsEmpty());
     EXPECT_FALSE(frmSchnell()->isVisible());
 }
+
+// A row the database refuses: no row of the entry is stored (the updated one is as before),
+// the error is reported and the rows stay for another try, which stores each of them once.
+TEST_F(QuickEntryTakeOver, ARefusedRowStoresNoneAndKeepsTheRowsForTheRetry) {
+    const QStringList before = positions();
+    exec("CREATE TRIGGER refuse_q2 BEFORE INSERT ON projektpos WHEN NEW.Symbol = 'Q2' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    enter("btnOK");
+    EXPECT_EQ(positions(), before);
+    EXPECT_FALSE(dialogs_.messages.isEmpty());
+    ASSERT_NE(frmSchnell(), nullptr);
+    EXPECT_EQ(frmSchnell()->qMem->RecordCount(), 2);
+    EXPECT_EQ(dataset("qPPos")->RecordCount(), 6);  // the list shows what is stored
+    exec("DROP TRIGGER refuse_q2");
+    QTimer::singleShot(0, [] { frmSchnell()->findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); });
+    control<QAction>("mnPPSchnell")->trigger();
+    settle();
+    const QStringList after = positions();
+    ASSERT_EQ(after.size(), 2) << after.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("Q1|411|212|"))) << after[0].toStdString();
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("Q2|411|212|"))) << after[1].toStdString();
+    EXPECT_TRUE(frmSchnell()->qMem->IsEmpty());
+}

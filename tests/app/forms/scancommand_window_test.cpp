@@ -2,13 +2,22 @@
 // presses the page's stock buttons (or nothing on another page or in read-only mode), and the
 // log page's "2D" button offers the codes to print.
 #include <QAbstractButton>
+#include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
-#include "app/forms/mainwiring_scan.h"
+#include "labels/forms/fScaner.h"
+#include "labels/forms/labelprinter_qt.h"
+#include "labels/labeldevice.h"
+#include "labels/labelprinter.h"
+#include "labels/forms/scancommand_form.h"
 #include "foundation/logmsg.h"
 #include "labels/scancommand.h"
 #include "mainwindow_fixture.h"
@@ -183,4 +192,86 @@ TEST_F(ScanCommandWindow, OrderCodesTakeTheQuantityOverAndPressTheBookingButton)
     showTab("pgMain", "tabBauteil");
     RunScanCommand(frm_, QStringLiteral("F4>X"));
     EXPECT_TRUE(list.FieldByName(QStringLiteral("Lief_MengeVPE"))->IsNull());
+}
+
+TEST_F(ScanCommandWindow, ScannerAnalysisOpensFromTheMenuAndKeepsTheKeysToItself) {
+    start();
+    seed();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraLog");
+    click("spEx2DVorak");
+    auto* pop = control<QMenu>("pop2DVorak");
+    ASSERT_TRUE(pop && pop->isVisible());
+    pop->close();
+    frm_->setProperty("ScanBuffer", QString());
+    QStringList tabs, log;
+    QObject* owner = nullptr;
+    bool modal = false;
+    QString caption;
+    TfrmScaner::RunSeam() = [&](TfrmScaner& w) {
+        owner = w.parent();
+        modal = w.isModal();
+        caption = w.windowTitle();
+        w.show();
+        QCoreApplication::processEvents();
+        auto* pg = w.findChild<TPageControl*>(QStringLiteral("pgMain"));
+        for (int i = 0; pg && i < pg->count(); ++i) tabs << pg->tabText(i);
+        QWidget* list = w.findChild<QWidget*>(QStringLiteral("logKey"));
+        list->setFocus();
+        // a scanner's keys: Ctrl+A for the start character, then the code and Enter
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(list, QStringLiteral("Vorak:F2>-1"));
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* l = w.findChild<QListWidget*>(QStringLiteral("logKey"));
+        for (int i = 0; i < l->count(); ++i) log << l->item(i)->text();
+    };
+    control<QAction>("mnScanerAnalyse")->trigger();
+    TfrmScaner::RunSeam() = [](TfrmScaner& w) { w.exec(); };
+    EXPECT_EQ(owner, frm_);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(caption, QStringLiteral("Scanner Analyse"));
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("2D"), QStringLiteral("2D-Sonderzeichen"), QStringLiteral("1D")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("KP: [SOH]  01 1"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("KP: [CR]  0D 13")));
+    // the window is freed when it closes, and the main window collected none of the keys
+    EXPECT_EQ(frm_->findChild<TfrmScaner*>(), nullptr);
+    EXPECT_TRUE(frm_->property("ScanBuffer").toString().isEmpty());
+    EXPECT_DOUBLE_EQ(menge(), 10.0);
+}
+
+// The printed command code is one a scanner reads back: the DataMatrix on the label holds the
+// code, the caption stands under it.
+TEST_F(ScanCommandWindow, PrintedStockCodeReadsBackAsItsCommand) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dmtxread")).isEmpty()) GTEST_SKIP() << "dmtxread missing (dmtx-utils)";
+    start();
+    seed();
+    class OnePrinter : public PrinterCatalog {
+    public:
+        QStringList printers() const override { return {QStringLiteral("Recorder")}; }
+        QString current() const override { return QStringLiteral("Recorder"); }
+        bool select(const QString&) override { return true; }
+    } catalog;
+    RecordingLabelDevice device(300, 300);
+    device.setPaper(QRect(0, 0, 720, 4000), QRect(10, 30, 700, 3900));
+    SetMainLabelDevice(&device, &catalog);
+    MainLabelPrinter().printDialog = [](LabelDevice&) { return true; };
+    control<QAction>("mn2DVorakBL")->trigger();
+    SetMainLabelDevice(nullptr, nullptr);
+    QImage code;
+    QStringList texts;
+    for (const LabelOp& op : device.ops) {
+        if (op.kind == LabelOp::Image) code = op.image;
+        if (op.kind == LabelOp::Text) texts << op.text;
+    }
+    ASSERT_FALSE(code.isNull());
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Bauteil Lagerbuchung Menge -1")});
+    const QString file = dir_.file(QStringLiteral("code.png"));
+    QImage framed(code.width() + 40, code.height() + 40, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    QPainter(&framed).drawImage(20, 20, code);
+    ASSERT_TRUE(framed.save(file));
+    QProcess read;
+    read.start(QStringLiteral("dmtxread"), {file});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    EXPECT_EQ(read.readAllStandardOutput(), QByteArray("Vorak:F2>-1"));
 }

@@ -2,6 +2,7 @@
 // serial port, hidden without one.
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -56,7 +57,10 @@ TEST_F(StorageLedWindow, ThePositionsStockPlaceIsSent) {
     LedPortSeam() = [&sent] {
         LedPort p;
         p.open = [](const QString&) { return true; };
-        p.sendAndWait = [&sent](const QByteArray& bytes, int) { sent << bytes; };
+        p.sendAndWait = [&sent](const QByteArray& bytes, int) {
+            sent << bytes;
+            return QString();
+        };
         p.close = [] {};
         return p;
     };
@@ -117,6 +121,81 @@ TEST_F(StorageLedWindow, ThePositionsStockPlaceIsSent) {
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent.value(2), QByteArray("K;7;B12\r"));
     LedPortSeam() = savedPort;
+}
+
+
+// The device positions' LED button on a real serial line (a pseudo-terminal pair): the stock
+// place of the position's variant reaches the line and the log, a stock place of a related
+// variant is no candidate while the position does not allow related variants, and a
+// position of kind 1 sends nothing.
+TEST_F(StorageLedWindow, TheDevicePositionsStockPlaceReachesTheSerialLine) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const QString port = QString::fromLocal8Bit(name);
+    COMPort.clear();
+    writeIni(("[Programm]\nCOMPort=" + port + "\n").toUtf8());
+    ASSERT_NO_FATAL_FAILURE(start());
+    test::ProjektFixture::seed([this](const QString& sql) { exec(sql); });
+    exec({"UPDATE bauteilkiste SET Kiste_ID=7, LagerNr=' B12 ' WHERE ID=601",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Status, SMD, Bezeichnung) VALUES (203, 401, 4, 0, 0, 'Ersatz')",
+          "UPDATE bauteilvariante SET BauteilVerwandt_ID=4 WHERE ID=201",
+          "UPDATE bauteilkiste SET BauteilVariante_ID=203, Kiste_ID=8, LagerNr='C3' WHERE ID=602",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Art, Verwandt, Bezeichnung, Menge) "
+          "VALUES (811, 106, 401, 201, 0, 0, 'Modul', 1)",
+          "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Art, Verwandt, Bezeichnung, Menge) "
+          "VALUES (812, 106, 401, 201, 1, 0, 'Beipack', 1)"});
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    showTab("pgProjMain", "tabPGeraet");
+    auto* tv = control<QTreeView>("tvPGeraet");
+    tv->expandAll();
+    const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8("Messgerät"), 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+    showTab("pgGeraet", "tabPGPos");
+    CallHandler(frm_, QStringLiteral("qPGPosDoOpen"), nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* button = control<QWidget>("spPGLED");
+    ASSERT_TRUE(button && !button->isHidden());
+    auto received = [master] {
+        QByteArray got;
+        char buf[256];
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) break;
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, int(n));
+        }
+        return got;
+    };
+    auto press = [this](qint64 position) {
+        EXPECT_TRUE(dataset("qPGPos")->Locate(QStringLiteral("ID"), qlonglong(position)));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        CallHandler(frm_, QStringLiteral("spPGLEDClick"), control<QWidget>("spPGLED"));
+    };
+    // the panel hidden: the only place of the variant itself (the related one is not allowed)
+    control<QAction>("mnPGPKisteBauteil")->trigger();
+    ASSERT_FALSE(control<QAction>("mnPGPKisteBauteil")->isChecked());
+    press(811);
+    EXPECT_EQ(received(), QByteArray("K;7;B12\r"));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Send to ") + port + QString::fromUtf8(": K;7;B12¶")));
+    const int logged = logLines().filter(QStringLiteral("Send to ")).size();
+    // kind 1 never sends
+    press(812);
+    EXPECT_TRUE(received().isEmpty());
+    EXPECT_EQ(logLines().filter(QStringLiteral("Send to ")).size(), logged);
+    // the panel shown: its current stock row is sent as it is
+    control<QAction>("mnPGPKisteBauteil")->trigger();
+    press(811);
+    TDataSet* stock = dataset("qLagerPGPos");
+    ASSERT_TRUE(stock && stock->Active());
+    EXPECT_EQ(stock->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 601);
+    EXPECT_EQ(received(), QByteArray("K;7;B12\r"));
+    close(slave);
+    close(master);
 }
 
 }  // namespace

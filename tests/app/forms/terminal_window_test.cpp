@@ -1,8 +1,13 @@
 // The serial terminal in the window the program builds, over a pty pair (the slave is the
 // port of the table file): connecting with the stored settings, received bytes shown and
 // counted, a send line with a hex token and CR arriving on the other end, disconnecting, the
-// shutdown ending both threads; the conversion tables listed from the settings rows.
+// shutdown ending both threads; the conversion tables listed from the settings rows and edited
+// in their dialog; the placements of the settings text and the table list.
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +24,9 @@
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "extras/terminal.h"
+#include "extras/forms/fTermCustom.h"
 #include "extras/forms/fTermParam.h"
+#include "extras/terminaltables.h"
 #include "extras/terminalsession.h"
 #include "ui/forms/components.h"
 #include "mainwindow_fixture.h"
@@ -151,6 +158,10 @@ TEST_F(TerminalWindow, SendAFileAndSaveTheLog) {
     EXPECT_EQ(got.left(4), QByteArray("\x10\x27\x00\x00", 4));  // 10000 little-endian
     EXPECT_EQ(got.mid(4), data);
     EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
+    // the next choice starts at the file sent last; cancelled, nothing more is sent
+    click("spTermSendFile");
+    EXPECT_EQ(dialogs_.openStarts.value(1), file);
+    EXPECT_EQ(control<QLineEdit>("edTxCnt")->text(), QStringLiteral("10000"));
     // the log: the view's lines as UTF-8
     control<QRadioButton>("rbTermAnsi")->setChecked(true);
     ASSERT_EQ(::write(master_, "Grüße\r\n", 9), 9);
@@ -244,6 +255,121 @@ TEST_F(TerminalWindow, ConversionTablesFromTheSettingsRows) {
     control<QRadioButton>("rbTermAnsi")->setChecked(true);
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("rbTermChange"), control<QRadioButton>("rbTermAnsi")));
     EXPECT_FALSE(cbo->isEnabled());
+}
+
+// The dialog of the conversion tables, reached from the page: custom mode with no table opens
+// it and Cancel goes back to ANSI; templates, a name asked again while taken, a rename to a
+// taken name reverted, a byte's text and line breaks edited, copy and delete; OK writes the
+// rows and the page lists them, keeping the chosen table.
+TEST_F(TerminalWindow, ConversionTableDialog) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    frm_->show();  // the page laid out: its buttons take clicks where they are drawn
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraTerminal");
+    auto saved = TfrmTermCustom::Runner();
+    int shown = 0;
+    std::function<bool(TfrmTermCustom&)> answer = [](TfrmTermCustom&) { return false; };
+    TfrmTermCustom::Runner() = [&](TfrmTermCustom& f) {
+        ++shown;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Terminal Bearbeiten Datenwandlung"));
+        return answer(f);
+    };
+    // no table yet: choosing the custom mode opens the dialog, cancelling it goes back
+    click("rbTermCustom");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(control<QRadioButton>("rbTermAnsi")->isChecked());
+    EXPECT_FALSE(control<QComboBox>("cboTermCustom")->isEnabled());
+
+    answer = [&](TfrmTermCustom& f) {
+        EXPECT_EQ(f.tvDatenwandlung->topLevelItemCount(), 0);
+        EXPECT_FALSE(f.spCopy->isEnabled());
+        EXPECT_FALSE(f.chklstBytes->isEnabled());
+        EXPECT_EQ(f.spNew->cursor().shape(), Qt::BitmapCursor) << "the context-menu cursor over the menu button";
+        QTest::mouseClick(f.spNew, Qt::LeftButton);
+        EXPECT_TRUE(f.popNeu->isVisible()) << "the button opens the template menu";
+        f.popNeu->hide();
+        dialogs_.inputs = {QStringLiteral("HEX")};
+        f.mnVorlHex->trigger();
+        // the proposed name is taken: asked again with what was typed
+        dialogs_.inputs = {QStringLiteral("HEX"), QStringLiteral("Text")};
+        dialogs_.inputValues.clear();
+        f.mnVorlAnsi->trigger();
+        EXPECT_EQ(dialogs_.inputValues, (QStringList{"ANSI", "HEX"}));
+        EXPECT_EQ(dialogs_.prompts.value(0), QStringLiteral("Bitte die Bezeichnung eingeben:"));
+        EXPECT_EQ(f.tvDatenwandlung->currentItem()->text(0), QStringLiteral("Text"));
+        EXPECT_EQ(f.chklstBytes->count(), 256);
+        EXPECT_EQ(f.chklstBytes->item(65)->text(), QStringLiteral("065: A"));
+        EXPECT_EQ(f.chklstBytes->item(13)->checkState(), Qt::Checked);
+        EXPECT_EQ(f.chklstBytes->item(10)->checkState(), Qt::Unchecked);
+        // the line break after LF instead of CR, and a text with a comma, a blank and quotes
+        f.chklstBytes->item(13)->setCheckState(Qt::Unchecked);
+        f.chklstBytes->item(10)->setCheckState(Qt::Checked);
+        f.chklstBytes->setCurrentRow(65);
+        dialogs_.inputs = {QStringLiteral("A, \"a\"")};
+        f.chklstBytesDblClick();
+        EXPECT_EQ(f.chklstBytes->item(65)->text(), QStringLiteral("065: A, \"a\""));
+        // renamed to a taken name: the old name stays
+        f.tvDatenwandlung->currentItem()->setText(0, QStringLiteral("HEX"));
+        EXPECT_EQ(f.tvDatenwandlung->currentItem()->text(0), QStringLiteral("Text"));
+        // a copy, then deleted: the previous table is selected (the copy sorts last)
+        dialogs_.inputs = {QStringLiteral("Zweit")};
+        QTest::mouseClick(f.spCopy, Qt::LeftButton);
+        EXPECT_EQ(f.tvDatenwandlung->currentItem()->text(0), QStringLiteral("Zweit"));
+        EXPECT_EQ(f.chklstBytes->item(65)->text(), QStringLiteral("065: A, \"a\""));
+        QTest::mouseClick(f.spDelete, Qt::LeftButton);
+        EXPECT_EQ(f.tvDatenwandlung->currentItem()->text(0), QStringLiteral("Text"));
+        EXPECT_EQ(f.tvDatenwandlung->topLevelItemCount(), 2);
+        if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty()) {
+            f.show();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            f.grab().save(shots + QStringLiteral("/terminal-tables.png"));
+        }
+        QTest::mouseClick(f.btnOK, Qt::LeftButton);
+        return f.result() == QDialog::Accepted;
+    };
+    click("spTermDW");
+    EXPECT_EQ(shown, 2);
+    auto* cbo = control<QComboBox>("cboTermCustom");
+    ASSERT_EQ(cbo->count(), 2);
+    EXPECT_EQ(cbo->itemText(0), QStringLiteral("HEX"));
+    EXPECT_EQ(cbo->itemText(1), QStringLiteral("Text"));
+    const TTermTableRows rows = LoadTermTables(DB(), false);
+    ASSERT_EQ(rows.tables.size(), 2u);
+    const TTermTable& text = rows.tables[1].table;
+    EXPECT_EQ(text.texts.value(65), QStringLiteral("A, \"a\""));
+    EXPECT_EQ(text.breaks.count(true), 1);
+    EXPECT_TRUE(text.breaks.value(10));
+
+    // the chosen table stays chosen after OK; the dialog shows what was stored
+    cbo->setCurrentIndex(1);
+    answer = [&](TfrmTermCustom& f) {
+        EXPECT_EQ(f.tvDatenwandlung->topLevelItemCount(), 2);
+        f.tvDatenwandlung->setCurrentItem(f.tvDatenwandlung->topLevelItem(1));
+        EXPECT_EQ(f.chklstBytes->item(10)->checkState(), Qt::Checked);
+        QTest::mouseClick(f.btnOK, Qt::LeftButton);
+        return f.result() == QDialog::Accepted;
+    };
+    click("spTermDW");
+    EXPECT_EQ(cbo->currentText(), QStringLiteral("Text"));
+    EXPECT_EQ(LoadTermTables(DB(), false).tables.size(), 2u);
+    TfrmTermCustom::Runner() = saved;
+}
+
+TEST_F(TerminalWindow, SettingsTextAndTableListSitBesideTheirLabels) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraTerminal");
+    frm_->resize(1200, 800);
+    frm_->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty())
+        frm_->grab().save(shots + QStringLiteral("/terminal-page.png"));
+    auto right = [](QWidget* w) { return w->mapTo(w->window(), QPoint(w->width(), 0)).x(); };
+    auto left = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
+    EXPECT_EQ(control<QLabel>("lbTermVerbindungParam")->text(), QStringLiteral("Verbindungsparameter:"));
+    EXPECT_EQ(left(control<QWidget>("lbTermParam")) - right(control<QWidget>("lbTermVerbindungParam")), 9);
+    EXPECT_EQ(left(control<QWidget>("cboTermCustom")) - right(control<QWidget>("rbTermCustom")), 9);
+    EXPECT_EQ(left(control<QWidget>("spTermDW")) - right(control<QWidget>("cboTermCustom")), 2);
 }
 
 }  // namespace

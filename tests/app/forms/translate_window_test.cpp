@@ -484,6 +484,11 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
         EXPECT_FALSE(bytes.contains("\nStrings." + QByteArray::number(n) + "=")) << n;
     }
     EXPECT_TRUE(bytes.contains("frmTecDataShowInline_Lng"));
+    TLangList dump;
+    dump.loadFromFile(path);
+    EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom")), QStringLiteral("Terminal Bearbeiten Datenwandlung"));
+    EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom.btnCancel")), QStringLiteral("Abbruch"));
+    EXPECT_EQ(dump.value(QStringLiteral("frmTermParam")), QStringLiteral("Terminal Parameter"));
     EXPECT_TRUE(QFileInfo(QDir(TempDir).filePath(QStringLiteral("Vorak_btn.bmp"))).isFile());
     EXPECT_TRUE(logLines().contains(QStringLiteral("Current Language saved into \"") + path + QLatin1Char('"')));
 }

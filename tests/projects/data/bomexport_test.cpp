@@ -1,8 +1,12 @@
 // The bill-of-materials lines: grouping by variant, else by exact value and case; positions of
 // status 5 left out; NULL quantities add nothing; lines in the order of their first position.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 
+#include "../../database/schema_testdb.h"
 #include "database/dataset.h"
+#include "database/queryfactory.h"
 #include "projects/data/bomexport.h"
 
 using namespace vorak;
@@ -135,5 +139,71 @@ TEST(BomExport, TheListFromThePositions) {
     EXPECT_FALSE(bom.FieldByName(QStringLiteral("Verwandt"))->Visible());
     EXPECT_TRUE(bom.FieldByName(QStringLiteral("Wert"))->Visible());
 }
+
+
+// The offers under a line: those of its variant and of its related variants, none of a
+// variant that is deleted, of kind 1 or not available / discontinued, whether it is the
+// line's own or a related one; a variant without relation has only its own.
+class BomDetailDb : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        SCHEMA_SCRATCH_ENGINE(db, GetParam(), tmp, "bomdetail.db");
+        test::createTables(*db, {QStringLiteral("bauteilvariante"), QStringLiteral("bauteiladr"), QStringLiteral("adr")});
+        const char* const rows[] = {
+            "INSERT INTO adr (ID, Bezeichnung) VALUES (1, 'Reichelt')",
+            // group 3: 7 itself, 8 available, 9 discontinued, 10 of kind 1, 11 deleted, 12 not available
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht, ArtikelNr) VALUES "
+            "(7, 1, 3, 0, NULL, NULL, 'A7')",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht) VALUES (8, 1, 3, NULL, 1, NULL)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht) VALUES (9, 1, 3, 0, 7, NULL)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht) VALUES (10, 1, 3, 1, NULL, NULL)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht) VALUES (11, 1, 3, 0, NULL, 1)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare, Geloescht) VALUES (12, 1, 3, 0, 6, NULL)",
+            // 20 without relation, 21 discontinued
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare) VALUES (20, 2, NULL, 0, NULL)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, BauteilVerwandt_ID, Art, BWare) VALUES (21, 2, NULL, 0, 7)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (107, 1, 7, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (108, 1, 8, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (109, 1, 9, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (110, 1, 10, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (111, 1, 11, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (112, 1, 12, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (120, 2, 20, 1)",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID) VALUES (121, 2, 21, 1)",
+        };
+        for (const char* r : rows) db->conn->ExecSQL(QString::fromUtf8(r));
+    }
+    QStringList offers(int variant) {
+        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(db->conn.get()));
+        q->SQL().SetText(BomDetailSql().join(QLatin1Char('\n')));
+        q->ParamByName(QStringLiteral("VID"))->SetAsInteger(variant);
+        q->Open();
+        QStringList out;
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->FieldByName(QStringLiteral("ID"))->AsString() + QLatin1Char('|') +
+                       q->FieldByName(QStringLiteral("AdrBezeichnung"))->AsString();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    test::TempDir tmp;
+    std::unique_ptr<test::ScratchDb> db;
+};
+
+TEST_P(BomDetailDb, OffersOfTheVariantAndItsAvailableRelatives) {
+    const struct {
+        int variant;
+        QStringList offers;
+    } cases[] = {
+        {7, {"107|Reichelt", "108|Reichelt"}},
+        {8, {"107|Reichelt", "108|Reichelt"}},
+        {9, {"107|Reichelt", "108|Reichelt"}},  // its own offer not, those of its available relatives
+        {20, {"120|Reichelt"}},
+        {21, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(offers(c.variant), c.offers) << c.variant;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BomDetailDb, ::testing::Values("sqlite", "postgresql", "mysql", "firebird"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

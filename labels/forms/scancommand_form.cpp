@@ -1,22 +1,18 @@
-// The program's own command codes on the main window: the executor that a scanned "Vorak:" code
-// reaches (it presses the page's own buttons, so their checks, questions and transactions apply
-// unchanged) and the log page's menu pop2DVorak that prints the codes.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring_scan.h"
+#include "labels/forms/scancommand_form.h"
+
 #include "database/dataset.h"
-#include "extras/forms/fHilfe.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
+#include "labels/forms/fScaner.h"
 #include "labels/forms/labelprinter_qt.h"
 #include "labels/labelprinter.h"
 #include "labels/scancommand.h"
-#include "orders/forms/pagebestell.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
@@ -24,12 +20,33 @@ namespace vorak {
 
 namespace {
 
-TDataSet* datasetOf(TfrmMain* frm, const char* name) { return dynamic_cast<TDataSet*>(FindComponent(frm, QLatin1String(name))); }
+// The host of a wired form, owned by the form.
+class TScanCommands : public QObject {
+public:
+    TScanCommands(QObject* form, std::unique_ptr<ScanCommandHost> host) : QObject(form), host(std::move(host)) {
+        setObjectName(QStringLiteral("ScanCommands"));
+    }
+    std::unique_ptr<ScanCommandHost> host;
+};
+
+ScanCommandHost* hostOf(QObject* frm) {
+    auto* c = frm->findChild<TScanCommands*>(QStringLiteral("ScanCommands"), Qt::FindDirectChildrenOnly);
+    return c ? c->host.get() : nullptr;
+}
+
+// The object name of the sheet a page control shows ("" when none).
+QString activeSheet(QObject* frm, const char* pageControl) {
+    auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
+    TTabSheet* sheet = pg ? pg->ActivePage() : nullptr;
+    return sheet ? sheet->objectName() : QString();
+}
+
+TDataSet* datasetOf(QObject* frm, const char* name) { return dynamic_cast<TDataSet*>(FindComponent(frm, QLatin1String(name))); }
 
 bool editing(const TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
 
 // Presses a button when it is there and enabled.
-bool press(TfrmMain* frm, const char* name) {
+bool press(QObject* frm, const char* name) {
     auto* b = FindComponentAs<QAbstractButton>(frm, QLatin1String(name));
     if (!b || !b->isEnabled()) return false;
     b->click();
@@ -37,7 +54,7 @@ bool press(TfrmMain* frm, const char* name) {
 }
 
 // The amount into the field, then plus or minus.
-void stockChange(TfrmMain* frm, const char* edit, const char* plus, const char* minus, const ScanCommandAction& a) {
+void stockChange(QObject* frm, const char* edit, const char* plus, const char* minus, const ScanCommandAction& a) {
     auto* ed = FindComponentAs<QLineEdit>(frm, QLatin1String(edit));
     if (!ed) return;
     ed->setText(QString::number(a.amount));
@@ -52,7 +69,7 @@ qint64 currentId(const TDataSet* ds) {
 
 // "F3>PP": the position's booking as the status menu offers it, then the next position with the
 // same stock place chosen when it lists it.
-void bookPosition(TfrmMain* frm) {
+void bookPosition(QObject* frm) {
     auto* menu = FindComponentAs<QMenu>(frm, QStringLiteral("popPosStatus"));
     CallHandler(frm, QStringLiteral("popPosStatusPopup"), menu);
     auto* book = FindComponentAs<QAction>(frm, QStringLiteral("mnPPBuchen"));
@@ -78,7 +95,7 @@ void writeStatus(TDataSet* ds, int status) {
     f->SetReadOnly(readOnly);
 }
 
-void deviceStatus(TfrmMain* frm, int status) {
+void deviceStatus(QObject* frm, int status) {
     TDataSet* ds = datasetOf(frm, "qPEinzel");
     if (!ds || !ds->Active() || ds->IsEmpty()) return;
     if (!editing(ds)) ds->Edit();
@@ -88,7 +105,7 @@ void deviceStatus(TfrmMain* frm, int status) {
 
 // "F3>HS": the history tab of the record kind shown, a new entry through its New button or the
 // current one, named "Scan" with the status.
-void historyStatus(TfrmMain* frm, const char* pageControl, const char* tab, const char* change, const char* query,
+void historyStatus(QObject* frm, const char* pageControl, const char* tab, const char* change, const char* query,
                    const char* newButton, const ScanCommandAction& a) {
     auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
     auto* sheet = FindComponentAs<TTabSheet>(frm, QLatin1String(tab));
@@ -109,7 +126,7 @@ void historyStatus(TfrmMain* frm, const char* pageControl, const char* tab, cons
     ds->Post();
 }
 
-void runAction(TfrmMain* frm, const ScanCommandAction& a) {
+void runAction(QObject* frm, ScanCommandHost& host, const ScanCommandAction& a) {
     using A = ScanCommandAction;
     switch (a.kind) {
         case A::Nothing: break;
@@ -131,7 +148,7 @@ void runAction(TfrmMain* frm, const ScanCommandAction& a) {
         case A::OrderQuantity:
         case A::OrderDelivered:
         case A::OrderStored:
-            if (frm->PageBestell) frm->PageBestell->dbedBestellMenge1DblClick();
+            host.OrderQuantityTakeOver();
             QCoreApplication::processEvents();
             if (a.kind == A::OrderDelivered) press(frm, "btnBestellLiefBuch");
             if (a.kind == A::OrderStored) press(frm, "btnBestellLagerBuch");
@@ -151,40 +168,40 @@ std::function<bool(const QString&, const QString&)>& commandCodePrinter() {
     return p;
 }
 
-void printCode(TfrmMain* frm, const QString& code, const QString& caption) {
+void printCode(QObject* frm, const QString& code, const QString& caption) {
     try {
         if (commandCodePrinter()) {
             commandCodePrinter()(code, caption);
             return;
         }
-        static PrinterLabelDevice device;
-        static QtPrinterCatalog catalog(device);
-        static LabelPrinter printer(device, catalog);
+        LabelPrinter& printer = MainLabelPrinter();
         printer.extraLength = DruckInfoEtikettAdd;
         printer.Print2DCode(code, caption);
     } catch (const std::exception& e) {
-        frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        if (ScanCommandHost* host = hostOf(frm)) host->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), int(clLogError));
     }
 }
 
 }  // namespace
 
-void RunScanCommand(TfrmMain* frm, const QString& command) {
+void RunScanCommand(QObject* frm, const QString& command) {
+    ScanCommandHost* host = hostOf(frm);
+    if (!host) return;
     ScanCommandState s;
     TDataSet* orders = datasetOf(frm, "qBestell");
-    s.readOnly = frm->ReadOnlyMode() || (orders && orders->ReadOnly());
+    s.readOnly = host->ReadOnlyMode() || (orders && orders->ReadOnly());
     // a scan never presses a button behind a question or a picker
     s.modalOpen = QApplication::activeModalWidget() != nullptr;
-    s.mainPage = ActiveSheetName(frm, "pgMain");
-    s.partsSubPage = ActiveSheetName(frm, "pgBauteil");
-    s.projectMain = ActiveSheetName(frm, "pgProjMain");
-    s.projectSub = ActiveSheetName(frm, "pgProjekt");
-    s.deviceSub = ActiveSheetName(frm, "pgGeraet");
-    s.devicePosSub = ActiveSheetName(frm, "pgGeraetPos");
+    s.mainPage = activeSheet(frm, "pgMain");
+    s.partsSubPage = activeSheet(frm, "pgBauteil");
+    s.projectMain = activeSheet(frm, "pgProjMain");
+    s.projectSub = activeSheet(frm, "pgProjekt");
+    s.deviceSub = activeSheet(frm, "pgGeraet");
+    s.devicePosSub = activeSheet(frm, "pgGeraetPos");
     try {
-        runAction(frm, DecideScanCommand(ParseScanCommand(command), s));
+        runAction(frm, *host, DecideScanCommand(ParseScanCommand(command), s));
     } catch (const std::exception& e) {
-        frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+        host->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), int(clLogError));
     }
 }
 
@@ -192,9 +209,11 @@ void SetCommandCodePrinter(std::function<bool(const QString& code, const QString
     commandCodePrinter() = std::move(printer);
 }
 
-void WireScanCommands(TfrmMain* frm) {
+void WireScanCommands(QObject* frm, std::unique_ptr<ScanCommandHost> owned) {
+    ScanCommandHost* host = owned.get();
+    new TScanCommands(frm, std::move(owned));
     auto* pop = FindComponentAs<QMenu>(frm, QStringLiteral("pop2DVorak"));
-    if (!pop) pop = MakeComponent<TPopupMenu>(frm, QStringLiteral("pop2DVorak"), frm);
+    if (!pop) pop = MakeComponent<TPopupMenu>(frm, QStringLiteral("pop2DVorak"), qobject_cast<QWidget*>(frm));
     auto add = [frm](QMenu* on, const QString& name, const QString& caption, const QString& code) {
         auto* a = MakeComponent<QAction>(frm, name, frm);
         a->setText(caption);
@@ -230,11 +249,16 @@ void WireScanCommands(TfrmMain* frm) {
     pop->addAction(analysis);
     QObject::connect(analysis, &QAction::triggered, frm,
                      [frm, analysis] { CallHandler(frm, QStringLiteral("mnScanerAnalyseClick"), analysis); });
+    // the scanner analysis: modal, owned by the main window, freed when it closes
+    RegisterHandler(frm, QStringLiteral("mnScanerAnalyseClick"), [frm](QObject*) {
+        TfrmScaner w(qobject_cast<QWidget*>(frm));
+        TfrmScaner::RunSeam()(w);
+    });
     auto* help = MakeComponent<QAction>(frm, QStringLiteral("mn2DVorakHilfe"), frm);
     help->setText(QStringLiteral("Hilfe"));
     help->setProperty("HelpContext", 585);
     pop->addAction(help);
-    QObject::connect(help, &QAction::triggered, frm, [help] { LaunchCHMHelp(help->property("HelpContext").toInt()); });
+    QObject::connect(help, &QAction::triggered, frm, [host, help] { host->ShowHelp(help->property("HelpContext").toInt()); });
 
     // the log page's button (it calls this by name): the menu below it, the button in its Tag
     RegisterHandler(frm, QStringLiteral("spEx2DVorakClick"), [frm, pop](QObject* sender) {
