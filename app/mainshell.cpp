@@ -234,6 +234,7 @@ std::vector<TEnableRule> buildRules() {
             return e.rw() && e.ds(QStringLiteral("qProjekt")).intField(QStringLiteral("ProjektVersion_ID")) == 0;
         });
     add("mnPPEPreis", as("spPPBauteil"));
+    add("mnPGPEPreis", [](const Env& e, const Sofar&) { return e.rw() && e.ds(QStringLiteral("qPGPos")).openNotEmpty(); });
     add("cboPKAdr", as("spGetKVCode"));
     add("cboPKAdr1", asAndMore("spGetKVCode", "cboPKAdr1"));
     for (const char* n : {"cboPKPBauteil", "spPKPBauteil"})

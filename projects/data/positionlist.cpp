@@ -287,6 +287,23 @@ qint64 IdValue(const TField* f) { return f->IsNull() ? 0 : f->AsLargeInt(); }
 
 }  // namespace
 
+std::optional<double> OfferTierPrice(const std::vector<UnitPriceOffer>& offers, double menge) {
+    if (offers.empty()) return std::nullopt;
+    auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    const double m = std::nearbyint(menge);
+    // the tier of the quantity: the first row not above it, else the last (smallest)
+    const UnitPriceOffer* o = &offers.back();
+    for (const UnitPriceOffer& x : offers)
+        if (isNull(x.epMenge) || x.epMenge.toDouble() <= m) {
+            o = &x;
+            break;
+        }
+    double price = isNull(o->ePreis) ? 0 : o->ePreis.toDouble();
+    const double vpe = std::nearbyint(isNull(o->vpeMenge) ? 0.0 : o->vpeMenge.toDouble());
+    if (vpe > 1) price /= vpe;
+    return price;
+}
+
 void PositionUnitPrice(TDataSet& ds, const CalcTotalFn& calcTotal) {
     TraceScope t(QStringLiteral("TfrmMain.qPPosGetBauteilEP"));
     if (!ds.Active() || ds.IsEmpty()) return;
@@ -328,20 +345,12 @@ void PositionUnitPrice(TDataSet& ds, const CalcTotalFn& calcTotal) {
     }
     if (fromOffers) {
         q->Open();
-        if (q->IsEmpty()) return clearPrice();
-        // the tier of the quantity: the first row not above it, else the last (smallest)
-        const double m = std::nearbyint(menge->IsNull() ? 0.0 : menge->AsFloat());
-        q->First();
-        while (!q->Eof() && !q->Fields(1)->IsNull() && q->Fields(1)->AsFloat() > m) {
-            q->Next();
-            if (q->Eof()) {
-                q->Last();
-                break;
-            }
-        }
-        price = q->Fields(0)->IsNull() ? 0 : q->Fields(0)->AsFloat();
-        const double vpe = std::nearbyint(q->Fields(2)->IsNull() ? 0.0 : q->Fields(2)->AsFloat());
-        if (vpe > 1) price /= vpe;
+        std::vector<UnitPriceOffer> offers;
+        for (q->First(); !q->Eof(); q->Next())
+            offers.push_back({q->Fields(0)->AsVariant(), q->Fields(1)->AsVariant(), q->Fields(2)->AsVariant()});
+        const std::optional<double> tier = OfferTierPrice(offers, menge->IsNull() ? 0.0 : menge->AsFloat());
+        if (!tier) return clearPrice();
+        price = *tier;
     }
     if (!ePreis->IsNull() && ePreis->AsFloat() == price) return;
     EnsureEditing(ds);

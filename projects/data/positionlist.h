@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -86,6 +87,15 @@ QString ChoiceText(const QStringList& tickedNames);
 // is closed or empty, or the price is unchanged.
 using CalcTotalFn = std::function<void(TField* price, TField* quantity, TField* discount, TField* total)>;
 void PositionUnitPrice(TDataSet& ds, const CalcTotalFn& calcTotal);
+// One supplier offer as the price rule reads it (NULL as an invalid QVariant).
+struct UnitPriceOffer {
+    QVariant ePreis, epMenge, vpeMenge;
+};
+// The price of the tier of a quantity over offers sorted by EPMenge descending and EPreis
+// ascending: the first offer whose EPMenge (NULL: any) is not above the quantity rounded to a
+// whole number, else the last; divided by VPEMenge when that rounds to more than 1.
+// nullopt without offers.
+std::optional<double> OfferTierPrice(const std::vector<UnitPriceOffer>& offers, double menge);
 
 // Status text of a position: 0 and NULL empty, 1..7 the status names, others the number.
 QString PositionStatusText(const QVariant& status);

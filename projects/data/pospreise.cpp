@@ -1,6 +1,10 @@
 #include "projects/data/pospreise.h"
 
+#include <QHash>
+#include <QPair>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -76,21 +80,62 @@ QStringList PositionPriceRefreshSQL(qint64 owner) {
             QStringLiteral(" AND Bauteil_ID>0 AND BauteilVariante_ID>0")};
 }
 
-int RefreshPositionPrices(TZConnection& conn, qint64 owner, const CalcTotalFn& calcTotal) {
+int RefreshPositionPrices(TZConnection& conn, qint64 owner) {
     TraceScope t(QStringLiteral("RefreshPositionPrices"));
     TransactionGuard tx(conn);
-    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
-    q->SetUpdateTable(QStringLiteral("projektpos"));
+    std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
+    struct Row {
+        qint64 id = 0, part = 0, variant = 0;
+        QVariant ePreis, menge;
+    };
+    std::vector<Row> rows;
     q->SQL().SetText(PositionPriceRefreshSQL(owner).join(QLatin1Char('\n')));
     q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({q->Fields(0)->AsLargeInt(), IntOf(q->Fields(4)->AsVariant()), IntOf(q->Fields(5)->AsVariant()),
+                        q->Fields(1)->AsVariant(), q->Fields(3)->AsVariant()});
+    q->Close();
+    // the variants' own prices and their offers, each read once for all rows
+    const QString variants = QStringLiteral("(SELECT BauteilVariante_ID FROM projektpos WHERE Projekt_ID=") +
+                             QString::number(owner) + QStringLiteral(" AND Bauteil_ID>0 AND BauteilVariante_ID>0)");
+    QHash<qint64, double> own;
+    q->SQL().SetText(QStringLiteral("SELECT ID, EPreis FROM bauteilvariante WHERE ID IN ") + variants);
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        own.insert(q->Fields(0)->AsLargeInt(), q->Fields(1)->IsNull() ? 0.0 : q->Fields(1)->AsFloat());
+    q->Close();
+    QHash<QPair<qint64, qint64>, std::vector<UnitPriceOffer>> offers;
+    q->SQL().SetText(QStringLiteral("SELECT BauteilVariante_ID, Bauteil_ID, EPreis, EPMenge, VPEMenge FROM bauteiladr WHERE "
+                                    "BauteilVariante_ID IN ") +
+                     variants + QStringLiteral("\nORDER BY BauteilVariante_ID, Bauteil_ID, EPMenge DESC, EPreis ASC"));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        offers[{q->Fields(0)->AsLargeInt(), q->Fields(1)->AsLargeInt()}].push_back(
+            {q->Fields(2)->AsVariant(), q->Fields(3)->AsVariant(), q->Fields(4)->AsVariant()});
+    q->Close();
     int written = 0;
-    for (q->First(); !q->Eof(); q->Next()) {
-        PositionUnitPrice(*q, calcTotal);
-        if (!Editing(*q)) continue;
-        q->Post();
+    for (const Row& r : rows) {
+        std::optional<double> price = own.value(r.variant, 0.0);
+        if (*price == 0) {
+            const auto found = offers.constFind({r.variant, r.part});
+            price = found == offers.constEnd() ? std::nullopt
+                                               : OfferTierPrice(*found, IsNull(r.menge) ? 0.0 : r.menge.toDouble());
+        }
+        const QString where = QStringLiteral(" WHERE ID=") + QString::number(r.id);
+        if (!price) {
+            // without offers the price and its total are cleared
+            if (IsNull(r.ePreis)) continue;
+            conn.ExecSQL(QStringLiteral("UPDATE projektpos SET EPreis=NULL, GPreis=NULL") + where);
+        } else {
+            if (!IsNull(r.ePreis) && r.ePreis.toDouble() == *price) continue;
+            if (IsNull(r.menge))
+                conn.ExecSQL(QStringLiteral("UPDATE projektpos SET EPreis= :EP, GPreis=NULL") + where, {{QStringLiteral("EP"), *price}});
+            else
+                conn.ExecSQL(QStringLiteral("UPDATE projektpos SET EPreis= :EP, GPreis= :GP") + where,
+                             {{QStringLiteral("EP"), *price}, {QStringLiteral("GP"), *price * r.menge.toDouble()}});
+        }
         ++written;
     }
-    q->Close();
     tx.Commit();
     return written;
 }

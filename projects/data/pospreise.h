@@ -24,9 +24,11 @@ void AssignPositionVariant(TZConnection& conn, TDataSet& ds, qint64 variant, con
 // The three lines of the refresh's updatable query over the positions of a project or
 // device (owner) that have part and variant.
 QStringList PositionPriceRefreshSQL(qint64 owner);
-// The unit-price rule on every row of that query, each changed row posted; the number of
-// rows written. Runs in the caller's transaction (or its own).
-int RefreshPositionPrices(TZConnection& conn, qint64 owner, const CalcTotalFn& calcTotal);
+// The unit-price rule (OfferTierPrice over the variant's own price and its offers) on every
+// row of that query, each changed row written with GPreis := EPreis × Menge (the query reads
+// no discount); the number of rows written. The variants' prices and offers are read once for
+// all rows. Runs in the caller's transaction (or its own).
+int RefreshPositionPrices(TZConnection& conn, qint64 owner);
 
 // The texts a new part is made from.
 struct PositionTexts {

@@ -148,6 +148,14 @@ TEST(ReadOnly, EnableRulesOnFixtures) {
         {"spPNew1 on a project", [](FixtureEnv& e) { e.open("qProjekt", {{"ProjektVersion_ID", 0}}); }, "spPNew1", true},
         {"spPDokuDatum archived", [](FixtureEnv& e) { e.open("qDoku", {{"Archiv", 1}}); }, "spPDokuDatum", false},
         {"cboPECase needs a part", [](FixtureEnv& e) { e.open("qPEinzel", {{"Bauteil_ID", 0}}); }, "cboPECase", false},
+        {"mnPGPEPreis, device positions closed", [](FixtureEnv&) {}, "mnPGPEPreis", false},
+        {"mnPGPEPreis with device positions", [](FixtureEnv& e) { e.open("qPGPos", {{"ID", 801}}); }, "mnPGPEPreis", true},
+        {"mnPGPEPreis with device positions, RO",
+         [](FixtureEnv& e) {
+             e.open("qPGPos", {{"ID", 801}});
+             e.rwMode = false;
+         },
+         "mnPGPEPreis", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -368,6 +368,13 @@ void TProjektKosten::TakeOverPositions(bool single) {
     source->FetchAllRows();
     TZConnection& conn = *l.Connection();
     Bulk(l, QStringLiteral("TfrmMain.mnPKPProjPosClick"), [&] {
+        // the estimate's total once after all lines, not after every line's post
+        struct TotalOnce {
+            TProjektKosten* self;
+            bool was;
+            ~TotalOnce() { self->suspendTotal_ = was; }
+        } totalOnce{this, suspendTotal_};
+        suspendTotal_ = true;
         // the lines as they stand, kept in step with what the action adds
         QList<TakeOverLine> shown;
         QList<qint64> ids;
@@ -460,6 +467,8 @@ void TProjektKosten::TakeOverPositions(bool single) {
                 shown[at] = line;
             }
         }
+        suspendTotal_ = totalOnce.was;
+        UpdateTotal(true);
     });
 }
 

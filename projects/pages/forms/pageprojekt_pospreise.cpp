@@ -134,6 +134,8 @@ void TPageProjekt::AssignPart(RecordKind kind, qint64 part, qint64 variant) {
     SelectById(partCombo, part);
     if (partCombo) CallHandler(Owner(), QLatin1String(k.partCombo) + QStringLiteral("Change"), partCombo);
     if (!Editing(q)) q.Edit();
+    // a part the combo does not list yet is stored all the same
+    if (IdOf(&q, "Bauteil_ID") != part) SetId(q, "Bauteil_ID", part);
     SetId(q, "BauteilVariante_ID", variant);
     SelectById(FindAs<QComboBox>(QLatin1String(k.caseCombo)), variant);
     SetId(q, "BauteilVariante_ID", variant);
@@ -212,7 +214,7 @@ void TPageProjekt::RefreshUnitPrices(RecordKind kind) {
     BulkEdit(*list, QLatin1String(project ? "TfrmMain.mnPPEPreisClick_Set" : "TfrmMain.mnPGPEPreisClick_Set"), [&] {
         // an edit in progress is saved first: the list is read again afterwards
         if (Editing(q)) q.Post();
-        RefreshPositionPrices(q.Connection() ? *q.Connection() : DB(), owner, list->CalcTotal);
+        RefreshPositionPrices(q.Connection() ? *q.Connection() : DB(), owner);
         // hidden rows were written too: the list is read again
         list->DoOpen();
     });

@@ -100,6 +100,14 @@ protected:
         a->trigger();
         settle();
     }
+    // With VORAK_SHOTS naming a folder: the window as the user sees it.
+    void shot(const char* name) {
+        const QString shots = qEnvironmentVariable("VORAK_SHOTS");
+        if (shots.isEmpty()) return;
+        frm_->resize(1400, 800);
+        settle();
+        frm_->grab().save(shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     test::PartPickerFake picker{QStringLiteral("bc8*")};
 };
 
@@ -112,6 +120,7 @@ TEST_F(PositionPartsWindow, PartButtonGivesTheVariantItsPackageAndTierPrice) {
     at(705);  // T5 without part
     auto* button = control<QAbstractButton>("spPPBauteil");
     EXPECT_EQ(button->toolTip(), QStringLiteral("Auswahl Bauteil"));
+    EXPECT_TRUE(button->isVisible()) << "on the positions' bar";
     ASSERT_TRUE(button->isEnabled());
     picker.answer = {{int(PositionFixture::Part), 215}};
     click("spPPBauteil");
@@ -134,6 +143,7 @@ TEST_F(PositionPartsWindow, PartButtonGivesTheVariantItsPackageAndTierPrice) {
     EXPECT_EQ(control<QComboBox>("cboPPosBauteil")->currentText(), QStringLiteral("Transistor"));
     EXPECT_EQ(control<QComboBox>("cboPPosCase")->currentData().toLongLong(), 215);
     EXPECT_TRUE(stored(705, "Bauteil_ID").isNull()) << "not posted";
+    shot("positionparts_project");
     q->Post();
     EXPECT_EQ(stored(705, "BauteilVariante_ID").toLongLong(), 215);
     // the same choice again changes nothing, the search text is still kept
@@ -320,4 +330,17 @@ TEST_F(PositionPartsWindow, DeviceTotalIntoItsVariant) {
     menuItem("popPGPExpPopup", "mnPGPEPreisVon");
     EXPECT_DOUBLE_EQ(stored(801, "EPreis").toDouble(), 1);
     EXPECT_TRUE(stored(803, "EPreis").isNull());
+}
+
+// A part made after the page last filled its combos is stored all the same.
+TEST_F(PositionPartsWindow, PartNotYetInTheComboIsStored) {
+    openPlatine();
+    exec({"INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (460, 1, 'Neu')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, EPreis) VALUES (260, 460, 2)"});
+    at(705);
+    picker.answer = {{460, 260}};
+    click("spPPBauteil");
+    EXPECT_EQ(field("Bauteil_ID").toLongLong(), 460);
+    EXPECT_EQ(field("BauteilVariante_ID").toLongLong(), 260);
+    EXPECT_DOUBLE_EQ(field("EPreis").toDouble(), 2);
 }

@@ -130,7 +130,7 @@ TEST_P(PosPreise, PriceRefreshWritesTheLinkedPositionsOfTheOwnerOnly) {
     const int listener = db->conn->AddStatementListener([&updates](const QString& sql, StatementKind) {
         if (sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) ++updates;
     });
-    EXPECT_EQ(RefreshPositionPrices(*db->conn, 5, &PosPreise::total), 1);
+    EXPECT_EQ(RefreshPositionPrices(*db->conn, 5), 1);
     db->conn->RemoveStatementListener(listener);
     EXPECT_EQ(updates, 1);
     EXPECT_DOUBLE_EQ(value(1, "EPreis").toDouble(), 2.5);
@@ -141,23 +141,25 @@ TEST_P(PosPreise, PriceRefreshWritesTheLinkedPositionsOfTheOwnerOnly) {
     EXPECT_DOUBLE_EQ(value(5, "EPreis").toDouble(), 1);
 }
 
-TEST_P(PosPreise, PriceRefreshFailingOnARowWritesNone) {
-    for (int id : {1, 2})
+INSTANTIATE_TEST_SUITE_P(Engines, PosPreise, ::testing::Values("sqlite", "postgresql", "mysql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(PosPreiseRules, PriceRefreshRefusedOnARowWritesNone) {
+    test::TempDir tmp;
+    auto db = test::ScratchDb::sqlite(tmp.file(QStringLiteral("refused.sq3")));
+    test::createTables(*db, {QStringLiteral("projektpos"), QStringLiteral("bauteilvariante"), QStringLiteral("bauteiladr")});
+    for (const char* r : kVariants)
+        if (!QString::fromUtf8(r).contains(QLatin1String("gehause"))) db->conn->ExecSQL(QString::fromUtf8(r));
+    for (int id : {1, 2, 3})
         db->conn->ExecSQL(QStringLiteral("INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Menge, EPreis) "
                                          "VALUES (%1, 5, 411, 211, 2, 1)")
                               .arg(id));
-    int rows = 0;
-    EXPECT_ANY_THROW(RefreshPositionPrices(*db->conn, 5, [&rows](TField* p, TField*, TField*, TField* t) {
-        // the second row's total is refused
-        if (++rows == 2) throw std::runtime_error("refused");
-        t->SetAsFloat(p->AsFloat());
-    }));
-    EXPECT_DOUBLE_EQ(value(1, "EPreis").toDouble(), 1);
-    EXPECT_DOUBLE_EQ(value(2, "EPreis").toDouble(), 1);
+    db->conn->ExecSQL(QStringLiteral("CREATE TRIGGER t_refuse BEFORE UPDATE OF EPreis ON projektpos WHEN OLD.ID = 2 "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_ANY_THROW(RefreshPositionPrices(*db->conn, 5));
+    for (const QString& v : db->column(QStringLiteral("SELECT EPreis FROM projektpos ORDER BY ID")))
+        EXPECT_DOUBLE_EQ(v.toDouble(), 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Engines, PosPreise, ::testing::Values("sqlite", "postgresql", "mysql"),
-                         [](const auto& info) { return std::string(info.param); });
 
 TEST(PosPreiseRules, NewPartTwinsHaveTheSameTextsExactlyAndNoPart) {
     test::TempDir tmp;
