@@ -273,13 +273,14 @@ TEST(Creation, PopupsTakeTheirButtonsInOrder) {
             // projects page, the single devices' barcode menu and the export menus that take their creation
             // items; the console's export menu and the log page's menu; the parts page's tools menu and the
             // label menu it opens; the addresses page's print menu; the cost estimates' copy and extras menus;
-            // the history lists' export menu and the projects' copy menu)
+            // the history lists' export menu and the projects' copy menu; the music page's menus)
             !QStringList{"popBild",      "popTyp",         "popBTyp", "popTel", "popCExp",      "popBProj",
                          "popPPosV",     "popPGPosV",      "popOExp", "popBestellCopy", "popOAr", "pop2D",
                          "popPosStatus", "popPMenge",      "popBVari", "popPPExp", "popPGPExp", "popExp",
                          "popDebugLog",  "popNrCode",      "popPIntv", "popOAuft", "popPEBarcode", "popBExp",
                          "popPExp",      "popPGExp",       "popBarcode", "popPDVers", "popPPDVers", "popPGDVers",
-                         "popAdr",       "popPKCopy",      "popPKPExp", "popHExp", "popProjCopy"}
+                         "popAdr",       "popPKCopy",      "popPKPExp", "popHExp", "popProjCopy", "popMP3",
+                         "popMP3Del"}
                  .contains(o->objectName()))
             ++popups;
     EXPECT_EQ(popups, 23);
