@@ -182,8 +182,8 @@ Replay ReplayOf(TfrmMain* frm, const QString& sql) {
     r.positional = parsed.positional;
     if (parsed.names.isEmpty()) return r;
     TZQuery* holder = nullptr;
-    for (TZQuery* q : frm->findChildren<TZQuery*>())
-        if (q->SQL().Text() == sql) {
+    for (QObject* o : frm->findChildren<QObject*>())
+        if (auto* q = dynamic_cast<TZQuery*>(o); q && q->SQL().Text() == sql) {
             holder = q;
             if (q->Active()) break;
         }
