@@ -9,7 +9,11 @@
 // the statements it ran (captured from the connection's statement listener) run raw
 // through QSqlQuery forward-only with the values the page's queries were given: counter
 // "ratio" = window time / raw time. Goals: each < 100 ms, ratio at most 1.5.
-// Counter "late_statements": statements that came after the case's events had settled
+// Counter "unbound": statements per iteration whose query no longer exists when they are
+// replayed (a look-up's temporary query); they run raw with NULL values, so for a case with
+// such statements the raw time is a lower bound and the ratio an upper one. Counter
+// "first_ms": the open case's first iteration, the page's first showing. Counter
+// "late_statements": statements that came after the case's events had settled
 // (a deferred reload the user still waits for; they are in the raw time, not in the
 // window time). VORAK_BENCH_SQL=1 prints every statement a case runs.
 #include <benchmark/benchmark.h>
