@@ -996,9 +996,10 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
             // read-only: no statement of the export can change the database in use
             const QString uri = QUrl::fromLocalFile(QFileInfo(db_.Database()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                                 QStringLiteral("?mode=ro");
+            // the database in use stays open to its own connection while it is read: only the
+            // file is held exclusively (an attached database takes the connection's default mode)
+            execAll(ext, {QStringLiteral("PRAGMA locking_mode=NORMAL"), QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE")});
             ext.ExecSQL(QStringLiteral("ATTACH DATABASE :File AS ") + kSourceSchema, {{QStringLiteral("File"), uri}});
-            // the database in use stays open to its own connection while it is read
-            ext.ExecSQL(QStringLiteral("PRAGMA ") + kSourceSchema + QStringLiteral(".locking_mode=NORMAL"));
             registerGuidFunction(ext);
             ext.StartTransaction();
         } else {
