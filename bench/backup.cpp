@@ -210,6 +210,11 @@ int main(int argc, char** argv) {
                 QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" .dump | \"$0\" \"$2\""), cli, s.file, d});
             },
             1);
+        int inEngine = 0, byRows = 0;
+        SetTransferCopyObserver([&](const QString&, bool engine) { ++(engine ? inEngine : byRows); });
+        TTransfer(s.conn, 0).Export(s.out.filePath(QStringLiteral("observed.sq3")), exportedTables(), exportedTables(), false);
+        SetTransferCopyObserver({});
+        std::printf("tables copied inside the engine: %d, row by row: %d\n", inEngine, byRows);
         const QString e = s.out.filePath(QStringLiteral("ratio_export.sq3"));
         const double ours = medianMs([&] { TTransfer(s.conn, 0).Export(e, exportedTables(), exportedTables(), false); }, 3);
         std::printf("export: %.1f ms, sqlite3 .dump | sqlite3: %.1f ms, export ratio: %.2f (goal <= 2)\n", ours, dumpMs, ours / dumpMs);

@@ -336,14 +336,18 @@ void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
 void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int)> readSome) {
     RemovePendingResult(owner);
     const bool idle = bool(readSome);
-    pending_.push_back({owner, std::move(readRest), std::move(readSome)});
+    if (!idleClock_) {
+        idleClock_ = std::make_unique<QElapsedTimer>();
+        idleClock_->start();
+    }
+    pending_.push_back({owner, std::move(readRest), std::move(readSome), idleClock_->elapsed()});
     if (!idle || !QCoreApplication::instance()) return;
     if (!idle_) {
         idle_ = std::make_unique<QTimer>();
         idle_->setSingleShot(true);
         QObject::connect(idle_.get(), &QTimer::timeout, [this] { ReadInIdleTime(); });
     }
-    idle_->start(kIdleDelayMs);
+    if (!idle_->isActive()) idle_->start(kIdleDelayMs);
 }
 
 void TZConnection::RemovePendingResult(const void* owner) {
@@ -361,10 +365,12 @@ void TZConnection::ReadPendingResults() {
 void TZConnection::ReadInIdleTime() {
     QElapsedTimer slice;
     slice.start();
+    const qint64 now = idleClock_->elapsed();
+    qint64 wait = -1;  // until the next list is due; -1: none waits
     std::vector<const void*> later;  // lists that cannot grow now (being edited, closed meanwhile)
     while (slice.elapsed() < kIdleSliceMs) {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&later](const Pending& p) {
-            return p.readSome && std::find(later.begin(), later.end(), p.owner) == later.end();
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+            return p.readSome && p.since + kIdleDelayMs <= now && std::find(later.begin(), later.end(), p.owner) == later.end();
         });
         if (it == pending_.end()) break;
         const void* owner = it->owner;
@@ -375,8 +381,13 @@ void TZConnection::ReadInIdleTime() {
         if (!ok || more == 0) RemovePendingResult(owner);
         else if (more < 0) later.push_back(owner);
     }
-    const bool any = std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return bool(p.readSome); });
-    if (any && idle_) idle_->start(later.empty() ? 0 : kIdleDelayMs);
+    for (const Pending& p : pending_) {
+        if (!p.readSome) continue;
+        const bool waiting = std::find(later.begin(), later.end(), p.owner) != later.end();
+        const qint64 due = waiting ? kIdleDelayMs : std::max<qint64>(0, p.since + kIdleDelayMs - idleClock_->elapsed());
+        wait = wait < 0 ? due : std::min(wait, due);
+    }
+    if (wait >= 0 && idle_) idle_->start(int(wait));
 }
 
 bool TZConnection::IsPlainRead(const QString& sql) {

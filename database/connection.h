@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+class QElapsedTimer;
 class QTimer;
 
 namespace vorak {
@@ -126,7 +127,7 @@ public:
     // program waits for input: kIdleDelayMs after the list opened, in slices of at most
     // kIdleSliceMs with the event loop running between them.
     void AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int rows)> readSome = {});
-    static constexpr int kIdleDelayMs = 100;
+    static constexpr int kIdleDelayMs = 250;
     static constexpr int kIdleSliceMs = 15;
     static constexpr int kIdleRowsPerStep = 128;
     void RemovePendingResult(const void* owner);
@@ -170,9 +171,11 @@ private:
         const void* owner;
         std::function<void()> readRest;
         std::function<int(int)> readSome;
+        qint64 since;  // the clock of idleClock_ when the list opened
     };
     std::vector<Pending> pending_;
     std::unique_ptr<QTimer> idle_;
+    std::unique_ptr<QElapsedTimer> idleClock_;
 };
 
 // Rolls back on scope exit unless committed; joins (does nothing) when a transaction is

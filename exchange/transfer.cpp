@@ -513,11 +513,16 @@ std::map<QString, SqliteColumnInfo> sqliteColumns(TZConnection& c, const QString
     return out;
 }
 
-// A new GUID per row in the form NewGUIDText gives ("{8-4-4-4-12}", upper case, version 4).
-QString sqliteGuidExpr() {
-    return QStringLiteral("('{' || hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
-                          "substr('89AB', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || "
-                          "hex(randomblob(6)) || '}')");
+// vx_guid(): a new GUID per call, made by NewGUIDText as the row copy makes it.
+void sqliteGuid(sqlite3_context* ctx, int, sqlite3_value**) {
+    const QByteArray g = NewGUIDText().toUtf8();
+    sqlite3_result_text(ctx, g.constData(), int(g.size()), SQLITE_TRANSIENT);
+}
+
+void registerGuidFunction(TZConnection& c) {
+    sqlite3* h = sqliteHandle(c.Handle());
+    if (!h || sqlite3_create_function_v2(h, "vx_guid", 0, SQLITE_UTF8, nullptr, sqliteGuid, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Exception(QStringLiteral("Cannot register vx_guid: ") + (h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString()));
 }
 
 // The condition a stored value meets when the row copy would write it unchanged: the
@@ -580,7 +585,7 @@ std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, T
         if (cond.isEmpty()) return std::nullopt;
         unchanged << QStringLiteral("(") + x + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
         QString value = x;
-        if (guid) value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + sqliteGuidExpr() + QLatin1Char(')');
+        if (guid) value = QStringLiteral("COALESCE(") + x + QStringLiteral(", vx_guid())");
         else if (info != targetInfo.end() && !info->second.defaultSql.isEmpty())
             value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + info->second.defaultSql + QLatin1Char(')');
         names << backticked(tc.name);
@@ -623,6 +628,33 @@ std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, T
     }
     return out;
 }
+
+// The indexes of the tables on an SQLite connection's main database, dropped while their rows
+// are copied and made again afterwards (one sort per index instead of one insert per row and
+// index); the same statements, so the file ends with the same indexes.
+class IndexesAside {
+public:
+    IndexesAside(TZConnection& c, const QStringList& tables) : c_(c) {
+        QSqlQuery q(c.Handle());
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type='index' AND sql IS NOT NULL");
+        c.NotifyStatement(sql);
+        if (!q.exec(sql)) throw Exception(q.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        while (q.next())
+            for (const QString& t : tables)
+                if (q.value(1).toString().compare(t, Qt::CaseInsensitive) == 0) indexes_.push_back({q.value(0).toString(), q.value(2).toString()});
+        q.finish();
+        for (const auto& [name, create] : indexes_) c.ExecSQL(QStringLiteral("DROP INDEX main.") + backticked(name));
+    }
+    void Restore() {
+        for (const auto& [name, create] : indexes_) c_.ExecSQL(create);
+        indexes_.clear();
+    }
+
+private:
+    TZConnection& c_;
+    std::vector<std::pair<QString, QString>> indexes_;
+};
 
 qint64 countRows(TZConnection& c, const QString& sql) {
     QSqlQuery q(c.Handle());
@@ -964,9 +996,11 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
             // read-only: no statement of the export can change the database in use
             const QString uri = QUrl::fromLocalFile(QFileInfo(db_.Database()).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                                 QStringLiteral("?mode=ro");
+            // the database in use stays open to its own connection while it is read: only the
+            // file is held exclusively (an attached database takes the connection's default mode)
+            execAll(ext, {QStringLiteral("PRAGMA locking_mode=NORMAL"), QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE")});
             ext.ExecSQL(QStringLiteral("ATTACH DATABASE :File AS ") + kSourceSchema, {{QStringLiteral("File"), uri}});
-            // the database in use stays open to its own connection while it is read
-            ext.ExecSQL(QStringLiteral("PRAGMA ") + kSourceSchema + QStringLiteral(".locking_mode=NORMAL"));
+            registerGuidFunction(ext);
             ext.StartTransaction();
         } else {
             ext.BeginExclusive();
@@ -988,6 +1022,7 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
             if (!mp3) tables.removeAll(QStringLiteral("mp3"));
             const qint64 total = GetCount(db_, type_, tables, false);
             if (OnMaximum) OnMaximum(total);
+            IndexesAside indexes(ext, tables);
             qint64 position = 0;
             for (qsizetype i = allTables.size() - 1; i >= 0; --i) {
                 const QString& t = allTables[i];
@@ -1004,6 +1039,7 @@ std::map<QString, qint64> TTransfer::Export(const QString& fileIn, const QString
                 if (!bulk && copyObserver()) copyObserver()(t, false);
                 copied[t] = bulk ? bulk->rows : copyRows(db_, ExportSourceQuery(type_, t), ext, t, o).rows;
             }
+            indexes.Restore();
             ext.Commit();
             if (attached) ext.ExecSQL(QStringLiteral("DETACH DATABASE ") + kSourceSchema);
             if (viaTemporary) {
@@ -1126,6 +1162,8 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
             if (OnTable) OnTable(t);
             db_.ExecSQL(ImportEmptyStatement(type_, t));
         }
+        std::optional<IndexesAside> indexes;
+        if (type_ == dbtSQLite) indexes.emplace(db_, tables);
         qint64 position = 0;
         for (qsizetype i = tables.size() - 1; i >= 0; --i) {
             const QString& t = tables[i];
@@ -1150,6 +1188,7 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
                 execAll(db_, ImportTableEndStatements(type_, t, maxId));
             }
         }
+        if (indexes) indexes->Restore();
         for (const PgForeignKey& k : droppedKeys)
             db_.ExecSQL(QStringLiteral("ALTER TABLE ") + pgIdent(k.table) + QStringLiteral(" ADD CONSTRAINT ") + pgIdent(k.name) +
                         QLatin1Char(' ') + k.definition + QStringLiteral(" NOT VALID"));

@@ -355,8 +355,11 @@ TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
 }
 
 // A cancel (the progress callback throws) in the middle of a table copied inside the engine
-// leaves the earlier backup as it was and no temporary file.
+// leaves the earlier backup as it was and no temporary file; the next export holds every row.
 TEST_F(Transfer, ACancelInsideAnEngineCopyKeepsTheEarlierBackup) {
+    // the database in WAL mode, the new rows still in the log: the file's connection reads them too
+    DB().ExecSQL(QStringLiteral("PRAGMA journal_mode=WAL"));
+    DB().ExecSQL(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     DB().ExecSQL(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 45000) "
                                 "INSERT INTO bauteilbewegung (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge) "
                                 "SELECT x, printf('{A0000000-0000-0000-0000-%012d}', x), x % 7, x % 11, x FROM c"));
