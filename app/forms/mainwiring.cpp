@@ -19,7 +19,7 @@
 #include "orders/forms/pageadr.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_barcode.h"
-#include "app/forms/mainwiring_labels.h"
+#include "parts/forms/labels_form.h"
 #include "app/forms/mainwiring_transfer.h"
 #include "app/forms/mainwiring_chart.h"
 #include "app/forms/mainwiring_extras.h"
