@@ -25,7 +25,8 @@
 #include "app/forms/mainwiring_extras.h"
 #include "app/forms/mainwiring_move.h"
 #include "app/forms/mainwiring_jumps.h"
-#include "app/forms/mainwiring_stockcheck.h"
+#include "app/jumps.h"
+#include "projects/data/forms/stockcheck_form.h"
 #include "app/forms/mainwiring_scan.h"
 #include "labels/forms/scancommand_form.h"
 #include "app/forms/mainkeys.h"
@@ -193,7 +194,10 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WirePriceChart(frm_);
     WireEntryMove(frm_);
     WireJumps(frm_);
-    WireStockCheck(frm_);
+    WireStockCheck(frm_, {[frm = QPointer<TfrmMain>(frm_)] { return frm ? frm->PageBestell : nullptr; },
+                          [frm = frm_](qint64 part, qint64 variant, qint64 box) {
+                              if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
+                          }});
     WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
