@@ -21,7 +21,7 @@
 #include "app/forms/mainwiring_barcode.h"
 #include "parts/forms/labels_form.h"
 #include "app/forms/mainwiring_transfer.h"
-#include "app/forms/mainwiring_chart.h"
+#include "parts/forms/pricechart_form.h"
 #include "app/forms/mainwiring_extras.h"
 #include "app/forms/mainwiring_move.h"
 #include "app/forms/mainwiring_jumps.h"
@@ -191,7 +191,9 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireLabels(frm_);
     WireTransfer(frm_);
     WireReload();
-    WirePriceChart(frm_);
+    WirePriceChart(frm_, {[frm = frm_](qint64 part, qint64 variant, qint64 box) {
+                       if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
+                   }});
     WireEntryMove(frm_);
     WireJumps(frm_);
     WireStockCheck(frm_, {[frm = QPointer<TfrmMain>(frm_)] { return frm ? frm->PageBestell : nullptr; },
