@@ -189,7 +189,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
-    WireTransfer(frm_);
+    InstallTransferHosts(frm_);
     WireReload();
     WirePriceChart(frm_, {[frm = frm_](qint64 part, qint64 variant, qint64 box) {
                        if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
