@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <exception>
@@ -23,7 +24,7 @@
 #include "app/forms/mainwiring_transfer.h"
 #include "parts/forms/pricechart_form.h"
 #include "app/forms/mainwiring_extras.h"
-#include "app/forms/mainwiring_move.h"
+#include "projects/pages/forms/entrymove_form.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
 #include "projects/data/forms/stockcheck_form.h"
@@ -194,7 +195,15 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WirePriceChart(frm_, {[frm = frm_](qint64 part, qint64 variant, qint64 box) {
                        if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
                    }});
-    WireEntryMove(frm_);
+    WireEntryMove(frm_, {[frm = frm_] { return frm->PageBauteil; }, [frm = frm_] { return frm->PageProjekt; },
+                         [frm = frm_] { return frm->PageAdr; },
+                         [frm = frm_](qint64 foto, bool withSet) { return frm->Foto_Copy(foto, withSet); },
+                         [frm = frm_](QMenu* menu, const QPoint& at, bool remember) {
+                             TMainHandlers* h = TMainHandlers::Of(frm);
+                             if (h && remember) h->LastPopupPos = at;
+                             if (h && h->ShowPopup) h->ShowPopup(menu, at);
+                             else menu->popup(at);
+                         }});
     WireJumps(frm_);
     WireStockCheck(frm_, {[frm = QPointer<TfrmMain>(frm_)] { return frm ? frm->PageBestell : nullptr; },
                           [frm = frm_](qint64 part, qint64 variant, qint64 box) {
