@@ -214,7 +214,7 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireScan(frm_);
     WireScanCommands(frm_, MakeScanCommandHost(frm_));
     WireStorage();
-    WireBarcodeMenus(frm_);
+    InstallBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
     InstallListWindows(frm_);
