@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "app/ledport.h"
@@ -37,6 +38,7 @@ void TMainWiring::WireStorage() {
         if (TLookupDat* d = GetLookupList(QStringLiteral("adr"), QString(), QString(), AdrChoiceWhere(flag), false))
             CopyLookupItems(*d, c);
     };
+    host.variantInfo = [] { return BauteilVarianteInfo; };
     host.sendLedLine = [frm = QPointer<TfrmMain>(frm_)](const QString& line) {
         SendLedLine(COMPort, line, [frm](const QString& text) { if (frm) frm->LogMsg(text, 0, 0); });
     };

@@ -175,6 +175,8 @@ public:
     std::function<void(QComboBox*)> fillKiste;
     // Fillcbo("adr", ...): the address choices with their IDs
     std::function<void(QComboBox*)> fillAdr;
+    // the default information text of variants (setting 31)
+    std::function<QString()> variantInfo;
 
     template <class T>
     T* find(const char* name) const {
@@ -500,7 +502,7 @@ void TStoragePanel::dsBVariDataChange() {
 void TStoragePanel::dsBVTypDataChange() {
     TDataSet& typ = L.Data.qBVTyp;
     const bool empty = !typ.Active() || typ.IsEmpty();
-    const TypeHints h = TypeHintsFor(empty, TextOf(typ, "VInfo"), TextOf(typ, "VLibrary"), BauteilVarianteInfo,
+    const TypeHints h = TypeHintsFor(empty, TextOf(typ, "VInfo"), TextOf(typ, "VLibrary"), variantInfo ? variantInfo() : QString(),
                                      TextOf(L.qBVari, "Info"));
     if (auto* e = find<QLineEdit>("dbedBVarInfo")) e->setPlaceholderText(h.infoHint);
     if (auto* c = find<QWidget>("cboBLagerLib"); c && !empty) c->setToolTip(h.libraryHint);
@@ -777,6 +779,7 @@ void WireStoragePage(QWidget* frm, TPartsPage& page, const TStorageHost& host) {
     auto* panel = new TStoragePanel(frm, page, host.libs);
     panel->fillKiste = host.fillKiste;
     panel->fillAdr = host.fillAdr;
+    panel->variantInfo = host.variantInfo;
     panel->build();
     RegisterHandler(frm, QStringLiteral("cboBLagerLibDropDown"), [panel](QObject*) { panel->cboBLagerLibDropDown(); });
     RegisterHandler(frm, QStringLiteral("cboAdrChange"), [panel](QObject* s) { panel->cboAdrChange(s); });

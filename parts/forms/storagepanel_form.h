@@ -22,6 +22,7 @@ struct TStorageHost {
     std::function<TLibs*()> libs;                // the KiCad symbol index (nullptr: none)
     std::function<void(QComboBox*)> fillKiste;   // the box choices with their IDs
     std::function<void(QComboBox*)> fillAdr;     // the supplier or manufacturer choices
+    std::function<QString()> variantInfo;        // the default information text of variants
     std::function<void(const QString& line)> sendLedLine;  // to the storage LED controller
 };
 
