@@ -31,7 +31,7 @@
 #include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainkeys.h"
 #include "app/forms/memolinks.h"
-#include "app/forms/mainwiring_orders.h"
+#include "orders/forms/orderbuttons_form.h"
 #include "app/forms/mainwiring_positions.h"
 #include "app/forms/mainwiring_posbooking.h"
 #include "app/mainshell.h"
@@ -240,7 +240,10 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
         });
-    WireOrdersPage(*this, *handlers);
+    WireOrdersPage(*this, {PageBestell, PageBauteil,
+                           [handlers](TField* price, TField* packs, TField* discount, TField* total) {
+                               handlers->CalcPreisSumme(price, packs, discount, total);
+                           }});
     WireProjectPositions(*this, *handlers);
     WirePositionBooking(*this);
     if (PageKiste)

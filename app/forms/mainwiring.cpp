@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <exception>
@@ -19,13 +20,14 @@
 #include "orders/forms/pageadr.h"
 #include "app/forms/upgradeprogress.h"
 #include "app/forms/mainwiring_barcode.h"
-#include "app/forms/mainwiring_labels.h"
+#include "parts/forms/labels_form.h"
 #include "app/forms/mainwiring_transfer.h"
-#include "app/forms/mainwiring_chart.h"
+#include "parts/forms/pricechart_form.h"
 #include "app/forms/mainwiring_extras.h"
-#include "app/forms/mainwiring_move.h"
+#include "projects/pages/forms/entrymove_form.h"
 #include "app/forms/mainwiring_jumps.h"
-#include "app/forms/mainwiring_stockcheck.h"
+#include "app/jumps.h"
+#include "projects/data/forms/stockcheck_form.h"
 #include "app/forms/mainwiring_scan.h"
 #include "labels/forms/scancommand_form.h"
 #include "app/forms/mainkeys.h"
@@ -189,18 +191,31 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     WireWeb();
     WireMainUi(frm_, UiStart());
     WireLabels(frm_);
-    WireTransfer(frm_);
+    InstallTransferHosts(frm_);
     WireReload();
-    WirePriceChart(frm_);
-    WireEntryMove(frm_);
+    WirePriceChart(frm_, {[frm = frm_](qint64 part, qint64 variant, qint64 box) {
+                       if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
+                   }});
+    WireEntryMove(frm_, {[frm = frm_] { return frm->PageBauteil; }, [frm = frm_] { return frm->PageProjekt; },
+                         [frm = frm_] { return frm->PageAdr; },
+                         [frm = frm_](qint64 foto, bool withSet) { return frm->Foto_Copy(foto, withSet); },
+                         [frm = frm_](QMenu* menu, const QPoint& at, bool remember) {
+                             TMainHandlers* h = TMainHandlers::Of(frm);
+                             if (h && remember) h->LastPopupPos = at;
+                             if (h && h->ShowPopup) h->ShowPopup(menu, at);
+                             else menu->popup(at);
+                         }});
     WireJumps(frm_);
-    WireStockCheck(frm_);
+    WireStockCheck(frm_, {[frm = QPointer<TfrmMain>(frm_)] { return frm ? frm->PageBestell : nullptr; },
+                          [frm = frm_](qint64 part, qint64 variant, qint64 box) {
+                              if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, box);
+                          }});
     WireExtras(frm_);
     WireGridMenus(frm_);
     WireScan(frm_);
     WireScanCommands(frm_, MakeScanCommandHost(frm_));
     WireStorage();
-    WireBarcodeMenus(frm_);
+    InstallBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
     InstallListWindows(frm_);

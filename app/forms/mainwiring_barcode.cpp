@@ -1,34 +1,23 @@
+// The main window's side of the barcode menus (labels/forms/barcodemenus_form.h) and of the
+// information labels: the barcode generator of the window's run (TfrmMain::GenerateBarcode,
+// TfrmMain::GenerateBarcodePE), the menus' host and the information labels' host.
 #include "app/forms/mainwiring_barcode.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QCoreApplication>
-#include <QFile>
-#include <QMouseEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QRadioButton>
-#include <QSignalBlocker>
 #include <memory>
 
+#include "app/background.h"
+#include "app/config.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_scan.h"
-#include "app/background.h"
 #include "database/connection.h"
 #include "database/dataset.h"
-#include "app/config.h"
-#include "database/queryfactory.h"
 #include "foundation/configvalues.h"
-#include "foundation/dialogs.h"
-#include "foundation/inifile.h"
 #include "foundation/uErrMessages.h"
 #include "labels/barcodenumber.h"
+#include "labels/forms/barcodemenus_form.h"
 #include "labels/forms/infolabel_form.h"
 #include "parts/forms/pagetyp.h"
-#include "labels/labelprinter.h"
-#include "ui/components.h"
-#include "ui/forms/components.h"
 
 namespace vorak {
 
@@ -67,125 +56,6 @@ qint64 idOf(const TDataSet* ds, const char* field) {
     return f && !f->IsNull() ? f->AsLargeInt() : 0;
 }
 
-QString barcodeOf(const TDataSet* ds) {
-    const TField* f = ds ? ds->FindField(QStringLiteral("Barcode")) : nullptr;
-    return f && ds->Active() && !ds->IsEmpty() ? f->AsString() : QString();
-}
-
-bool editing(const TDataSet* ds) {
-    return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert;
-}
-
-// The button that opened popBarcode, and the dataset that belongs to it.
-TDataSet* menuDataset(TfrmMain* frm) {
-    auto* pop = FindComponentAs<QMenu>(frm, QStringLiteral("popBarcode"));
-    auto* button = pop ? pop->property("PopupComponent").value<QObject*>() : nullptr;
-    TMainHandlers* h = TMainHandlers::Of(frm);
-    return button && h ? h->FindQuery(button) : nullptr;
-}
-
-// A step of a menu item: an error goes to the log, never out of the event loop's call.
-template <class F>
-void guarded(TfrmMain* frm, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        frm->LogMsg(QStringLiteral("E: ") + QString::fromUtf8(e.what()), 0, int(clLogError));
-    }
-}
-
-QAction* item(TfrmMain* frm, QMenu* pop, const char* name, const char* caption) {
-    auto* a = FindComponentAs<QAction>(frm, QLatin1String(name));
-    if (!a) a = MakeComponent<QAction>(frm, QLatin1String(name), frm);
-    a->setText(QString::fromUtf8(caption));
-    pop->addAction(a);
-    return a;
-}
-
-QMenu* menu(TfrmMain* frm, const char* name) {
-    auto* pop = FindComponentAs<QMenu>(frm, QLatin1String(name));
-    return pop ? pop : MakeComponent<TPopupMenu>(frm, QLatin1String(name), frm);
-}
-
-void spBLBarFormatClick(TfrmMain* frm, QObject* sender) {
-    auto* button = qobject_cast<TSpeedButton*>(sender);
-    auto* pop = FindComponentAs<QMenu>(frm, QStringLiteral("popBarcode"));
-    if (!button || !pop) return;
-    TDataSet* vari = dataset(frm, "qBVari");
-    const QString barcode = barcodeOf(vari);
-    if (auto* gen = FindComponentAs<QAction>(frm, QStringLiteral("mnLGBarcGen")))
-        gen->setEnabled(barcode.isEmpty() && !frm->ReadOnlyMode());
-    bool twice = false;
-    if (!barcode.isEmpty()) {
-        std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&DB()));
-        q->SQL().SetText(QStringLiteral("SELECT COUNT(ID) FROM bauteilvariante WHERE Barcode= :Barcode "));
-        q->ParamByName(QStringLiteral("Barcode"))->SetAsString(barcode);
-        q->Open();
-        twice = !q->IsEmpty() && q->Fields(0)->AsLargeInt() > 1;
-    }
-    if (auto* test = FindComponentAs<QAction>(frm, QStringLiteral("mnLGBarcTest"))) test->setEnabled(twice);
-    // generating and checking belong to the parts page
-    auto* parts = FindComponent(frm, QStringLiteral("tabBauteil"));
-    const bool onParts = parts && frm->pgMain && frm->pgMain->ActivePage() == parts;
-    for (const char* n : {"mnLGBarcGen", "mnLGBarcTest"})
-        if (auto* a = FindComponentAs<QAction>(frm, QLatin1String(n))) a->setVisible(onParts);
-    SetTag(pop, Tag(button));
-    pop->setProperty("PopupComponent", QVariant::fromValue<QObject*>(button));
-    pop->popup(button->mapToGlobal(QPoint(0, button->height())));
-}
-
-void mnLGBarcGenClick(TfrmMain* frm) {
-    if (frm->ReadOnlyMode()) return;
-    TDataSet* ds = menuDataset(frm);
-    if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("Barcode"))) return;
-    if (!ds->FieldByName(QStringLiteral("Barcode"))->AsString().isEmpty()) return;
-    if (ds->State() == TDataSetState::Insert) ds->Post();  // the record needs its ID
-    if (ds->IsEmpty() || idOf(ds, "ID") == 0) return;
-    if (!editing(ds)) ds->Edit();
-    TDataSet* vari = dataset(frm, "qBVari");
-    const qint64 place = ds == dataset(frm, "qBKiste") ? idOf(ds, "ID") : 0;
-    QString code;
-    frm->GenerateBarcode(code, idOf(vari, "ID"), place);
-    ds->FieldByName(QStringLiteral("Barcode"))->SetAsString(code);  // the user posts it
-}
-
-void mnLGBarcTestClick(TfrmMain* frm) {
-    const QString barcode = barcodeOf(menuDataset(frm));
-    if (barcode.isEmpty()) return;
-    auto* ed = FindComponentAs<QLineEdit>(frm, QStringLiteral("edSuch"));
-    {
-        // the search starts once below, not from the change handlers
-        std::vector<std::unique_ptr<QSignalBlocker>> detached;
-        for (const char* n : {"edSuch", "rbSuchBaut", "rbSuchHist", "rbSuchWissen"})
-            if (QObject* o = FindComponent(frm, QLatin1String(n))) detached.push_back(std::make_unique<QSignalBlocker>(o));
-        if (auto* rb = FindComponentAs<QRadioButton>(frm, QStringLiteral("rbSuchBaut"))) rb->setChecked(true);
-        if (ed) ed->setText(barcode);
-    }
-    if (HasHandler(frm, QStringLiteral("edSuchBauteil"))) CallHandler(frm, QStringLiteral("edSuchBauteil"), ed);
-    if (auto* sheet = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabSuche")); sheet && frm->pgMain)
-        frm->pgMain->setActivePage(sheet);
-}
-
-void mnPEBarcGenClick(TfrmMain* frm) {
-    auto* pop = FindComponentAs<QMenu>(frm, QStringLiteral("popPEBarcode"));
-    TDataSet* einzel = dataset(frm, "qPEinzel");
-    auto* ds = pop ? dynamic_cast<TDataSet*>(pop->property("TagDataSet").value<QObject*>()) : nullptr;
-    if (!einzel || einzel->ReadOnly() || frm->ReadOnlyMode()) return;
-    if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("Barcode"))) return;
-    if (!ds->FieldByName(QStringLiteral("Barcode"))->AsString().isEmpty()) return;
-    if (ds->State() == TDataSetState::Insert) ds->Post();
-    if (ds->IsEmpty() || idOf(ds, "ID") == 0) return;
-    if (editing(ds)) {
-        ds->Post();
-        QCoreApplication::processEvents();
-    }
-    ds->Edit();
-    if (ds != einzel) return;
-    QString code;
-    frm->GenerateBarcodePE(code, idOf(einzel, "ID"));
-    ds->FieldByName(QStringLiteral("Barcode"))->SetAsString(code);
-}
-
 // Writes one value into the configuration file at once, the rest of the file as it is.
 void writeIniValue(TfrmMain* frm, const QString& section, const QString& key, int value) {
     if (IniFileName.isEmpty()) return;
@@ -193,42 +63,6 @@ void writeIniValue(TfrmMain* frm, const QString& section, const QString& key, in
     if (!WriteIniValues(IniFileName, section, {{key, QString::number(value)}}, &error))
         frm->LogMsg(QStringLiteral("E: ") + error, 0, int(clLogError));
 }
-
-// "Zusätzliche Etikett Länge": the extra length of single labels in millimetres.
-void mnInfoEtikettAddClick(TfrmMain* frm) {
-    auto* item = FindComponentAs<QAction>(frm, QStringLiteral("mnInfoEtikettAdd"));
-    QString title;
-    for (const char* n : {"spVInfoEtikett", "spKInfoEtikett"})
-        if (auto* b = FindComponentAs<QWidget>(frm, QLatin1String(n)); b && title.isEmpty()) title = b->toolTip();
-    const std::optional<QString> text =
-        Dialogs::instance().input(title, item ? item->text() : QString(), FormatExtraLabelLength(DruckInfoEtikettAdd));
-    if (!text) return;
-    const std::optional<int> tenths = ParseExtraLabelLength(*text);
-    if (!tenths) return;  // not a number: the value stays
-    DruckInfoEtikettAdd = *tenths;
-    writeIniValue(frm, QStringLiteral("Programm"), QStringLiteral("DruckInfoEtikettAdd"), DruckInfoEtikettAdd);
-}
-
-// The right button on an information-label button shows popInfo below it.
-class InfoLabelMouseUp : public QObject {
-public:
-    InfoLabelMouseUp(TfrmMain* frm) : QObject(frm), frm_(frm) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            auto* b = qobject_cast<TSpeedButton*>(o);
-            auto* pop = FindComponentAs<QMenu>(frm_, QStringLiteral("popInfo"));
-            if (b && pop) {
-                pop->setProperty("PopupComponent", QVariant::fromValue<QObject*>(b));
-                pop->popup(b->mapToGlobal(QPoint(0, b->height())));
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    TfrmMain* frm_;
-};
 
 class MainInfoLabelHost : public InfoLabelHost {
 public:
@@ -276,50 +110,19 @@ void TfrmMain::GenerateBarcodePE(QString& out, qint64 einzelId) {
     out = s->numbers().GenerateBarcodePE(einzelId, current.device > 0 ? &current : nullptr);
 }
 
-void ShowPEBarcodeMenu(TfrmMain* frm, QWidget* button, TDataSet* ds) {
-    auto* pop = FindComponentAs<QMenu>(frm, QStringLiteral("popPEBarcode"));
-    if (!pop || !button) return;
-    pop->setProperty("TagDataSet", QVariant::fromValue<QObject*>(ds));
-    pop->popup(button->mapToGlobal(QPoint(0, button->height())));
-}
-
-void WireBarcodeMenus(TfrmMain* frm) {
+void InstallBarcodeMenus(TfrmMain* frm) {
     new BarcodeState(frm);
-    QMenu* pop = menu(frm, "popBarcode");
-    const std::pair<const char*, const char*> items[] = {{"mnLGBarcGen", "Erzeuge Barcode"},
-                                                         {"mnLGBarcTest", "Überprüfe Barcode"},
-                                                         {"mnLGBarcDruck", "Drucke 2D Barcode"}};
-    for (const auto& [name, caption] : items) {
-        QAction* a = item(frm, pop, name, caption);
-        const QString handler = QLatin1String(name) + QStringLiteral("Click");
-        QObject::connect(a, &QAction::triggered, frm, [frm, handler, a] { CallHandler(frm, handler, a); });
-    }
-    RegisterHandler(frm, QStringLiteral("spBLBarFormatClick"),
-                    [frm](QObject* sender) { guarded(frm, [&] { spBLBarFormatClick(frm, sender); }); });
-    RegisterHandler(frm, QStringLiteral("mnLGBarcGenClick"), [frm](QObject*) { guarded(frm, [&] { mnLGBarcGenClick(frm); }); });
-    RegisterHandler(frm, QStringLiteral("mnLGBarcTestClick"), [frm](QObject*) { guarded(frm, [&] { mnLGBarcTestClick(frm); }); });
-    for (const char* name : {"spBLBarFormat", "spKBarFormat"}) {
-        auto* b = FindComponentAs<QAbstractButton>(frm, QLatin1String(name));
-        if (!b) continue;
-        QObject::connect(b, &QAbstractButton::clicked, frm, [frm, b] { CallHandler(frm, QStringLiteral("spBLBarFormatClick"), b); });
-    }
-
-    QMenu* pe = menu(frm, "popPEBarcode");
-    QAction* gen = item(frm, pe, "mnPEBarcGen", "Erzeuge Barcode");
-    QObject::connect(gen, &QAction::triggered, frm, [frm, gen] { CallHandler(frm, QStringLiteral("mnPEBarcGenClick"), gen); });
-    RegisterHandler(frm, QStringLiteral("mnPEBarcGenClick"), [frm](QObject*) { guarded(frm, [&] { mnPEBarcGenClick(frm); }); });
-
-    QMenu* info = menu(frm, "popInfo");
-    QAction* add = item(frm, info, "mnInfoEtikettAdd", "Zusätzliche Etikett Länge");
-    QObject::connect(add, &QAction::triggered, frm, [frm, add] { CallHandler(frm, QStringLiteral("mnInfoEtikettAddClick"), add); });
-    RegisterHandler(frm, QStringLiteral("mnInfoEtikettAddClick"), [frm](QObject*) { guarded(frm, [&] { mnInfoEtikettAddClick(frm); }); });
-    auto* mouseUp = new InfoLabelMouseUp(frm);
-    for (const char* n : {"spBInfoEtikett", "spVInfoEtikett", "spBKInfoEtikett", "spCInfoEtikett", "spKInfoEtikett",
-                          "spTypInfoEtikett", "spAInfoEtikett", "spOInfoEtikett", "spProjektInfoEtikett",
-                          "spPDokuInfoEtikett", "spPPDokuInfoEtikett", "spPVersInfoEtikett", "spPKPInfoEtikett",
-                          "spPGDokuInfoEtikett", "spPGVersInfoEtikett", "spPGKInfoEtikett", "spPGKPInfoEtikett",
-                          "spPEinzelInfoEtikett", "spWInfoEtikett"})
-        if (auto* b = FindComponentAs<TSpeedButton>(frm, QLatin1String(n))) b->installEventFilter(mouseUp);
+    TBarcodeMenusHost host;
+    host.findQuery = [frm](QObject* control) -> TDataSet* {
+        TMainHandlers* h = TMainHandlers::Of(frm);
+        return h ? h->FindQuery(control) : nullptr;
+    };
+    host.generateBarcode = [frm](QString& out, qint64 variant, qint64 kiste) { frm->GenerateBarcode(out, variant, kiste); };
+    host.generateBarcodePE = [frm](QString& out, qint64 einzel) { frm->GenerateBarcodePE(out, einzel); };
+    host.writeIniValue = [frm](const QString& section, const QString& key, int value) {
+        writeIniValue(frm, section, key, value);
+    };
+    WireBarcodeMenus(frm, host);
 }
 
 }  // namespace vorak

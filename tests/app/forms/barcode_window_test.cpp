@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/forms/mainwiring_barcode.h"
+#include "labels/forms/barcodemenus_form.h"
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"

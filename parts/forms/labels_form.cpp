@@ -1,8 +1,7 @@
-#include "app/forms/mainwiring_labels.h"
+#include "parts/forms/labels_form.h"
 
 #include <QAbstractButton>
 
-#include "app/forms/fMain.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/dialogs.h"
@@ -13,6 +12,7 @@
 #include "parts/forms/pagekiste.h"
 #include "parts/kiste.h"
 #include "ui/forms/components.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
@@ -27,18 +27,23 @@ QString fachText(const KisteFach& f) {
 
 }  // namespace
 
-void WireLabels(TfrmMain* frm) {
+void WireLabels(QWidget* frm) {
     Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
     SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
     TfrmDruckEtikett::Host host;
-    host.readOnly = [frm] { return frm->ReadOnlyMode(); };
+    host.readOnly = [] {
+        const TMainHost* main = TMainHost::instance();
+        return main && main->ReadOnlyMode();
+    };
     host.fachText = fachText;
     host.showPart = [frm](qint64 id) {
-        auto* parts = dynamic_cast<TDataSet*>(frm->FindMainComponent(QStringLiteral("qBauteil")));
+        const TMainHost* main = TMainHost::instance();
+        auto* parts = main ? dynamic_cast<TDataSet*>(main->FindMainComponent(QStringLiteral("qBauteil"))) : nullptr;
         if (!parts || !parts->Active()) return;
         if (HasHandler(frm, QStringLiteral("UnfilterBauteil"))) CallHandler(frm, QStringLiteral("UnfilterBauteil"), frm);
         if (!parts->Locate(QStringLiteral("ID"), id)) return;
-        if (auto* sheet = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBauteil"))) frm->pgMain->setActivePage(sheet);
+        auto* sheet = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBauteil"));
+        if (auto* pg = FindComponentAs<TPageControl>(frm, QStringLiteral("pgMain")); pg && sheet) pg->setActivePage(sheet);
     };
     // the boxes page renames and removes the dialog's entry of a box while the dialog exists
     KisteLabelDialog().TestKisteItem = [](qint64 id, const QString& name) {

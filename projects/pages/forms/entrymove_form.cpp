@@ -1,6 +1,7 @@
-#include "app/forms/mainwiring_move.h"
+#include "projects/pages/forms/entrymove_form.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -9,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
@@ -27,11 +26,22 @@
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/fPBar.h"
+#include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
 
 namespace {
+
+// The main window's services (registered before the pages are wired).
+bool readOnlyMode() {
+    const TMainHost* main = TMainHost::instance();
+    return main && main->ReadOnlyMode();
+}
+
+void logMsg(const QString& text, int kind, int colour) {
+    if (TMainHost* main = TMainHost::instance()) main->LogMsg(text, kind, colour);
+}
 
 bool Editing(const TDataSet* ds) {
     return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
@@ -39,7 +49,7 @@ bool Editing(const TDataSet* ds) {
 
 class EntryMove {
 public:
-    explicit EntryMove(TfrmMain* frm) : frm_(frm) {}
+    EntryMove(QWidget* frm, const TEntryMoveHost& host) : frm_(frm), host_(host) {}
 
     void Wire();
     void popPosMovePopup();
@@ -49,19 +59,30 @@ public:
     void mnCpBautMitClick();
 
 private:
-    TDataSet* ds(const char* name) const { return dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name))); }
+    TDataSet* ds(const char* name) const {
+        const TMainHost* main = TMainHost::instance();
+        return main ? dynamic_cast<TDataSet*>(main->FindMainComponent(QLatin1String(name))) : nullptr;
+    }
+    TPageBauteil* pageBauteil() const { return host_.partsPage ? host_.partsPage() : nullptr; }
+    TPageProjekt* pageProjekt() const { return host_.projectPage ? host_.projectPage() : nullptr; }
+    TPageAdr* pageAdr() const { return host_.addressPage ? host_.addressPage() : nullptr; }
+    qint64 fotoCopy(qint64 foto, bool withSet) const { return host_.fotoCopy ? host_.fotoCopy(foto, withSet) : 0; }
+    void showPopup(QMenu* menu, const QPoint& at, bool remember) const {
+        if (host_.showPopup) host_.showPopup(menu, at, remember);
+        else menu->popup(at);
+    }
     QAction* item(const char* name) const { return FindComponentAs<QAction>(frm_, QLatin1String(name)); }
     QWidget* widget(const char* name) const { return FindComponentAs<QWidget>(frm_, QLatin1String(name)); }
     bool usable(const char* name) const {
         TDataSet* d = ds(name);
-        return d && d->Active() && !d->IsEmpty() && !frm_->ReadOnlyMode();
+        return d && d->Active() && !d->IsEmpty() && !readOnlyMode();
     }
     static qint64 id(TDataSet* d) {
         TField* f = d && d->Active() && !d->IsEmpty() ? d->FindField(QStringLiteral("ID")) : nullptr;
         return f ? f->AsLargeInt() : 0;
     }
     int tag() const { return Tag(FindComponent(frm_, QStringLiteral("popPosMove"))); }
-    TPartsPage* parts() const { return frm_->PageBauteil ? &frm_->PageBauteil->Logic() : nullptr; }
+    TPartsPage* parts() const { return pageBauteil() ? &pageBauteil()->Logic() : nullptr; }
     TZConnection& conn() const { return parts() ? parts()->Conn() : DB(); }
     // The picker at the list's copy button, captioned with the menu item; trace, when given,
     // traces the picking.
@@ -100,7 +121,8 @@ private:
                                                    const QString& fallback, const QString& pickTrace);
     void openMenuAt(const char* button, int tagValue);
 
-    TfrmMain* frm_;
+    QWidget* frm_;
+    TEntryMoveHost host_;
 };
 
 std::optional<TAuswahlParams> EntryMove::pick(TAuswahlParams p, const char* button, const char* menuItem,
@@ -131,8 +153,8 @@ std::optional<EntryMove::PositionTarget> EntryMove::pickPositionTarget(bool devi
                                                                       const QString& fallback, const QString& pickTrace) {
     TDataSet* parent = ds(device ? "qPGeraet" : "qProjekt");
     TDataSet* pos = ds(device ? "qPGPos" : "qPPos");
-    if (!parent || !pos || !parent->Active() || !pos->Active() || !frm_->PageProjekt) return std::nullopt;
-    const qint64 owner = device ? frm_->PageProjekt->GetPGeraetID() : frm_->PageProjekt->GetProjektID();
+    if (!parent || !pos || !parent->Active() || !pos->Active() || !pageProjekt()) return std::nullopt;
+    const qint64 owner = device ? pageProjekt()->GetPGeraetID() : pageProjekt()->GetProjektID();
     const qint64 position = id(pos);
     if (owner < 1 || position < 1) return std::nullopt;
     TAuswahlParams in;
@@ -214,10 +236,10 @@ void EntryMove::popPosMovePopup() {
             set(usable("qAdrK"), usable("qAdrK"));
             if (kontakt) {
                 // moving to another contact kind needs the kinds and a contact
-                TDataSet* d = frm_->PageAdr && frm_->PageAdr->PosMoveDataSet ? frm_->PageAdr->PosMoveDataSet : ds("qAdrK");
+                TDataSet* d = pageAdr() && pageAdr()->PosMoveDataSet ? pageAdr()->PosMoveDataSet : ds("qAdrK");
                 kontakt->setVisible(true);
-                kontakt->setEnabled(frm_->PageAdr && !frm_->PageAdr->AdrKontaktArtList.empty() && d && d->Active() &&
-                                    !d->IsEmpty() && !frm_->ReadOnlyMode());
+                kontakt->setEnabled(pageAdr() && !pageAdr()->AdrKontaktArtList.empty() && d && d->Active() &&
+                                    !d->IsEmpty() && !readOnlyMode());
             }
             break;
         }
@@ -231,11 +253,7 @@ void EntryMove::openMenuAt(const char* button, int tagValue) {
     QWidget* b = widget(button);
     if (!menu || !b) return;
     SetTag(menu, tagValue);
-    TMainHandlers* h = TMainHandlers::Of(frm_);
-    const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
-    if (h) h->LastPopupPos = at;
-    if (h && h->ShowPopup) h->ShowPopup(menu, at);
-    else menu->popup(at);
+    showPopup(menu, b->mapToGlobal(QPoint(0, b->height())), true);
 }
 
 // ---- moving ----------------------------------------------------------------------------
@@ -390,7 +408,7 @@ void EntryMove::mnBauteilCopyClick() {
                           {QStringLiteral("AendDatum"), QStringLiteral("ID"), QStringLiteral("Bauteil_ID"),
                            QStringLiteral("Menge"), QStringLiteral("MengeV"), QStringLiteral("Barcode")},
                           [this](const QString& name, const QString& value) {
-                              frm_->LogMsg(QStringLiteral("mnBauteilCopyClick.1 Error Field: ") + name +
+                              logMsg(QStringLiteral("mnBauteilCopyClick.1 Error Field: ") + name +
                                                QStringLiteral(" : ") + value,
                                            0, int(clLogError));
                           });
@@ -443,7 +461,7 @@ void EntryMove::copyRow(const QString& table, qint64 key, const QString& parentC
                       {QStringLiteral("ID"), QStringLiteral("IDGUID"), QStringLiteral("IDGUIDT"), QStringLiteral("Foto_ID"),
                        parentColumn},
                       [this, prefix](const QString& name, const QString& value) {
-                          frm_->LogMsg(prefix + name + QStringLiteral(" : ") + value, 0, int(clLogError));
+                          logMsg(prefix + name + QStringLiteral(" : ") + value, 0, int(clLogError));
                       });
     auto lifted = [&q](const QString& name, const std::function<void(TField*)>& set) {
         TField* f = q->FieldByName(name);
@@ -454,7 +472,7 @@ void EntryMove::copyRow(const QString& table, qint64 key, const QString& parentC
     };
     if (fotoField && logTag != 4)
         lifted(QStringLiteral("Foto_ID"), [&](TField* f) {
-            if (foto > 0) f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
+            if (foto > 0) f->SetAsLargeInt(fotoCopy(foto, true));
             else f->Clear();
         });
     lifted(parentColumn, [target](TField* f) { f->SetAsLargeInt(target); });
@@ -489,7 +507,7 @@ void EntryMove::mnCpBautMitClick() {
             const bool ro = f->ReadOnly();
             f->SetReadOnly(false);
             if (foto < 1) f->Clear();
-            else f->SetAsLargeInt(frm_->Foto_Copy(foto, true));
+            else f->SetAsLargeInt(fotoCopy(foto, true));
             f->SetReadOnly(ro);
         }
         b.Post();
@@ -551,7 +569,7 @@ void EntryMove::mnCpBautMitClick() {
 // ---- wiring ----------------------------------------------------------------------------
 
 void EntryMove::Wire() {
-    TfrmMain* f = frm_;
+    QWidget* f = frm_;
     auto* pos = FindComponentAs<TPopupMenu>(f, QStringLiteral("popPosMove"));
     if (!pos) pos = MakeComponent<TPopupMenu>(f, QStringLiteral("popPosMove"), f);
     auto action = [f](QMenu* menu, const char* name, const char* caption) {
@@ -599,7 +617,7 @@ void EntryMove::Wire() {
     };
     rightClick("spACopy", [this] { openMenuAt("spACopy", 3); });
     rightClick("spAKCopy", [this] {
-        if (frm_->PageAdr) frm_->PageAdr->PosMoveDataSet = ds("qAdrK");
+        if (pageAdr()) pageAdr()->PosMoveDataSet = ds("qAdrK");
         openMenuAt("spAKCopy", 4);
     });
     rightClick("spPCopy1", [this] { openMenuAt("spPCopy1", 2); });
@@ -607,17 +625,14 @@ void EntryMove::Wire() {
     rightClick("spBCopy", [this, copyMenu] {
         QWidget* b = widget("spBCopy");
         if (!b) return;
-        const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
-        TMainHandlers* h = TMainHandlers::Of(frm_);
-        if (h && h->ShowPopup) h->ShowPopup(copyMenu, at);
-        else copyMenu->popup(at);
+        showPopup(copyMenu, b->mapToGlobal(QPoint(0, b->height())), false);
     });
 }
 
 }  // namespace
 
-void WireEntryMove(TfrmMain* frm) {
-    auto* m = new EntryMove(frm);
+void WireEntryMove(QWidget* frm, const TEntryMoveHost& host) {
+    auto* m = new EntryMove(frm, host);
     // lives as long as the window
     QObject::connect(frm, &QObject::destroyed, [m] { delete m; });
     m->Wire();

@@ -4,28 +4,27 @@
 // page's two part-search buttons (spBestellOctopartClick).
 #include <QAbstractButton>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring_chart.h"
-#include "app/forms/mainwiring_jumps.h"
-#include "app/jumps.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/uErrMessages.h"
 #include "parts/forms/fChart.h"
+#include "parts/forms/pricechart_form.h"
 #include "parts/webtakeover.h"
 #include "techdata/webabfrage.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/mainhost.h"
 
 namespace vorak {
 
 namespace {
 
-TDataSet* dataset(TfrmMain* frm, const char* name) {
-    return dynamic_cast<TDataSet*>(frm->FindMainComponent(QLatin1String(name)));
+TDataSet* dataset(QWidget*, const char* name) {
+    const TMainHost* main = TMainHost::instance();
+    return main ? dynamic_cast<TDataSet*>(main->FindMainComponent(QLatin1String(name))) : nullptr;
 }
 
-QString activeSheet(TfrmMain* frm, const char* pageControl) {
+QString activeSheet(QWidget* frm, const char* pageControl) {
     auto* pg = FindComponentAs<TPageControl>(frm, QLatin1String(pageControl));
     return pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
 }
@@ -40,7 +39,7 @@ bool locate(TDataSet* d, qint64 id) { return d && d->Active() && d->Locate(QStri
 
 int helpContextOf(QObject* o) { return o ? o->property("HelpContext").toInt() : 0; }
 
-TPriceChartPlace chartPlace(TfrmMain* frm) {
+TPriceChartPlace chartPlace(QWidget* frm, const TPriceChartHost& host) {
     TPriceChartPlace place;
     const QString main = activeSheet(frm, "pgMain");
     place.supplierPageActive =
@@ -50,14 +49,14 @@ TPriceChartPlace chartPlace(TfrmMain* frm) {
     else if (main == QLatin1String("tabBestell"))
         place.helpContext = helpContextOf(FindComponent(frm, QStringLiteral("pgMain")));
     if (auto* caption = FindComponentAs<QLineEdit>(frm, QStringLiteral("edLagerCase"))) place.caption = caption->text();
-    place.selectOffer = [frm](qint64 offer, qint64 part, qint64 variant) {
+    place.selectOffer = [frm, host](qint64 offer, qint64 part, qint64 variant) {
         TDataSet* offers = dataset(frm, "qBAdr");
         if (locate(offers, offer)) return;
         TDataSet* parts = dataset(frm, "qBauteil");
         TDataSet* variants = dataset(frm, "qBVari");
         const bool partShown = part == idOf(parts, "ID") || locate(parts, part);
         if (!partShown || !locate(variants, variant)) {
-            if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, 0);
+            if (host.gotoBauteil) host.gotoBauteil(part, variant, 0);
         }
         if (auto* pg = FindComponentAs<TPageControl>(frm, QStringLiteral("pgBauteil")))
             if (auto* tab = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBLief"))) pg->setActivePage(tab);
@@ -68,16 +67,16 @@ TPriceChartPlace chartPlace(TfrmMain* frm) {
 
 }  // namespace
 
-void WirePriceChart(TfrmMain* frm) {
-    RegisterHandler(frm, QStringLiteral("spBChartClick"), [frm](QObject*) {
+void WirePriceChart(QWidget* frm, const TPriceChartHost& host) {
+    RegisterHandler(frm, QStringLiteral("spBChartClick"), [frm, host](QObject*) {
         TDataSet* offers = dataset(frm, "qBAdr");
         if (!offers || !offers->Active() || offers->IsEmpty()) return;
-        ShowPriceChart(idOf(offers, "Bauteil_ID"), idOf(offers, "BauteilVariante_ID"), true, chartPlace(frm), frm);
+        ShowPriceChart(idOf(offers, "Bauteil_ID"), idOf(offers, "BauteilVariante_ID"), true, chartPlace(frm, host), frm);
     });
-    RegisterHandler(frm, QStringLiteral("spBestChartClick"), [frm](QObject*) {
+    RegisterHandler(frm, QStringLiteral("spBestChartClick"), [frm, host](QObject*) {
         TDataSet* lines = dataset(frm, "qBestell");
         const qint64 variant = idOf(lines, "BauteilVariante_ID");
-        if (variant > 0) ShowPriceChart(idOf(lines, "Bauteil_ID"), variant, false, chartPlace(frm), frm);
+        if (variant > 0) ShowPriceChart(idOf(lines, "Bauteil_ID"), variant, false, chartPlace(frm, host), frm);
     });
     RegisterHandler(frm, QStringLiteral("spBestellOctopartClick"), [frm](QObject* sender) {
         const bool second = sender && sender->objectName() == QLatin1String("spBestellOctopart2");
@@ -88,7 +87,8 @@ void WirePriceChart(TfrmMain* frm) {
             try {
                 CallHandler(frm, QStringLiteral("spBChartClick"), b);
             } catch (const std::exception& e) {
-                frm->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+                if (TMainHost* main = TMainHost::instance())
+                    main->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
             }
         });
 }

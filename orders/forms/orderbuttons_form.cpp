@@ -1,7 +1,8 @@
-#include "app/forms/mainwiring_orders.h"
+#include "orders/forms/orderbuttons_form.h"
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
+#include <QAbstractButton>
+#include <QWidget>
+
 #include "orders/bestellneu.h"
 #include "orders/forms/pagebestell.h"
 #include "parts/forms/pagebauteil.h"
@@ -25,7 +26,7 @@ void PostIfEditing(TDataSet& ds) {
 }
 
 // The order buttons of the parts page: each saves its source first, then orders its row.
-void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
+void WireOrderButtons(QWidget& frm, TPageBestell& orders, TPartsPage& parts) {
     auto button = [&frm, &orders](const char* name, std::function<void()> fn) {
         auto* b = FindComponentAs<QAbstractButton>(&frm, QLatin1String(name));
         if (!b) return;
@@ -97,12 +98,10 @@ void WireOrderButtons(TfrmMain& frm, TPageBestell& orders, TPartsPage& parts) {
 
 }  // namespace
 
-void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
-    TPageBestell* orders = frm.PageBestell;
+void WireOrdersPage(QWidget& frm, const TOrdersWiring& wiring) {
+    TPageBestell* orders = wiring.orders;
     if (!orders) return;
-    orders->CalcPreisSumme = [&handlers](TField* price, TField* packs, TField* discount, TField* total) {
-        handlers.CalcPreisSumme(price, packs, discount, total);
-    };
+    orders->CalcPreisSumme = wiring.calcPreisSumme;
     // the order grids of the other pages: colours, and a double click shows the line
     if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdAdrBest"))) orders->SetBestellCellDrawing(*grid);
     for (const char* n : {"grdBBestell", "grdPBestell", "grdPGBestell"})
@@ -113,7 +112,7 @@ void WireOrdersPage(TfrmMain& frm, TMainHandlers& handlers) {
         QObject::connect(button, &QAbstractButton::clicked, orders, [orders, &frm] {
             orders->grdBBestellDblClick(dynamic_cast<TDataSet*>(FindComponent(&frm, QStringLiteral("qBBestell"))));
         });
-    TPageBauteil* parts = frm.PageBauteil;
+    TPageBauteil* parts = wiring.parts;
     if (!parts) return;
     orders->qLagerBestellSetVID = [parts](qint64 variant) { parts->Logic().qLagerBestellSetVID(variant); };
     // the bookings of a delivery: the parts page's stock service, side grid and refreshes

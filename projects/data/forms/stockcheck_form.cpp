@@ -1,12 +1,10 @@
-#include "app/forms/mainwiring_stockcheck.h"
+#include "projects/data/forms/stockcheck_form.h"
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring_jumps.h"
-#include "app/jumps.h"
 #include "database/dataset.h"
 #include "orders/forms/pagebestell.h"
 #include "projects/data/stockcheck.h"
@@ -19,7 +17,7 @@ namespace {
 
 class TMainPPosTestHost : public QObject, public TPPosTestHost {
 public:
-    explicit TMainPPosTestHost(TfrmMain* frm) : QObject(frm), frm_(frm) {}
+    TMainPPosTestHost(QWidget* frm, const TStockCheckWiring& wiring) : QObject(frm), frm_(frm), wiring_(wiring) {}
     ~TMainPPosTestHost() override {
         if (PPosTestHost() == this) SetPPosTestHost(nullptr);
     }
@@ -67,7 +65,7 @@ public:
         if (id.isValid() && q.Locate(QStringLiteral("ID"), id)) q.RequestCentreRow();
     }
     void GotoBauteil(qint64 bauteilId, qint64 variantId, qint64 kisteId) override {
-        if (TJumps* j = MainJumps(frm_)) j->GotoBauteil(bauteilId, variantId, kisteId);
+        if (frm_ && wiring_.gotoBauteil) wiring_.gotoBauteil(bauteilId, variantId, kisteId);
     }
     QString VersStatusText(const QVariant& status) override {
         // the hint of the version status button of that value, else the number
@@ -77,12 +75,15 @@ public:
     QString DateFormat() override { return MainFieldDisplay().DateFormat; }
 
 private:
-    TPageBestell* orders() const { return frm_ ? frm_->PageBestell : nullptr; }
-    QPointer<TfrmMain> frm_;
+    TPageBestell* orders() const { return frm_ && wiring_.orders ? wiring_.orders() : nullptr; }
+    QPointer<QWidget> frm_;
+    TStockCheckWiring wiring_;
 };
 
 }  // namespace
 
-void WireStockCheck(TfrmMain* frm) { SetPPosTestHost(new TMainPPosTestHost(frm)); }
+void WireStockCheck(QWidget* frm, const TStockCheckWiring& wiring) {
+    SetPPosTestHost(new TMainPPosTestHost(frm, wiring));
+}
 
 }  // namespace vorak
