@@ -27,6 +27,7 @@
 #include "labels/scandecoder.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/fEdit.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/gridlayout.h"
 #include "ui/vkeys.h"
@@ -188,6 +189,10 @@ void TfrmScaner::FormCreate() {
     spClearClick();
     pgMain->setActivePage(tab2D);
     pgMainChange();
+    // the language file's texts, the program's font height and the scaling of every window
+    TranslateDialog(this);
+    SetFormFontHeight(this);
+    ScaleForm(this, ScaleFormular());
     if (QWidget* o = parentWidget()) move(o->geometry().center() - rect().center());
 }
 
