@@ -463,6 +463,8 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     ++m;
     if (middle) {
         addMore(0, "Fehlercode", codeRow);
+        // the entry's total price, shown only in the work log's toggled panel
+        addMore(1, "G-Preis", row({edit("dbedHistGPreis", "GPreis", second)}));
         ++m;
     }
     if (k.costCombo) {

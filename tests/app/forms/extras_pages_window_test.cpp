@@ -26,6 +26,7 @@
 #include "topicpicker_fake.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/typauswahl.h"
 
@@ -497,7 +498,11 @@ TEST_F(ExtrasPagesWindow, WorkLogProjectPanelFollowsTheToggleAndTheProject) {
     ASSERT_TRUE(det2 && det3 && outer && toggle);
     for (const char* n : {"spHistSNr", "spHistGNr", "cboHVorg", "cboHKost"})
         EXPECT_TRUE(det2->isAncestorOf(control<QWidget>(n))) << n;
-    for (const char* n : {"cboHAdr", "cboHAbrech", "spHistRepNr"}) EXPECT_TRUE(det3->isAncestorOf(control<QWidget>(n))) << n;
+    for (const char* n : {"cboHAdr", "cboHAbrech", "spHistRepNr", "dbedHistGPreis"})
+        EXPECT_TRUE(det3->isAncestorOf(control<QWidget>(n))) << n;
+    // the price edit writes the entry's total
+    ASSERT_TRUE(hist->Locate(QStringLiteral("ID"), 51));
+    EXPECT_EQ(control<TDBEdit>("dbedHistGPreis")->DataField(), QStringLiteral("GPreis"));
     struct Case {
         bool down;
         int id;
