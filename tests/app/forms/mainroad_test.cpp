@@ -139,22 +139,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     noMessages();
     page("tabBauteil");
     sub("pgBauteil", "tabBLief");
-    {
-        TDataSet* offers = dataset("qBAdr");
-        ASSERT_TRUE(offers && offers->Active());
-        const struct {
-            int from;
-            double price;
-        } tiers[] = {{1, 0.10}, {100, 0.05}};
-        for (const auto& t : tiers) {
-            offers->Append();
-            offers->FieldByName(QStringLiteral("Adr_ID"))->SetAsLargeInt(supplier);
-            offers->FieldByName(QStringLiteral("BestellNr"))->SetAsString(QStringLiteral("BC 547B"));
-            offers->FieldByName(QStringLiteral("EPMenge"))->SetAsInteger(t.from);
-            offers->FieldByName(QStringLiteral("EPreis"))->SetAsFloat(t.price);
-            offers->Post();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(addOffers(supplier, QStringLiteral("BC 547B"), {{1, 0.10}, {100, 0.05}}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Adr_ID, Bauteil_ID, BauteilVariante_ID, BestellNr, EPMenge, EPreis FROM bauteiladr "
                                   "ORDER BY EPMenge")),
               (QStringList{QStringLiteral("%1|%2|%3|BC 547B|1|0.1").arg(supplier).arg(part).arg(variant),

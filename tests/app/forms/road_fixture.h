@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 
 #include "database/dataset.h"
@@ -188,6 +189,25 @@ protected:
         tv->scrollTo(hits.first());
         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
         settle();
+    }
+    struct Tier {
+        int from;
+        double price;
+    };
+    // A supplier's offer in price tiers, entered in the parts page's supplier list of the variant
+    // shown (or of variant) as its grid writes them.
+    void addOffers(qint64 supplier, const QString& orderNumber, std::initializer_list<Tier> tiers, qint64 variant = 0) {
+        TDataSet* offers = dataset("qBAdr");
+        ASSERT_TRUE(offers && offers->Active());
+        for (const Tier& t : tiers) {
+            offers->Append();
+            offers->FieldByName(QStringLiteral("Adr_ID"))->SetAsLargeInt(supplier);
+            if (variant > 0) offers->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(variant);
+            offers->FieldByName(QStringLiteral("BestellNr"))->SetAsString(orderNumber);
+            offers->FieldByName(QStringLiteral("EPMenge"))->SetAsInteger(t.from);
+            offers->FieldByName(QStringLiteral("EPreis"))->SetAsFloat(t.price);
+            offers->Post();
+        }
     }
     // Rows of a statement as "a|b|c" lines; numbers without trailing zeros.
     QStringList rows(const QString& sql) {

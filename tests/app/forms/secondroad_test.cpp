@@ -413,21 +413,8 @@ protected:
         ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r10_));
         settle();
         sub("pgBauteil", "tabBLief");
+        ASSERT_NO_FATAL_FAILURE(addOffers(supplier_, QStringLiteral("1234567"), {{1, 0.9}, {100, 0.3}}, r10v_));
         TDataSet* offers = dataset("qBAdr");
-        ASSERT_TRUE(offers && offers->Active());
-        const struct {
-            int from;
-            double price;
-        } tiers[] = {{1, 0.9}, {100, 0.3}};
-        for (const auto& t : tiers) {
-            offers->Append();
-            offers->FieldByName(QStringLiteral("Adr_ID"))->SetAsLargeInt(supplier_);
-            offers->FieldByName(QStringLiteral("BauteilVariante_ID"))->SetAsLargeInt(r10v_);
-            offers->FieldByName(QStringLiteral("BestellNr"))->SetAsString(QStringLiteral("1234567"));
-            offers->FieldByName(QStringLiteral("EPMenge"))->SetAsInteger(t.from);
-            offers->FieldByName(QStringLiteral("EPreis"))->SetAsFloat(t.price);
-            offers->Post();
-        }
         ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteiladr WHERE BauteilVariante_ID=%1").arg(r10v_)), QStringList{"2"});
         ASSERT_TRUE(offers->Locate(QStringLiteral("EPMenge"), 1));
         settle();
