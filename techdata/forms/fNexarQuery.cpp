@@ -46,8 +46,6 @@
 
 namespace vorak {
 
-extern QString LanguageFileName;  // the first language file
-
 TfrmNexarQuery* frmNexarQuery = nullptr;
 
 std::function<int(TfrmNexarQuery&)>& NexarQueryExecSeam() {
@@ -307,10 +305,7 @@ TfrmNexarQuery::TfrmNexarQuery(QWidget* owner) : QDialog(owner) {
     connect(spRoh, &QToolButton::clicked, this, [this] { spRohClick(); });
 
     // 1: translation, caption hooks, font and scaling
-    TranslateFormFile(this, LanguageFileName);
-    TranslateFormFile(this, LanguageFileName2);
-    if (DB().Connected()) TranslateFormDB(this, DB().Handle(), DataBaseTypeIndex);
-    FormlbChangeSetEvents(this);
+    TranslateDialog(this);
     SetFormFontHeight(this);
     FillJsonImages(ILJSON);
     ScaleForm(this, ScaleFormular());

@@ -1,4 +1,5 @@
 #include "techdata/forms/fTecDataDef.h"
+#include "techdata/forms/valuedelegate.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -56,31 +57,6 @@ void WriteField(TField* f, const QVariant& v) {
     f->SetAsVariant(v);
     f->SetReadOnly(ro);
 }
-
-// Return in a value cell's editor commits it and then moves on as Return in the grid does.
-class ReturnDelegate : public QStyledItemDelegate {
-public:
-    ReturnDelegate(QObject* parent, std::function<void()> onReturn)
-        : QStyledItemDelegate(parent), onReturn_(std::move(onReturn)) {}
-
-protected:
-    bool eventFilter(QObject* editor, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto* w = qobject_cast<QWidget*>(editor);
-                emit commitData(w);
-                emit closeEditor(w, QAbstractItemDelegate::NoHint);
-                onReturn_();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(editor, e);
-    }
-
-private:
-    std::function<void()> onReturn_;
-};
 
 }  // namespace
 
@@ -176,7 +152,7 @@ TfrmTecDataDef::TfrmTecDataDef(QWidget* owner) : QDialog(owner) {
     veBTecData->setSelectionMode(QAbstractItemView::SingleSelection);
     veBTecData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    veBTecData->setItemDelegateForColumn(1, new ReturnDelegate(veBTecData, [this] {
+    veBTecData->setItemDelegateForColumn(1, new TValueDelegate(veBTecData, [this] {
         QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         KeyInEditor(&ret);
     }));

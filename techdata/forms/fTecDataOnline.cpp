@@ -48,8 +48,6 @@
 
 namespace vorak {
 
-extern QString LanguageFileName;  // the first language file
-
 TfrmTecDataOnline* frmTecDataOnline = nullptr;
 
 std::function<int(TfrmTecDataOnline&)>& TecDataOnlineExecSeam() {
@@ -252,10 +250,7 @@ TfrmTecDataOnline::TfrmTecDataOnline(QWidget* owner) : QDialog(owner) {
     grdData->installEventFilter(this);
 
     // 1: translation, caption hooks, font and scaling
-    TranslateFormFile(this, LanguageFileName);
-    TranslateFormFile(this, LanguageFileName2);
-    if (DB().Connected()) TranslateFormDB(this, DB().Handle(), DataBaseTypeIndex);
-    FormlbChangeSetEvents(this);
+    TranslateDialog(this);
     SetFormFontHeight(this);
     FillJsonImages(ILJSON);
     ScaleForm(this, ScaleFormular());

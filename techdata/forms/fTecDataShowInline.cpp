@@ -1,4 +1,5 @@
 #include "techdata/forms/fTecDataShowInline.h"
+#include "techdata/forms/valuedelegate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -40,37 +41,6 @@ constexpr int kDesignPpi = 96;
 bool MainReadOnly() { return TMainHost::instance() && TMainHost::instance()->ReadOnlyMode(); }
 
 void LogError(const QString& text) { WriteLog(QStringLiteral("E: ") + text, 0, clLogError); }
-
-// Return in a value cell's editor ends the edit and moves on as Return in the grid does.
-class ValueDelegate : public QStyledItemDelegate {
-public:
-    ValueDelegate(QObject* parent, std::function<void()> onReturn)
-        : QStyledItemDelegate(parent), onReturn_(std::move(onReturn)) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        editor = w;
-        return w;
-    }
-    mutable QPointer<QWidget> editor;  // the open value editor
-
-protected:
-    bool eventFilter(QObject* editor, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto* w = qobject_cast<QWidget*>(editor);
-                emit commitData(w);
-                emit closeEditor(w, QAbstractItemDelegate::NoHint);
-                onReturn_();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(editor, e);
-    }
-
-private:
-    std::function<void()> onReturn_;
-};
 
 }  // namespace
 
@@ -153,7 +123,7 @@ TfrmTecDataShowInline::TfrmTecDataShowInline(QWidget* parent) : QWidget(parent),
     veTecData->horizontalHeader()->setStretchLastSection(true);
     veTecData->setSelectionMode(QAbstractItemView::SingleSelection);
     veTecData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    veTecData->setItemDelegateForColumn(1, new ValueDelegate(veTecData, [this] {
+    veTecData->setItemDelegateForColumn(1, new TValueDelegate(veTecData, [this] {
         const int r = veTecData->currentRow();
         if (r >= 0) {
             QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -356,7 +326,7 @@ void TfrmTecDataShowInline::Render() {
 }
 
 bool TfrmTecDataShowInline::EditorOpen() const {
-    auto* d = dynamic_cast<ValueDelegate*>(veTecData->itemDelegateForColumn(1));
+    auto* d = dynamic_cast<TValueDelegate*>(veTecData->itemDelegateForColumn(1));
     return d && d->editor && d->editor->isVisible();
 }
 
