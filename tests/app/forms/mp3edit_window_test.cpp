@@ -253,6 +253,21 @@ TEST_F(Mp3EditWindow, ATitleTypedIntoItsEditReachesTheFile) {
     click("spMSave");
     EXPECT_EQ(value(QStringLiteral("SELECT IDV2Titel FROM mp3 WHERE ID = 1")).toString(), "Nur in der Liste");
     EXPECT_EQ(FrameOf(one, "TIT2"), "Getippt");
+    // a new record on an existing file: the box ticked, yet the file is not touched
+    control<QCheckBox>("chkMP3AendInFile")->setChecked(true);
+    const QString other = dir_.file(QStringLiteral("other.mp3"));
+    ASSERT_TRUE(WriteSilentMp3(other, 1));
+    ASSERT_TRUE(TagV2(other, {{"TIT2", "Alt"}}));
+    const QByteArray before = FileBytes(other);
+    click("spMNew");
+    ASSERT_EQ(q()->State(), TDataSetState::Insert);
+    set("FileTyp", 1);
+    set("Handbuch", other);
+    type("dbedMP3Titel", QStringLiteral("Neuer Titel"));
+    click("spMSave");
+    EXPECT_EQ(q()->State(), TDataSetState::Browse);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE IDV2Titel = 'Neuer Titel'")), 1);
+    EXPECT_EQ(FileBytes(other), before);
 }
 
 TEST_F(Mp3EditWindow, TagSavingWritesOnlyMusicFilesThatDiffer) {
@@ -310,6 +325,18 @@ TEST_F(Mp3EditWindow, DeletingTheRecordTakesItsFile) {
     del();
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE ID = 3")), 0);
     EXPECT_TRUE(QFileInfo(dir_.file(QStringLiteral("folder.mp3"))).isDir());
+    // a link: the record goes, the file it points to stays
+    QDir(dir_.path()).mkpath(QStringLiteral("outside"));
+    const QString target = dir_.file(QStringLiteral("outside/kept.mp3"));
+    ASSERT_TRUE(WriteSilentMp3(target, 1));
+    const QString link = dir_.file(QStringLiteral("link.mp3"));
+    ASSERT_TRUE(QFile::link(target, link));
+    exec(QStringLiteral("INSERT INTO mp3 (ID, FileTyp, IDV2Titel, Handbuch) VALUES (4, 1, 'link', '%1')").arg(link));
+    q()->Refresh();
+    at(4);
+    del();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE ID = 4")), 0);
+    EXPECT_TRUE(QFileInfo::exists(target));
 }
 
 TEST_F(Mp3EditWindow, GlobalChangeSetsTheValueOnEveryListedRecord) {
