@@ -83,6 +83,12 @@ TfrmMP3Aend::TfrmMP3Aend(QWidget* owner) : QDialog(owner) {
     connect(cboGenre, &QComboBox::editTextChanged, this, [this] { cboGenreChange(); });
     connect(cboGenre, &QComboBox::currentIndexChanged, this, [this] { cboGenreChange(); });
     setFixedSize(320, 180);
+    FormCreate();
+}
+
+TfrmMP3Aend::~TfrmMP3Aend() { FormDestroy(); }
+
+void TfrmMP3Aend::FormCreate() {
     TranslateDialog(this);
     SetFormFontHeight(this);
     ScaleForm(this, ScaleFormular());
@@ -90,7 +96,7 @@ TfrmMP3Aend::TfrmMP3Aend(QWidget* owner) : QDialog(owner) {
     frmMP3Aend = this;
 }
 
-TfrmMP3Aend::~TfrmMP3Aend() {
+void TfrmMP3Aend::FormDestroy() {
     if (frmMP3Aend == this) frmMP3Aend = nullptr;
 }
 

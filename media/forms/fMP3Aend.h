@@ -66,6 +66,10 @@ public:
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 
 private:
+    // The texts translated (language files and database, caption editing), the font height
+    // and the scaling; the global pointer set. FormDestroy clears it.
+    void FormCreate();
+    void FormDestroy();
     bool inClick_ = false;
 };
 

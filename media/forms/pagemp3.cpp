@@ -211,23 +211,13 @@ void TPageMP3::BuildTop() {
     TSpeedButton* del = MakeBarButton(owner, "spMDelete", "Löschen", "Lösche Datensatz", top, bar);
     del->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(del, &QWidget::customContextMenuRequested, this, [this, del] {
-        Guarded([&] {
-            if (HasHandler(Owner(), QStringLiteral("spMDeleteMouseUp")))
-                CallHandler(Owner(), QStringLiteral("spMDeleteMouseUp"), del);
-            else if (auto* m = FindAs<TPopupMenu>(QStringLiteral("popMP3Del"))) m->popup(del->mapToGlobal(QPoint(0, del->height())));
-        });
+        Guarded([&] { CallHandler(Owner(), QStringLiteral("spMDeleteMouseUp"), del); });
     });
     ConnectGenericButton(MakeBarButton(owner, "spMPrint", "Drucken", "Drucken", top, bar), "spPrintClick");
     TSpeedButton* exp = MakeBarButton(owner, "spMExp", "Import/Export", "Import/Export", top, bar);
     exp->setContextMenuPolicy(Qt::CustomContextMenu);
     auto openMenu = [this, exp] {
-        Guarded([&] {
-            if (HasHandler(Owner(), QStringLiteral("spMExpClick"))) {
-                CallHandler(Owner(), QStringLiteral("spMExpClick"), exp);
-                return;
-            }
-            if (auto* m = FindAs<TPopupMenu>(QStringLiteral("popMP3"))) m->popup(exp->mapToGlobal(QPoint(0, exp->height())));
-        });
+        Guarded([&] { CallHandler(Owner(), QStringLiteral("spMExpClick"), exp); });
     };
     QObject::connect(exp, &QAbstractButton::clicked, this, openMenu);
     QObject::connect(exp, &QWidget::customContextMenuRequested, this, openMenu);
