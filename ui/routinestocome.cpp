@@ -12,7 +12,6 @@ const std::vector<TRoutineToCome>& RoutinesToCome() {
     static const std::vector<TRoutineToCome> list = {
         // the music page's menu items whose windows are still to be built
         {"mnMP3GlobAendClick", "music library: the global tag change"},
-        {"mnMP3IntegrierenClick", "music library: the import window"},
     };
     return list;
 }
