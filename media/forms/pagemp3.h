@@ -61,9 +61,15 @@ public:
     void btnMP3RatingClick(QObject* sender);
     void rbMP3TypClick(QObject* sender);
     void popMP3Popup();
+    // The file menu below the button; the delete menu (its entry enabled for a non-empty list
+    // outside read-only mode) below the delete button's right click.
+    void spMExpClick(QObject* sender);
+    void spMDeleteMouseUp(QObject* sender);
     void mnMP3ID3TagReadClick();
     void mnMP3IDTagSaveClick();
     void mnMP3DelClick();
+    // One value for every listed record, asked in TfrmMP3Aend.
+    void mnMP3GlobAendClick();
     void mnMP3ReadVerzClick();
     // Shows the import window (made on first use).
     void mnMP3IntegrierenClick();
