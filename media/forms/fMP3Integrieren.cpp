@@ -31,7 +31,9 @@
 #include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "media/forms/bildstrip.h"
+#include "media/forms/fMP3Aend.h"
 #include "media/forms/pagemp3.h"
+#include "media/mp3globalchange.h"
 #include "media/mp3import.h"
 #include "media/mp3records.h"
 #include "media/mp3scan.h"
@@ -629,7 +631,30 @@ void TfrmMP3Integrieren::mnMP3DelClick() {
 }
 
 void TfrmMP3Integrieren::btnGlobAendClick() {
-    // the global change dialog is wired once it is available
+    TraceScope t(QStringLiteral("TfrmMP3Integrieren.btnGlobAendClick"));
+    if (!qMem->Active() || qMem->IsEmpty()) return;
+    if (Editing(*qMem)) qMem->Post();
+    Mp3GlobalPrefill values{StagedText("IDV2Album"), StagedText("IDV2Artist"), StagedText("IDV2Year"), {}, -1, {}};
+    for (int i = 0; i < cboMP3Genre->count(); ++i) values.genres << cboMP3Genre->itemText(i);
+    values.genreText = cboMP3Genre->currentText();
+    values.genreIndex = int(values.genres.indexOf(values.genreText));
+    const std::optional<Mp3GlobalChange> change = TfrmMP3Aend::Ask(this, values);
+    if (!change || !change->Any()) return;
+    // every row of the filtered view once, even when its new values take it out of the filter
+    QStringList rows;
+    TField* path = qMem->FieldByName(QStringLiteral("Handbuch"));
+    for (int r = 0; r < qMem->ViewRowCount(); ++r) rows << qMem->RowValue(r, path).toString();
+    {
+        const ControlsOff off(*qMem);
+        for (const QString& row : rows) {
+            if (!qMem->Locate(QStringLiteral("Handbuch"), row)) continue;
+            Mp3ApplyGlobalChange(*qMem, *change);
+            // the post writes the file's tags (qMemBeforePost)
+            if (Editing(*qMem)) qMem->Post();
+        }
+    }
+    // the in-memory filter keeps its values
+    qMem->Refresh();
 }
 
 void TfrmMP3Integrieren::btnStartClick() {

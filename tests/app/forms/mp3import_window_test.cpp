@@ -3,6 +3,7 @@
 // filtered, staged rows deleted with their files, the final step refused and the library
 // panel's width kept in the table file.
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "../../media/mp3player_fake.h"
 #include "database/connection.h"
 #include "mainwindow_fixture.h"
+#include "media/forms/fMP3Aend.h"
 #include "media/forms/fMP3Integrieren.h"
 #include "media/forms/pagemp3.h"
 #include "media/mp3import.h"
@@ -37,6 +39,7 @@ protected:
     void TearDown() override {
         MainWindowTest::TearDown();
         SetMp3PlayerFactory(nullptr);
+        TfrmMP3Aend::SetRunner({});
     }
     void begin(const QByteArray& programLines = {}) {
         writeIni("[Programm]\nMP3=1\n" + programLines);
@@ -243,6 +246,55 @@ TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
     QTest::keyClick(w->edSchnellsucheMP3, Qt::Key_Return);
     EXPECT_TRUE(w->spFilterMP3->Down());
     EXPECT_EQ(library(), QStringList{"Fremd"});
+}
+
+TEST_F(Mp3ImportWindow, GlobalChangeOverTheFilteredStagedRows) {
+    begin();
+    const QString one = song(QStringLiteral("1.mp3"), "O'Brien", "Live", "Eins");
+    const QString two = song(QStringLiteral("2.mp3"), "O'Brien", "Studio", "Zwei");
+    const QString three = song(QStringLiteral("3.mp3"), "Other", "Live", "Drei");
+    TfrmMP3Integrieren* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    stage(w);
+    ASSERT_TRUE(at(w, "Zwei"));
+    QTest::mouseClick(w->spMP3FilterArtist, Qt::LeftButton);
+    ASSERT_EQ(w->StagedCount(), 2);
+    QString prefilled;
+    TfrmMP3Aend::SetRunner([&](TfrmMP3Aend& d) {
+        prefilled = d.edArtist->text() + "|" + d.edAlbum->text();
+        EXPECT_FALSE(d.btnOK->isEnabled());
+        d.edArtist->setText(QStringLiteral("Neu"));
+        d.btnOK->click();
+        return d.result();
+    });
+    const QByteArray other = FileBytes(three);
+    QTest::mouseClick(w->btnGlobAend, Qt::LeftButton);
+    EXPECT_EQ(prefilled, QStringLiteral("O'Brien|Studio"));
+    // every filtered row changed and its file written; the filter keeps the old artist: the view is empty
+    EXPECT_EQ(memRows(w, "IDV2Titel, IDV2Artist"), (QStringList{"Drei|Other", "Eins|Neu", "Zwei|Neu"}));
+    EXPECT_EQ(FrameOf(one, "TPE1"), "Neu");
+    EXPECT_EQ(FrameOf(two, "TPE1"), "Neu");
+    EXPECT_EQ(FileBytes(three), other);
+    EXPECT_EQ(w->StagedCount(), 0);
+    // the artist every row already has: nothing is written
+    QTest::mouseClick(w->spMP3FilterArtist, Qt::LeftButton);
+    ASSERT_EQ(w->StagedCount(), 3);
+    ASSERT_TRUE(at(w, "Eins"));
+    TfrmMP3Aend::SetRunner([&](TfrmMP3Aend& d) {
+        d.edAlbum->setText(QStringLiteral("Live"));
+        d.chkAlbum->setChecked(true);
+        d.btnOK->click();
+        return d.result();
+    });
+    QStringList statements;
+    const int listener = w->Conn->AddStatementListener([&](const QString& sql, StatementKind) { statements << sql; });
+    const QByteArray before = FileBytes(one);
+    QTest::mouseClick(w->btnGlobAend, Qt::LeftButton);
+    w->Conn->RemoveStatementListener(listener);
+    EXPECT_EQ(statements.filter(QStringLiteral("UPDATE")).size(), 1) << statements.join('\n').toStdString();  // only "Zwei"
+    EXPECT_EQ(FileBytes(one), before);
+    EXPECT_EQ(FrameOf(two, "TALB"), "Live");
+    TfrmMP3Aend::SetRunner({});
 }
 
 TEST_F(Mp3ImportWindow, DeletingAStagedRowTakesItsFileOnlyWhenTheRowGoes) {
