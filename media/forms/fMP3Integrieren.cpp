@@ -707,18 +707,7 @@ void TfrmMP3Integrieren::edSchnellsucheMP3Change() {
         spFilterMP3Click();
         return;
     }
-    TZQuery& q = *qMP3;
-    if (!q.Active()) return;
-    const QString text = edSchnellsucheMP3->text();
-    if (text.isEmpty()) {
-        q.First();
-        return;
-    }
-    for (const char* col : {"IDV2Artist", "IDV2Album", "IDV2Titel"})
-        if (q.Locate(QLatin1String(col), text, loCaseInsensitive | loPartialKey)) {
-            q.RequestCentreRow();
-            return;
-        }
+    TPageMP3::QuickLocate(*qMP3, edSchnellsucheMP3->text());
 }
 
 void TfrmMP3Integrieren::edSchnellsucheMP3KeyDown(int key) {

@@ -875,9 +875,11 @@ void TPageMP3::edSchnellsucheMP3Change() {
         MP3Open();
         return;
     }
-    TZQuery& q = *q_;
+    QuickLocate(*q_, e->text());
+}
+
+void TPageMP3::QuickLocate(TDataSet& q, const QString& text) {
     if (!q.Active()) return;
-    const QString text = e->text();
     if (text.isEmpty()) {
         q.First();
         return;

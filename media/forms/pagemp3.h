@@ -50,6 +50,9 @@ public:
     void MP3Open();
     void spFilterMP3Click(QObject* sender);
     void edSchnellsucheMP3Change();
+    // The quick search without its filter: the first record whose artist, else album, else
+    // title begins with the text (any case); an empty text goes to the first record.
+    static void QuickLocate(TDataSet& q, const QString& text);
     void dsMP3DataChange();
     void tvMP3Change();
     // The in-grid editor of a cell (none in read-only mode): the option combos of OptA–OptC
