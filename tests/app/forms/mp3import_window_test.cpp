@@ -41,8 +41,12 @@ protected:
         SetMp3PlayerFactory(nullptr);
         TfrmMP3Aend::SetRunner({});
     }
+    // Starts the window with the music library on (after useServer: on that server).
     void begin(const QByteArray& programLines = {}) {
-        writeIni("[Programm]\nMP3=1\n" + programLines);
+        QFile ini(dir_.file(QStringLiteral("vorak.ini")));
+        const QByteArray db = scratch_ && ini.open(QIODevice::ReadOnly) ? ini.readAll() + "\n" : QByteArray();
+        ini.close();
+        writeIni(db + "[Programm]\nMP3=1\n" + programLines);
         ASSERT_NO_FATAL_FAILURE(start());
         showTab("pgMain", "tabExtras");
         showTab("pgExtra", "tabExtraLog");
@@ -99,6 +103,7 @@ protected:
     QStringList memRows(TfrmMP3Integrieren* w, const char* columns) {
         return tableRows(*w->Conn, QStringLiteral("SELECT %1 FROM mp3imp ORDER BY IDV2Titel").arg(QLatin1String(columns)));
     }
+    void filterCases();
     FakeMp3Player::Log player_;
 };
 
@@ -175,10 +180,23 @@ TEST_F(Mp3ImportWindow, EditingAStagedRowWritesItsFileOnce) {
     const QString path = song(QStringLiteral("a.mp3"), "A", "B", "Alt");
     ASSERT_TRUE(TagV1(path, {.artist = "A", .album = "B", .title = "Alt"}));
     ASSERT_TRUE(TagV2(path, {{"TCOP", "(c) A"}}));
+    // the library's music genres, as the page lists them
+    exec("INSERT INTO mp3 (ID, FileTyp, IDV2Titel, IDV2Genre) VALUES (9, 1, 'x', 'Rock')");
+    CallHandler(frm_, QStringLiteral("MP3Open"), nullptr);
     TfrmMP3Integrieren* w = openWindow();
     ASSERT_NE(w, nullptr);
     stage(w);
     ASSERT_TRUE(at(w, "Alt"));
+    // the genre cell is edited in a copy of the genre combo; other cells in the grid's own editor
+    QWidget* editor = nullptr;
+    w->grdMP3SelectEditor(w->qMem->FieldByName(QStringLiteral("IDV2Genre")), editor);
+    auto* genre = qobject_cast<TDBComboBox*>(editor);
+    ASSERT_NE(genre, nullptr);
+    EXPECT_EQ(genre->findText(QStringLiteral("Rock")), 1);
+    EXPECT_EQ(genre->maxVisibleItems(), 16);
+    editor = nullptr;
+    w->grdMP3SelectEditor(w->qMem->FieldByName(QStringLiteral("IDV2Titel")), editor);
+    EXPECT_EQ(editor, nullptr);
     // an action button puts the row into edit without posting it
     QTest::mouseClick(w->spAkCopyNo, Qt::LeftButton);
     EXPECT_EQ(w->qMem->State(), TDataSetState::Edit);
@@ -206,16 +224,22 @@ TEST_F(Mp3ImportWindow, EditingAStagedRowWritesItsFileOnce) {
     EXPECT_EQ(FileBytes(path), bytes);
 }
 
-TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
-    begin();
+// The filters and the quick search on the engine the window runs on (the library view is read
+// on the main connection; the staged list is always SQLite).
+void Mp3ImportWindow::filterCases() {
+    if (scratch_) {
+        EXPECT_NE(DB().Family(), SqlFamily::SQLite);
+    }
     libraryRecord(1, "O'Brien", "Live", "Alt", 128);
     libraryRecord(2, "Other", "Live", "Fremd", 128);
     song(QStringLiteral("1.mp3"), "O'Brien", "Live", "Eins");
     song(QStringLiteral("2.mp3"), "O'Brien", "Studio", "Zwei");
     song(QStringLiteral("3.mp3"), "Other", "Live", "Drei");
+    song(QStringLiteral("4.mp3"), "o'brien", "live", "alt");  // the library's twin
     TfrmMP3Integrieren* w = openWindow();
     ASSERT_NE(w, nullptr);
     stage(w);
+    EXPECT_EQ(memRows(w, "IDV2Titel, Action"), (QStringList{"Drei|1", "Eins|1", "Zwei|1", "alt|2"}));
     auto titles = [&] {
         QStringList t;
         for (const QString& line : shown(w)) t << line.section(QLatin1Char('|'), 0, 0);
@@ -225,6 +249,7 @@ TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
     auto library = [&] {
         QStringList t;
         for (w->qMP3->First(); !w->qMP3->Eof(); w->qMP3->Next()) t << w->qMP3->FieldByName(QStringLiteral("IDV2Titel"))->AsString();
+        t.sort();
         return t;
     };
     ASSERT_TRUE(at(w, "Eins"));
@@ -237,7 +262,7 @@ TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
     EXPECT_EQ(titles(), QStringList{"Eins"});
     QTest::mouseClick(w->spMP3FilterArtist, Qt::LeftButton);
     QTest::mouseClick(w->spMP3FilterAlbum, Qt::LeftButton);
-    EXPECT_EQ(titles(), (QStringList{"Drei", "Eins", "Zwei"}));
+    EXPECT_EQ(titles(), (QStringList{"Drei", "Eins", "Zwei", "alt"}));
     EXPECT_EQ(library(), (QStringList{"Alt", "Fremd"}));
     // the quick search: a prefix locates, Enter makes it the view's filter
     w->edSchnellsucheMP3->setFocus();
@@ -246,6 +271,25 @@ TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
     QTest::keyClick(w->edSchnellsucheMP3, Qt::Key_Return);
     EXPECT_TRUE(w->spFilterMP3->Down());
     EXPECT_EQ(library(), QStringList{"Fremd"});
+}
+
+TEST_F(Mp3ImportWindow, FilterButtonsNarrowTheStagedListAndTheLibrary) {
+    begin();
+    filterCases();
+}
+
+TEST_F(Mp3ImportWindow, FiltersOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    begin();
+    filterCases();
+}
+
+TEST_F(Mp3ImportWindow, FiltersOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    begin();
+    filterCases();
 }
 
 TEST_F(Mp3ImportWindow, GlobalChangeOverTheFilteredStagedRows) {
