@@ -147,8 +147,7 @@ TfrmMP3Integrieren::TfrmMP3Integrieren(TPageMP3& page, QWidget* mainWindow)
     spMDelete->setCursor(TBildStrip::PopMenuCursor());
     // 4. the grids: the shared handlers, the current row highlighted, scroll bars as needed
     for (TDBGrid* g : {grdMP3, grdMP4}) AdaptDataGrid(g);
-    // 5. the data
-    FormCreateData();
+    // 5. the data: FormCreateData, once the window stands (an error there frees it whole)
 }
 
 TfrmMP3Integrieren::~TfrmMP3Integrieren() {
@@ -172,7 +171,9 @@ TfrmMP3Integrieren* TfrmMP3Integrieren::ShowWindow(TPageMP3& page) {
     TfrmMP3Integrieren* w = frmMP3Integrieren.data();
     if (!w) {
         QWidget* main = page.Owner();
-        w = new TfrmMP3Integrieren(page, main);
+        auto made = std::make_unique<TfrmMP3Integrieren>(page, main);
+        made->FormCreateData();
+        w = made.release();
         // kept until the program ends or the main window frees its kept windows
         QPointer<TfrmMP3Integrieren> kept(w);
         AddKeptWindowsStep(main, [kept] { delete kept.data(); });
