@@ -123,7 +123,16 @@ TEST_F(Mp3ImportWindow, OneWindowStagesTheFolderWithAnActionPerFile) {
     EXPECT_EQ(openWindow(), w);  // the second click raises the same window
     // the library view beside the staged list: the music records
     EXPECT_EQ(w->qMP3->RecordCount(), 2);
-    stage(w);
+    // a folder that does not exist stages nothing
+    w->edDir->setText(dir_.file(QStringLiteral("fehlt")));
+    QTest::keyClick(w->edDir, Qt::Key_Return);
+    EXPECT_EQ(w->StagedCount(), 0);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('\n').toStdString();
+    // the folder chosen in the directory dialog
+    dialogs_.directory = dir_.file(QStringLiteral("neu"));
+    w->edDirBrowse->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->edDir->text(), dir_.file(QStringLiteral("neu")));
     // in the list's order: artist, album, track, title
     EXPECT_EQ(shown(w), (QStringList{"Bekannt|nicht Kopieren", "Neu|Kopieren", "besser|Überschreibe bestehende Datei"}));
     EXPECT_EQ(memRows(w, "IDV2Titel, Action, MP3_ID, FileBitrate"),
