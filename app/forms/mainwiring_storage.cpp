@@ -6,7 +6,7 @@
 #include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
-#include "app/ledport.h"
+#include "parts/ledport.h"
 #include "foundation/configvalues.h"
 #include "foundation/uLookup.h"
 #include "orders/adr.h"
