@@ -49,6 +49,8 @@
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/tecdataframe.h"
 #include "ui/forms/fTypAuswahl.h"
+#include "techdata/forms/webaccess_form.h"
+#include "app/mainshell.h"
 #include "app/forms/mainwiring_lists.h"
 #include "app/forms/mainwiring_picker.h"
 #include "foundation/clock.h"
@@ -88,6 +90,14 @@ TMainWiring::~TMainWiring() {
 
 void TMainWiring::Guarded(const std::function<void()>& fn) {
     RunGuarded(fn, [this](const std::exception& e) { LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError); });
+}
+
+// Web access: the web handlers of techdata/forms/webaccess_form.cpp, with the supplier's
+// article address by the orders' rule for the web price window.
+void TMainWiring::WireWeb() {
+    WireWebAccess(*frm_, {[this](const QString& text) { frm_->SetStatusText(text); }, ChangeFileNameFilter,
+                          [this](const std::function<void()>& fn) { Guarded(fn); },
+                          [](qint64 adrId, const QString& nr) { return GetUrlBestnr(vorak::DB(), adrId, nr); }});
 }
 
 TfrmMain* TMainWiring::Create(const Input& in) {

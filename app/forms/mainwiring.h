@@ -133,8 +133,8 @@ private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();
-    void WireWeb();
-    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
+    void WireWeb();  // the web handlers' host (techdata/forms/webaccess_form.cpp)
+    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)
     void OpenBauteil();
     void WireReload();  // "Alles Öffnen" (mainwiring_reload.cpp)
     void ReopenAll();
