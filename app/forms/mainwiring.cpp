@@ -26,6 +26,7 @@
 #include "app/forms/mainwiring_extras.h"
 #include "projects/pages/forms/entrymove_form.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "ui/forms/gridreplace.h"
 #include "app/jumps.h"
 #include "projects/data/forms/stockcheck_form.h"
 #include "app/forms/mainwiring_scan.h"

@@ -23,7 +23,6 @@ class QWidget;
 
 namespace vorak {
 
-class TDataSource;
 class TDBGrid;
 class TMainLog;
 class TZQuery;
@@ -153,12 +152,6 @@ private:
     TVersionCheck* versionCheck_ = nullptr;
     std::shared_ptr<TLibs> symbolLibs_;  // the KiCad symbol index; none without Symbols
 };
-
-// The grid part lives in its own unit (the grid header and the start values do not mix).
-// Puts a TDBGrid over ds in the place of the list view registered as name on form.
-TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds);
-TDBGrid* FindDBGrid(QObject* form, const QString& name);
-void ApplyGridColumnWidths(TDBGrid* grid);
 
 // The program's main window factory.
 QWidget* CreateWiredMainWindow();
