@@ -53,7 +53,7 @@
 #include "techdata/forms/webaccess_form.h"
 #include "app/mainshell.h"
 #include "app/forms/mainwiring_lists.h"
-#include "app/forms/mainwiring_picker.h"
+#include "projects/data/forms/pickerhooks_form.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/guardedrun.h"
@@ -187,7 +187,10 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
     InstallUpgradeProgressWindow(frm_);
-    InstallPickers(frm_);
+    InstallPickers(frm_, [main = QPointer<TfrmMain>(frm_)](QWidget* w) {
+        if (main) main->OpenDialogForm = w;
+        TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window
+    });
     // Upgrade steps switch the log file on and copy the log list into it once.
     UpgradeLog() = {[this] {
                         QStringList lines;
