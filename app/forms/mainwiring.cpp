@@ -52,7 +52,7 @@
 #include "ui/forms/fTypAuswahl.h"
 #include "techdata/forms/webaccess_form.h"
 #include "app/mainshell.h"
-#include "app/forms/mainwiring_lists.h"
+#include "extras/forms/listwindows_form.h"
 #include "projects/data/forms/pickerhooks_form.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -232,7 +232,9 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     InstallBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
-    InstallListWindows(frm_);
+    InstallListWindows(frm_, [frm = frm_](qint64 part, qint64 variant, qint64 row) {
+        if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, row);
+    });
     SetLedButtonsVisible(!COMPort.isEmpty());  // the project page's buttons exist only now
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });
