@@ -49,10 +49,11 @@
 #include "ui/mainutils.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/tecdataframe.h"
-#include "ui/forms/fTypAuswahl.h"
 #include "techdata/forms/webaccess_form.h"
 #include "app/mainshell.h"
+#include "ui/forms/fTypAuswahl.h"
 #include "extras/forms/listwindows_form.h"
+#include "extras/forms/reloadall_form.h"
 #include "projects/data/forms/pickerhooks_form.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
@@ -99,6 +100,12 @@ void TMainWiring::WireWeb() {
     WireWebAccess(*frm_, {[this](const QString& text) { frm_->SetStatusText(text); }, ChangeFileNameFilter,
                           [this](const std::function<void()>& fn) { Guarded(fn); },
                           [](qint64 adrId, const QString& nr) { return GetUrlBestnr(vorak::DB(), adrId, nr); }});
+}
+
+void TMainWiring::WireReload() {
+    vorak::WireReload(frm_, {[this](bool on) { TimerSetEnabled(on); }, [this](const QString& name) { OpenDataset(name); },
+                             [this] { OpenBauteil(); }, [this](const QString& text, TColor colour) { LogMsg(text, colour); },
+                             [this](const QString& text) { frm_->LogMsg(text, 0, int(clLogError)); }});
 }
 
 TfrmMain* TMainWiring::Create(const Input& in) {

@@ -135,8 +135,7 @@ private:
     void WireWeb();  // the web handlers' host (techdata/forms/webaccess_form.cpp)
     void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)
     void OpenBauteil();
-    void WireReload();  // "Alles Öffnen" (mainwiring_reload.cpp)
-    void ReopenAll();
+    void WireReload();  // "Alles Öffnen" (extras/forms/reloadall_form.cpp) over the start-up
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;
 
