@@ -23,7 +23,6 @@ class QWidget;
 
 namespace vorak {
 
-class TDataSource;
 class TDBGrid;
 class TMainLog;
 class TZQuery;
@@ -133,11 +132,10 @@ private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();
-    void WireWeb();
-    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
+    void WireWeb();  // the web handlers' host (techdata/forms/webaccess_form.cpp)
+    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)
     void OpenBauteil();
-    void WireReload();  // "Alles Öffnen" (mainwiring_reload.cpp)
-    void ReopenAll();
+    void WireReload();  // "Alles Öffnen" (extras/forms/reloadall_form.cpp) over the start-up
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;
 
@@ -153,12 +151,6 @@ private:
     TVersionCheck* versionCheck_ = nullptr;
     std::shared_ptr<TLibs> symbolLibs_;  // the KiCad symbol index; none without Symbols
 };
-
-// The grid part lives in its own unit (the grid header and the start values do not mix).
-// Puts a TDBGrid over ds in the place of the list view registered as name on form.
-TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds);
-TDBGrid* FindDBGrid(QObject* form, const QString& name);
-void ApplyGridColumnWidths(TDBGrid* grid);
 
 // The program's main window factory.
 QWidget* CreateWiredMainWindow();

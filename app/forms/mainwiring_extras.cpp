@@ -5,7 +5,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "database/connection.h"
 #include "extras/extrashost.h"
 #include "parts/forms/pagetyp.h"

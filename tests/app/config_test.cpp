@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/config.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "app/konfig_ini.h"
 #include "database/connection.h"
 #include "foundation/configvalues.h"

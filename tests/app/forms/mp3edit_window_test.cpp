@@ -13,7 +13,7 @@
 #include "../../media/mp3_fixture.h"
 #include "../../media/mp3player_fake.h"
 #include "app/forms/mainhandlers.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "mainwindow_fixture.h"
 #include "media/forms/fMP3Aend.h"
 #include "media/forms/pagemp3.h"

@@ -1,6 +1,5 @@
-// Web access of the main window: the proxy set-up every request calls by name
-// ("InitHttpSend"), the busy state while a request runs, the datasheet download of "Lade PDF"
-// and the parts page's web query button.
+#include "techdata/forms/webaccess_form.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -10,16 +9,11 @@
 #include <QNetworkAccessManager>
 #include <QSslSocket>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring.h"
-#include "app/mainshell.h"
-#include "app/mainutils.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
-#include "orders/articlelink.h"
 #include "techdata/datasheet.h"
 #include "techdata/forms/fTecDataDef.h"
 #include "techdata/forms/fTecDataOnline.h"
@@ -30,6 +24,7 @@
 #include "techdata/webproxy.h"
 #include "ui/components.h"
 #include "ui/linkfieldtag.h"
+#include "ui/mainutils.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
@@ -76,7 +71,7 @@ void SetWebBusy(bool busy) {
 }
 
 // TfrmMain.mnHandbDownloadClick: the link field comes from the entry's tag.
-void HandbDownload(TfrmMain& frm, QObject* sender) {
+void HandbDownload(const TWebAccessHost& host, QObject* sender) {
     TraceScope trace(QStringLiteral("mnHandbDownloadClick"));
     TField* field = TagField(sender);
     if (!field) return;
@@ -86,8 +81,8 @@ void HandbDownload(TfrmMain& frm, QObject* sender) {
         if (IsClipboardPdfLink(clip)) link = clip.trimmed();
     }
     DatasheetHooks hooks;
-    hooks.Status = [&frm](const QString& text) { frm.SetStatusText(text); };
-    hooks.saveFilter = ChangeFileNameFilter(QStringLiteral("PDF|*.pdf"));
+    hooks.Status = [&host](const QString& text) { host.setStatus(text); };
+    hooks.saveFilter = host.fileNameFilter(QStringLiteral("PDF|*.pdf"));
     // the macro directories as configured ([Bauteil] DefHandbuchDir is "($H)")
     LinkMacroDirs dirs = GetLinkMacroDirs();
     if (dirs.handbuch.isEmpty()) {
@@ -102,7 +97,7 @@ void HandbDownload(TfrmMain& frm, QObject* sender) {
         TDataSet* ds = field->DataSet();
         if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) ds->Edit();
         field->SetAsString(ShortenLinkPath(r.targetFile, dirs));
-        frm.SetStatusText(GetLangText(12) + QLatin1Char(' ') + r.targetFile);
+        host.setStatus(GetLangText(12) + QLatin1Char(' ') + r.targetFile);
         OpenStoredLink(r.targetFile);
         WriteLog(MaskSecrets(QStringLiteral("Download PDF, successfully: ") + r.requestAddress), 0, clLogSuccess);
     } else if (!r.isPdf) {
@@ -112,11 +107,13 @@ void HandbDownload(TfrmMain& frm, QObject* sender) {
 
 }  // namespace
 
-void TMainWiring::WireWeb() {
+void WireWebAccess(QWidget& frm, const TWebAccessHost& host) {
+    QWidget* frm_ = &frm;
+    const std::function<void(const std::function<void()>&)> Guarded = host.guarded;
     SSLAvailable = QSslSocket::supportsSsl();
     SetHttpBusyHook(SetWebBusy);
     // the web price window builds the supplier's article address with the orders' rule
-    WebShopUrlBestnr() = [](qint64 adrId, const QString& nr) { return GetUrlBestnr(vorak::DB(), adrId, nr); };
+    WebShopUrlBestnr() = host.urlBestnr;
     RegisterHandler(frm_, QStringLiteral("InitHttpSend"), [](QObject* sender) {
         if (auto* c = qobject_cast<HttpClient*>(sender))
             InitHttpSend(vorak::DB(), *c, QStringLiteral("1.1"));
@@ -124,23 +121,23 @@ void TMainWiring::WireWeb() {
             InitHttpSend(vorak::DB(), *nam);
     });
     RegisterHandler(frm_, QStringLiteral("mnHandbDownloadClick"),
-                    [this](QObject* sender) { Guarded([&] { HandbDownload(*frm_, sender); }); });
+                    [host](QObject* sender) { host.guarded([&] { HandbDownload(host, sender); }); });
     // the entry of the link fields' context menu; the menu puts the field into its tag
     auto* entry = FindComponentAs<QAction>(frm_, QStringLiteral("mnHandbDownload"));
     if (!entry) {
         entry = MakeComponent<QAction>(frm_, QStringLiteral("mnHandbDownload"), QStringLiteral("Lade PDF"), frm_);
     }
-    connect(entry, &QAction::triggered, this,
-            [this, entry] { CallHandler(frm_, QStringLiteral("mnHandbDownloadClick"), entry); });
+    QObject::connect(entry, &QAction::triggered, frm_,
+                     [frm_, entry] { CallHandler(frm_, QStringLiteral("mnHandbDownloadClick"), entry); });
     // "Vorlage Konfiguration" of the technical-data frames: the template window, modal
-    RegisterHandler(frm_, QStringLiteral("mnTecVKonfigClick"), [this](QObject*) {
+    RegisterHandler(frm_, QStringLiteral("mnTecVKonfigClick"), [frm_, Guarded](QObject*) {
         Guarded([&] {
             TfrmTecDataDef w(frm_);
             TecDataDefExecSeam()(w);
         });
     });
     // "Webabfrage" of the variants' frame: the product-details window, made once and kept
-    SetTecDataOnlineRunner([this](const TTecDataOnlineRequest& r) {
+    SetTecDataOnlineRunner([frm_](const TTecDataOnlineRequest& r) {
         if (!frmTecDataOnline) new TfrmTecDataOnline(frm_);
         TfrmTecDataOnline& w = *frmTecDataOnline;
         w.VarianteID = r.VarianteID;
@@ -154,8 +151,8 @@ void TMainWiring::WireWeb() {
     });
     // "Webabfrage" of the supplier offers: the web price window is reached by name
     if (auto* web = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("spBLiefWeb")))
-        connect(web, &QAbstractButton::clicked, this,
-                [this, web] { Guarded([&] { CallHandler(frm_, QStringLiteral("spBLiefWebClick"), web); }); });
+        QObject::connect(web, &QAbstractButton::clicked, frm_,
+                         [frm_, Guarded, web] { Guarded([&] { CallHandler(frm_, QStringLiteral("spBLiefWebClick"), web); }); });
 }
 
 }  // namespace vorak

@@ -1,8 +1,5 @@
-#include "app/forms/mainwiring_lists.h"
+#include "extras/forms/listwindows_form.h"
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring_jumps.h"
-#include "app/jumps.h"
 #include "database/connection.h"
 #include "extras/forms/topicpicker.h"
 #include "parts/forms/fBVerwandt.h"
@@ -14,11 +11,9 @@
 
 namespace vorak {
 
-void InstallListWindows(TfrmMain* frm) {
+void InstallListWindows(QWidget* frm, const std::function<void(qint64, qint64, qint64)>& gotoBauteil) {
     InstallPartsListWindows();
-    TfrmBVerwandt::GotoBauteil() = [frm](qint64 part, qint64 variant, qint64 row) {
-        if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, row);
-    };
+    TfrmBVerwandt::GotoBauteil() = gotoBauteil;
     ListWindowHooks().DokuStatusText = AuswahlHooks().DokuStatusText;
     for (QObject* c : frm->children())
         if (auto* filters = dynamic_cast<TDocFilters*>(c))

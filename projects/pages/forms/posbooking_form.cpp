@@ -1,11 +1,10 @@
-#include "app/forms/mainwiring_posbooking.h"
+#include "projects/pages/forms/posbooking_form.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QLayout>
 #include <QSplitter>
 
-#include "app/forms/fMain.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
@@ -70,7 +69,7 @@ void CancelQuietly(TDataSet& ds) {
 }
 
 // The stock panel under a position list with its grid over the parts page's stock list.
-void CreateStockPanel(TfrmMain& frm, RecordKind kind, TSideGrid& stock) {
+void CreateStockPanel(QWidget& frm, RecordKind kind, TSideGrid& stock) {
     const BookingNames& n = namesOf(kind);
     // the window's table of named controls may have made the panel and grid already, waiting
     // in its hidden holder: they move to the sheet
@@ -118,7 +117,7 @@ void CreateStockPanel(TfrmMain& frm, RecordKind kind, TSideGrid& stock) {
 }
 
 // The button of a position list's top bar that opens the status menu.
-void CreateStatusButton(TfrmMain& frm, RecordKind kind, TPopupMenu* menu) {
+void CreateStatusButton(QWidget& frm, RecordKind kind, TPopupMenu* menu) {
     const BookingNames& n = namesOf(kind);
     if (FindComponent(&frm, QLatin1String(n.statusBtn))) return;
     auto* top = FindComponentAs<TPanel>(&frm, QLatin1String(n.topPanel));
@@ -135,9 +134,7 @@ void CreateStatusButton(TfrmMain& frm, RecordKind kind, TPopupMenu* menu) {
 
 // mnPPBuchenClick: the current position of the page shown, planned with every question
 // first, then booked with its status in one transaction.
-void BookPosition(TfrmMain& frm) {
-    TPageProjekt* page = frm.PageProjekt;
-    TPageBauteil* parts = frm.PageBauteil;
+void BookPosition(QWidget& frm, TPageProjekt* page, TPageBauteil* parts) {
     if (!page || !parts || MainState().ReadOnlyMode) return;
     auto* pages = FindComponentAs<TPageControl>(&frm, QStringLiteral("pgProjMain"));
     const QString sheet = pages && pages->ActivePage() ? pages->ActivePage()->objectName() : QString();
@@ -148,7 +145,7 @@ void BookPosition(TfrmMain& frm) {
     if (!q.Active() || q.IsEmpty()) return;
     TPartsPage& logic = parts->Logic();
     TSideGrid& stock = kind == RecordKind::Project ? logic.qLagerPPos : logic.qLagerPGPos;
-    const TDataSet* rec = dynamic_cast<TDataSet*>(frm.FindMainComponent(QLatin1String(kindInfo(kind).query)));
+    const TDataSet* rec = dynamic_cast<TDataSet*>(FindComponent(&frm, QLatin1String(kindInfo(kind).query)));
     const qint64 baseId = ProjektBaseId(rec);
 
     PosBookingInput in;
@@ -174,7 +171,7 @@ void BookPosition(TfrmMain& frm) {
 
     RunStockAction(QStringLiteral("TfrmMain.mnPPBuchenClick"), [&] {
         if (in.variantId < 1) return;
-        if (auto* bKiste = dynamic_cast<TDataSet*>(frm.FindMainComponent(QStringLiteral("qBKiste"))); bKiste && Editing(*bKiste))
+        if (auto* bKiste = dynamic_cast<TDataSet*>(FindComponent(&frm, QStringLiteral("qBKiste"))); bKiste && Editing(*bKiste))
             CallHandler(&frm, QStringLiteral("qBKisteBeforePost"), nullptr);
         const PosBookingPlan plan = PlanPositionBooking(DB(), in);
         if (plan.stop != PosBookingStop::Planned) return;
@@ -205,7 +202,7 @@ void BookPosition(TfrmMain& frm) {
             }
         }
         // after the commit: the lists follow
-        const TDataSet* bVari = dynamic_cast<TDataSet*>(frm.FindMainComponent(QStringLiteral("qBVari")));
+        const TDataSet* bVari = dynamic_cast<TDataSet*>(FindComponent(&frm, QStringLiteral("qBVari")));
         if (bVari && bVari->Active() && IntOf(bVari, "Bauteil_ID") == in.bauteilId) logic.Data.RefreshBauteil();
         logic.RefreshQLager(in.variantId);
         if (stock.Query.Active() && in.preselectId > 0) stock.Query.Locate(QStringLiteral("ID"), qlonglong(in.preselectId));
@@ -214,9 +211,8 @@ void BookPosition(TfrmMain& frm) {
 
 }  // namespace
 
-void WirePositionBooking(TfrmMain& frm) {
-    TPageBauteil* parts = frm.PageBauteil;
-    if (!frm.PageProjekt || !parts) return;
+void WirePositionBooking(QWidget& frm, TPageProjekt* page, TPageBauteil* parts) {
+    if (!page || !parts) return;
     auto* menu = FindComponentAs<TPopupMenu>(&frm, QStringLiteral("popPosStatus"));
     if (!menu) menu = MakeComponent<TPopupMenu>(&frm, QStringLiteral("popPosStatus"), &frm);
     auto* item = FindComponentAs<QAction>(&frm, QStringLiteral("mnPPBuchen"));
@@ -227,7 +223,7 @@ void WirePositionBooking(TfrmMain& frm) {
         menu->insertAction(menu->actions().value(0), item);
         menu->setDefaultAction(item);
     }
-    RegisterHandler(&frm, QStringLiteral("mnPPBuchenClick"), [&frm](QObject*) { BookPosition(frm); });
+    RegisterHandler(&frm, QStringLiteral("mnPPBuchenClick"), [&frm, page, parts](QObject*) { BookPosition(frm, page, parts); });
     QObject::connect(item, &QAction::triggered, &frm, [&frm, item] { CallHandler(&frm, QStringLiteral("mnPPBuchenClick"), item); });
     CreateStockPanel(frm, RecordKind::Project, parts->Logic().qLagerPPos);
     CreateStockPanel(frm, RecordKind::Device, parts->Logic().qLagerPGPos);

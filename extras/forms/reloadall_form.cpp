@@ -1,13 +1,11 @@
-// "Alles Öffnen": the console page's button that reopens every list of the main window, also
-// run by the transfer window after an import changed the database.
+#include "extras/forms/reloadall_form.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainwiring.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
@@ -30,17 +28,17 @@ void callIfBuilt(QObject* form, const char* name) {
 
 }  // namespace
 
-void TMainWiring::ReopenAll() {
+void ReopenAll(QWidget* frm_, const TReloadHost& host) {
     if (!frm_) return;
     TraceScope trace(QStringLiteral("TfrmMain.btnDebugOeffnenClick"));
-    TimerSetEnabled(false);
+    host.timerSetEnabled(false);
     struct TimerBack {
-        TMainWiring* w;
-        ~TimerBack() { w->TimerSetEnabled(true); }
-    } timerBack{this};
+        const TReloadHost* h;
+        ~TimerBack() { h->timerSetEnabled(true); }
+    } timerBack{&host};
 
     for (const char* name : kClosedLists)
-        if (auto* d = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QLatin1String(name)))) d->Close();
+        if (auto* d = dynamic_cast<TDataSet*>(FindComponent(frm_, QLatin1String(name)))) d->Close();
     // windows kept between uses are made afresh on their next use
     callIfBuilt(frm_, "FreeKeptWindows");
     QApplication::processEvents();
@@ -51,21 +49,21 @@ void TMainWiring::ReopenAll() {
 
     TZConnection& db = vorak::DB();
     if (!db.Connected()) db.Connect();
-    OpenDataset(QStringLiteral("qAdr"));
-    OpenDataset(QStringLiteral("qGehause"));
-    OpenDataset(QStringLiteral("qKiste"));
-    OpenDataset(QStringLiteral("TypTreeOpen"));
+    host.openDataset(QStringLiteral("qAdr"));
+    host.openDataset(QStringLiteral("qGehause"));
+    host.openDataset(QStringLiteral("qKiste"));
+    host.openDataset(QStringLiteral("TypTreeOpen"));
     callIfBuilt(frm_, "spBestelltFilterSQLClick");
-    OpenBauteil();
+    host.openBauteil();
     callIfBuilt(frm_, "ProjektTreeRefresh");
     callIfBuilt(frm_, "qProjektDoOpen");
     callIfBuilt(frm_, "DoOpenHist");
     callIfBuilt(frm_, "DoOpenWissen");
-    LogMsg(QStringLiteral("Database connected."), clLogSuccess);
+    host.logMsg(QStringLiteral("Database connected."), clLogSuccess);
 }
 
-void TMainWiring::WireReload() {
-    RegisterHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), [this](QObject*) { ReopenAll(); });
+void WireReload(QWidget* frm_, const TReloadHost& host) {
+    RegisterHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), [frm_, host](QObject*) { ReopenAll(frm_, host); });
     auto* top = FindComponentAs<QWidget>(frm_, QStringLiteral("panTopDebug"));
     if (!top) return;
     auto* bar = qobject_cast<QBoxLayout*>(top->layout());
@@ -78,11 +76,11 @@ void TMainWiring::WireReload() {
     b->setText(QStringLiteral("&Alles Öffnen"));
     b->setToolTip(QStringLiteral("Mit dieser Taste können alle Tabellen (andere Reiter) aktualisiert werden"));
     bar->insertWidget(0, b);
-    QObject::connect(b, &QAbstractButton::clicked, frm_, [this, b] {
+    QObject::connect(b, &QAbstractButton::clicked, frm_, [frm_, host, b] {
         try {
             CallHandler(frm_, QStringLiteral("btnDebugOeffnenClick"), b);
         } catch (const std::exception& e) {
-            frm_->LogMsg(QStringLiteral("E: ") + ExceptionMessage(e), 0, int(clLogError));
+            host.logError(QStringLiteral("E: ") + ExceptionMessage(e));
         }
     });
 }

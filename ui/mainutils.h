@@ -1,6 +1,6 @@
 #pragma once
 // Small services the main window's pages share: link macros, the word at a memo's caret,
-// opening stored links, line totals, the combo fill statement and the search debounce timer.
+// opening stored links, the combo fill statement and the search debounce timer.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -65,12 +65,6 @@ StoredLinkTarget ClassifyStoredLink(const QString& link);
 // the user agreed (Dialogs seam, default No), web links through StartBrowser. Returns what
 // was opened (Rejected/Empty when nothing was).
 StoredLinkTarget OpenStoredLink(const QString& link);
-
-// ---- line totals -------------------------------------------------------------------------
-
-// Total of a price row: nullopt (null) when unit price or quantity is null; a discount of
-// 0 or null gives price × quantity, else × (100 − discount) / 100.
-std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount);
 
 // ---- combo fill --------------------------------------------------------------------------
 

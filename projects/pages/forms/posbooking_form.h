@@ -3,10 +3,14 @@
 // position status menu popPosStatus with its default item mnPPBuchen ("Lagerbuchung"),
 // the status buttons that open it, the stock panels under the position lists and the
 // handler mnPPBuchenClick.
+class QWidget;
+
 namespace vorak {
 
-class TfrmMain;
+class TPageBauteil;
+class TPageProjekt;
 
-void WirePositionBooking(TfrmMain& frm);
+// frm is the window whose components carry the names; page and parts the pages it made.
+void WirePositionBooking(QWidget& frm, TPageProjekt* page, TPageBauteil* parts);
 
 }  // namespace vorak

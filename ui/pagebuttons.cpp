@@ -1,4 +1,4 @@
-#include "app/pagebuttons.h"
+#include "ui/pagebuttons.h"
 
 #include <QHash>
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/ledport.h"
+#include "parts/ledport.h"
 #include "parts/ledline.h"
 
 using namespace vorak;

@@ -1,9 +1,5 @@
-#include "app/forms/mainwiring_positions.h"
+#include "projects/pages/forms/projectpositions_form.h"
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
-#include "app/forms/mainwiring_jumps.h"
-#include "app/jumps.h"
 #include "media/forms/bildstrip.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/pagetyp.h"
@@ -23,39 +19,30 @@
 
 namespace vorak {
 
-void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
-    TPageProjekt* page = frm.PageProjekt;
+void WireProjectPositions(QWidget& frm, const TProjectPositionsWiring& wiring) {
+    TPageProjekt* page = wiring.page;
     if (!page) return;
     TProjektPositions* pPos = page->Positions(RecordKind::Project);
     TProjektPositions* pgPos = page->Positions(RecordKind::Device);
     // the window's picture strips by name, made after the pages
-    auto strips = [&frm](const QString& name) -> TBildList* {
-        for (const auto& s : frm.PictureStrips)
-            if (s->Name == name) return s.get();
-        return nullptr;
-    };
+    const std::function<TBildList*(const QString&)> strips = wiring.pictureStrip;
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektRecords* r = page->Records(kind)) r->PictureStrip = strips;
     if (TDokuRegister* d = page->Documents()) d->PictureStrip = strips;
     if (THistoryLists* h = page->History()) {
         h->SetPictureStrips(strips);
-        h->GotoProjekt = [&frm](qint64 id) {
-            if (TJumps* j = MainJumps(&frm)) j->GotoProjekt(id);
-        };
-        h->GotoEinzelgerat = [&frm](qint64 id) {
-            if (TJumps* j = MainJumps(&frm)) j->GotoEinzelgerat(id);
-        };
+        h->GotoProjekt = wiring.gotoProjekt;
+        h->GotoEinzelgerat = wiring.gotoEinzelgerat;
     }
     if (TEinzelList* e = page->SingleDevices()) {
         e->PictureStrip = strips;
-        e->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
-            handlers.CalcPreisSumme(price, quantity, discount, total);
-        };
+        e->CalcTotal = wiring.calcPreisSumme;
     }
     if (TDokuRegister* d = page->Documents()) {
         d->PictureStrip = strips;
-        d->GotoRecord = [&frm](qint64 id, bool device) {
-            if (TJumps* j = MainJumps(&frm)) device ? j->GotoGeraet(id) : j->GotoProjekt(id);
+        d->GotoRecord = [goProjekt = wiring.gotoProjekt, goGeraet = wiring.gotoGeraet](qint64 id, bool device) {
+            if (device ? !goGeraet : !goProjekt) return;
+            device ? goGeraet(id) : goProjekt(id);
         };
     }
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
@@ -64,21 +51,17 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
         if (p) {
             p->PictureStrip = strips;
             p->ProjektName = [page](const QVariant& id) { return page->ProjektIdText(id); };
-            p->TypPath = [&frm](qint64 id) { return frm.PageTyp ? frm.PageTyp->TypPath(id) : QString(); };
+            p->TypPath = [types = wiring.types](qint64 id) { return types ? types->TypPath(id) : QString(); };
         }
     for (RecordKind kind : {RecordKind::Project, RecordKind::Device})
         if (TProjektKosten* k = page->Kosten(kind)) {
             k->PictureStrip = strips;
-            k->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
-                handlers.CalcPreisSumme(price, quantity, discount, total);
-            };
+            k->CalcTotal = wiring.calcPreisSumme;
         }
     for (TProjektPositions* p : {pPos, pgPos})
         if (p)
-            p->CalcTotal = [&handlers](TField* price, TField* quantity, TField* discount, TField* total) {
-                handlers.CalcPreisSumme(price, quantity, discount, total);
-            };
-    TPageBauteil* parts = frm.PageBauteil;
+            p->CalcTotal = wiring.calcPreisSumme;
+    TPageBauteil* parts = wiring.parts;
     if (!parts) return;
     if (pPos) parts->Logic().PPosMaster = [pPos] { return pPos->Master(); };
     if (pgPos) parts->Logic().PGPosMaster = [pgPos] { return pgPos->Master(); };
@@ -117,8 +100,8 @@ void WireProjectPositions(TfrmMain& frm, TMainHandlers& handlers) {
         };
 }
 
-void WirePositionPictureClicks(TfrmMain& frm) {
-    for (const auto& strip : frm.PictureStrips) {
+void WirePositionPictureClicks(QWidget& frm, const std::vector<TBildStrip*>& pictureStrips) {
+    for (TBildStrip* strip : pictureStrips) {
         const char* routine = strip->Name == QLatin1String("BildProjekt")   ? "BildOnClickProjekt"
                               : strip->Name == QLatin1String("BildPGeraet") ? "BildOnClickPGeraet"
                                                                             : nullptr;

@@ -1,7 +1,8 @@
+#include "ui/forms/gridreplace.h"
+
 #include <QLayout>
 #include <QTableView>
 
-#include "app/forms/mainwiring.h"
 #include "ui/components.h"
 #include "ui/forms/dbgrid.h"
 

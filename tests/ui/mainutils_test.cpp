@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
@@ -115,19 +115,6 @@ TEST(LangText, ProcessListExpandsEscapesLeftToRight) {
     }
     EXPECT_THROW(GetLangText(178), std::out_of_range);
     slLanguage().clear();
-}
-
-TEST(LinkPath, LineTotals) {
-    struct Case {
-        QVariant price, qty, discount;
-        std::optional<double> total;
-    };
-    const QVariant null = QVariant(QMetaType(QMetaType::Double));
-    const Case cases[] = {
-        {2.5, 4, 0, 10.0}, {2.5, 4, null, 10.0}, {2.5, 4, QVariant(), 10.0}, {2.5, 4, 10, 9.0},
-        {2.5, null, 10, std::nullopt}, {null, 4, 0, std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CalcPreisSummeValue(c.price, c.qty, c.discount), c.total);
 }
 
 TEST(Fillcbo, StatementText) {

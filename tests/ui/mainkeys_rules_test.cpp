@@ -2,7 +2,7 @@
 // back command's page path, bookmarks and the words a Ctrl+click in a memo follows.
 #include <gtest/gtest.h>
 
-#include "app/mainkeys_rules.h"
+#include "ui/mainkeys_rules.h"
 
 using namespace vorak;
 

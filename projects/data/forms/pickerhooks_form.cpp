@@ -1,10 +1,8 @@
-#include "app/forms/mainwiring_picker.h"
+#include "projects/data/forms/pickerhooks_form.h"
 
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/forms/fMain.h"
-#include "app/forms/mainkeys.h"
 #include "foundation/configvalues.h"
 #include "database/connection.h"
 #include "media/forms/bildstrip.h"
@@ -14,6 +12,7 @@
 #include "projects/data/doku.h"
 #include "projects/data/versions.h"
 #include "techdata/forms/fTecDataShowInline.h"
+#include "ui/components.h"
 #include "ui/forms/fAuswahl.h"
 #include "ui/forms/fTypAuswahl.h"
 
@@ -70,7 +69,7 @@ TfrmTecDataShowInline* TecDataOf(QWidget* host) {
 
 }  // namespace
 
-void InstallPickers(TfrmMain* frm) {
+void InstallPickers(QWidget* frm, const std::function<void(QWidget*)>& registerOpenDialog) {
     TypPicker() = std::make_unique<TTypAuswahlWindowPicker>(frm, [] { return TableFile; });
     TypAuswahlPicker::setInstance(TypPicker().get());
     RecordPicker() = std::make_unique<TAuswahlWindowPicker>(frm, [] { return TableFile; });
@@ -78,10 +77,10 @@ void InstallPickers(TfrmMain* frm) {
 
     TAuswahlHooks& h = AuswahlHooks();
     h = {};
-    QPointer<TfrmMain> main(frm);
+    QPointer<QWidget> main(frm);
     h.TypTree = [main] {
         std::vector<TypAuswahlNode> nodes;
-        auto* tree = main ? qobject_cast<QTreeWidget*>(main->FindMainComponent(QStringLiteral("tvTyp"))) : nullptr;
+        auto* tree = main ? qobject_cast<QTreeWidget*>(FindComponent(main, QStringLiteral("tvTyp"))) : nullptr;
         if (tree)
             for (int i = 0; i < tree->topLevelItemCount(); ++i) CopyNodes(tree->topLevelItem(i), nodes);
         return nodes;
@@ -99,7 +98,7 @@ void InstallPickers(TfrmMain* frm) {
     h.DokuStatusText = [main](const QVariant& status) {
         const auto hintOf = [main](int value) {
             const QString button = QStringLiteral("spPDoku") + QLatin1String(VersionStatuses()[size_t(value)].suffix);
-            auto* w = main ? qobject_cast<QWidget*>(main->FindMainComponent(button)) : nullptr;
+            auto* w = main ? qobject_cast<QWidget*>(FindComponent(main, button)) : nullptr;
             return w ? w->toolTip() : QString();
         };
         return DokuStatusText(false, QStringLiteral("Status"), status, hintOf);
@@ -116,10 +115,7 @@ void InstallPickers(TfrmMain* frm) {
         if (varianteId > 0) f->SetTecDataI(int(varianteId));
         else f->SetTecDataS(tecData);
     };
-    h.RegisterOpenDialog = [main](QWidget* w) {
-        if (main) main->OpenDialogForm = w;
-        TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window
-    };
+    h.RegisterOpenDialog = registerOpenDialog;
 }
 
 void UninstallPickers() {

@@ -1,4 +1,4 @@
-#include "app/ledport.h"
+#include "parts/ledport.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/pageswitch.h"
+#include "ui/pageswitch.h"
 
 using namespace vorak;
 

@@ -1,4 +1,4 @@
-#include "app/mainkeys_rules.h"
+#include "ui/mainkeys_rules.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "app/pagebuttons.h"
+#include "ui/pagebuttons.h"
 #include "foundation/uErrMessages.h"
 
 using namespace vorak;

@@ -1,4 +1,4 @@
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -10,7 +10,6 @@
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
-#include "orders/preisstaffel.h"
 
 namespace vorak {
 
@@ -142,10 +141,6 @@ StoredLinkTarget OpenStoredLink(const QString& link) {
             break;
     }
     return t;
-}
-
-std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount) {
-    return PreisSumme(unitPrice, quantity, discount);
 }
 
 QStringList FillcboSQL(const QString& table, const QString& where, int dbType) {

@@ -1,4 +1,4 @@
-#include "app/pageswitch.h"
+#include "ui/pageswitch.h"
 
 
 namespace vorak {
