@@ -326,8 +326,10 @@ void TZConnection::RemoveStatementListener(int id) {
 
 void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
     // a write or a transaction never runs while a list still reads its result: the list
-    // holds the rows as they were when it was opened, and a rollback cannot cut it short
-    if (!pending_.empty() && (kind == StatementKind::Transaction || !IsPlainRead(sql))) ReadPendingResults();
+    // holds the rows as they were when it was opened, and a rollback cannot cut it short.
+    // On PostgreSQL any next statement would discard the rest of a streamed result.
+    if (!pending_.empty() && (kind == StatementKind::Transaction || !IsPlainRead(sql) || Family() != SqlFamily::SQLite))
+        ReadPendingResults();
     const auto copy = listeners_;
     for (const auto& [id, l] : copy)
         if (l) l(sql, kind);

@@ -121,7 +121,8 @@ public:
     void NotifyStatement(const QString& sql, StatementKind kind = StatementKind::Statement);
 
     // Results of datasets read on demand (their unread rest): read out before a statement
-    // other than a plain read or a transaction statement runs, and before a disconnect.
+    // other than a plain read or a transaction statement runs (on PostgreSQL before any
+    // statement: its driver streams one result at a time), and before a disconnect.
     // With readSome (reads up to the given rows; gives 1 while rows remain, 0 once the whole
     // result is read, -1 when the list cannot grow now) the rest is also read while the
     // program waits for input: kIdleDelayMs after the list opened, in slices of at most

@@ -575,9 +575,12 @@ void TZQuery::InternalOpen() {
     const QString table = UpdateTable();
     QList<ColumnInfo> tcols;
     if (!table.isEmpty()) tcols = TableColumns(*c, table);
-    // SQLite keeps a result open beside other statements; sort and filter need every row
-    const bool onDemand = FetchOnDemand() && c->Family() == SqlFamily::SQLite && !c->InTransaction() &&
-                          SortedFields().isEmpty() && !Filtered();
+    // SQLite keeps a result open beside other statements. PostgreSQL's driver streams a
+    // forward-only result row by row until the connection runs its next statement, which reads
+    // the list out first (TZConnection::NotifyStatement). MariaDB's driver stores the whole
+    // result at exec, so the list is read at once there. Sort and filter need every row.
+    const bool streams = c->Family() == SqlFamily::SQLite || c->Family() == SqlFamily::PostgreSQL;
+    const bool onDemand = FetchOnDemand() && streams && !c->InTransaction() && SortedFields().isEmpty() && !Filtered();
     auto held = std::make_unique<QSqlQuery>(c->Handle());
     QSqlQuery& q = *held;
     q.setForwardOnly(true);
