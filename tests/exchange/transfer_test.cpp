@@ -462,6 +462,77 @@ TEST_F(Transfer, ImportRulesForParamReferencesAndOrphans) {
     EXPECT_EQ(r.rows.at(QStringLiteral("bauteilvariante")), 2);
 }
 
+// An import of an SQLite file into an SQLite database copies a table value for value between
+// the engines when its values are already in the form the row import writes, else row by row;
+// either way the database holds what the row import stores.
+TEST_F(Transfer, ImportBetweenTheEnginesStoresWhatTheRowImportStores) {
+    struct {
+        const char* what;
+        const char* table;
+        const char* change;
+        bool direct;
+    } cases[] = {
+        {"plain values, a NULL left to the column's default", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, Status, EPreis, Rabatt, GebDatum, AendDatum, Bemerkung) VALUES (7, "
+         "'{A0000000-0000-0000-0000-000000000007}', 'Reichelt äö', NULL, 2, 0.25, '1970-01-02', '2025-12-15 10:11:12', '')",
+         true},
+        {"a missing GUID is made", "adr", "INSERT INTO adr (ID, Bezeichnung) VALUES (8, 'ohne GUID')", true},
+        {"a reference 0 and an orphan", "bauteilvariante",
+         "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID) VALUES (12, 0, 'verwaist', 8), (13, 2, 'gut', 0), "
+         "(14, -1, 'negativ', NULL)",
+         true},
+        {"a whole number in a real column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES (3, "
+         "'{A0000000-0000-0000-0000-000000000003}', 9, 11, 12)",
+         true},
+        {"a change time with milliseconds", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, AendDatum) VALUES (9, '{A0000000-0000-0000-0000-000000000009}', 'x', "
+         "'2025-12-15 10:11:12.345')",
+         false},
+        {"a date in another form", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Haltbar) VALUES (1, "
+         "'{A0000000-0000-0000-0000-000000000001}', 9, 11, '01.01.2027')",
+         false},
+        {"a number as text in an integer column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, LagerPosX) VALUES (2, "
+         "'{A0000000-0000-0000-0000-000000000002}', 9, 11, '7x')",
+         false},
+        {"an empty picture", "foto",
+         "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
+    };
+    fill(DB());
+    const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
+    const QString main = dir_.file(QStringLiteral("main.db"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = exportAll(QStringLiteral("in%1.sq3").arg(++n));
+        onFile(file, {c.change});
+        SetTransferDriverBinding(true);  // the row import, as from every other engine
+        ASSERT_EQ(importAll(file).kind, TImportResult::Done);
+        DB().Disconnect();
+        auto expected = storedValues(main);
+        DB().Connect();
+        SetTransferDriverBinding(false);
+        std::map<QString, bool> direct;
+        SetTransferCopyObserver([&](const QString& t, bool e) { direct[t] = e; });
+        const TImportResult r = importAll(file);
+        SetTransferCopyObserver({});
+        ASSERT_EQ(r.kind, TImportResult::Done) << r.message.toStdString();
+        EXPECT_EQ(direct[QString::fromLatin1(c.table)], c.direct);
+        EXPECT_TRUE(direct[QStringLiteral("bauteil")]);
+        DB().Disconnect();
+        auto values = storedValues(main);
+        DB().Connect();
+        // a made GUID differs from import to import: its form is compared
+        const std::string table = c.table;
+        EXPECT_EQ(QString::fromStdString(values[table]).count(guid), QString::fromStdString(expected[table]).count(guid));
+        for (auto* m : {&values, &expected})
+            for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
+        EXPECT_EQ(values, expected);
+    }
+}
+
 TEST_F(Transfer, ATableMissingFromTheFileKeepsItsRows) {
     fill(DB());
     const QString file = exportAll();
