@@ -584,6 +584,37 @@ TEST_F(Transfer, AFailedImportChangesNothing) {
     DB().ExecSQL(QStringLiteral("INSERT INTO kiste (ID, Bezeichnung) VALUES (8, 'danach')"));
 }
 
+// The user cancels (the progress callback throws) while a table is copied between the engines:
+// the database stays as it was and takes the next import whole.
+TEST_F(Transfer, ACancelledImportChangesNothing) {
+    fill(DB());
+    const QString file = exportAll();
+    DB().ExecSQL(QStringLiteral("DELETE FROM bauteil WHERE ID=9"));
+    const auto before = dumpAll(DB(), TableList());
+    TTransfer t = transfer();
+    bool direct = false;
+    SetTransferCopyObserver([&](const QString& table, bool e) { direct |= table == QLatin1String("bauteil") && e; });
+    QString table;
+    qint64 calls = 0;
+    t.OnTable = [&](const QString& x) { table = x; };
+    t.OnRow = [&](qint64) {
+        // the second part: the first one is written already
+        if (table == QLatin1String("bauteil") && ++calls == 2) throw Exception(QStringLiteral("Abbruch"));
+    };
+    QStringList tables = TableList();
+    const TImportResult r = t.Import(file, tables, false, {});
+    SetTransferCopyObserver({});
+    EXPECT_EQ(r.kind, TImportResult::Failed);
+    EXPECT_EQ(r.message, QStringLiteral("Abbruch"));
+    EXPECT_TRUE(direct);
+    EXPECT_EQ(dumpAll(DB(), TableList()), before);
+    EXPECT_FALSE(DB().InTransaction());
+    t.OnRow = nullptr;
+    tables = TableList();
+    ASSERT_EQ(t.Import(file, tables, false, {}).kind, TImportResult::Done);
+    EXPECT_EQ(count(DB(), "SELECT COUNT(*) FROM bauteil"), 2);
+}
+
 TEST_F(Transfer, ANewerFileIsRefusedAndAnOlderOneImported) {
     fill(DB());
     const QString newer = exportAll(QStringLiteral("newer.sq3"));
