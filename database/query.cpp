@@ -576,12 +576,14 @@ void TZQuery::InternalOpen() {
     QList<ColumnInfo> tcols;
     if (!table.isEmpty()) tcols = TableColumns(*c, table);
     // SQLite keeps a result open beside other statements. PostgreSQL's driver streams a
-    // forward-only result row by row until the connection runs its next statement, which reads
-    // the list out first (TZConnection::NotifyStatement). MariaDB's driver stores the whole
-    // result at exec, so the list is read at once there. Sort and filter need every row.
+    // forward-only result row by row, one per session: the list reads from the connection's
+    // second session (TZConnection::StreamHandle). MariaDB's driver stores the whole result at
+    // exec, so the list is read at once there. Sort and filter need every row.
     const bool streams = c->Family() == SqlFamily::SQLite || c->Family() == SqlFamily::PostgreSQL;
-    const bool onDemand = FetchOnDemand() && streams && !c->InTransaction() && SortedFields().isEmpty() && !Filtered();
-    auto held = std::make_unique<QSqlQuery>(c->Handle());
+    bool onDemand = FetchOnDemand() && streams && !c->InTransaction() && SortedFields().isEmpty() && !Filtered();
+    QSqlDatabase* stream = onDemand && c->Family() == SqlFamily::PostgreSQL ? c->StreamHandle(this) : nullptr;
+    if (onDemand && c->Family() == SqlFamily::PostgreSQL && !stream) onDemand = false;
+    auto held = std::make_unique<QSqlQuery>(stream ? *stream : c->Handle());
     QSqlQuery& q = *held;
     q.setForwardOnly(true);
     c->NotifyStatement(text);
@@ -651,6 +653,7 @@ void TZQuery::InternalOpen() {
         return;
     }
     if (!onDemand) FetchInto(q, byPos, std::numeric_limits<int>::max());
+    if (stream) c->RemovePendingResult(this);  // read whole already: the second session is free
     s.Shrink();
 }
 

@@ -59,10 +59,8 @@ void showTab(QObject* form, const char* pageControl, const char* tab) {
 QString recordName(QObject* form, const char* dsName, const char* table, qint64 id) {
     if (TDataSet* d = dataset(form, dsName); d && d->Active() && d->Locate(QStringLiteral("ID"), id))
         return d->FieldByName(QStringLiteral("Bezeichnung"))->AsString();
-    const QString sql = QStringLiteral("SELECT Bezeichnung FROM %1 WHERE ID=:ID").arg(QLatin1String(table));
-    vorak::DB().NotifyStatement(sql);  // a list still streaming its rows on the connection reads them first
     QSqlQuery q(vorak::DB().Handle());
-    q.prepare(sql);
+    q.prepare(QStringLiteral("SELECT Bezeichnung FROM %1 WHERE ID=:ID").arg(QLatin1String(table)));
     q.bindValue(QStringLiteral(":ID"), id);
     if (!q.exec()) throw Exception(q.lastError().text());
     return q.next() ? q.value(0).toString() : QString();

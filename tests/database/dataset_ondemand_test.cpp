@@ -321,22 +321,33 @@ TEST_P(DatasetOnDemandOn, IdleTimeReadsTheRestInSlices) {
 }
 
 // Two lists on one connection, and statements read through the connection while a list is
-// partly read: each list ends with the rows of a full read, in order.
+// partly read (a detail list, a look-up): the list reads on where its engine lets it, and each
+// list ends with the rows of a full read, in order. PostgreSQL streams one list at a time.
 TEST_P(DatasetOnDemandOn, OtherReadsOnTheConnectionLeaveTheListWhole) {
     struct Case {
         const char* what;
         std::function<void(Listed&)> read;
+        bool oneStreamAtATime;  // the list is read out first where only one list streams
     };
     const std::vector<Case> cases = {
-        {"a second list", [](Listed& l) {
+        {"a second list read at once", [](Listed& l) {
+             auto other = l.open(false, QStringLiteral("SELECT ID, Name, Menge FROM teil WHERE Menge = 3 ORDER BY ID"));
+             EXPECT_EQ(other->RecordCount(), (kRows - 3) / 7 + 1);
+         }, false},
+        {"a second list read on demand", [](Listed& l) {
              auto other = l.open(true, QStringLiteral("SELECT ID, Name, Menge FROM teil WHERE Menge = 3 ORDER BY ID"));
              EXPECT_EQ(other->RecordCount(), (kRows - 3) / 7 + 1);
-         }},
+         }, true},
         {"a statement read forward", [](Listed& l) {
              int n = 0;
              ReadRowsForward(*l.db->conn, QStringLiteral("SELECT ID FROM teil"), [&](const QSqlQuery&) { ++n; });
              EXPECT_EQ(n, kRows);
-         }},
+         }, false},
+        {"a statement on the driver's handle", [](Listed& l) {
+             QSqlQuery q(l.db->conn->Handle());
+             ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM teil")) && q.next());
+             EXPECT_EQ(q.value(0).toInt(), kRows);
+         }, false},
         {"a value looked up", [](Listed& l) {
              TZQuery one;
              one.SetConnection(l.db->conn.get());
@@ -344,7 +355,7 @@ TEST_P(DatasetOnDemandOn, OtherReadsOnTheConnectionLeaveTheListWhole) {
              one.ParamByName(QStringLiteral("ID"))->SetAsInteger(kRows);
              one.Open();
              EXPECT_EQ(one.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("T%1").arg(kRows));
-         }},
+         }, false},
     };
     for (const Case& c : cases) {
         auto l = listed();
@@ -352,6 +363,7 @@ TEST_P(DatasetOnDemandOn, OtherReadsOnTheConnectionLeaveTheListWhole) {
         q->MoveBy(2);
         ASSERT_EQ(q->HasMoreRows(), streams()) << c.what;
         c.read(*l);
+        EXPECT_EQ(q->HasMoreRows(), streams() && (kind() == QLatin1String("sqlite") || !c.oneStreamAtATime)) << c.what;
         EXPECT_EQ(id(*q), 3) << c.what;
         int expected = 1;
         for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++) << c.what;
@@ -363,16 +375,21 @@ TEST_P(DatasetOnDemandOn, OtherReadsOnTheConnectionLeaveTheListWhole) {
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetOnDemandOn, ::testing::Values("sqlite", "postgresql", "mariadb"),
                          [](const auto& info) { return std::string(info.param); });
 
-// PostgreSQL's driver drops the rest of a streamed result when the connection runs a statement
-// the program did not announce: the list raises an error instead of ending short.
+// The server ends the session a list streams from while the list is partly read: the list
+// raises an error instead of ending short, and the connection opens the next list as before.
 TEST(DatasetOnDemandOnPostgreSQL, AReadCutShortRaisesAnError) {
     VORAK_REQUIRE_SERVER(p, "postgresql");
     Listed l(dstest::serverDb(p));
-    auto q = l.open();
+    TZConnection& c = *l.db->conn;
+    // more rows than the socket holds: the server is still sending when its session ends
+    auto q = l.open(true, QStringLiteral("SELECT g AS ID, repeat('x', 200) AS Name FROM generate_series(1, 2000000) g"));
     ASSERT_TRUE(q->HasMoreRows());
-    const int read = q->ViewRowCount();
-    QSqlQuery(l.db->conn->Handle()).exec(QStringLiteral("SELECT 1"));
+    ReadRowsForward(c, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND state = 'active' AND pid <> pg_backend_pid()"),
+                    [](const QSqlQuery& r) { EXPECT_TRUE(r.value(0).toBool()); });
     EXPECT_THROW(q->Last(), EDatabaseError);
     EXPECT_FALSE(q->HasMoreRows());
-    EXPECT_EQ(q->ViewRowCount(), read) << "no rows of another statement";
+    EXPECT_LT(q->ViewRowCount(), 2000000);
+    auto next = l.open();
+    EXPECT_EQ(next->RecordCount(), kRows);
 }
