@@ -559,6 +559,46 @@ QString unchangedCondition(TFieldKind kind, const QString& x, Affinity target) {
 
 constexpr int kBulkChunkRows = 20000;
 
+// A column of both tables as a copy inside SQLite writes it: the source's value `read`
+// ("s.<column>"), the condition under which that value is what the row copy would write, and
+// the target column's default (SQL, empty for none).
+struct EngineColumn {
+    QString name;  // the target's
+    TFieldKind kind;
+    QString read, unchanged, byDefault;
+    bool guid = false;
+};
+
+// The columns of table the target shares with the source, the kinds from the source (export)
+// or the target (import); nullopt when a kind is outside the copy rules.
+std::optional<std::vector<EngineColumn>> engineColumns(TZConnection& source, TZConnection& target, const QString& table,
+                                                       Rules rules) {
+    const QList<TargetColumn> targetCols = columnsOf(target, table);
+    const QList<TargetColumn> sourceCols = columnsOf(source, table);
+    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    std::vector<EngineColumn> out;
+    for (const TargetColumn& tc : targetCols) {
+        const TargetColumn* sc = nullptr;
+        for (const TargetColumn& c : sourceCols)
+            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
+        if (!sc) continue;
+        EngineColumn e;
+        e.name = tc.name;
+        e.kind = rules == Rules::Export ? sc->kind : tc.kind;
+        e.read = QStringLiteral("s.") + backticked(sc->name);
+        e.guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
+        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
+        auto info = targetInfo.find(tc.name.toLower());
+        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
+        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : e.kind, e.read, aff);
+        if (cond.isEmpty()) return std::nullopt;
+        e.unchanged = QStringLiteral("(") + e.read + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
+        if (info != targetInfo.end()) e.byDefault = info->second.defaultSql;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 // Copies a table of an SQLite source attached to the SQLite target as `from` with
 // INSERT … SELECT, a chunk of rows per statement, by the export rules of copyRows: the
 // same columns, a NULL left to the column's default, a missing GUID made. When a value
@@ -567,28 +607,15 @@ constexpr int kBulkChunkRows = 20000;
 std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, TZConnection& target, const QString& table,
                                     const CopyOptions& o) {
     TraceScope trace(QStringLiteral("Tbl: ") + table);
-    const QList<TargetColumn> targetCols = columnsOf(target, table);
-    const QList<TargetColumn> sourceCols = columnsOf(source, table);
-    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    const auto columns = engineColumns(source, target, table, Rules::Export);
+    if (!columns) return std::nullopt;
     QStringList names, exprs, unchanged;
-    for (const TargetColumn& tc : targetCols) {
-        const TargetColumn* sc = nullptr;
-        for (const TargetColumn& c : sourceCols)
-            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
-        if (!sc) continue;
-        const QString x = QStringLiteral("s.") + backticked(sc->name);
-        const bool guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
-        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
-        auto info = targetInfo.find(tc.name.toLower());
-        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
-        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : sc->kind, x, aff);
-        if (cond.isEmpty()) return std::nullopt;
-        unchanged << QStringLiteral("(") + x + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
-        QString value = x;
-        if (guid) value = QStringLiteral("COALESCE(") + x + QStringLiteral(", vx_guid())");
-        else if (info != targetInfo.end() && !info->second.defaultSql.isEmpty())
-            value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + info->second.defaultSql + QLatin1Char(')');
-        names << backticked(tc.name);
+    for (const EngineColumn& c : *columns) {
+        QString value = c.read;
+        if (c.guid) value = QStringLiteral("COALESCE(") + c.read + QStringLiteral(", vx_guid())");
+        else if (!c.byDefault.isEmpty()) value = QStringLiteral("COALESCE(") + c.read + QStringLiteral(", ") + c.byDefault + QLatin1Char(')');
+        unchanged << c.unchanged;
+        names << backticked(c.name);
         exprs << value;
     }
     if (names.isEmpty()) return std::nullopt;
@@ -672,47 +699,33 @@ std::optional<CopyOutcome> directImport(TZConnection& file, TZConnection& target
     sqlite3* from = sqliteHandle(file.Handle());
     sqlite3* into = sqliteHandle(target.Handle());
     if (!from || !into) return std::nullopt;
-    const QList<TargetColumn> targetCols = columnsOf(target, table);
-    const QList<TargetColumn> sourceCols = columnsOf(file, table);
-    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    const auto columns = engineColumns(file, target, table, Rules::Import);
+    if (!columns) return std::nullopt;
     const bool variante = table.compare(QLatin1String("bauteilvariante"), Qt::CaseInsensitive) == 0;
     const bool projektpos = table.compare(QLatin1String("projektpos"), Qt::CaseInsensitive) == 0;
     QStringList read, names, exprs, unchanged;
     int idPos = -1, refPos = -1;
     bool guids = false;
-    for (const TargetColumn& tc : targetCols) {
-        const TargetColumn* sc = nullptr;
-        for (const TargetColumn& c : sourceCols)
-            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
-        if (!sc) continue;
-        const QString x = QStringLiteral("s.") + backticked(sc->name);
-        const bool guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
-        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
-        const bool ref = isReference(tc.name) && integerKind(tc.kind);
-        auto info = targetInfo.find(tc.name.toLower());
-        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
-        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : tc.kind, x, aff);
-        if (cond.isEmpty()) return std::nullopt;
-        unchanged << QStringLiteral("(") + x + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
+    for (const EngineColumn& c : *columns) {
         const int pos = int(read.size());
         const QString p = QStringLiteral("?") + QString::number(pos + 1);
-        const QString byDefault = info != targetInfo.end() && !info->second.defaultSql.isEmpty() ? info->second.defaultSql : QString();
         QString value = p;
-        if (guid) {
+        if (c.guid) {
             value = QStringLiteral("COALESCE(") + p + QStringLiteral(", vx_guid())");
             guids = true;
-        } else if (ref) {
-            value = QStringLiteral("CASE WHEN ") + p + QStringLiteral(" IS NULL THEN ") + (byDefault.isEmpty() ? QStringLiteral("NULL") : byDefault) +
+        } else if (isReference(c.name) && integerKind(c.kind)) {
+            value = QStringLiteral("CASE WHEN ") + p + QStringLiteral(" IS NULL THEN ") + (c.byDefault.isEmpty() ? QStringLiteral("NULL") : c.byDefault) +
                     QStringLiteral(" ELSE NULLIF(") + p + QStringLiteral(", 0) END");
-        } else if (!byDefault.isEmpty()) {
-            value = QStringLiteral("COALESCE(") + p + QStringLiteral(", ") + byDefault + QLatin1Char(')');
+        } else if (!c.byDefault.isEmpty()) {
+            value = QStringLiteral("COALESCE(") + p + QStringLiteral(", ") + c.byDefault + QLatin1Char(')');
         }
-        if (tc.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) idPos = pos;
-        if ((variante && tc.name.compare(QLatin1String("Bauteil_ID"), Qt::CaseInsensitive) == 0) ||
-            (projektpos && tc.name.compare(QLatin1String("Projekt_ID"), Qt::CaseInsensitive) == 0))
+        if (c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) idPos = pos;
+        if ((variante && c.name.compare(QLatin1String("Bauteil_ID"), Qt::CaseInsensitive) == 0) ||
+            (projektpos && c.name.compare(QLatin1String("Projekt_ID"), Qt::CaseInsensitive) == 0))
             refPos = pos;
-        read << x;
-        names << backticked(tc.name);
+        read << c.read;
+        unchanged << c.unchanged;
+        names << backticked(c.name);
         exprs << value;
     }
     if (names.isEmpty() || idPos < 0) return std::nullopt;

@@ -259,6 +259,18 @@ std::map<std::string, std::string> storedValues(const QString& file) {
     return out;
 }
 
+// The same stored values, table by table. A GUID the copy made differs from copy to copy: in
+// table the number of made GUIDs is compared, and everywhere each stands as '{guid}'.
+void expectSameValuesButMadeGuids(std::map<std::string, std::string> values, std::map<std::string, std::string> expected,
+                                  const std::string& table) {
+    static const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
+    const QString made = QString::fromStdString(values[table]);
+    EXPECT_EQ(made.count(guid), QString::fromStdString(expected[table]).count(guid)) << made.toStdString();
+    for (auto* m : {&values, &expected})
+        for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
+    EXPECT_EQ(values, expected);
+}
+
 // The SQLite file written by binding straight into the engine holds what the driver's own
 // binding writes: the same values with the same storage types, table by table; so does the
 // database an import of it fills.
@@ -327,7 +339,6 @@ TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
          "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
     };
     CreateTableMP3(DB(), dbtSQLite);
-    const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,14 +353,7 @@ TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
         const QString engine = exportAll(QStringLiteral("engine%1.sq3").arg(n));
         SetTransferCopyObserver({});
         EXPECT_EQ(inEngine[QString::fromLatin1(c.table)], c.inEngine);
-        auto values = storedValues(engine), expected = storedValues(rows);
-        const std::string table = c.table;
-        // a made GUID differs from copy to copy: its form is compared
-        const QString made = QString::fromStdString(values[table]);
-        EXPECT_EQ(made.count(guid), QString::fromStdString(expected[table]).count(guid)) << made.toStdString();
-        for (auto* m : {&values, &expected})
-            for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
-        EXPECT_EQ(values, expected);
+        expectSameValuesButMadeGuids(storedValues(engine), storedValues(rows), c.table);
         DB().ExecSQL(QStringLiteral("DELETE FROM ") + QString::fromLatin1(c.table));
     }
 }
@@ -501,7 +505,6 @@ TEST_F(Transfer, ImportBetweenTheEnginesStoresWhatTheRowImportStores) {
          "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
     };
     fill(DB());
-    const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
     const QString main = dir_.file(QStringLiteral("main.db"));
     int n = 0;
     for (const auto& c : cases) {
@@ -511,7 +514,7 @@ TEST_F(Transfer, ImportBetweenTheEnginesStoresWhatTheRowImportStores) {
         SetTransferDriverBinding(true);  // the row import, as from every other engine
         ASSERT_EQ(importAll(file).kind, TImportResult::Done);
         DB().Disconnect();
-        auto expected = storedValues(main);
+        const auto expected = storedValues(main);
         DB().Connect();
         SetTransferDriverBinding(false);
         std::map<QString, bool> direct;
@@ -522,14 +525,9 @@ TEST_F(Transfer, ImportBetweenTheEnginesStoresWhatTheRowImportStores) {
         EXPECT_EQ(direct[QString::fromLatin1(c.table)], c.direct);
         EXPECT_TRUE(direct[QStringLiteral("bauteil")]);
         DB().Disconnect();
-        auto values = storedValues(main);
+        const auto values = storedValues(main);
         DB().Connect();
-        // a made GUID differs from import to import: its form is compared
-        const std::string table = c.table;
-        EXPECT_EQ(QString::fromStdString(values[table]).count(guid), QString::fromStdString(expected[table]).count(guid));
-        for (auto* m : {&values, &expected})
-            for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
-        EXPECT_EQ(values, expected);
+        expectSameValuesButMadeGuids(values, expected, c.table);
     }
 }
 
