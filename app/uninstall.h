@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/konfig.h"
+#include "config/konfig.h"
 
 namespace vorak {
 

@@ -23,8 +23,8 @@
 
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
-#include "app/konfig.h"
-#include "app/konfig_lists.h"
+#include "config/konfig.h"
+#include "config/konfig_lists.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/konfig_rows_mode.h"
+#include "config/konfig_rows_mode.h"
 #include "ui/forms/modalresult.h"
 
 class QCheckBox;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/forms/fKonfig.h"
-#include "app/konfig_db.h"
+#include "config/konfig_db.h"
 #include "database/connection.h"
 #include "ui/colors.h"
 #include "ui/forms/components.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/forms/fKonfig.h"
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 #include "ui/forms/components.h"
 
 namespace vorak {

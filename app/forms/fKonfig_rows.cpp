@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 
 #include "app/forms/fKonfig.h"
-#include "app/konfig_rows.h"
+#include "config/konfig_rows.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/forms/fKonfig.h"
-#include "app/konfig_tecdata.h"
+#include "config/konfig_tecdata.h"
 #include "database/connection.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "app/paramedit.h"
+#include "config/paramedit.h"
 
 class QLabel;
 class QPushButton;

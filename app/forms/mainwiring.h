@@ -13,7 +13,7 @@
 
 #include "app/appentry.h"
 #include "app/background_tick.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "app/shutdown.h"
 #include "app/versioncheck.h"
 #include "foundation/uLookup.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/fKonfig.h"
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 #include "foundation/configvalues.h"
 #include "foundation/paths.h"
 #include "ui/forms/components.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/konfig.h"
+#include "config/konfig.h"
 #include "foundation/inifile.h"
 #include "foundation/paths.h"
 #include "testutil.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 
 namespace vorak::test {
 

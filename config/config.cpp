@@ -1,6 +1,6 @@
 // The configuration step of the main window's creation.
-#include "app/config.h"
-#include "app/mainutils.h"
+#include "config/config.h"
+#include "foundation/storedlinks.h"
 #include "techdata/webabfrage.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/konfig_rows.h"
+#include "config/konfig_rows.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The keys of the configuration file with their readers, defaults and ranges.
 #include <QRegularExpression>
 
-#include "app/config.h"
+#include "config/config.h"
 
 #ifndef VORAK_HELP_HOST
 #define VORAK_HELP_HOST "vorak.invalid"

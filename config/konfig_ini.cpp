@@ -1,8 +1,8 @@
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 
 #include <algorithm>
 
-#include "app/konfig.h"
+#include "config/konfig.h"
 #include "database/dbtypes.h"
 #include "foundation/configvalues.h"
 #include "foundation/inifile.h"

@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/konfig_rows_mode.h"
+#include "config/konfig_rows_mode.h"
 
 namespace vorak {
 

@@ -10,15 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/config.h"
-#include "app/mainutils.h"
-#include "app/konfig_ini.h"
+#include "config/config.h"
+#include "config/konfig_ini.h"
 #include "database/connection.h"
 #include "foundation/configvalues.h"
 #include "foundation/extlibs.h"
 #include "foundation/inifile.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "foundation/storedlinks.h"
 #include "konfig_fake_fields.h"
 #include "testutil.h"
 

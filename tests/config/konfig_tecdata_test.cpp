@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../database/schema_testdb.h"
-#include "app/konfig_tecdata.h"
+#include "config/konfig_tecdata.h"
 #include "database/tabledefs.h"
 #include "foundation/uErrMessages.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "app/konfig_db.h"
+#include "config/konfig_db.h"
 
 #include <QFileInfo>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "../database/schema_testdb.h"
-#include "app/konfig_rows.h"
+#include "config/konfig_rows.h"
 #include "database/handlers.h"
 #include "database/params.h"
 #include "database/queryfactory.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 #include "foundation/configvalues.h"
 #include "konfig_fake_fields.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "app/konfig_tecdata.h"
+#include "config/konfig_tecdata.h"
 
 #include <algorithm>
 #include <memory>

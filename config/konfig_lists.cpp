@@ -1,6 +1,6 @@
-#include "app/konfig_lists.h"
+#include "config/konfig_lists.h"
 
-#include "app/konfig_ini.h"
+#include "config/konfig_ini.h"
 
 namespace vorak {
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "app/konfig_db.h"
+#include "config/konfig_db.h"
 #include "database/connection.h"
 #include "database/creators.h"
 #include "database/dbtypes.h"

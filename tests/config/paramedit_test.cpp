@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/paramedit.h"
+#include "config/paramedit.h"
 
 using namespace vorak;
 

@@ -1,11 +1,11 @@
-#include "app/konfig.h"
+#include "config/konfig.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
-#include "app/config.h"
+#include "config/config.h"
 #include "foundation/inifile.h"
 #include "foundation/numberformat.h"
 #include "foundation/paths.h"

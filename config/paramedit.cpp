@@ -1,4 +1,4 @@
-#include "app/paramedit.h"
+#include "config/paramedit.h"
 
 namespace vorak {
 
