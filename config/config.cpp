@@ -24,6 +24,13 @@
 namespace vorak {
 
 namespace {
+ConfigHost* g_konfigDialogHost = nullptr;
+}  // namespace
+
+ConfigHost* KonfigDialogHost() { return g_konfigDialogHost; }
+void SetKonfigDialogHost(ConfigHost* host) { g_konfigDialogHost = host; }
+
+namespace {
 
 const QString kConvertWarning = QStringLiteral("W: Convert INI filte to UTF8: ");
 

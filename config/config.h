@@ -8,9 +8,12 @@
 //   ConfigResult r = ReadConfigFile(host, in, DB());   // IniFileName and the globals are set
 //
 // The step touches no widget: everything the main window shows or owns goes through
-// ConfigHost, which TfrmMain implements (tests use a recording fake).
+// ConfigHost, which TfrmMain implements (tests use a recording fake); the configuration
+// dialog asks the same host for what it takes of the main window.
+#include <QCursor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,7 +56,15 @@ public:
     virtual void SetDeleteBtn(int /*iso9001*/) {}
     // TLibs over the symbol directories; returns the directory list as TLibs normalised it.
     virtual QString CreateSymbolLibs(const QString& dirs) { return dirs; }
+    // The main window's context-menu cursor (its screen slot -31), for the configuration
+    // dialog; none: the dialog loads its own.
+    virtual std::optional<QCursor> PopMenuCursor() const { return std::nullopt; }
 };
+
+// The host of the running main window that the configuration dialog asks (nullptr while there
+// is none: the dialog alone). The main window's wiring installs itself.
+ConfigHost* KonfigDialogHost();
+void SetKonfigDialogHost(ConfigHost* host);  // not owned
 
 struct ConfigInput {
     QString programPath;  // ProgramPath

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "app/appentry.h"
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/uninstall.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"

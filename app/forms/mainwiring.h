@@ -67,6 +67,7 @@ public:
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
     // spBLLED, spPLED and spPGLED; applied again once the pages are wired.
     void SetLedButtonsVisible(bool visible) override;
+    std::optional<QCursor> PopMenuCursor() const override;  // the window's screen slot -31
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "config/konfig_db.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fUninstall.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "config/konfig_ini.h"
 #include "ui/forms/components.h"
 

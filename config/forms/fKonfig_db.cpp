@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "config/konfig_db.h"
 #include "database/connection.h"
 #include "ui/colors.h"

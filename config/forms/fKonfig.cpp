@@ -1,4 +1,4 @@
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,7 @@
 
 #include <algorithm>
 
-#include "app/appentry.h"
-#include "app/forms/fMain.h"
+#include "config/config.h"
 #include "config/konfig.h"
 #include "config/konfig_lists.h"
 #include "database/connection.h"
@@ -34,6 +33,7 @@
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/inifile.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
@@ -548,9 +548,9 @@ void TfrmKonfig::FormCreate() {
     if (tabGlobal->TabVisible()) pgGlobPar->setActivePage(tabFormat);
     // 2. texts
     TranslateTexts();
-    auto* main = dynamic_cast<TfrmMain*>(TMainHost::instance());
-    if (main && main->ScreenCursors.count(-31))
-        popMenuCursor_ = main->ScreenCursors[-31];
+    const ConfigHost* main = MainWindowExists() ? KonfigDialogHost() : nullptr;
+    if (const std::optional<QCursor> c = main ? main->PopMenuCursor() : std::nullopt)
+        popMenuCursor_ = *c;
     else
         popMenuCursor_ = LoadCursorResource(QStringLiteral("PopMenu"), logicalDpiY());
     // 3. font and scaling

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "config/konfig_ini.h"
 #include "foundation/configvalues.h"
 #include "foundation/paths.h"

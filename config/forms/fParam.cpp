@@ -1,4 +1,4 @@
-#include "app/forms/fParam.h"
+#include "config/forms/fParam.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"

@@ -1,5 +1,5 @@
 // The configuration dialog's texts from the language files and table translate.
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "database/connection.h"
 #include "database/dbtypes.h"
 #include "foundation/configvalues.h"

@@ -10,7 +10,7 @@
 #include <QTextBlock>
 #include <functional>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "config/konfig_tecdata.h"
 #include "database/connection.h"
 #include "foundation/dialogs.h"

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "config/konfig_rows.h"
 #include "database/connection.h"
 #include "database/dataset.h"
