@@ -1,4 +1,4 @@
-#include "app/forms/fUninstall.h"
+#include "config/forms/fUninstall.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,10 +10,10 @@
 
 #include <cstdio>
 
-#include "app/appentry.h"
 #include "config/forms/fKonfig.h"
-#include "app/uninstall.h"
+#include "config/uninstall.h"
 #include "foundation/dialogs.h"
+#include "foundation/guardedrun.h"
 #include "foundation/paths.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/statusbutton.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/uninstall.h"
+#include "config/uninstall.h"
 #include "testutil.h"
 
 using namespace vorak;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config/forms/fKonfig.h"
-#include "app/forms/fUninstall.h"
+#include "config/forms/fUninstall.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"
 #include "testutil.h"

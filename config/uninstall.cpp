@@ -1,4 +1,4 @@
-#include "app/uninstall.h"
+#include "config/uninstall.h"
 
 #include <QDir>
 #include <QFile>
