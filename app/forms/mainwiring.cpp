@@ -1,7 +1,7 @@
 #include "app/forms/mainwiring.h"
 #include "orders/preisstaffel.h"
 #include "config/forms/fParam.h"
-#include "app/forms/fVersion.h"
+#include "config/forms/fVersion.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "app/background_tick.h"
 #include "config/config.h"
 #include "app/shutdown.h"
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 #include "foundation/uLookup.h"
 #include "database/connection.h"
 

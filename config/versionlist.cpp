@@ -1,4 +1,4 @@
-#include "app/versionlist.h"
+#include "config/versionlist.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/forms/fVersion.h"
+#include "config/forms/fVersion.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/versioncheck.h"
-#include "app/versionlist.h"
+#include "config/versioncheck.h"
+#include "config/versionlist.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"

@@ -10,7 +10,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 #include "testutil.h"
 
 using namespace vorak;

@@ -2,7 +2,7 @@
 
 #include <QCryptographicHash>
 
-#include "app/versionlist.h"
+#include "config/versionlist.h"
 #include "testutil.h"
 
 using namespace vorak;

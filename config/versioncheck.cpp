@@ -1,4 +1,4 @@
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
