@@ -205,11 +205,6 @@ QString TlsLibraryFiles() {
 
 }  // namespace
 
-void ChangeTDialogFilter(TFileDialogDesc& dialog) {
-    TraceScope trace(QStringLiteral("ChangeTDialogFilter"));
-    dialog.Filter = ChangeFileNameFilter(dialog.Filter);
-}
-
 template <class T, class... A>
 T* TfrmMain::add(const QString& name, A&&... a) {
     if (QObject* o = FindComponent(this, name)) return dynamic_cast<T*>(o);

@@ -1,7 +1,7 @@
 #include "app/forms/mainwiring.h"
 #include "orders/preisstaffel.h"
-#include "app/forms/fParam.h"
-#include "app/forms/fVersion.h"
+#include "config/forms/fParam.h"
+#include "config/forms/fVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,9 +80,10 @@ QString errorText(const std::exception& e) { return ExceptionMessage(e); }
 
 }  // namespace
 
-TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
+TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) { SetKonfigDialogHost(this); }
 
 TMainWiring::~TMainWiring() {
+    if (KonfigDialogHost() == this) SetKonfigDialogHost(nullptr);
     UninstallPickers();
     UpgradeLog() = {};
     InstallUpgradeProgressWindow(nullptr);
@@ -352,6 +353,11 @@ void TMainWiring::SetCaption(const QString& caption) {
 }
 
 void TMainWiring::SetApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
+
+std::optional<QCursor> TMainWiring::PopMenuCursor() const {
+    if (!frm_ || !frm_->ScreenCursors.count(-31)) return std::nullopt;
+    return frm_->ScreenCursors.at(-31);
+}
 
 bool TMainWiring::LogToFile() const { return log_->LogToFile; }
 

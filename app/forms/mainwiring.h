@@ -13,9 +13,9 @@
 
 #include "app/appentry.h"
 #include "app/background_tick.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "app/shutdown.h"
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 #include "foundation/uLookup.h"
 #include "database/connection.h"
 
@@ -66,6 +66,7 @@ public:
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
     // spBLLED, spPLED and spPGLED; applied again once the pages are wired.
     void SetLedButtonsVisible(bool visible) override;
+    std::optional<QCursor> PopMenuCursor() const override;  // the window's screen slot -31
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;

@@ -1,5 +1,5 @@
 #include "app/forms/mainwiring_extras.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "extras/forms/fHilfe.h"
 
 #include "app/forms/fMain.h"

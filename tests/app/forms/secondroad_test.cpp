@@ -35,8 +35,8 @@
 #include <unistd.h>
 
 #include "../../exchange/cadviews_fixture.h"
-#include "app/forms/fKonfig.h"
-#include "app/forms/fParam.h"
+#include "config/forms/fKonfig.h"
+#include "config/forms/fParam.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
