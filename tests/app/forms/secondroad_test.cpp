@@ -103,6 +103,7 @@ protected:
     void TearDown() override {
         BauteilErzeugeExecSeam() = savedGenerator_;
         VersNewExecSeam() = savedVersion_;
+        BauteilNeuExecSeam() = [](TfrmBauteilNeu& w) { return w.exec(); };
         TfrmEinzelgeratErz::SetRunner({});
         Dialogs::setPrintDialogRunner({});
         if (ledSlave_ >= 0) close(ledSlave_);
@@ -284,7 +285,6 @@ protected:
             return w.result();
         };
         press("spBauteilNeu1");
-        BauteilNeuExecSeam() = [](TfrmBauteilNeu& w) { return w.exec(); };
         TypAuswahlPicker::setInstance(nullptr);
         EXPECT_EQ(presets, (QStringList{"R1", "4k7", "0805", ""}));
         // a new part of the type, a new variant, the package that exists
