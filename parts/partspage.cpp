@@ -145,6 +145,18 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
     qBKisteQ.SetUpdateTable(QStringLiteral("bauteilkiste"));
     setup(qBAdrQ, "qBAdr", qBAdrSQL());
     qBAdrQ.SetUpdateTable(QStringLiteral("bauteiladr"));
+    DefineBAdrCalcFields(qBAdrQ);
+    // qBAdrCalcFields: the variant's text from the part's variant list, the supplier's name
+    qBAdrQ.OnCalcFields = [this](TDataSet& ds) {
+        const TField* v = ds.FindField(QStringLiteral("BauteilVariante_ID"));
+        const QString variant =
+            conn_ && v && !v->IsNull() ? LagerCaseTextOf(*conn_, slLagerCase, v->AsLargeInt(), false) : QString();
+        ds.FieldByName(QStringLiteral("BauteilVariante"))->SetAsString(variant);
+        QString name;
+        if (TField* a = ds.FindField(QStringLiteral("Adr_ID")); a && !a->IsNull())
+            MainFieldDisplay().qAdr_IDGetText(*a, name, true);
+        ds.FieldByName(QStringLiteral("Adr"))->SetAsString(name);
+    };
     // design-time placeholders: the openers give them their statements
     setup(qBBestell, "qBBestell", {QStringLiteral("SELECT * FROM bestellen WHERE ID=0")});
     setup(qBBew, "qBBew", {QStringLiteral("SELECT * FROM bauteilbewegung")});
@@ -159,6 +171,7 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             if (prev) prev(ds);
         };
     qBAdrQ.AfterOpen = [this](TDataSet& ds) {
+        ApplyBAdrFieldProperties(ds);
         BAdr.installFieldHandlers();
         if (TField* f = ds.FindField(QStringLiteral("ArtikelNr")))
             f->OnGetText = [this, &ds](TField& fld, QString& text, bool) {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/projekt_fixture.h"
@@ -438,4 +440,66 @@ TEST_F(CostEstimatesWindow, GridEditorsAndColours) {
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "Status"), row), std::optional<TColor>(clBtnFace));
     EXPECT_EQ(field(kost(), "Status")->DisplayText(), QStringLiteral("7"));
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "DLief"), row), std::nullopt);
+}
+
+// The estimates, their lines and the part's supplier offers under the titles the user reads:
+// keys, links and the common columns out of sight, the supplier and the variant by name.
+TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
+    openNetzteil();
+    exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (31, 'Muster', 1)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge, DivMenge) "
+          "VALUES (901, 401, 201, 31, 'M-100', 10, 0.5, 100, 1)"});
+    auto headers = [this](const char* grid) {
+        QStringList out;
+        auto* g = control<TDBGrid>(grid);
+        if (!g || !g->model()) return out;
+        for (int c = 0; c < g->model()->columnCount(); ++c) out << g->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    auto showLines = [this] {
+        locate("qPKost", 801);
+        showTab("pgPKost", "tabPKPos");
+        settle();
+    };
+    auto showOffers = [this] {
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        showTab("pgMain", "tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Bauteil)));
+        ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Variante)));
+        showTab("pgBauteil", "tabBLief");
+        settle();
+    };
+    struct Case {
+        const char* grid;
+        std::function<void()> show;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"grdPKostUeb", [] {}, {"ID", "Bezeichnung", "Adresse", "Kontakt", "Status", "G-Preis", "Auftrag-Nr", "Angebot"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Foto_ID", "Handbuch", "Adr_ID", "AdrK_ID"}},
+        {"grdPKostDet", showLines, {"ID", "Nr", "Bezeichnung", "Bauteil", "BauteilVariante", "Menge", "VPreis", "VPSum"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Kosten_ID", "ProjektPos_ID", "ProjektPos", "Foto_ID",
+          "Bauteil_ID", "BauteilVariante_ID", "Handbuch", "Info", "Art", "LZNummer", "LArtikelNr2"}},
+        {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "EPreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
+         {"ID", "IDGUID", "IDGUIDT", "Bauteil", "Bauteil_ID", "Adr_ID", "Adresse ID", "BauteilVariante_ID", "Variante ID",
+          "Foto_ID", "AendDatum", "WDatum", "Webabfrage Datum", "ArtikelNr", "Lager ArtikelNr", "Geloescht"}},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        const QStringList titles = headers(c.grid);
+        SCOPED_TRACE(std::string(c.grid) + ": " + titles.join('|').toStdString());
+        ASSERT_FALSE(titles.isEmpty());
+        for (const char* t : c.shown) EXPECT_TRUE(titles.contains(QString::fromUtf8(t))) << t;
+        for (const char* t : c.hidden) EXPECT_FALSE(titles.contains(QString::fromUtf8(t))) << t;
+    }
+    // the offer's supplier and variant are named in their columns
+    auto* offers = control<TDBGrid>("grdBLief");
+    ASSERT_NE(offers, nullptr);
+    const QStringList titles = headers("grdBLief");
+    const int adr = int(titles.indexOf(QStringLiteral("Adresse"))), variant = int(titles.indexOf(QStringLiteral("Variante")));
+    ASSERT_GE(adr, 0);
+    ASSERT_GE(variant, 0);
+    EXPECT_EQ(offers->model()->index(0, adr).data().toString(), QStringLiteral("Muster"));
+    EXPECT_TRUE(offers->model()->index(0, variant).data().toString().startsWith(QStringLiteral("Standard")))
+        << offers->model()->index(0, variant).data().toString().toStdString();
 }
