@@ -211,6 +211,13 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             };
     };
 
+    // a part that neither an order line nor a part combo names: the current part by its own name
+    MainFieldDisplay().PartFallbacks.currentPart = [this]() -> std::optional<std::pair<qint64, QString>> {
+        if (!qBauteil.Active() || qBauteil.IsEmpty()) return std::nullopt;
+        const TField* name = qBauteil.FindField(QStringLiteral("Bezeichnung"));
+        return std::make_pair(PartID(), name ? name->AsString() : QString());
+    };
+
     // side grids: the variant page's follows qBVari; the others their pages' masters
     qLagerBVar.ClosedRow = &BKiste.LagerBVarLastID;
     qLagerBVar.Master = [this] { return SideGridMaster{VariID(), false}; };
@@ -250,6 +257,7 @@ void TPartsPage::SetConnection(TZConnection* conn) {
 }
 
 TPartsPage::~TPartsPage() {
+    MainFieldDisplay().PartFallbacks.currentPart = nullptr;
     for (TDataSource* d : {&dsBauteil, &dsBVari, &dsBKiste, &dsBAdr, &dsBBestell, &dsBBew, &dsBProjekt}) {
         d->OnDataChange = nullptr;
         d->SetDataSet(nullptr);

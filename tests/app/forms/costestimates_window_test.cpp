@@ -469,6 +469,20 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         showTab("pgBauteil", "tabBLief");
         settle();
     };
+    // a line's part that no order line names shows by its name all the same
+    // (not the current part of the parts list: the project's part combo names it)
+    {
+        TDataSet* parts = dataset("qBauteil");
+        ASSERT_FALSE(parts && parts->Active() && !parts->IsEmpty() &&
+                     parts->FieldByName(QStringLiteral("ID"))->AsLargeInt() == ProjektFixture::Bauteil);
+        showLines();
+        auto* grid = control<TDBGrid>("grdPKostDet");
+        const int part = int(headers("grdPKostDet").indexOf(QStringLiteral("Bauteil")));
+        ASSERT_GE(part, 0);
+        locate("qPKostPos", 811);
+        const int row = dataset("qPKostPos")->RecNo() - 1;
+        EXPECT_EQ(grid->model()->index(row, part).data().toString(), QStringLiteral("Verstärker-Modul"));
+    }
     struct Case {
         const char* grid;
         std::function<void()> show;
