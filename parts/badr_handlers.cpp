@@ -36,6 +36,7 @@ void DefineBAdrCalcFields(TDataSet& q) {
 }
 
 void ApplyBAdrFieldProperties(TDataSet& q) {
+    constexpr int kWidestText = 30;  // characters of a text column
     struct Prop { const char* name; const char* label; bool visible; const char* format; };
     // in the order the list shows them; a field of the table not named here stays hidden
     static const Prop props[] = {
@@ -72,6 +73,7 @@ void ApplyBAdrFieldProperties(TDataSet& q) {
         f->SetVisible(p.visible);
         if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
         if (p.format) f->SetDisplayFormat(QString::fromLatin1(p.format));
+        if (f->DisplayWidth() > kWidestText) f->SetDisplayWidth(kWidestText);  // names and remarks
     }
     q.EndFieldChanges();
 }
