@@ -326,6 +326,10 @@ void TProjektRecords::BindFieldProperties() {
         if (TField* f = q.FindField(QLatin1String(l.field))) f->SetDisplayLabel(QLatin1String(l.text));
     for (const char* n : {"ID", "ID_ID_Version", "ProjektVersion_ID", "Typ", "Status", "Intervall", "BKisteStatus"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    // the tree shows the parent and the version column the version: their links, the picture
+    // link and the common columns stay out of the list
+    for (const char* n : {"ID_ID", "ID_ID_Version", "Foto_ID", "IDGUID", "IDGUIDT", "Geloescht", "TecData"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
     for (const char* n : {"Termin", "Wartung"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
     if (TField* f = q.FindField(QStringLiteral("VPreis"))) f->SetDisplayFormat(QStringLiteral("0.00###"));

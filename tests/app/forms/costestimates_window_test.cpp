@@ -442,8 +442,9 @@ TEST_F(CostEstimatesWindow, GridEditorsAndColours) {
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "DLief"), row), std::nullopt);
 }
 
-// The estimates, their lines and the part's supplier offers under the titles the user reads:
-// keys, links and the common columns out of sight, the supplier and the variant by name.
+// The project and device lists, the estimates, their lines and the part's supplier offers
+// under the titles the user reads: keys, links and the common columns out of sight, the
+// supplier and the variant by name.
 TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
     openNetzteil();
     exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (31, 'Muster', 1)",
@@ -489,6 +490,10 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         std::vector<const char*> shown, hidden;
     };
     const Case cases[] = {
+        {"grdProjekt", [] {}, {"ID", "Bezeichnung", "Version", "Bauteil", "Variante", "Kiste", "Adresse"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "ID_ID", "ID_ID_Version", "ProjektVersion_ID", "Foto_ID", "TecData"}},
+        {"grdPGeraet", [] {}, {"ID", "Bezeichnung", "Version", "Bauteil", "Variante", "Kiste", "Adresse"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "ID_ID", "ID_ID_Version", "ProjektVersion_ID", "Foto_ID", "TecData"}},
         {"grdPKostUeb", [] {}, {"ID", "Bezeichnung", "Adresse", "Kontakt", "Status", "G-Preis", "Auftrag-Nr", "Angebot"},
          {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Foto_ID", "Handbuch", "Adr_ID", "AdrK_ID"}},
         {"grdPKostDet", showLines, {"ID", "Nr", "Bezeichnung", "Bauteil", "BauteilVariante", "Menge", "VPreis", "VPSum"},
