@@ -442,14 +442,16 @@ TEST_F(CostEstimatesWindow, GridEditorsAndColours) {
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "DLief"), row), std::nullopt);
 }
 
-// The project and device lists, the estimates, their lines and the part's supplier offers
-// under the titles the user reads: keys, links and the common columns out of sight, the
+// The project and device lists, the estimates, their lines, the part's supplier offers and
+// the boxes page's stock rows of the variant under the titles the user reads: keys, links and the common columns out of sight, the
 // supplier and the variant by name.
 TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
     openNetzteil();
     exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (31, 'Muster', 1)",
           "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge, DivMenge) "
-          "VALUES (901, 401, 201, 31, 'M-100', 10, 0.5, 100, 1)"});
+          "VALUES (901, 401, 201, 31, 'M-100', 10, 0.5, 100, 1)",
+          "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (41, 'Kiste A', 0)",
+          "UPDATE bauteilkiste SET Kiste_ID=41, LagerNr='A3' WHERE ID=601"});
     auto headers = [this](const char* grid) {
         QStringList out;
         auto* g = control<TDBGrid>(grid);
@@ -484,6 +486,16 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         const int row = dataset("qPKostPos")->RecNo() - 1;
         EXPECT_EQ(grid->model()->index(row, part).data().toString(), QStringLiteral("Verstärker-Modul"));
     }
+    auto showBoxes = [this] {
+        showTab("pgMain", "tabKiste");
+        TDataSet* boxes = dataset("qKiste");
+        ASSERT_NE(boxes, nullptr);
+        if (boxes->Active()) boxes->Refresh();
+        else wiring_->OpenDataset(QStringLiteral("qKiste"));
+        ASSERT_TRUE(boxes->Locate(QStringLiteral("ID"), qlonglong(41)));
+        settle();
+        ASSERT_TRUE(dataset("qLagerKKiste")->Active());
+    };
     struct Case {
         const char* grid;
         std::function<void()> show;
@@ -502,6 +514,8 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "EPreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
          {"ID", "IDGUID", "IDGUIDT", "Bauteil", "Bauteil_ID", "Adr_ID", "Adresse ID", "BauteilVariante_ID", "Variante ID",
           "Foto_ID", "AendDatum", "WDatum", "Webabfrage Datum", "ArtikelNr", "Lager ArtikelNr", "Geloescht"}},
+        {"grdKKiste", showBoxes, {"Kiste", "Lagernr", "X", "Y", "Z", "Menge", "Min", "Status", "ArtikelNr", "Lagerort"},
+         {"ID", "IDGUID", "IDGUIDT", "Bauteil_ID", "BauteilVariante_ID", "Kiste_ID", "KBez", "KStatus", "VArtikelNr"}},
     };
     for (const Case& c : cases) {
         c.show();
