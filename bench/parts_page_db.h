@@ -410,11 +410,14 @@ inline void FillDemoDb(TZConnection& c) {
         " (113, 13, '2026-01-04', 'U3 Reparatur', 0, 0, NULL)",
         "INSERT INTO wissen (ID, Bezeichnung, Beschreibung, Thema) VALUES"
         " (1, 'BC547 Pinbelegung', 'TO-92 von vorn: C B E', 'Transistoren')",
-        // the cost estimates of "Netzteil": an offer with two lines and a discount, an older one delivered
+        // the cost estimates of "Netzteil": an offer with two lines and a discount, an older one
+        // delivered; the device "Messgerät": an offer with one line
         "INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status, Rabatt, GPreis, DAngebot, DGueltig) VALUES"
-        " (1, 1, 'KV Netzteil', 0, 10, 31.5, '2026-01-12', '2026-02-12'), (2, 1, 'KV alt', 3, NULL, 0, '2025-06-01', NULL)",
+        " (1, 1, 'KV Netzteil', 0, 10, 31.5, '2026-01-12', '2026-02-12'), (2, 1, 'KV alt', 3, NULL, 0, '2025-06-01', NULL),"
+        " (3, 6, 'KV Messgerät', 0, NULL, 12, '2026-02-01', NULL)",
         "INSERT INTO kostenpos (ID, Projekt_ID, Kosten_ID, Nr, Bezeichnung, Status, Menge, VPreis, VPSum, Art) VALUES"
-        " (1, 1, 1, 1, 'Platine bestückt', 0, 1, 15, 15, 0), (2, 1, 1, 2, 'Montage', 1, 2, 10, 20, 1)",
+        " (1, 1, 1, 1, 'Platine bestückt', 0, 1, 15, 15, 0), (2, 1, 1, 2, 'Montage', 1, 2, 10, 20, 1),"
+        " (3, 6, 3, 1, 'Kalibrierung', 0, 1, 12, 12, 1)",
     };
     TransactionGuard tx(c);
     for (const char* sql : rows) c.ExecSQL(QString::fromUtf8(sql));

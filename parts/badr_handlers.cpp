@@ -29,6 +29,55 @@ void TBAdrHandlers::installFieldHandlers() {
         if (TField* f = q_.FindField(QString::fromLatin1(name))) f->OnChange = [this](TField& f) { qBAdrEPreisMChange(&f); };
 }
 
+void DefineBAdrCalcFields(TDataSet& q) {
+    if (!q.FindField(QStringLiteral("Adr"))) q.AddCalcField(QStringLiteral("Adr"), TFieldKind::String, 100);
+    if (!q.FindField(QStringLiteral("BauteilVariante")))
+        q.AddCalcField(QStringLiteral("BauteilVariante"), TFieldKind::String, 100);
+}
+
+void ApplyBAdrFieldProperties(TDataSet& q) {
+    constexpr int kWidestText = 30;  // characters of a text column
+    struct Prop { const char* name; const char* label; bool visible; const char* format; };
+    // in the order the list shows them; a field of the table not named here stays hidden
+    static const Prop props[] = {
+        {"ID", nullptr, false, nullptr},
+        {"Bauteil_ID", "Bauteil", false, nullptr},
+        {"Adr", "Adresse", true, nullptr},
+        {"Adr_ID", "Adresse ID", false, nullptr},
+        {"BauteilVariante", "Variante", true, nullptr},
+        {"BauteilVariante_ID", "Variante ID", false, nullptr},
+        {"Foto_ID", nullptr, false, nullptr},
+        {"BestellNr", "Bestell-Nr", true, nullptr},
+        {"EPreisM", nullptr, true, "0.00###"},
+        {"MengeEP", nullptr, true, "0.####"},
+        {"EPreis", nullptr, true, "0.00###"},
+        {"Rabatt", nullptr, true, "0.0##"},
+        {"EPMenge", "Ab Menge", true, nullptr},
+        {"VPEMenge", "VPE", true, "0.####"},
+        {"DivMenge", "Stückelung", true, "0.####"},
+        {"Bemerkung", nullptr, true, nullptr},
+        {"WDatum", "Webabfrage Datum", false, nullptr},
+        {"AendDatum", nullptr, false, nullptr},
+        {"ArtikelNr", "Lager ArtikelNr", false, nullptr},
+        {"ArtikelNr2", "Lager ArtikelNr2", false, nullptr},
+        {"IDGUID", nullptr, false, nullptr},
+        {"IDGUIDT", nullptr, false, nullptr},
+    };
+    q.BeginFieldChanges();
+    for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
+    int index = 0;
+    for (const Prop& p : props) {
+        TField* f = q.FindField(QString::fromLatin1(p.name));
+        if (!f) continue;
+        f->SetIndex(index++);
+        f->SetVisible(p.visible);
+        if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+        if (p.format) f->SetDisplayFormat(QString::fromLatin1(p.format));
+        if (f->DisplayWidth() > kWidestText) f->SetDisplayWidth(kWidestText);  // names and remarks
+    }
+    q.EndFieldChanges();
+}
+
 namespace {
 void setLocked(TField* f, const QVariant& v) {
     const bool ro = f->ReadOnly();

@@ -13,6 +13,11 @@ namespace vorak {
 
 // The statement lines of qBAdr (parameter :BauteilVarianteID).
 QStringList qBAdrSQL();
+// The calculated supplier name (Adr) and variant text (BauteilVariante); before the first open.
+void DefineBAdrCalcFields(TDataSet& q);
+// The list's columns in their order with their titles and formats; keys and common
+// columns hidden.
+void ApplyBAdrFieldProperties(TDataSet& q);
 
 struct BAdrPageContext {
     std::function<int()> qBauteilID;

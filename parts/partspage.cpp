@@ -145,6 +145,18 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
     qBKisteQ.SetUpdateTable(QStringLiteral("bauteilkiste"));
     setup(qBAdrQ, "qBAdr", qBAdrSQL());
     qBAdrQ.SetUpdateTable(QStringLiteral("bauteiladr"));
+    DefineBAdrCalcFields(qBAdrQ);
+    // qBAdrCalcFields: the variant's text from the part's variant list, the supplier's name
+    qBAdrQ.OnCalcFields = [this](TDataSet& ds) {
+        const TField* v = ds.FindField(QStringLiteral("BauteilVariante_ID"));
+        const QString variant =
+            conn_ && v && !v->IsNull() ? LagerCaseTextOf(*conn_, slLagerCase, v->AsLargeInt(), false) : QString();
+        ds.FieldByName(QStringLiteral("BauteilVariante"))->SetAsString(variant);
+        QString name;
+        if (TField* a = ds.FindField(QStringLiteral("Adr_ID")); a && !a->IsNull())
+            MainFieldDisplay().qAdr_IDGetText(*a, name, true);
+        ds.FieldByName(QStringLiteral("Adr"))->SetAsString(name);
+    };
     // design-time placeholders: the openers give them their statements
     setup(qBBestell, "qBBestell", {QStringLiteral("SELECT * FROM bestellen WHERE ID=0")});
     setup(qBBew, "qBBew", {QStringLiteral("SELECT * FROM bauteilbewegung")});
@@ -159,6 +171,7 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
             if (prev) prev(ds);
         };
     qBAdrQ.AfterOpen = [this](TDataSet& ds) {
+        ApplyBAdrFieldProperties(ds);
         BAdr.installFieldHandlers();
         if (TField* f = ds.FindField(QStringLiteral("ArtikelNr")))
             f->OnGetText = [this, &ds](TField& fld, QString& text, bool) {
@@ -196,6 +209,13 @@ TPartsPage::TPartsPage(TZConnection* conn, PartsPageControls* controls)
                 const TField* b = ds.FindField(QStringLiteral("Bestellen_ID"));
                 text = qBBewProjekt_IDGetText(fld.AsVariant(), b ? b->AsVariant() : QVariant());
             };
+    };
+
+    // a part that neither an order line nor a part combo names: the current part by its own name
+    MainFieldDisplay().PartFallbacks.currentPart = [this]() -> std::optional<std::pair<qint64, QString>> {
+        if (!qBauteil.Active() || qBauteil.IsEmpty()) return std::nullopt;
+        const TField* name = qBauteil.FindField(QStringLiteral("Bezeichnung"));
+        return std::make_pair(PartID(), name ? name->AsString() : QString());
     };
 
     // side grids: the variant page's follows qBVari; the others their pages' masters
@@ -237,6 +257,7 @@ void TPartsPage::SetConnection(TZConnection* conn) {
 }
 
 TPartsPage::~TPartsPage() {
+    MainFieldDisplay().PartFallbacks.currentPart = nullptr;
     for (TDataSource* d : {&dsBauteil, &dsBVari, &dsBKiste, &dsBAdr, &dsBBestell, &dsBBew, &dsBProjekt}) {
         d->OnDataChange = nullptr;
         d->SetDataSet(nullptr);

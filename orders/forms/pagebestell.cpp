@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,6 +179,18 @@ void TPageBestell::CreateComponents() {
     CreateNumberControls();
     SetOpenButtons(false);
     MainFieldDisplay().OrdersArchiveShown = [this] { return Down("spBestelltArchiv"); };
+    // a part that no order line names is named by the part combo of the order line
+    MainFieldDisplay().PartFallbacks.cboBestellBauteil = {
+        [w = QPointer<QWidget>(Owner())] {
+            auto* c = w ? FindComponentAs<QComboBox>(w, QStringLiteral("cboBestellBauteil")) : nullptr;
+            return c ? c->count() : 0;
+        },
+        [w = QPointer<QWidget>(Owner())](qint64 id) -> std::optional<QString> {
+            auto* c = w ? FindComponentAs<QComboBox>(w, QStringLiteral("cboBestellBauteil")) : nullptr;
+            const int i = c ? c->findData(qlonglong(id)) : -1;
+            if (i < 0) return std::nullopt;
+            return c->itemText(i);
+        }};
 }
 
 void TPageBestell::CreateTopBar() {

@@ -686,6 +686,8 @@ void TPageBauteil::BuildLists() {
     AddPrintButton("spBPrint2", lief, lb);
     AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
     TDBGrid* offers = Grid(QStringLiteral("grdBLief"), lief, &L.dsBAdr);
+    // the supplier's name column chooses the supplier through its in-grid combo
+    offers->Model().SetEditableCalculated({QStringLiteral("Adr")});
     Column(lief)->addWidget(offers, 1);
     BuildOfferGridEditors(offers);
 

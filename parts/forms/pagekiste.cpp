@@ -268,7 +268,9 @@ void TPageKiste::CreateComponents() {
         parts->qLagerKKiste.Content = [this] {
             return SideGridContent{ContentValue("BauteilVariante_ID"), ContentValue("Bauteil_ID")};
         };
-        parts->qLagerKKiste.Query.AfterOpen = [side](TDataSet&) {
+        // the list's own columns, titles and status texts first, then the grid's widths
+        parts->qLagerKKiste.Query.AfterOpen = [side, prev = parts->qLagerKKiste.Query.AfterOpen](TDataSet& ds) {
+            if (prev) prev(ds);
             side->SetDataSource(side->DataSource());
             side->ApplyColumnWidths();
         };

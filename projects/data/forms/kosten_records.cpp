@@ -143,7 +143,8 @@ void TProjektKosten::BindEstimateFields(TDataSet& ds) {
         if (TField* field = ds.FindField(QLatin1String(f))) field->SetDisplayLabel(QString::fromUtf8(l));
     for (const char* n : {"ID", "Projekt_ID", "Status", "GPreis"})
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetReadOnly(true);
-    for (const char* n : {"Projekt_ID", "Foto_ID", "Handbuch"})
+    // the keys and the common columns a user has no use for stay out of the list
+    for (const char* n : {"Projekt_ID", "Foto_ID", "Handbuch", "IDGUID", "IDGUIDT", "Geloescht"})
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (TField* f = ds.FindField(QStringLiteral("Bezeichnung"))) f->SetRequired(true);
     if (TField* f = ds.FindField(QStringLiteral("GPreis"))) f->SetDisplayFormat(QStringLiteral("0.00###"));
@@ -316,7 +317,8 @@ void TProjektKosten::BindLineFields(TDataSet& ds) {
                           "LArt", "LZNummer", "LZHersteller", "LZULand", "LZURegion"})
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetReadOnly(true);
     for (const char* n : {"Projekt_ID", "Kosten_ID", "ProjektPos_ID", "Foto_ID", "DLief", "Handbuch", "Info", "Art",
-                          "LArtikelNr2", "LZNummer", "LZHersteller", "LZULand", "LZURegion"})
+                          "LArtikelNr2", "LZNummer", "LZHersteller", "LZULand", "LZURegion", "IDGUID", "IDGUIDT",
+                          "Geloescht"})
         if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
     if (TField* f = ds.FindField(QStringLiteral("Bezeichnung"))) f->SetRequired(true);
     if (TField* f = ds.FindField(QStringLiteral("Menge"))) f->SetDisplayFormat(QStringLiteral("0.####"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QStandardItemModel>
 
@@ -167,6 +168,19 @@ void TProjektRecords::CreateComponents() {
     ds_->SetDataSet(q_.get());
     ds_->SetAutoEdit(true);
     for (QObject* o : std::initializer_list<QObject*>{q_.get(), u_.get(), ds_.get()}) RegisterComponent(owner_, o);
+    // a part that no order line names is named by the project's part combo
+    if (kind_ == RecordKind::Project)
+        MainFieldDisplay().PartFallbacks.cboProjektBauteil = {
+            [w = QPointer<QWidget>(owner_)] {
+                auto* c = w ? FindComponentAs<QComboBox>(w, QStringLiteral("cboProjektBauteil")) : nullptr;
+                return c ? c->count() : 0;
+            },
+            [w = QPointer<QWidget>(owner_)](qint64 id) -> std::optional<QString> {
+                auto* c = w ? FindComponentAs<QComboBox>(w, QStringLiteral("cboProjektBauteil")) : nullptr;
+                const int i = c ? c->findData(qlonglong(id)) : -1;
+                if (i < 0) return std::nullopt;
+                return c->itemText(i);
+            }};
 
     auto* sheet = FindAs<TTabSheet>(k.tab);
     auto* overview = FindAs<TTabSheet>(k.overviewTab);
@@ -312,6 +326,10 @@ void TProjektRecords::BindFieldProperties() {
         if (TField* f = q.FindField(QLatin1String(l.field))) f->SetDisplayLabel(QLatin1String(l.text));
     for (const char* n : {"ID", "ID_ID_Version", "ProjektVersion_ID", "Typ", "Status", "Intervall", "BKisteStatus"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    // the tree shows the parent and the version column the version: their links, the picture
+    // link and the common columns stay out of the list
+    for (const char* n : {"ID_ID", "ID_ID_Version", "Foto_ID", "IDGUID", "IDGUIDT", "Geloescht", "TecData"})
+        if (TField* f = q.FindField(QLatin1String(n))) f->SetVisible(false);
     for (const char* n : {"Termin", "Wartung"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
     if (TField* f = q.FindField(QStringLiteral("VPreis"))) f->SetDisplayFormat(QStringLiteral("0.00###"));

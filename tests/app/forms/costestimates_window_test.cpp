@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/projekt_fixture.h"
@@ -438,4 +440,99 @@ TEST_F(CostEstimatesWindow, GridEditorsAndColours) {
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "Status"), row), std::optional<TColor>(clBtnFace));
     EXPECT_EQ(field(kost(), "Status")->DisplayText(), QStringLiteral("7"));
     EXPECT_EQ(grid->OnPageColor(*grid, field(kost(), "DLief"), row), std::nullopt);
+}
+
+// The project and device lists, the estimates, their lines, the part's supplier offers and
+// the boxes page's stock rows of the variant under the titles the user reads: keys, links and the common columns out of sight, the
+// supplier and the variant by name.
+TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
+    openNetzteil();
+    exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant) VALUES (31, 'Muster', 1)",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge, DivMenge) "
+          "VALUES (901, 401, 201, 31, 'M-100', 10, 0.5, 100, 1)",
+          "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (41, 'Kiste A', 0)",
+          "UPDATE bauteilkiste SET Kiste_ID=41, LagerNr='A3' WHERE ID=601"});
+    auto headers = [this](const char* grid) {
+        QStringList out;
+        auto* g = control<TDBGrid>(grid);
+        if (!g || !g->model()) return out;
+        for (int c = 0; c < g->model()->columnCount(); ++c) out << g->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    auto showLines = [this] {
+        locate("qPKost", 801);
+        showTab("pgPKost", "tabPKPos");
+        settle();
+    };
+    auto showOffers = [this] {
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        showTab("pgMain", "tabBauteil");
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Bauteil)));
+        ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), qlonglong(ProjektFixture::Variante)));
+        showTab("pgBauteil", "tabBLief");
+        settle();
+    };
+    // a line's part that no order line names shows by its name all the same
+    // (not the current part of the parts list: the project's part combo names it)
+    {
+        TDataSet* parts = dataset("qBauteil");
+        ASSERT_FALSE(parts && parts->Active() && !parts->IsEmpty() &&
+                     parts->FieldByName(QStringLiteral("ID"))->AsLargeInt() == ProjektFixture::Bauteil);
+        showLines();
+        auto* grid = control<TDBGrid>("grdPKostDet");
+        const int part = int(headers("grdPKostDet").indexOf(QStringLiteral("Bauteil")));
+        ASSERT_GE(part, 0);
+        locate("qPKostPos", 811);
+        const int row = dataset("qPKostPos")->RecNo() - 1;
+        EXPECT_EQ(grid->model()->index(row, part).data().toString(), QStringLiteral("Verstärker-Modul"));
+    }
+    auto showBoxes = [this] {
+        showTab("pgMain", "tabKiste");
+        TDataSet* boxes = dataset("qKiste");
+        ASSERT_NE(boxes, nullptr);
+        if (boxes->Active()) boxes->Refresh();
+        else wiring_->OpenDataset(QStringLiteral("qKiste"));
+        ASSERT_TRUE(boxes->Locate(QStringLiteral("ID"), qlonglong(41)));
+        settle();
+        ASSERT_TRUE(dataset("qLagerKKiste")->Active());
+    };
+    struct Case {
+        const char* grid;
+        std::function<void()> show;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"grdProjekt", [] {}, {"ID", "Bezeichnung", "Version", "Bauteil", "Variante", "Kiste", "Adresse"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "ID_ID", "ID_ID_Version", "ProjektVersion_ID", "Foto_ID", "TecData"}},
+        {"grdPGeraet", [] {}, {"ID", "Bezeichnung", "Version", "Bauteil", "Variante", "Kiste", "Adresse"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "ID_ID", "ID_ID_Version", "ProjektVersion_ID", "Foto_ID", "TecData"}},
+        {"grdPKostUeb", [] {}, {"ID", "Bezeichnung", "Adresse", "Kontakt", "Status", "G-Preis", "Auftrag-Nr", "Angebot"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Foto_ID", "Handbuch", "Adr_ID", "AdrK_ID"}},
+        {"grdPKostDet", showLines, {"ID", "Nr", "Bezeichnung", "Bauteil", "BauteilVariante", "Menge", "VPreis", "VPSum"},
+         {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Kosten_ID", "ProjektPos_ID", "ProjektPos", "Foto_ID",
+          "Bauteil_ID", "BauteilVariante_ID", "Handbuch", "Info", "Art", "LZNummer", "LArtikelNr2"}},
+        {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "EPreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
+         {"ID", "IDGUID", "IDGUIDT", "Bauteil", "Bauteil_ID", "Adr_ID", "Adresse ID", "BauteilVariante_ID", "Variante ID",
+          "Foto_ID", "AendDatum", "WDatum", "Webabfrage Datum", "ArtikelNr", "Lager ArtikelNr", "Geloescht"}},
+        {"grdKKiste", showBoxes, {"Kiste", "Lagernr", "X", "Y", "Z", "Menge", "Min", "Status", "ArtikelNr", "Lagerort"},
+         {"ID", "IDGUID", "IDGUIDT", "Bauteil_ID", "BauteilVariante_ID", "Kiste_ID", "KBez", "KStatus", "VArtikelNr"}},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        const QStringList titles = headers(c.grid);
+        SCOPED_TRACE(std::string(c.grid) + ": " + titles.join('|').toStdString());
+        ASSERT_FALSE(titles.isEmpty());
+        for (const char* t : c.shown) EXPECT_TRUE(titles.contains(QString::fromUtf8(t))) << t;
+        for (const char* t : c.hidden) EXPECT_FALSE(titles.contains(QString::fromUtf8(t))) << t;
+    }
+    // the offer's supplier and variant are named in their columns
+    auto* offers = control<TDBGrid>("grdBLief");
+    ASSERT_NE(offers, nullptr);
+    const QStringList titles = headers("grdBLief");
+    const int adr = int(titles.indexOf(QStringLiteral("Adresse"))), variant = int(titles.indexOf(QStringLiteral("Variante")));
+    ASSERT_GE(adr, 0);
+    ASSERT_GE(variant, 0);
+    EXPECT_EQ(offers->model()->index(0, adr).data().toString(), QStringLiteral("Muster"));
+    EXPECT_TRUE(offers->model()->index(0, variant).data().toString().startsWith(QStringLiteral("Standard")))
+        << offers->model()->index(0, variant).data().toString().toStdString();
 }
