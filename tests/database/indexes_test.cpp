@@ -191,7 +191,7 @@ TEST(ForeignKeyList, MsSqlDeviationsAndActionMapping) {
 class SqliteIndexes : public ::testing::Test {
 protected:
     void SetUp() override { s = ScratchDb::sqlite(dir.file(QStringLiteral("idx.sq3"))); }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> s;
 };
 
