@@ -124,19 +124,4 @@ void AppExceptionHandler(QObject*, const std::exception&) {
     frmPBar.free(true);
 }
 
-bool DispatchGuarded(QObject* receiver, const std::function<bool()>& fn) {
-    try {
-        return fn();
-    } catch (const SilentAbort&) {
-        return false;
-    } catch (const std::exception& e) {
-        HandleApplicationException(receiver, e);
-        return false;
-    } catch (...) {
-        const std::runtime_error unknown("Unknown exception");
-        HandleApplicationException(receiver, unknown);
-        return false;
-    }
-}
-
 }  // namespace vorak

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 
+#include "foundation/guardedrun.h"  // DispatchGuarded
 #include "foundation/uErrMessages.h"
 
 class QObject;
@@ -54,10 +55,5 @@ QString ScanMainArguments(const QStringList& args, const TLogHook& log = {});
 // The main window's application exception handler: frees the splash window, re-enables the
 // controls of the main window's datasets and frees an open progress window.
 void AppExceptionHandler(QObject* sender, const std::exception& e);
-
-// Runs fn the way the application dispatches an event: SilentAbort is swallowed, any other
-// exception runs the application exception handlers and is dropped. Returns fn's result, or
-// false after an exception.
-bool DispatchGuarded(QObject* receiver, const std::function<bool()>& fn);
 
 }  // namespace vorak

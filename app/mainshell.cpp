@@ -35,21 +35,6 @@ bool RefuseEditRule(bool readOnlyMode, int iso9001Level, EditKind kind) {
     return kind == EditKind::Delete && iso9001Level == 1;
 }
 
-QString ChangeFileNameFilter(const QString& filter) {
-    QStringList items = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 1; i < items.size(); i += 2) {
-        QString out;
-        for (const QChar c : items.at(i)) {
-            if (c.unicode() < 128 && c.isLetter())
-                out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-            else
-                out += c;
-        }
-        items[i] = out;
-    }
-    return items.join(QLatin1Char('|'));
-}
-
 namespace {
 
 // The file a name stands for: its real path when it exists, else its clean absolute path.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/filenames.h"  // ChangeFileNameFilter, which the pages share
 #include "ui/formplace.h"
 #include "ui/mainhost.h"
 #include "ui/mainpages.h"
@@ -33,9 +34,6 @@ TBounds ClampOnShow(const TBounds& b, const TBounds& workArea);
 
 // Read-only mode refuses New, Copy and Delete; ISO level 1 refuses Delete only.
 bool RefuseEditRule(bool readOnlyMode, int iso9001Level, EditKind kind);
-
-// Makes the patterns (odd items of "desc|pattern|...") match both letter cases.
-QString ChangeFileNameFilter(const QString& filter);
 
 // Log line writer of the creation steps: text and TColor (0 = none).
 using TStepLog = std::function<void(const QString& text, int colour)>;

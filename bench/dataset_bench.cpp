@@ -1,7 +1,10 @@
 // Dataset layer speed and memory: a SQLite table of 100,000 part rows.
 //   open + first paint of a grid vs. reading the same SELECT raw (ratio counter),
 //   memory after open vs. the size of the values as delivered (ratio counter),
-//   page-down steps in the grid, statements sent for one posted edit.
+//   page-down steps in the grid, statements sent for one posted edit;
+//   a list of 300,000 rows read on demand from the test servers (VORAK_TEST_PG,
+//   VORAK_TEST_MYSQL: "host:port:database:user:password"): the time to its first rows
+//   against the time of reading it whole.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -177,6 +180,76 @@ void BM_PostOneEdit(benchmark::State& state) {
     state.counters["statements_per_post"] = double(statements) / double(posts);
 }
 BENCHMARK(BM_PostOneEdit)->Unit(benchmark::kMicrosecond);
+
+// A server named by the environment: connected, with a list table of 300,000 rows made on it.
+struct ServerList {
+    TZConnection conn{QStringLiteral("bench_server_list")};
+    QString error;
+    explicit ServerList(bool postgres) {
+        const QStringList p = qEnvironmentVariable(postgres ? "VORAK_TEST_PG" : "VORAK_TEST_MYSQL").split(QLatin1Char(':'));
+        if (p.size() != 5) {
+            error = QStringLiteral("no test server: set VORAK_TEST_PG / VORAK_TEST_MYSQL (scripts/test-servers)");
+            return;
+        }
+        conn.SetProtocol(postgres ? QStringLiteral("postgresql-9") : QStringLiteral("MariaDB-10"));
+        conn.SetHostName(p[0]);
+        conn.SetPort(p[1].toInt());
+        conn.SetDatabase(p[2]);
+        conn.SetUser(p[3]);
+        conn.SetPassword(p[4]);
+        try {
+            conn.Connect();
+            conn.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS vx_bench_list"));
+            conn.ExecSQL(QStringLiteral("CREATE TABLE vx_bench_list (ID INTEGER PRIMARY KEY, Bezeichnung VARCHAR(60), Menge DOUBLE PRECISION)"));
+            conn.ExecSQL(postgres ? QStringLiteral("INSERT INTO vx_bench_list SELECT g, 'Bezeichnung ' || g, g * 0.5 FROM generate_series(1, 300000) g")
+                                  : QStringLiteral("INSERT INTO vx_bench_list SELECT seq, CONCAT('Bezeichnung ', seq), seq * 0.5 FROM seq_1_to_300000"));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    ~ServerList() {
+        if (!conn.Connected()) return;
+        try {
+            conn.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS vx_bench_list"));
+        } catch (...) {
+        }
+        conn.Disconnect();
+    }
+};
+
+void BM_ServerListFirstRows(benchmark::State& state) {
+    ServerList s(state.range(0) == 0);
+    if (!s.error.isEmpty()) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    const QString sql = QStringLiteral("SELECT ID, Bezeichnung, Menge FROM vx_bench_list ORDER BY Bezeichnung");
+    double first = 0, whole = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TZQuery q;
+        q.SetConnection(&s.conn);
+        q.SQL().SetText(sql);
+        q.SetFetchOnDemand(true);
+        q.Open();
+        first += double(t.nsecsElapsed()) / 1e6;
+        q.Close();
+        t.restart();
+        TZQuery all;
+        all.SetConnection(&s.conn);
+        all.SQL().SetText(sql);
+        all.Open();
+        benchmark::DoNotOptimize(all.RecordCount());
+        whole += double(t.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["first_rows_ms"] = first / n;
+    state.counters["whole_read_ms"] = whole / n;
+    state.counters["first_to_whole"] = first / whole;
+}
+// 0: PostgreSQL (streamed), 1: MariaDB (its driver stores the whole result)
+BENCHMARK(BM_ServerListFirstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -49,6 +49,7 @@ TZConnection::~TZConnection() {
     } catch (...) {
         // a result that failed has let go of the connection as well
     }
+    DropStreamHandle();
     const QString cn = db_.connectionName();
     if (db_.isValid()) {
         db_.close();
@@ -115,6 +116,7 @@ void TZConnection::Connect() {
     const QString driver = DriverFor(protocol_);
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw EDatabaseError(QStringLiteral("Database driver %1 for protocol %2 is not available").arg(driver, protocol_));
+    DropStreamHandle();
     if (db_.isValid()) {
         const QString old = db_.connectionName();
         db_ = QSqlDatabase();
@@ -220,6 +222,7 @@ void TZConnection::Disconnect() {
     if (!db_.isValid()) return;
     if (db_.isOpen()) {
         ReadPendingResults();
+        DropStreamHandle();
         if (inTransaction_) {
             NotifyStatement(QStringLiteral("ROLLBACK"), StatementKind::Transaction);
             db_.rollback();
@@ -334,7 +337,7 @@ void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
 }
 
 void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int)> readSome) {
-    RemovePendingResult(owner);
+    std::erase_if(pending_, [owner](const auto& p) { return p.owner == owner; });  // the stream it holds stays its own
     const bool idle = bool(readSome);
     if (!idleClock_) {
         idleClock_ = std::make_unique<QElapsedTimer>();
@@ -352,6 +355,48 @@ void TZConnection::AddPendingResult(const void* owner, std::function<void()> rea
 
 void TZConnection::RemovePendingResult(const void* owner) {
     std::erase_if(pending_, [owner](const auto& p) { return p.owner == owner; });
+    if (streamOwner_ == owner) streamOwner_ = nullptr;
+}
+
+void TZConnection::ReadPendingResult(const void* owner) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [owner](const Pending& p) { return p.owner == owner; });
+    if (it == pending_.end()) {
+        if (streamOwner_ == owner) streamOwner_ = nullptr;
+        return;
+    }
+    const auto entry = *it;
+    pending_.erase(it);
+    entry.readRest();
+}
+
+QSqlDatabase* TZConnection::StreamHandle(const void* owner) {
+    if (Family() != SqlFamily::PostgreSQL || !Connected()) return nullptr;
+    if (streamOwner_ && streamOwner_ != owner) ReadPendingResult(streamOwner_);
+    streamOwner_ = nullptr;
+    if (!stream_.isOpen()) {
+        if (!stream_.isValid()) stream_ = QSqlDatabase::cloneDatabase(db_, db_.connectionName() + QStringLiteral("_stream"));
+        if (!stream_.open()) {
+            dblog::Write(QStringLiteral("W: Lists are read whole: no second session for their rows (%1)").arg(stream_.lastError().text()),
+                         0, clLogNote);
+            return nullptr;
+        }
+        if (!codepage_.isEmpty()) {
+            QString cs = checkedCodepage(codepage_);
+            if (cs.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) cs = QStringLiteral("UTF8");
+            QSqlQuery(stream_).exec(QStringLiteral("SET client_encoding TO '%1'").arg(cs));
+        }
+    }
+    streamOwner_ = owner;
+    return &stream_;
+}
+
+void TZConnection::DropStreamHandle() {
+    streamOwner_ = nullptr;
+    if (!stream_.isValid()) return;
+    const QString name = stream_.connectionName();
+    stream_.close();
+    stream_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TZConnection::ReadPendingResults() {

@@ -132,6 +132,13 @@ public:
     static constexpr int kIdleRowsPerStep = 128;
     void RemovePendingResult(const void* owner);
     void ReadPendingResults();
+    void ReadPendingResult(const void* owner);  // that list's rest only
+    // PostgreSQL: the connection a list read on demand streams its rows from, beside this one.
+    // The driver streams one result per connection and drops its rest when the connection
+    // runs another statement, so the list reads from a second session of the same login while
+    // this connection's statements (detail lists, look-ups) run on. The list that streamed from
+    // it before is read out first. nullptr for the other engines or when it cannot be opened.
+    QSqlDatabase* StreamHandle(const void* owner);
     // SELECT (and the column catalogue PRAGMA): no write, kept beside a result being read.
     static bool IsPlainRead(const QString& sql);
 
@@ -151,6 +158,7 @@ private:
     void ApplyCodepage();
     void ReadInIdleTime();
     void ProbeBinaryDates();
+    void DropStreamHandle();
 
     QString name_;
     QString protocol_ = QStringLiteral("sqlite-3");
@@ -174,6 +182,8 @@ private:
         qint64 since;  // the clock of idleClock_ when the list opened
     };
     std::vector<Pending> pending_;
+    QSqlDatabase stream_;                 // PostgreSQL: the session lists stream from
+    const void* streamOwner_ = nullptr;   // the list streaming from it
     std::unique_ptr<QTimer> idle_;
     std::unique_ptr<QElapsedTimer> idleClock_;
 };

@@ -308,7 +308,8 @@ public:
 
     // Reading on demand. A list opened with FetchOnDemand reads its first rows at Open and
     // the others as the cursor (Next, MoveBy, Locate) or a grid reaches them, when the query
-    // can keep its result open: SQLite, outside a transaction, without sort or filter.
+    // can keep its result open: SQLite and PostgreSQL (a streamed result), outside a
+    // transaction, without sort or filter.
     // Whatever needs the whole result first reads the rest: RecordCount, Last, SetRecNo past
     // the rows read, bookmarks, sort, filter, Edit/Insert/Append/Delete, Refresh, and a
     // statement other than a plain read, a transaction or a disconnect on the connection.

@@ -147,9 +147,12 @@ void qryDeleteFoto(TDataSet& ds) {
     ExecQuerySQL(*q, QStringLiteral("DELETE FROM foto WHERE ID=") + id);
 }
 
-void qryBeforeDelete(TDataSet& ds) {
+void qryBeforeDelete(TDataSet& ds) { qryBeforeDeleteNaming(ds, QString()); }
+
+void qryBeforeDeleteNaming(TDataSet& ds, const QString& detail) {
     TraceScope trace(QStringLiteral("qryBeforeDelete"));
-    if (!Dialogs::instance().yesNo(SchemaLangText(8), SchemaLangText(9))) refuseSilently();
+    const QString question = detail.isEmpty() ? SchemaLangText(9) : SchemaLangText(9) + QLatin1Char('\n') + detail;
+    if (!Dialogs::instance().yesNo(SchemaLangText(8), question)) refuseSilently();
     // Runs inside the dataset's delete transaction: a failing delete takes the pictures back.
     qryDeleteFoto(ds);
 }

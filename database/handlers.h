@@ -29,6 +29,8 @@ TfrmMainState& MainState();
 void qryBeforePost(TDataSet& ds);
 void qryBezBeforePost(TDataSet& ds);
 void qryBeforeDelete(TDataSet& ds);
+// The same question with one more line under it (what else goes with the record).
+void qryBeforeDeleteNaming(TDataSet& ds, const QString& detail);
 void qryBeforeCancel(TDataSet& ds);
 void qryDeleteFoto(TDataSet& ds);
 void qryDeleteSub(const QString& table, const QString& keyColumn, qint64 value, TZConnection* conn = nullptr);

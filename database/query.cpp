@@ -575,10 +575,15 @@ void TZQuery::InternalOpen() {
     const QString table = UpdateTable();
     QList<ColumnInfo> tcols;
     if (!table.isEmpty()) tcols = TableColumns(*c, table);
-    // SQLite keeps a result open beside other statements; sort and filter need every row
-    const bool onDemand = FetchOnDemand() && c->Family() == SqlFamily::SQLite && !c->InTransaction() &&
-                          SortedFields().isEmpty() && !Filtered();
-    auto held = std::make_unique<QSqlQuery>(c->Handle());
+    // SQLite keeps a result open beside other statements. PostgreSQL's driver streams a
+    // forward-only result row by row, one per session: the list reads from the connection's
+    // second session (TZConnection::StreamHandle). MariaDB's driver stores the whole result at
+    // exec, so the list is read at once there. Sort and filter need every row.
+    const bool streams = c->Family() == SqlFamily::SQLite || c->Family() == SqlFamily::PostgreSQL;
+    bool onDemand = FetchOnDemand() && streams && !c->InTransaction() && SortedFields().isEmpty() && !Filtered();
+    QSqlDatabase* stream = onDemand && c->Family() == SqlFamily::PostgreSQL ? c->StreamHandle(this) : nullptr;
+    if (onDemand && c->Family() == SqlFamily::PostgreSQL && !stream) onDemand = false;
+    auto held = std::make_unique<QSqlQuery>(stream ? *stream : c->Handle());
     QSqlQuery& q = *held;
     q.setForwardOnly(true);
     c->NotifyStatement(text);
@@ -648,6 +653,7 @@ void TZQuery::InternalOpen() {
         return;
     }
     if (!onDemand) FetchInto(q, byPos, std::numeric_limits<int>::max());
+    if (stream) c->RemovePendingResult(this);  // read whole already: the second session is free
     s.Shrink();
 }
 

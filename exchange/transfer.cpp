@@ -559,6 +559,46 @@ QString unchangedCondition(TFieldKind kind, const QString& x, Affinity target) {
 
 constexpr int kBulkChunkRows = 20000;
 
+// A column of both tables as a copy inside SQLite writes it: the source's value `read`
+// ("s.<column>"), the condition under which that value is what the row copy would write, and
+// the target column's default (SQL, empty for none).
+struct EngineColumn {
+    QString name;  // the target's
+    TFieldKind kind;
+    QString read, unchanged, byDefault;
+    bool guid = false;
+};
+
+// The columns of table the target shares with the source, the kinds from the source (export)
+// or the target (import); nullopt when a kind is outside the copy rules.
+std::optional<std::vector<EngineColumn>> engineColumns(TZConnection& source, TZConnection& target, const QString& table,
+                                                       Rules rules) {
+    const QList<TargetColumn> targetCols = columnsOf(target, table);
+    const QList<TargetColumn> sourceCols = columnsOf(source, table);
+    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    std::vector<EngineColumn> out;
+    for (const TargetColumn& tc : targetCols) {
+        const TargetColumn* sc = nullptr;
+        for (const TargetColumn& c : sourceCols)
+            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
+        if (!sc) continue;
+        EngineColumn e;
+        e.name = tc.name;
+        e.kind = rules == Rules::Export ? sc->kind : tc.kind;
+        e.read = QStringLiteral("s.") + backticked(sc->name);
+        e.guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
+        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
+        auto info = targetInfo.find(tc.name.toLower());
+        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
+        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : e.kind, e.read, aff);
+        if (cond.isEmpty()) return std::nullopt;
+        e.unchanged = QStringLiteral("(") + e.read + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
+        if (info != targetInfo.end()) e.byDefault = info->second.defaultSql;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 // Copies a table of an SQLite source attached to the SQLite target as `from` with
 // INSERT … SELECT, a chunk of rows per statement, by the export rules of copyRows: the
 // same columns, a NULL left to the column's default, a missing GUID made. When a value
@@ -567,28 +607,15 @@ constexpr int kBulkChunkRows = 20000;
 std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, TZConnection& target, const QString& table,
                                     const CopyOptions& o) {
     TraceScope trace(QStringLiteral("Tbl: ") + table);
-    const QList<TargetColumn> targetCols = columnsOf(target, table);
-    const QList<TargetColumn> sourceCols = columnsOf(source, table);
-    const std::map<QString, SqliteColumnInfo> targetInfo = sqliteColumns(target, QStringLiteral("main"), table);
+    const auto columns = engineColumns(source, target, table, Rules::Export);
+    if (!columns) return std::nullopt;
     QStringList names, exprs, unchanged;
-    for (const TargetColumn& tc : targetCols) {
-        const TargetColumn* sc = nullptr;
-        for (const TargetColumn& c : sourceCols)
-            if (c.name.compare(tc.name, Qt::CaseInsensitive) == 0) sc = &c;
-        if (!sc) continue;
-        const QString x = QStringLiteral("s.") + backticked(sc->name);
-        const bool guid = tc.name.compare(QLatin1String("IDGUID"), Qt::CaseInsensitive) == 0;
-        const bool aend = tc.name.compare(QLatin1String("AendDatum"), Qt::CaseInsensitive) == 0;
-        auto info = targetInfo.find(tc.name.toLower());
-        const Affinity aff = info != targetInfo.end() ? affinityOf(info->second.declared) : Affinity::Blob;
-        const QString cond = unchangedCondition(aend ? TFieldKind::DateTime : sc->kind, x, aff);
-        if (cond.isEmpty()) return std::nullopt;
-        unchanged << QStringLiteral("(") + x + QStringLiteral(" IS NULL OR ") + cond + QLatin1Char(')');
-        QString value = x;
-        if (guid) value = QStringLiteral("COALESCE(") + x + QStringLiteral(", vx_guid())");
-        else if (info != targetInfo.end() && !info->second.defaultSql.isEmpty())
-            value = QStringLiteral("COALESCE(") + x + QStringLiteral(", ") + info->second.defaultSql + QLatin1Char(')');
-        names << backticked(tc.name);
+    for (const EngineColumn& c : *columns) {
+        QString value = c.read;
+        if (c.guid) value = QStringLiteral("COALESCE(") + c.read + QStringLiteral(", vx_guid())");
+        else if (!c.byDefault.isEmpty()) value = QStringLiteral("COALESCE(") + c.read + QStringLiteral(", ") + c.byDefault + QLatin1Char(')');
+        unchanged << c.unchanged;
+        names << backticked(c.name);
         exprs << value;
     }
     if (names.isEmpty()) return std::nullopt;
@@ -625,6 +652,128 @@ std::optional<CopyOutcome> bulkCopy(TZConnection& source, const QString& from, T
         if (o.position) *o.position += n;
         if (o.onRow) o.onRow(o.position ? *o.position : out.rows);
         lo = hi;
+    }
+    return out;
+}
+
+// A prepared statement of the engine, finalized with its scope.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st_, nullptr) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st_);
+            throw Exception(e + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        }
+    }
+    ~SqliteStatement() { sqlite3_finalize(st_); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+bool integerKind(TFieldKind k) {
+    switch (k) {
+        case TFieldKind::Smallint: case TFieldKind::Integer: case TFieldKind::Word: case TFieldKind::AutoInc:
+        case TFieldKind::Largeint: case TFieldKind::Boolean:
+            return true;
+        default: return false;
+    }
+}
+
+// Copies a table of the transfer file into the SQLite database in use by the import rules of
+// copyRows: the same columns, a NULL left to the column's default, a reference 0 written as
+// NULL, a missing GUID made, the orphans of bauteilvariante and projektpos left out. The file
+// is read by its own connection (defensive, its schema untrusted) and never attached to the
+// database in use; each row goes through one prepared INSERT with the values bound by
+// position as the engine holds them, without a conversion per value. When a value would not
+// be stored as copyRows stores it, nothing is copied and nullopt asks for the row copy.
+std::optional<CopyOutcome> directImport(TZConnection& file, TZConnection& target, const QString& table, const CopyOptions& o) {
+    TraceScope trace(QStringLiteral("Tbl: ") + table);
+    sqlite3* from = sqliteHandle(file.Handle());
+    sqlite3* into = sqliteHandle(target.Handle());
+    if (!from || !into) return std::nullopt;
+    const auto columns = engineColumns(file, target, table, Rules::Import);
+    if (!columns) return std::nullopt;
+    const bool variante = table.compare(QLatin1String("bauteilvariante"), Qt::CaseInsensitive) == 0;
+    const bool projektpos = table.compare(QLatin1String("projektpos"), Qt::CaseInsensitive) == 0;
+    QStringList read, names, exprs, unchanged;
+    int idPos = -1, refPos = -1;
+    bool guids = false;
+    for (const EngineColumn& c : *columns) {
+        const int pos = int(read.size());
+        const QString p = QStringLiteral("?") + QString::number(pos + 1);
+        QString value = p;
+        if (c.guid) {
+            value = QStringLiteral("COALESCE(") + p + QStringLiteral(", vx_guid())");
+            guids = true;
+        } else if (isReference(c.name) && integerKind(c.kind)) {
+            value = QStringLiteral("CASE WHEN ") + p + QStringLiteral(" IS NULL THEN ") + (c.byDefault.isEmpty() ? QStringLiteral("NULL") : c.byDefault) +
+                    QStringLiteral(" ELSE NULLIF(") + p + QStringLiteral(", 0) END");
+        } else if (!c.byDefault.isEmpty()) {
+            value = QStringLiteral("COALESCE(") + p + QStringLiteral(", ") + c.byDefault + QLatin1Char(')');
+        }
+        if (c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) idPos = pos;
+        if ((variante && c.name.compare(QLatin1String("Bauteil_ID"), Qt::CaseInsensitive) == 0) ||
+            (projektpos && c.name.compare(QLatin1String("Projekt_ID"), Qt::CaseInsensitive) == 0))
+            refPos = pos;
+        read << c.read;
+        unchanged << c.unchanged;
+        names << backticked(c.name);
+        exprs << value;
+    }
+    if (names.isEmpty() || idPos < 0) return std::nullopt;
+    const QString src = backticked(table) + QStringLiteral(" AS s");
+    {
+        const QString check = QStringLiteral("SELECT 1 FROM ") + src + QStringLiteral(" WHERE NOT (") + unchanged.join(QStringLiteral(" AND ")) +
+                              QStringLiteral(") LIMIT 1");
+        file.NotifyStatement(check);
+        SqliteStatement q(from, check);
+        const int rc = sqlite3_step(q.get());
+        if (rc == SQLITE_ROW) return std::nullopt;
+        if (rc != SQLITE_DONE) throw Exception(q.error() + QStringLiteral(" (") + check + QLatin1Char(')'));
+    }
+    if (copyObserver()) copyObserver()(table, true);
+    if (guids) registerGuidFunction(target);
+
+    const QString select = QStringLiteral("SELECT ") + read.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src +
+                           QStringLiteral(" ORDER BY s.") + backticked(QStringLiteral("ID"));
+    const QString insert = QStringLiteral("INSERT INTO ") + backticked(table) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                           QStringLiteral(") VALUES (") + exprs.join(QStringLiteral(", ")) + QLatin1Char(')');
+    file.NotifyStatement(select);
+    SqliteStatement rows(from, select);
+    target.NotifyStatement(insert);
+    SqliteStatement ins(into, insert);
+    const int n = int(read.size());
+    CopyOutcome out;
+    qint64 id = 0;
+    try {
+        for (;;) {
+            const int rc = sqlite3_step(rows.get());
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throw Exception(rows.error() + QStringLiteral(" (") + select + QLatin1Char(')'));
+            id = sqlite3_column_int64(rows.get(), idPos);
+            if (o.position) ++*o.position;
+            if (o.onRow) o.onRow(o.position ? *o.position : out.rows + 1);
+            if (id > out.maxId) out.maxId = id;
+            // an orphan: not imported
+            if (refPos >= 0 && (sqlite3_column_type(rows.get(), refPos) == SQLITE_NULL || sqlite3_column_int64(rows.get(), refPos) <= 0))
+                continue;
+            for (int i = 0; i < n; ++i) sqlite3_bind_value(ins.get(), i + 1, sqlite3_column_value(rows.get(), i));
+            const int wrc = sqlite3_step(ins.get());
+            sqlite3_reset(ins.get());
+            if (wrc != SQLITE_DONE) throw Exception(ins.error());
+            ++out.rows;
+        }
+    } catch (const std::exception&) {
+        trace.rename(QStringLiteral("Tbl: ") + table + QStringLiteral(" ID: ") + QString::number(id));
+        throw;
     }
     return out;
 }
@@ -1164,6 +1313,7 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
         }
         std::optional<IndexesAside> indexes;
         if (type_ == dbtSQLite) indexes.emplace(db_, tables);
+        const bool sqliteDirect = type_ == dbtSQLite && db_.Family() == SqlFamily::SQLite && !rowHook() && !driverBinding();
         qint64 position = 0;
         for (qsizetype i = tables.size() - 1; i >= 0; --i) {
             const QString& t = tables[i];
@@ -1177,8 +1327,13 @@ TImportResult TTransfer::Import(const QString& file, QStringList& checked, bool 
             o.onRow = OnRow;
             o.position = &position;
             if (t == QLatin1String("param")) o.skipParNr = keepParNr;
-            const CopyOutcome c = copyRows(ext, QStringLiteral("SELECT * FROM ") + backticked(t) + QStringLiteral(" ORDER BY ID"),
-                                           db_, t, o);
+            // SQLite into SQLite: value for value between the engines, the param rows by their own rules
+            std::optional<CopyOutcome> direct;
+            if (sqliteDirect && t != QLatin1String("param")) direct = directImport(ext, db_, t, o);
+            if (!direct && copyObserver()) copyObserver()(t, false);
+            const CopyOutcome c = direct ? *direct
+                                         : copyRows(ext, QStringLiteral("SELECT * FROM ") + backticked(t) + QStringLiteral(" ORDER BY ID"),
+                                                    db_, t, o);
             result.rows[t] = c.rows;
             if (t == QLatin1String("param") && !kept.empty()) reinsertRows(db_, type_, t, kept);
             if (type_ != dbtFirebird) {

@@ -1,6 +1,6 @@
 #pragma once
 // Values of the configuration file that the pages read, set once at start-up by the
-// configuration step of the main window (app/config.h). Defaults are the values before it
+// configuration step of the main window (config/config.h). Defaults are the values before it
 // ran. Start values of the program entry (ScalePercent, ScaledFontHeight, ...) are in
 // foundation/startvalues.h.
 #include <QString>

@@ -1,5 +1,7 @@
 #include "foundation/filenames.h"
 
+#include <QStringList>
+
 namespace vorak {
 
 QString MakeFileName(const QString& s, bool keepPath) {
@@ -15,6 +17,21 @@ QString MakeFileName(const QString& s, bool keepPath) {
         r.remove(QLatin1Char(':'));
     }
     return r;
+}
+
+QString ChangeFileNameFilter(const QString& filter) {
+    QStringList items = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < items.size(); i += 2) {
+        QString out;
+        for (const QChar c : items.at(i)) {
+            if (c.unicode() < 128 && c.isLetter())
+                out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+            else
+                out += c;
+        }
+        items[i] = out;
+    }
+    return items.join(QLatin1Char('|'));
 }
 
 }  // namespace vorak

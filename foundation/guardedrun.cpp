@@ -1,5 +1,7 @@
 #include "foundation/guardedrun.h"
 
+#include <stdexcept>
+
 #include "foundation/uErrMessages.h"
 
 namespace vorak {
@@ -29,6 +31,21 @@ bool RunGuarded(const std::function<void()>& fn, const std::function<void(const 
 bool RunReported(QObject* sender, const std::function<void()>& fn) {
     return RunGuarded(fn, [sender](const std::exception& e) { HandleApplicationException(sender, e); },
                       TGuardTrace::AsThrown);
+}
+
+bool DispatchGuarded(QObject* receiver, const std::function<bool()>& fn) {
+    try {
+        return fn();
+    } catch (const SilentAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        HandleApplicationException(receiver, e);
+        return false;
+    } catch (...) {
+        const std::runtime_error unknown("Unknown exception");
+        HandleApplicationException(receiver, unknown);
+        return false;
+    }
 }
 
 }  // namespace vorak

@@ -24,5 +24,9 @@ bool RunGuarded(const std::function<void()>& fn, const std::function<void(const 
 // RunGuarded with the application's exception handlers as the reaction; their "E:" line
 // carries the path of the throw.
 bool RunReported(QObject* sender, const std::function<void()>& fn);
+// Runs fn the way the application dispatches an event: SilentAbort is swallowed, any other
+// exception runs the application exception handlers and is dropped. Returns fn's result, or
+// false after an exception.
+bool DispatchGuarded(QObject* receiver, const std::function<bool()>& fn);
 
 }  // namespace vorak

@@ -160,9 +160,11 @@ bool MP3ReadTags(const QString& path, Mp3TagTarget& target) {
     return read;
 }
 
-bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
-    const QVariant kind = record.Value(QStringLiteral("FileTyp"));
-    if (kind.isNull() || kind.toInt() != 1 || !IsMp3Path(path) || !QFileInfo(path).isFile()) return false;
+namespace {
+
+// The eleven frames of a library record (all), or the seven of a staged file.
+bool WriteFrames(const Mp3TagSource& record, const QString& path, bool all) {
+    if (!IsMp3Path(path) || !QFileInfo(path).isFile()) return false;
     bool changed = false;
     if (HasTrailingId3v1(path)) {
         TagLib::MPEG::File v1(QFile::encodeName(path).constData(), false);
@@ -184,10 +186,10 @@ bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
                          YearText(*tag) != RecordText(record, "IDV2Year") ||
                          FrameText(*tag, "TCON") != RecordText(record, "IDV2Genre") ||
                          CommentText(*tag) != RecordText(record, "IDV2Comment") ||
-                         FrameText(*tag, "TCOP") != RecordText(record, "IDV2Copyright") ||
-                         FrameText(*tag, "TLAN") != RecordText(record, "IDV2Language") ||
-                         LinkText(*tag) != RecordText(record, "IDV2Link") ||
-                         LyricsText(*tag) != RecordText(record, "Bemerkung");
+                         (all && (FrameText(*tag, "TCOP") != RecordText(record, "IDV2Copyright") ||
+                                  FrameText(*tag, "TLAN") != RecordText(record, "IDV2Language") ||
+                                  LinkText(*tag) != RecordText(record, "IDV2Link") ||
+                                  LyricsText(*tag) != RecordText(record, "Bemerkung")));
     if (!differs) return changed;
     SetTextFrame(*tag, "TPE1", RecordText(record, "IDV2Artist"));
     SetTextFrame(*tag, "TALB", RecordText(record, "IDV2Album"));
@@ -196,8 +198,10 @@ bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
     SetTextFrame(*tag, "TDRC", RecordText(record, "IDV2Year"));
     SetTextFrame(*tag, "TCON", RecordText(record, "IDV2Genre"));
     SetTextFrame(*tag, "TRCK", trackText);
-    SetTextFrame(*tag, "TCOP", RecordText(record, "IDV2Copyright"));
-    SetTextFrame(*tag, "TLAN", RecordText(record, "IDV2Language"));
+    if (all) {
+        SetTextFrame(*tag, "TCOP", RecordText(record, "IDV2Copyright"));
+        SetTextFrame(*tag, "TLAN", RecordText(record, "IDV2Language"));
+    }
     RemoveEmptyDescription<TagLib::ID3v2::CommentsFrame>(*tag, "COMM");
     if (const QString c = RecordText(record, "IDV2Comment"); !c.isEmpty()) {
         auto* f = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF8);
@@ -205,23 +209,35 @@ bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
         f->setText(T(c));
         tag->addFrame(f);
     }
-    RemoveEmptyDescription<TagLib::ID3v2::UserUrlLinkFrame>(*tag, "WXXX");
-    if (const QString l = RecordText(record, "IDV2Link"); !l.isEmpty()) {
-        auto* f = new TagLib::ID3v2::UserUrlLinkFrame(TagLib::String::UTF8);
-        f->setUrl(T(l));
-        tag->addFrame(f);
-    }
-    RemoveEmptyDescription<TagLib::ID3v2::UnsynchronizedLyricsFrame>(*tag, "USLT");
-    if (const QString u = RecordText(record, "Bemerkung"); !u.isEmpty()) {
-        auto* f = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
-        f->setLanguage("XXX");
-        f->setText(T(u));
-        tag->addFrame(f);
+    if (all) {
+        RemoveEmptyDescription<TagLib::ID3v2::UserUrlLinkFrame>(*tag, "WXXX");
+        if (const QString l = RecordText(record, "IDV2Link"); !l.isEmpty()) {
+            auto* f = new TagLib::ID3v2::UserUrlLinkFrame(TagLib::String::UTF8);
+            f->setUrl(T(l));
+            tag->addFrame(f);
+        }
+        RemoveEmptyDescription<TagLib::ID3v2::UnsynchronizedLyricsFrame>(*tag, "USLT");
+        if (const QString u = RecordText(record, "Bemerkung"); !u.isEmpty()) {
+            auto* f = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+            f->setLanguage("XXX");
+            f->setText(T(u));
+            tag->addFrame(f);
+        }
     }
     if (file.readOnly() || !file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
                                       TagLib::File::DoNotDuplicate))
         throw Exception(QStringLiteral("Cannot write the ID3v2 tag of \"") + path + QStringLiteral("\""));
     return true;
 }
+
+}  // namespace
+
+bool MP3WriteTags(const Mp3TagSource& record, const QString& path) {
+    const QVariant kind = record.Value(QStringLiteral("FileTyp"));
+    if (kind.isNull() || kind.toInt() != 1) return false;
+    return WriteFrames(record, path, true);
+}
+
+bool MP3WriteStagedTags(const Mp3TagSource& record, const QString& path) { return WriteFrames(record, path, false); }
 
 }  // namespace vorak

@@ -79,4 +79,11 @@ bool MP3WriteTags(const Mp3TagSource& record, const QString& path);
 // The same for a dataset's current record.
 bool MP3WriteTags(const TDataSet& record, const QString& path);
 
+// A staged file (no kind consulted): a trailing ID3v1 tag is removed; the seven frames
+// TPE1, TALB, TIT2, year, TCON, TRCK and COMM are compared and, when one differs, only
+// these are set and the ID3v2 tag written; the file's other frames stay as they are.
+// Returns true when the file was changed; a write that fails throws Exception.
+bool MP3WriteStagedTags(const Mp3TagSource& record, const QString& path);
+bool MP3WriteStagedTags(const TDataSet& record, const QString& path);
+
 }  // namespace vorak

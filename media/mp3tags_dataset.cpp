@@ -36,5 +36,8 @@ void Mp3DataSetTarget::Store(const QString& column, const QVariant& value) {
 }
 
 bool MP3WriteTags(const TDataSet& record, const QString& path) { return MP3WriteTags(DataSetSource(record), path); }
+bool MP3WriteStagedTags(const TDataSet& record, const QString& path) {
+    return MP3WriteStagedTags(DataSetSource(record), path);
+}
 
 }  // namespace vorak

@@ -75,6 +75,10 @@ QString PiecesLabel(double vpeMenge, const QString& discountText) {
 
 QString RabattText(const QVariant& rabatt) { return Null(rabatt) ? QString() : DefaultFloatText(F(rabatt)); }
 
+std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount) {
+    return PreisSumme(unitPrice, quantity, discount);
+}
+
 std::optional<double> PreisSumme(const QVariant& price, const QVariant& packs, const QVariant& discount) {
     if (Null(price) || Null(packs)) return std::nullopt;
     double t = F(price) * F(packs);

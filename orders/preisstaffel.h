@@ -41,6 +41,10 @@ QString RabattText(const QVariant& rabatt);
 // CalcPreisSumme: price × packs, less the discount in percent; nullopt when price or packs is NULL.
 std::optional<double> PreisSumme(const QVariant& price, const QVariant& packs, const QVariant& discount);
 
+// Total of a price row: nullopt (null) when unit price or quantity is null; a discount of
+// 0 or null gives price × quantity, else × (100 − discount) / 100.
+std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount);
+
 // The packing units a quantity needs at one offer (the rule of the supplier combos):
 // whole packs of VPEMenge (1 when not given), at least EPMenge, a multiple of DivMenge.
 double BestellPackUnits(double menge, const TBestellAngebot& offer);

@@ -9,11 +9,8 @@
 namespace vorak {
 
 const std::vector<TRoutineToCome>& RoutinesToCome() {
-    static const std::vector<TRoutineToCome> list = {
-        // the music page's menu items whose windows are still to be built
-        {"mnMP3GlobAendClick", "music library: the global tag change"},
-        {"mnMP3IntegrierenClick", "music library: the import window"},
-    };
+    // none at present: every routine the windows call by name is registered
+    static const std::vector<TRoutineToCome> list = {};
     return list;
 }
 

@@ -32,8 +32,10 @@
 #include "app/forms/mainkeys.h"
 #include "app/forms/memolinks.h"
 #include "orders/forms/orderbuttons_form.h"
-#include "app/forms/mainwiring_positions.h"
-#include "app/forms/mainwiring_posbooking.h"
+#include "app/forms/mainwiring_jumps.h"
+#include "app/jumps.h"
+#include "projects/pages/forms/projectpositions_form.h"
+#include "projects/pages/forms/posbooking_form.h"
 #include "app/mainshell.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
@@ -203,11 +205,6 @@ QString TlsLibraryFiles() {
 
 }  // namespace
 
-void ChangeTDialogFilter(TFileDialogDesc& dialog) {
-    TraceScope trace(QStringLiteral("ChangeTDialogFilter"));
-    dialog.Filter = ChangeFileNameFilter(dialog.Filter);
-}
-
 template <class T, class... A>
 T* TfrmMain::add(const QString& name, A&&... a) {
     if (QObject* o = FindComponent(this, name)) return dynamic_cast<T*>(o);
@@ -244,8 +241,25 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
                            [handlers](TField* price, TField* packs, TField* discount, TField* total) {
                                handlers->CalcPreisSumme(price, packs, discount, total);
                            }});
-    WireProjectPositions(*this, *handlers);
-    WirePositionBooking(*this);
+    WireProjectPositions(*this, {PageProjekt, PageBauteil, PageTyp,
+                                 [this](const QString& name) -> TBildList* {
+                                     for (const auto& s : PictureStrips)
+                                         if (s->Name == name) return s.get();
+                                     return nullptr;
+                                 },
+                                 [this](qint64 id) {
+                                     if (TJumps* j = MainJumps(this)) j->GotoProjekt(id);
+                                 },
+                                 [this](qint64 id) {
+                                     if (TJumps* j = MainJumps(this)) j->GotoGeraet(id);
+                                 },
+                                 [this](qint64 id) {
+                                     if (TJumps* j = MainJumps(this)) j->GotoEinzelgerat(id);
+                                 },
+                                 [handlers](TField* price, TField* quantity, TField* discount, TField* total) {
+                                     handlers->CalcPreisSumme(price, quantity, discount, total);
+                                 }});
+    WirePositionBooking(*this, PageProjekt, PageBauteil);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
@@ -306,7 +320,11 @@ void TfrmMain::FormCreate() {
         RestoreLayout();
         ApplyExtensionFunctions();
         CreatePictureStrips();
-        WirePositionPictureClicks(*this);
+        WirePositionPictureClicks(*this, [this] {
+            std::vector<TBildStrip*> strips;
+            for (const auto& s : PictureStrips) strips.push_back(s.get());
+            return strips;
+        }());
         CreateFilterPopups();
         LogTlsLibrary();
         CreationComplete = true;

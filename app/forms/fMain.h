@@ -245,9 +245,6 @@ private:
     QWidget* holder_ = nullptr;
 };
 
-// A file dialog's patterns made to match both letter cases.
-void ChangeTDialogFilter(TFileDialogDesc& dialog);
-
 // Options from the configuration values read at start; the program's main window factory.
 TfrmMain::Options MainOptionsFromConfig();
 QWidget* CreateMainWindow();

@@ -2,7 +2,7 @@
 #include <QLineEdit>
 
 #include "app/background.h"
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "foundation/uErrMessages.h"
 #include "ui/forms/components.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_layout.h"
 #include "database/connection.h"

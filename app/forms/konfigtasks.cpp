@@ -1,7 +1,7 @@
 // The command-line tasks that run a window of their own: the configuration dialog alone
 // ("-k") and the uninstall window ("-uninstall").
-#include "app/forms/fKonfig.h"
-#include "app/forms/fUninstall.h"
+#include "config/forms/fKonfig.h"
+#include "config/forms/fUninstall.h"
 #include "app/forms/mainwiring.h"
 #include "extras/forms/fHilfe.h"
 #include "foundation/uErrMessages.h"

@@ -26,6 +26,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/forms/bildstrip.h"
 #include "media/pictureinsert.h"
+#include "orders/preisstaffel.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"

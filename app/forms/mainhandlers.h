@@ -32,9 +32,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "app/mainutils.h"
-#include "app/pagebuttons.h"
-#include "app/pageswitch.h"
+#include "ui/mainutils.h"
+#include "ui/pagebuttons.h"
+#include "ui/pageswitch.h"
 #include "ui/mainhost.h"
 #include "ui/pagebuttons_new.h"
 

@@ -16,7 +16,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
 #include "app/memolinks.h"
-#include "app/pagebuttons.h"
+#include "ui/pagebuttons.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/clock.h"

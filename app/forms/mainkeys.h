@@ -14,7 +14,7 @@
 #include <array>
 #include <functional>
 
-#include "app/mainkeys_rules.h"
+#include "ui/mainkeys_rules.h"
 #include "ui/scancollector.h"
 
 class QKeyEvent;

@@ -1,7 +1,7 @@
 #include "app/forms/mainwiring.h"
 #include "orders/preisstaffel.h"
-#include "app/forms/fParam.h"
-#include "app/forms/fVersion.h"
+#include "config/forms/fParam.h"
+#include "config/forms/fVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +26,7 @@
 #include "app/forms/mainwiring_extras.h"
 #include "projects/pages/forms/entrymove_form.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "ui/forms/gridreplace.h"
 #include "app/jumps.h"
 #include "projects/data/forms/stockcheck_form.h"
 #include "app/forms/mainwiring_scan.h"
@@ -45,19 +46,22 @@
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/partstools_form.h"
 #include "app/forms/mainhandlers.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "techdata/tecdataframe.h"
+#include "techdata/forms/webaccess_form.h"
+#include "app/mainshell.h"
 #include "ui/forms/fTypAuswahl.h"
-#include "app/forms/mainwiring_lists.h"
-#include "app/forms/mainwiring_picker.h"
+#include "extras/forms/listwindows_form.h"
+#include "extras/forms/reloadall_form.h"
+#include "projects/data/forms/pickerhooks_form.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
 #include "foundation/guardedrun.h"
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "media/forms/fBild.h"
 #include "media/picturecache.h"
 #include "media/mp3player.h"
@@ -76,9 +80,10 @@ QString errorText(const std::exception& e) { return ExceptionMessage(e); }
 
 }  // namespace
 
-TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) {}
+TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) { SetKonfigDialogHost(this); }
 
 TMainWiring::~TMainWiring() {
+    if (KonfigDialogHost() == this) SetKonfigDialogHost(nullptr);
     UninstallPickers();
     UpgradeLog() = {};
     InstallUpgradeProgressWindow(nullptr);
@@ -88,6 +93,20 @@ TMainWiring::~TMainWiring() {
 
 void TMainWiring::Guarded(const std::function<void()>& fn) {
     RunGuarded(fn, [this](const std::exception& e) { LogMsg(QStringLiteral("E: ") + errorText(e), 0, clLogError); });
+}
+
+// Web access: the web handlers of techdata/forms/webaccess_form.cpp, with the supplier's
+// article address by the orders' rule for the web price window.
+void TMainWiring::WireWeb() {
+    WireWebAccess(*frm_, {[this](const QString& text) { frm_->SetStatusText(text); }, ChangeFileNameFilter,
+                          [this](const std::function<void()>& fn) { Guarded(fn); },
+                          [](qint64 adrId, const QString& nr) { return GetUrlBestnr(vorak::DB(), adrId, nr); }});
+}
+
+void TMainWiring::WireReload() {
+    vorak::WireReload(frm_, {[this](bool on) { TimerSetEnabled(on); }, [this](const QString& name) { OpenDataset(name); },
+                             [this] { OpenBauteil(); }, [this](const QString& text, TColor colour) { LogMsg(text, colour); },
+                             [this](const QString& text) { frm_->LogMsg(text, 0, int(clLogError)); }});
 }
 
 TfrmMain* TMainWiring::Create(const Input& in) {
@@ -176,7 +195,10 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
     InstallUpgradeProgressWindow(frm_);
-    InstallPickers(frm_);
+    InstallPickers(frm_, [main = QPointer<TfrmMain>(frm_)](QWidget* w) {
+        if (main) main->OpenDialogForm = w;
+        TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window
+    });
     // Upgrade steps switch the log file on and copy the log list into it once.
     UpgradeLog() = {[this] {
                         QStringList lines;
@@ -218,7 +240,9 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     InstallBarcodeMenus(frm_);
     WireInfoLabels(frm_, MakeInfoLabelHost(frm_));
     WirePrints(frm_);
-    InstallListWindows(frm_);
+    InstallListWindows(frm_, [frm = frm_](qint64 part, qint64 variant, qint64 row) {
+        if (TJumps* j = MainJumps(frm)) j->GotoBauteil(part, variant, row);
+    });
     SetLedButtonsVisible(!COMPort.isEmpty());  // the project page's buttons exist only now
     InstallParamEditor();  // the configuration dialog's "Design" buttons
     InstallVersionWindow(frm_, [this] { machine_.VersionCheckOn = false; });
@@ -329,6 +353,11 @@ void TMainWiring::SetCaption(const QString& caption) {
 }
 
 void TMainWiring::SetApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
+
+std::optional<QCursor> TMainWiring::PopMenuCursor() const {
+    if (!frm_ || !frm_->ScreenCursors.count(-31)) return std::nullopt;
+    return frm_->ScreenCursors.at(-31);
+}
 
 bool TMainWiring::LogToFile() const { return log_->LogToFile; }
 

@@ -13,9 +13,9 @@
 
 #include "app/appentry.h"
 #include "app/background_tick.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "app/shutdown.h"
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 #include "foundation/uLookup.h"
 #include "database/connection.h"
 
@@ -23,7 +23,6 @@ class QWidget;
 
 namespace vorak {
 
-class TDataSource;
 class TDBGrid;
 class TMainLog;
 class TZQuery;
@@ -67,6 +66,7 @@ public:
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
     // spBLLED, spPLED and spPGLED; applied again once the pages are wired.
     void SetLedButtonsVisible(bool visible) override;
+    std::optional<QCursor> PopMenuCursor() const override;  // the window's screen slot -31
 
     // TBackgroundHost
     void TimerSetEnabled(bool on) override;
@@ -133,11 +133,10 @@ private:
     void WireBackground();       // lookup reader, timer, backup status (mainwiring_background.cpp)
     void AfterTick();
     void WireBauteilPage();
-    void WireWeb();
-    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)  // proxy set-up, busy state, datasheet download (mainwiring_web.cpp)
+    void WireWeb();  // the web handlers' host (techdata/forms/webaccess_form.cpp)
+    void WireStorage();  // symbol libraries, storage sub-page (mainwiring_storage.cpp)
     void OpenBauteil();
-    void WireReload();  // "Alles Öffnen" (mainwiring_reload.cpp)
-    void ReopenAll();
+    void WireReload();  // "Alles Öffnen" (extras/forms/reloadall_form.cpp) over the start-up
     void Guarded(const std::function<void()>& fn);
     TMainUiStart UiStart() const;
 
@@ -153,12 +152,6 @@ private:
     TVersionCheck* versionCheck_ = nullptr;
     std::shared_ptr<TLibs> symbolLibs_;  // the KiCad symbol index; none without Symbols
 };
-
-// The grid part lives in its own unit (the grid header and the start values do not mix).
-// Puts a TDBGrid over ds in the place of the list view registered as name on form.
-TDBGrid* ReplaceWithDBGrid(QObject* form, const QString& name, TDataSource* ds);
-TDBGrid* FindDBGrid(QObject* form, const QString& name);
-void ApplyGridColumnWidths(TDBGrid* grid);
 
 // The program's main window factory.
 QWidget* CreateWiredMainWindow();

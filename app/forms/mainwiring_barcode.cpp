@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/background.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_scan.h"

@@ -1,11 +1,11 @@
 #include "app/forms/mainwiring_extras.h"
-#include "app/config.h"
+#include "config/config.h"
 #include "extras/forms/fHilfe.h"
 
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "database/connection.h"
 #include "extras/extrashost.h"
 #include "parts/forms/pagetyp.h"

@@ -12,7 +12,7 @@
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/configvalues.h"

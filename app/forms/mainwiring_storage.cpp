@@ -6,7 +6,7 @@
 #include "app/background.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
-#include "app/ledport.h"
+#include "parts/ledport.h"
 #include "foundation/configvalues.h"
 #include "foundation/uLookup.h"
 #include "orders/adr.h"
@@ -47,12 +47,6 @@ void TMainWiring::WireStorage() {
     LedLineSender() = [frm = QPointer<TfrmMain>(frm_)](const QString& line) {
         if (frm) SendLedLine(COMPort, line, [frm](const QString& text) { if (frm) frm->LogMsg(text, 0, 0); });
     };
-    // qBVariStatusGetText on the address page's parts list: the variant status by its text
-    if (auto* adrB = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qAdrB"))))
-        adrB->AfterOpen = [prev = adrB->AfterOpen](TDataSet& ds) {
-            if (prev) prev(ds);
-            BindVariantStatusText(ds);
-        };
 }
 
 }  // namespace vorak

@@ -23,6 +23,7 @@
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
 #include "media/forms/bildstrip.h"
+#include "media/forms/fMP3Integrieren.h"
 #include "media/forms/mp3player_qt.h"
 #include "media/mp3ratinglist.h"
 #include "media/mp3records.h"
@@ -111,6 +112,8 @@ private:
 TPageMP3::TPageMP3(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {}
 
 TPageMP3::~TPageMP3() {
+    // the import window's library view and genre list belong to this page
+    delete frmMP3Integrieren.data();
     if (ds_) ds_->OnDataChange = nullptr;
     if (player_) player_->OnChange = nullptr;
 }
@@ -171,19 +174,12 @@ void TPageMP3::CreateComponents() {
         // the in-grid editors over the rating painting
         editors_ = new GridEditors(this);
         editors_->spNewClick = [this](TDataSet&) { CallHandler(Owner(), QStringLiteral("spNewClick"), grid_); };
-        auto* editing = new CellPaintingEditorDelegate(editors_, grid_, new Mp3GridDelegate(grid_, this));
+        auto* editing = new CellPaintingEditorDelegate(editors_, grid_, ListGridDelegate(grid_));
         editing->OnSelectEditor = [this](QAbstractItemView*, TField* field, QWidget*& editor) {
             Guarded([&] { grdMP3SelectEditor(field, editor); });
         };
         grid_->setItemDelegate(editing);
-        grid_->OnCellColors = [this](TDBGrid&, TField* f, int, const CellState& st) -> std::optional<CellColors> {
-            if (!f) return std::nullopt;
-            if (st.selected || st.focused) return CellColors{0x800000, clWindow};
-            const bool empty = q_->IsEmpty();
-            if (f->ReadOnly() || f->FieldName().compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0)
-                return CellColors{empty ? clWindow : clBtnFace, clDefault};
-            return CellColors{clWindow, clDefault};
-        };
+        grid_->OnCellColors = ListCellColors;
         rcol->addWidget(grid_, 1);
     }
     split->addWidget(right);
@@ -211,23 +207,13 @@ void TPageMP3::BuildTop() {
     TSpeedButton* del = MakeBarButton(owner, "spMDelete", "Löschen", "Lösche Datensatz", top, bar);
     del->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(del, &QWidget::customContextMenuRequested, this, [this, del] {
-        Guarded([&] {
-            if (HasHandler(Owner(), QStringLiteral("spMDeleteMouseUp")))
-                CallHandler(Owner(), QStringLiteral("spMDeleteMouseUp"), del);
-            else if (auto* m = FindAs<TPopupMenu>(QStringLiteral("popMP3Del"))) m->popup(del->mapToGlobal(QPoint(0, del->height())));
-        });
+        Guarded([&] { CallHandler(Owner(), QStringLiteral("spMDeleteMouseUp"), del); });
     });
     ConnectGenericButton(MakeBarButton(owner, "spMPrint", "Drucken", "Drucken", top, bar), "spPrintClick");
     TSpeedButton* exp = MakeBarButton(owner, "spMExp", "Import/Export", "Import/Export", top, bar);
     exp->setContextMenuPolicy(Qt::CustomContextMenu);
     auto openMenu = [this, exp] {
-        Guarded([&] {
-            if (HasHandler(Owner(), QStringLiteral("spMExpClick"))) {
-                CallHandler(Owner(), QStringLiteral("spMExpClick"), exp);
-                return;
-            }
-            if (auto* m = FindAs<TPopupMenu>(QStringLiteral("popMP3"))) m->popup(exp->mapToGlobal(QPoint(0, exp->height())));
-        });
+        Guarded([&] { CallHandler(Owner(), QStringLiteral("spMExpClick"), exp); });
     };
     QObject::connect(exp, &QAbstractButton::clicked, this, openMenu);
     QObject::connect(exp, &QWidget::customContextMenuRequested, this, openMenu);
@@ -496,6 +482,7 @@ void TPageMP3::RegisterNamed() {
     named("tmrMP3Timer", [this](QObject*) { player_->tmrMP3Timer(); });
     named("lbMP3PlayTitelDblClick", [this](QObject*) { player_->lbMP3PlayTitelDblClick(); });
     RegisterEditing();
+    RegisterImport();
 }
 
 void TPageMP3::grdMP3SelectEditor(TField* field, QWidget*& editor) {
@@ -544,8 +531,18 @@ void TPageMP3::WireDataset() {
     };
 }
 
-void TPageMP3::SetupFields() {
-    TZQuery& q = *q_;
+QStyledItemDelegate* TPageMP3::ListGridDelegate(TDBGrid* grid) const { return new Mp3GridDelegate(grid, this); }
+
+std::optional<CellColors> TPageMP3::ListCellColors(TDBGrid& grid, TField* f, int, const CellState& st) {
+    if (!f) return std::nullopt;
+    if (st.selected || st.focused) return CellColors{0x800000, clWindow};
+    const bool empty = !grid.DataSet() || grid.DataSet()->IsEmpty();
+    if (f->ReadOnly() || f->FieldName().compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0)
+        return CellColors{empty ? clWindow : clBtnFace, clDefault};
+    return CellColors{clWindow, clDefault};
+}
+
+void TPageMP3::SetupFields(TDataSet& q) {
     FieldDisplay& fd = MainFieldDisplay();
     struct Col {
         const char* name;
@@ -603,7 +600,7 @@ void TPageMP3::SetupFields() {
 void TPageMP3::AfterOpen() {
     TraceScope t(QStringLiteral("TfrmMain.qMP3AfterOpen"));
     TZQuery& q = *q_;
-    SetupFields();
+    SetupFields(q);
     const bool writable = !q.ReadOnly();
     SetEnabled("spMSave", false);
     SetEnabled("spMNew", writable);
@@ -868,9 +865,11 @@ void TPageMP3::edSchnellsucheMP3Change() {
         MP3Open();
         return;
     }
-    TZQuery& q = *q_;
+    QuickLocate(*q_, e->text());
+}
+
+void TPageMP3::QuickLocate(TDataSet& q, const QString& text) {
     if (!q.Active()) return;
-    const QString text = e->text();
     if (text.isEmpty()) {
         q.First();
         return;

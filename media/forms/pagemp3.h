@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "media/mp3player.h"
@@ -15,6 +16,7 @@
 #include "ui/forms/mainpage.h"
 
 class QComboBox;
+class QStyledItemDelegate;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -22,6 +24,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vorak {
+
+struct CellColors;
+struct CellState;
 
 class GridEditors;
 class TDataSet;
@@ -45,6 +50,9 @@ public:
     void MP3Open();
     void spFilterMP3Click(QObject* sender);
     void edSchnellsucheMP3Change();
+    // The quick search without its filter: the first record whose artist, else album, else
+    // title begins with the text (any case); an empty text goes to the first record.
+    static void QuickLocate(TDataSet& q, const QString& text);
     void dsMP3DataChange();
     void tvMP3Change();
     // The in-grid editor of a cell (none in read-only mode): the option combos of OptA–OptC
@@ -56,10 +64,18 @@ public:
     void btnMP3RatingClick(QObject* sender);
     void rbMP3TypClick(QObject* sender);
     void popMP3Popup();
+    // The file menu below the button; the delete menu (its entry enabled for a non-empty list
+    // outside read-only mode) below the delete button's right click.
+    void spMExpClick(QObject* sender);
+    void spMDeleteMouseUp(QObject* sender);
     void mnMP3ID3TagReadClick();
     void mnMP3IDTagSaveClick();
     void mnMP3DelClick();
+    // One value for every listed record, asked in TfrmMP3Aend.
+    void mnMP3GlobAendClick();
     void mnMP3ReadVerzClick();
+    // Shows the import window (made on first use).
+    void mnMP3IntegrierenClick();
     // The window is read-only (its mode or the list's flag).
     bool ReadOnly() const;
     // The stored path of the current record with its directory macros expanded.
@@ -72,6 +88,13 @@ public:
     const std::vector<QImage>& RatingList() const { return ratingList_; }
     // The selected tree node as the list sees it.
     Mp3TreePath SelectedNode() const;
+    // The list's display rules on a dataset of table mp3 (labels, widths, visibility, the
+    // kind, size, duration, rating and path texts); the import window's library view too.
+    void SetupFields(TDataSet& q);
+    // The list's drawing on a grid of table mp3: the rating pictures over the painted cell
+    // (the grid owns the delegate) and the cell colours.
+    QStyledItemDelegate* ListGridDelegate(TDBGrid* grid) const;
+    static std::optional<CellColors> ListCellColors(TDBGrid& grid, TField* f, int row, const CellState& st);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,7 +110,6 @@ private:
     void AfterOpen();
     void AfterClose();
     void AfterPost();
-    void SetupFields();
     void FillGenreLists();
     void ShowGenres(int kind);
     void ShowPlayer();
@@ -96,6 +118,7 @@ private:
     QString Current(const char* column) const;
     void ConnectGenericButton(TSpeedButton* b, const char* handler);
     void RegisterEditing();
+    void RegisterImport();
 
     std::unique_ptr<TZQuery> q_;
     std::unique_ptr<TDataSource> ds_;

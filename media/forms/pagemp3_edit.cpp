@@ -1,8 +1,9 @@
 // The music page's editing rules and file actions: the checks and the automatic tag writing
 // before a post, the rating and kind buttons, the file menu's enabling, reading a file's
-// tags into the record, writing the listed records' tags into their files and deleting a
-// record with its file.
+// tags into the record, writing the listed records' tags into their files, one value for
+// every listed record (the global change) and deleting a record with its file.
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -17,12 +18,15 @@
 #include "database/handlers.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "media/forms/fMP3Aend.h"
 #include "media/forms/pagemp3.h"
+#include "media/mp3globalchange.h"
 #include "media/mp3records.h"
 #include "media/mp3tags.h"
 #include "ui/datasetscope.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/forms/fPBar.h"
 #include "ui/mainhost.h"
 
@@ -66,6 +70,9 @@ void TPageMP3::RegisterEditing() {
     named("mnMP3ID3TagReadClick", [this](QObject*) { mnMP3ID3TagReadClick(); });
     named("mnMP3IDTagSaveClick", [this](QObject*) { mnMP3IDTagSaveClick(); });
     named("mnMP3DelClick", [this](QObject*) { mnMP3DelClick(); });
+    named("mnMP3GlobAendClick", [this](QObject*) { mnMP3GlobAendClick(); });
+    named("spMExpClick", [this](QObject* s) { spMExpClick(s); });
+    named("spMDeleteMouseUp", [this](QObject* s) { spMDeleteMouseUp(s); });
     named("mnMP3ReadVerzClick", [this](QObject*) { mnMP3ReadVerzClick(); });
 }
 
@@ -149,6 +156,21 @@ void TPageMP3::popMP3Popup() {
     enable("mnMP3Del", !empty && !ro);
 }
 
+namespace {
+void PopupBelow(TPopupMenu* menu, QObject* sender) {
+    auto* button = qobject_cast<QWidget*>(sender);
+    if (menu) menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+}
+}  // namespace
+
+void TPageMP3::spMExpClick(QObject* sender) { PopupBelow(FindAs<TPopupMenu>(QStringLiteral("popMP3")), sender); }
+
+void TPageMP3::spMDeleteMouseUp(QObject* sender) {
+    const bool empty = !q_->Active() || q_->IsEmpty();
+    if (auto* a = FindAs<QAction>(QStringLiteral("mnMP3Del"))) a->setEnabled(!empty && !ReadOnly());
+    PopupBelow(FindAs<TPopupMenu>(QStringLiteral("popMP3Del")), sender);
+}
+
 void TPageMP3::mnMP3ID3TagReadClick() {
     TraceScope t(QStringLiteral("TfrmMain.mnMP3ID3TagReadClick"));
     TZQuery& q = *q_;
@@ -199,6 +221,24 @@ void TPageMP3::mnMP3IDTagSaveClick() {
     }
 }
 
+void TPageMP3::mnMP3GlobAendClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnMP3GlobAendClick"));
+    TZQuery& q = *q_;
+    if (!q.Active() || q.IsEmpty()) return;
+    popMP3Popup();
+    if (auto* entry = FindAs<QAction>(QStringLiteral("mnMP3GlobAend")); entry && !entry->isEnabled()) return;
+    Mp3GlobalPrefill values{Current("IDV2Album"), Current("IDV2Artist"), Current("IDV2Year"), {}, -1, {}};
+    if (cboGenre_) {
+        for (int i = 0; i < cboGenre_->count(); ++i) values.genres << cboGenre_->itemText(i);
+        values.genreIndex = cboGenre_->currentIndex();
+        values.genreText = cboGenre_->currentText();
+    }
+    const std::optional<Mp3GlobalChange> change = TfrmMP3Aend::Ask(Owner(), values);
+    if (!change || !change->Any()) return;
+    const ControlsOff off(q);
+    Mp3GlobalChangeAll(q, *change);
+}
+
 void TPageMP3::mnMP3DelClick() {
     TraceScope t(QStringLiteral("TfrmMain.mnMP3DelClick"));
     TZQuery& q = *q_;
@@ -206,7 +246,16 @@ void TPageMP3::mnMP3DelClick() {
     const QString path = ExpandedPath();
     const qint64 id = q.FieldByName(QStringLiteral("ID"))->AsLargeInt();
     const bool pending = Editing(q);
-    CallHandler(Owner(), QStringLiteral("spDeleteClick"), Find(QStringLiteral("spMDelete")));
+    {
+        // the question names the file that goes with the record
+        struct Restore {
+            TZQuery& q;
+            TDataSet::Handler saved;
+            ~Restore() { q.BeforeDelete = std::move(saved); }
+        } restore{q, q.BeforeDelete};
+        q.BeforeDelete = [path](TDataSet& ds) { qryBeforeDeleteNaming(ds, path); };
+        CallHandler(Owner(), QStringLiteral("spDeleteClick"), Find(QStringLiteral("spMDelete")));
+    }
     // the file goes only with its record: a declined question or a cancelled edit keeps both
     if (pending || (q.Active() && q.Locate(QStringLiteral("ID"), qlonglong(id)))) return;
     if (player_->MP3PlayID == id) player_->spMP3StopClick();

@@ -173,32 +173,6 @@ TEST(AppException, FreesSplashReenablesDatasetsAndFreesProgressWindow) {
     EXPECT_NO_THROW(AppExceptionHandler(nullptr, std::runtime_error("y")));
 }
 
-TEST(AppException, DispatchSwallowsSilentAbortAndLogsOthers) {
-    QStringList lines;
-    SetLogHook([&](const QString& m, int, TColor) { lines << m; });
-    QStringList handlerCalls;
-    const int id = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) {
-        handlerCalls << ExceptionMessage(e);
-    });
-    TraceClear();
-    EXPECT_FALSE(DispatchGuarded(nullptr, [] () -> bool {
-        TraceClear();
-        throw SilentAbort();
-    }));
-    EXPECT_TRUE(lines.isEmpty());
-    EXPECT_TRUE(handlerCalls.isEmpty());
-
-    EXPECT_FALSE(DispatchGuarded(nullptr, [] () -> bool {
-        TraceScope t("TfrmMain.btnClick");
-        throw std::runtime_error("broken");
-    }));
-    EXPECT_EQ(lines, QStringList{"E: broken (TfrmMain.btnClick)"});
-    EXPECT_EQ(handlerCalls, QStringList{"broken"});
-    EXPECT_TRUE(DispatchGuarded(nullptr, [] { return true; }));
-    RemoveApplicationExceptionHandler(id);
-    SetLogHook({});
-}
-
 TEST(Banner, VersionText) {
     EXPECT_EQ(BannerLine1(), "Vorak - Quelvar");
     EXPECT_EQ(BannerLine2(), "Copyright (C) Vorak-Autoren, V4.2.24827-64");

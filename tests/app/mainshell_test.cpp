@@ -10,19 +10,6 @@ using namespace vorak;
 
 namespace {
 
-TEST(Creation, ChangeFileNameFilter) {
-    struct C {
-        const char *in, *out;
-    } cases[] = {
-        {"Alle Dateien|*.*", "Alle Dateien|*.*"},
-        {"Bilder (*.jpg)|*.jpg", "Bilder (*.jpg)|*.[jJ][pP][gG]"},
-        {"CSV|*.csv;*.TXT|Alle|*", "CSV|*.[cC][sS][vV];*.[tT][xX][tT]|Alle|*"},
-        {"*.ä1", "*.ä1"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ChangeFileNameFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
-}
-
 TEST(Creation, StartLinesLayout) {
     TStartInfo s;
     s.date = QDate(2026, 3, 4);

@@ -1,6 +1,7 @@
 // Lists read on demand: the first rows at Open, the others as they are needed; whatever
 // needs the whole result gives what a list read at once gives; writes, transactions and
-// closing on the connection while a list is partly read.
+// closing on the connection while a list is partly read. SQLite and PostgreSQL keep the
+// result open; MariaDB's driver stores the whole result, so its lists are read at once.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,20 +18,21 @@ using namespace vorak;
 namespace {
 
 constexpr int kRows = 1000;
+const QString kList = QStringLiteral("SELECT ID, Name, Menge FROM teil ORDER BY ID");
 
 struct Listed {
-    std::unique_ptr<dstest::Db> db = dstest::sqliteDb();
-    Listed() {
+    std::unique_ptr<dstest::Db> db;
+    explicit Listed(std::unique_ptr<dstest::Db> d = dstest::sqliteDb()) : db(std::move(d)) {
         TZConnection& c = *db->conn;
         c.ExecSQL(QStringLiteral("CREATE TABLE teil (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Menge INTEGER)"));
-        c.ExecSQL(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                                 "INSERT INTO teil SELECT x, 'T' || x, x % 7 FROM n")
-                      .arg(kRows));
+        QStringList rows;
+        for (int x = 1; x <= kRows; ++x) rows << QStringLiteral("(%1, 'T%1', %2)").arg(x).arg(x % 7);
+        c.ExecSQL(QStringLiteral("INSERT INTO teil (ID, Name, Menge) VALUES ") + rows.join(QLatin1Char(',')));
     }
-    std::unique_ptr<TZQuery> open(bool onDemand = true) {
+    std::unique_ptr<TZQuery> open(bool onDemand = true, const QString& sql = kList) {
         auto q = std::make_unique<TZQuery>();
         q->SetConnection(db->conn.get());
-        q->SQL().SetText(QStringLiteral("SELECT ID, Name, Menge FROM teil ORDER BY ID"));
+        q->SQL().SetText(sql);
         q->SetFetchOnDemand(onDemand);
         q->Open();
         return q;
@@ -39,26 +41,66 @@ struct Listed {
 
 int id(TDataSet& q) { return q.FieldByName(QStringLiteral("ID"))->AsInteger(); }
 
+// The cases of each test run on every engine the tests reach.
+class DatasetOnDemandOn : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (kind() == QLatin1String("sqlite")) return;
+        server_ = test::testServer(QLatin1String(GetParam()));
+        if (!server_) {
+            if (test::inCI()) FAIL() << "test server " << GetParam() << " not available in CI";
+            GTEST_SKIP() << "test server " << GetParam() << " not available";
+        }
+    }
+    QLatin1String kind() const { return QLatin1String(GetParam()); }
+    // the engine keeps the result open and reads it as needed
+    bool streams() const { return kind() != QLatin1String("mariadb"); }
+    std::unique_ptr<Listed> listed() const {
+        return std::make_unique<Listed>(server_ ? dstest::serverDb(*server_) : dstest::sqliteDb());
+    }
+
+private:
+    std::optional<test::ServerParams> server_;
+};
+
 }  // namespace
 
-TEST(DatasetOnDemand, OpenReadsTheFirstRowsOnly) {
-    Listed l;
-    auto q = l.open();
-    EXPECT_TRUE(q->HasMoreRows());
-    EXPECT_LT(q->ViewRowCount(), kRows);
-    EXPECT_FALSE(q->IsEmpty());
-    EXPECT_TRUE(q->HasMoreRows()) << "IsEmpty needs no more rows";
-    EXPECT_EQ(id(*q), 1);
-    EXPECT_EQ(q->RecNo(), 1);
+TEST_P(DatasetOnDemandOn, OpenReadsTheFirstRowsOnly) {
+    struct Case {
+        const char* what;
+        QString sql;
+        int first;  // the ID of the first row
+    };
+    const Case cases[] = {
+        {"plain", kList, 1},
+        {"a bound parameter", QStringLiteral("SELECT ID, Name, Menge FROM teil WHERE ID >= :Von ORDER BY ID"), 3},
+    };
+    for (const Case& c : cases) {
+        auto l = listed();
+        auto q = std::make_unique<TZQuery>();
+        q->SetConnection(l->db->conn.get());
+        q->SQL().SetText(c.sql);
+        q->SetFetchOnDemand(true);
+        if (c.first > 1) q->ParamByName(QStringLiteral("Von"))->SetAsInteger(c.first);
+        q->Open();
+        EXPECT_EQ(q->HasMoreRows(), streams()) << c.what;
+        if (streams()) {
+            EXPECT_LT(q->ViewRowCount(), kRows) << c.what;
+        }
+        EXPECT_FALSE(q->IsEmpty()) << c.what;
+        EXPECT_EQ(q->HasMoreRows(), streams()) << c.what << ": IsEmpty needs no more rows";
+        EXPECT_EQ(id(*q), c.first) << c.what;
+        EXPECT_EQ(q->RecNo(), 1) << c.what;
 
-    // the whole list, one step at a time, as a full read gives it
-    int expected = 1;
-    for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++);
-    EXPECT_EQ(expected, kRows + 1);
-    EXPECT_FALSE(q->HasMoreRows());
+        // the whole list, one step at a time, as a full read gives it
+        int expected = c.first;
+        for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++) << c.what;
+        EXPECT_EQ(expected, kRows + 1) << c.what;
+        EXPECT_FALSE(q->HasMoreRows()) << c.what;
+    }
 }
 
-TEST(DatasetOnDemand, WholeResultOperationsGiveTheFullReadsResults) {
+TEST_P(DatasetOnDemandOn, WholeResultOperationsGiveTheFullReadsResults) {
     struct Case {
         const char* what;
         std::function<QString(TZQuery&)> run;
@@ -94,25 +136,25 @@ TEST(DatasetOnDemand, WholeResultOperationsGiveTheFullReadsResults) {
          }},
     };
     for (const Case& c : cases) {
-        Listed full, onDemand;
-        auto a = full.open(false);
-        auto b = onDemand.open(true);
+        auto full = listed(), onDemand = listed();
+        auto a = full->open(false);
+        auto b = onDemand->open(true);
         ASSERT_FALSE(a->HasMoreRows());
-        ASSERT_TRUE(b->HasMoreRows());
+        ASSERT_EQ(b->HasMoreRows(), streams());
         EXPECT_EQ(c.run(*b), c.run(*a)) << c.what;
     }
 }
 
-TEST(DatasetOnDemand, AnEditReadsTheRestFirstAndWrites) {
-    Listed l;
-    auto q = l.open();
+TEST_P(DatasetOnDemandOn, AnEditReadsTheRestFirstAndWrites) {
+    auto l = listed();
+    auto q = l->open();
     q->Next();
     q->Edit();
     EXPECT_FALSE(q->HasMoreRows());
     q->FieldByName("Name")->SetAsString("geändert");
     q->Post();
     EXPECT_EQ(q->RecordCount(), kRows);
-    QSqlQuery r = l.db->conn->Handle().exec("SELECT Name FROM teil WHERE ID=2");
+    QSqlQuery r = l->db->conn->Handle().exec("SELECT Name FROM teil WHERE ID=2");
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value(0).toString(), QString::fromUtf8("geändert"));
     q->Last();
@@ -123,7 +165,7 @@ TEST(DatasetOnDemand, AnEditReadsTheRestFirstAndWrites) {
     EXPECT_EQ(q->RecordCount(), kRows + 1);
 }
 
-TEST(DatasetOnDemand, WritesAndTransactionsOnTheConnectionSeeTheListRead) {
+TEST_P(DatasetOnDemandOn, WritesAndTransactionsOnTheConnectionSeeTheListRead) {
     struct Case {
         const char* what;
         std::function<void(TZConnection&)> act;
@@ -137,10 +179,10 @@ TEST(DatasetOnDemand, WritesAndTransactionsOnTheConnectionSeeTheListRead) {
          }},
     };
     for (const Case& c : cases) {
-        Listed l;
-        auto q = l.open();
-        ASSERT_TRUE(q->HasMoreRows());
-        c.act(*l.db->conn);
+        auto l = listed();
+        auto q = l->open();
+        ASSERT_EQ(q->HasMoreRows(), streams());
+        c.act(*l->db->conn);
         EXPECT_FALSE(q->HasMoreRows()) << c.what;
         // the list holds the rows as they were when it was opened
         EXPECT_EQ(q->RecordCount(), kRows) << c.what;
@@ -149,24 +191,24 @@ TEST(DatasetOnDemand, WritesAndTransactionsOnTheConnectionSeeTheListRead) {
     }
 }
 
-TEST(DatasetOnDemand, ClosingLetsGoOfTheResult) {
-    Listed l;
-    TZConnection& c = *l.db->conn;
+TEST_P(DatasetOnDemandOn, ClosingLetsGoOfTheResult) {
+    auto l = listed();
+    TZConnection& c = *l->db->conn;
     {
-        auto q = l.open();
-        ASSERT_TRUE(q->HasMoreRows());
+        auto q = l->open();
+        ASSERT_EQ(q->HasMoreRows(), streams());
         q->Close();
         EXPECT_FALSE(q->HasMoreRows());
         q->Open();
         EXPECT_EQ(q->RecordCount(), kRows);
-        auto gone = l.open();  // destroyed partly read
-        ASSERT_TRUE(gone->HasMoreRows());
+        auto gone = l->open();  // destroyed partly read
+        ASSERT_EQ(gone->HasMoreRows(), streams());
     }
     // a table with a statement still reading it cannot be dropped
     EXPECT_NO_THROW(c.ExecSQL("DROP TABLE teil"));
 }
 
-TEST(DatasetOnDemand, ReadAtOnceWhereTheResultCannotWait) {
+TEST_P(DatasetOnDemandOn, ReadAtOnceWhereTheResultCannotWait) {
     struct Case {
         const char* what;
         std::function<void(TZQuery&, TZConnection&)> before;
@@ -181,24 +223,24 @@ TEST(DatasetOnDemand, ReadAtOnceWhereTheResultCannotWait) {
          }},
     };
     for (const Case& c : cases) {
-        Listed l;
+        auto l = listed();
         TZQuery q;
-        q.SetConnection(l.db->conn.get());
-        q.SQL().SetText(QStringLiteral("SELECT ID, Name, Menge FROM teil ORDER BY ID"));
+        q.SetConnection(l->db->conn.get());
+        q.SQL().SetText(kList);
         q.SetFetchOnDemand(true);
-        c.before(q, *l.db->conn);
+        c.before(q, *l->db->conn);
         q.Open();
         EXPECT_FALSE(q.HasMoreRows()) << c.what;
         EXPECT_EQ(q.ViewRowCount(), q.RecordCount()) << c.what;
         q.Close();
-        if (l.db->conn->InTransaction()) l.db->conn->Rollback();
+        if (l->db->conn->InTransaction()) l->db->conn->Rollback();
     }
 }
 
-TEST(DatasetOnDemand, DisconnectReadsTheRest) {
-    Listed l;
-    auto q = l.open();
-    l.db->conn->Disconnect();
+TEST_P(DatasetOnDemandOn, DisconnectReadsTheRest) {
+    auto l = listed();
+    auto q = l->open();
+    l->db->conn->Disconnect();
     EXPECT_FALSE(q->HasMoreRows());
     EXPECT_EQ(q->RecordCount(), kRows);
 }
@@ -256,10 +298,11 @@ TEST(DatasetOnDemand, RawRowsReadAsTheDriverReads) {
 // While the program waits for input, a list still being read reads on in slices until it
 // holds the whole result; the current row stays and the rows are those of a full read. A list
 // closed meanwhile is let go of.
-TEST(DatasetOnDemand, IdleTimeReadsTheRestInSlices) {
-    Listed l;
-    auto q = l.open();
-    auto closed = l.open();
+TEST_P(DatasetOnDemandOn, IdleTimeReadsTheRestInSlices) {
+    if (!streams()) GTEST_SKIP() << "the list is read at once";
+    auto l = listed();
+    auto closed = l->open();  // opened first: on PostgreSQL the next list's statement reads it out
+    auto q = l->open();
     ASSERT_TRUE(q->HasMoreRows());
     q->MoveBy(5);
     closed->Close();
@@ -275,4 +318,78 @@ TEST(DatasetOnDemand, IdleTimeReadsTheRestInSlices) {
     for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++);
     EXPECT_EQ(expected, kRows + 1);
     EXPECT_EQ(q->RecordCount(), kRows);
+}
+
+// Two lists on one connection, and statements read through the connection while a list is
+// partly read (a detail list, a look-up): the list reads on where its engine lets it, and each
+// list ends with the rows of a full read, in order. PostgreSQL streams one list at a time.
+TEST_P(DatasetOnDemandOn, OtherReadsOnTheConnectionLeaveTheListWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(Listed&)> read;
+        bool oneStreamAtATime;  // the list is read out first where only one list streams
+    };
+    const std::vector<Case> cases = {
+        {"a second list read at once", [](Listed& l) {
+             auto other = l.open(false, QStringLiteral("SELECT ID, Name, Menge FROM teil WHERE Menge = 3 ORDER BY ID"));
+             EXPECT_EQ(other->RecordCount(), (kRows - 3) / 7 + 1);
+         }, false},
+        {"a second list read on demand", [](Listed& l) {
+             auto other = l.open(true, QStringLiteral("SELECT ID, Name, Menge FROM teil WHERE Menge = 3 ORDER BY ID"));
+             EXPECT_EQ(other->RecordCount(), (kRows - 3) / 7 + 1);
+         }, true},
+        {"a statement read forward", [](Listed& l) {
+             int n = 0;
+             ReadRowsForward(*l.db->conn, QStringLiteral("SELECT ID FROM teil"), [&](const QSqlQuery&) { ++n; });
+             EXPECT_EQ(n, kRows);
+         }, false},
+        {"a statement on the driver's handle", [](Listed& l) {
+             QSqlQuery q(l.db->conn->Handle());
+             ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM teil")) && q.next());
+             EXPECT_EQ(q.value(0).toInt(), kRows);
+         }, false},
+        {"a value looked up", [](Listed& l) {
+             TZQuery one;
+             one.SetConnection(l.db->conn.get());
+             one.SQL().SetText(QStringLiteral("SELECT Name FROM teil WHERE ID = :ID"));
+             one.ParamByName(QStringLiteral("ID"))->SetAsInteger(kRows);
+             one.Open();
+             EXPECT_EQ(one.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("T%1").arg(kRows));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        auto l = listed();
+        auto q = l->open();
+        q->MoveBy(2);
+        ASSERT_EQ(q->HasMoreRows(), streams()) << c.what;
+        c.read(*l);
+        EXPECT_EQ(q->HasMoreRows(), streams() && (kind() == QLatin1String("sqlite") || !c.oneStreamAtATime)) << c.what;
+        EXPECT_EQ(id(*q), 3) << c.what;
+        int expected = 1;
+        for (q->First(); !q->Eof(); q->Next()) ASSERT_EQ(id(*q), expected++) << c.what;
+        EXPECT_EQ(expected, kRows + 1) << c.what;
+        EXPECT_EQ(q->RecordCount(), kRows) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatasetOnDemandOn, ::testing::Values("sqlite", "postgresql", "mariadb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The server ends the session a list streams from while the list is partly read: the list
+// raises an error instead of ending short, and the connection opens the next list as before.
+TEST(DatasetOnDemandOnPostgreSQL, AReadCutShortRaisesAnError) {
+    VORAK_REQUIRE_SERVER(p, "postgresql");
+    Listed l(dstest::serverDb(p));
+    TZConnection& c = *l.db->conn;
+    // more rows than the socket holds: the server is still sending when its session ends
+    auto q = l.open(true, QStringLiteral("SELECT g AS ID, repeat('x', 200) AS Name FROM generate_series(1, 2000000) g"));
+    ASSERT_TRUE(q->HasMoreRows());
+    ReadRowsForward(c, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND state = 'active' AND pid <> pg_backend_pid()"),
+                    [](const QSqlQuery& r) { EXPECT_TRUE(r.value(0).toBool()); });
+    EXPECT_THROW(q->Last(), EDatabaseError);
+    EXPECT_FALSE(q->HasMoreRows());
+    EXPECT_LT(q->ViewRowCount(), 2000000);
+    auto next = l.open();
+    EXPECT_EQ(next->RecordCount(), kRows);
 }

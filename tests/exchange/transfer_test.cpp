@@ -259,6 +259,18 @@ std::map<std::string, std::string> storedValues(const QString& file) {
     return out;
 }
 
+// The same stored values, table by table. A GUID the copy made differs from copy to copy: in
+// table the number of made GUIDs is compared, and everywhere each stands as '{guid}'.
+void expectSameValuesButMadeGuids(std::map<std::string, std::string> values, std::map<std::string, std::string> expected,
+                                  const std::string& table) {
+    static const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
+    const QString made = QString::fromStdString(values[table]);
+    EXPECT_EQ(made.count(guid), QString::fromStdString(expected[table]).count(guid)) << made.toStdString();
+    for (auto* m : {&values, &expected})
+        for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
+    EXPECT_EQ(values, expected);
+}
+
 // The SQLite file written by binding straight into the engine holds what the driver's own
 // binding writes: the same values with the same storage types, table by table; so does the
 // database an import of it fills.
@@ -327,7 +339,6 @@ TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
          "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
     };
     CreateTableMP3(DB(), dbtSQLite);
-    const QRegularExpression guid(QStringLiteral("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'"));
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,14 +353,7 @@ TEST_F(Transfer, CopyInsideTheEngineStoresWhatTheRowCopyStores) {
         const QString engine = exportAll(QStringLiteral("engine%1.sq3").arg(n));
         SetTransferCopyObserver({});
         EXPECT_EQ(inEngine[QString::fromLatin1(c.table)], c.inEngine);
-        auto values = storedValues(engine), expected = storedValues(rows);
-        const std::string table = c.table;
-        // a made GUID differs from copy to copy: its form is compared
-        const QString made = QString::fromStdString(values[table]);
-        EXPECT_EQ(made.count(guid), QString::fromStdString(expected[table]).count(guid)) << made.toStdString();
-        for (auto* m : {&values, &expected})
-            for (auto& [t, text] : *m) text = QString::fromStdString(text).replace(guid, QStringLiteral("'{guid}'")).toStdString();
-        EXPECT_EQ(values, expected);
+        expectSameValuesButMadeGuids(storedValues(engine), storedValues(rows), c.table);
         DB().ExecSQL(QStringLiteral("DELETE FROM ") + QString::fromLatin1(c.table));
     }
 }
@@ -462,6 +466,71 @@ TEST_F(Transfer, ImportRulesForParamReferencesAndOrphans) {
     EXPECT_EQ(r.rows.at(QStringLiteral("bauteilvariante")), 2);
 }
 
+// An import of an SQLite file into an SQLite database copies a table value for value between
+// the engines when its values are already in the form the row import writes, else row by row;
+// either way the database holds what the row import stores.
+TEST_F(Transfer, ImportBetweenTheEnginesStoresWhatTheRowImportStores) {
+    struct {
+        const char* what;
+        const char* table;
+        const char* change;
+        bool direct;
+    } cases[] = {
+        {"plain values, a NULL left to the column's default", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, Status, EPreis, Rabatt, GebDatum, AendDatum, Bemerkung) VALUES (7, "
+         "'{A0000000-0000-0000-0000-000000000007}', 'Reichelt äö', NULL, 2, 0.25, '1970-01-02', '2025-12-15 10:11:12', '')",
+         true},
+        {"a missing GUID is made", "adr", "INSERT INTO adr (ID, Bezeichnung) VALUES (8, 'ohne GUID')", true},
+        {"a reference 0 and an orphan", "bauteilvariante",
+         "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Gehause_ID) VALUES (12, 0, 'verwaist', 8), (13, 2, 'gut', 0), "
+         "(14, -1, 'negativ', NULL)",
+         true},
+        {"a whole number in a real column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Menge) VALUES (3, "
+         "'{A0000000-0000-0000-0000-000000000003}', 9, 11, 12)",
+         true},
+        {"a change time with milliseconds", "adr",
+         "INSERT INTO adr (ID, IDGUID, Bezeichnung, AendDatum) VALUES (9, '{A0000000-0000-0000-0000-000000000009}', 'x', "
+         "'2025-12-15 10:11:12.345')",
+         false},
+        {"a date in another form", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, Haltbar) VALUES (1, "
+         "'{A0000000-0000-0000-0000-000000000001}', 9, 11, '01.01.2027')",
+         false},
+        {"a number as text in an integer column", "bauteilkiste",
+         "INSERT INTO bauteilkiste (ID, IDGUID, Bauteil_ID, BauteilVariante_ID, LagerPosX) VALUES (2, "
+         "'{A0000000-0000-0000-0000-000000000002}', 9, 11, '7x')",
+         false},
+        {"an empty picture", "foto",
+         "INSERT INTO foto (ID, IDGUID, BildTyp, Bild) VALUES (4, '{A0000000-0000-0000-0000-000000000004}', 'png', x'')", false},
+    };
+    fill(DB());
+    const QString main = dir_.file(QStringLiteral("main.db"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = exportAll(QStringLiteral("in%1.sq3").arg(++n));
+        onFile(file, {c.change});
+        SetTransferDriverBinding(true);  // the row import, as from every other engine
+        ASSERT_EQ(importAll(file).kind, TImportResult::Done);
+        DB().Disconnect();
+        const auto expected = storedValues(main);
+        DB().Connect();
+        SetTransferDriverBinding(false);
+        std::map<QString, bool> direct;
+        SetTransferCopyObserver([&](const QString& t, bool e) { direct[t] = e; });
+        const TImportResult r = importAll(file);
+        SetTransferCopyObserver({});
+        ASSERT_EQ(r.kind, TImportResult::Done) << r.message.toStdString();
+        EXPECT_EQ(direct[QString::fromLatin1(c.table)], c.direct);
+        EXPECT_TRUE(direct[QStringLiteral("bauteil")]);
+        DB().Disconnect();
+        const auto values = storedValues(main);
+        DB().Connect();
+        expectSameValuesButMadeGuids(values, expected, c.table);
+    }
+}
+
 TEST_F(Transfer, ATableMissingFromTheFileKeepsItsRows) {
     fill(DB());
     const QString file = exportAll();
@@ -511,6 +580,37 @@ TEST_F(Transfer, AFailedImportChangesNothing) {
     // the database is usable afterwards, with its keys checked again
     EXPECT_EQ(count(DB(), "PRAGMA foreign_keys"), count(DB(), "PRAGMA foreign_keys"));
     DB().ExecSQL(QStringLiteral("INSERT INTO kiste (ID, Bezeichnung) VALUES (8, 'danach')"));
+}
+
+// The user cancels (the progress callback throws) while a table is copied between the engines:
+// the database stays as it was and takes the next import whole.
+TEST_F(Transfer, ACancelledImportChangesNothing) {
+    fill(DB());
+    const QString file = exportAll();
+    DB().ExecSQL(QStringLiteral("DELETE FROM bauteil WHERE ID=9"));
+    const auto before = dumpAll(DB(), TableList());
+    TTransfer t = transfer();
+    bool direct = false;
+    SetTransferCopyObserver([&](const QString& table, bool e) { direct |= table == QLatin1String("bauteil") && e; });
+    QString table;
+    qint64 calls = 0;
+    t.OnTable = [&](const QString& x) { table = x; };
+    t.OnRow = [&](qint64) {
+        // the second part: the first one is written already
+        if (table == QLatin1String("bauteil") && ++calls == 2) throw Exception(QStringLiteral("Abbruch"));
+    };
+    QStringList tables = TableList();
+    const TImportResult r = t.Import(file, tables, false, {});
+    SetTransferCopyObserver({});
+    EXPECT_EQ(r.kind, TImportResult::Failed);
+    EXPECT_EQ(r.message, QStringLiteral("Abbruch"));
+    EXPECT_TRUE(direct);
+    EXPECT_EQ(dumpAll(DB(), TableList()), before);
+    EXPECT_FALSE(DB().InTransaction());
+    t.OnRow = nullptr;
+    tables = TableList();
+    ASSERT_EQ(t.Import(file, tables, false, {}).kind, TImportResult::Done);
+    EXPECT_EQ(count(DB(), "SELECT COUNT(*) FROM bauteil"), 2);
 }
 
 TEST_F(Transfer, ANewerFileIsRefusedAndAnOlderOneImported) {

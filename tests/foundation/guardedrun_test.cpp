@@ -159,3 +159,29 @@ TEST_F(GuardedRun, ReportedRunLogsTheErrorWithThePathOfTheThrow) {
     // the application's handler empties the trace; the run adds nothing back
     EXPECT_TRUE(TraceNames().isEmpty());
 }
+
+TEST(AppException, DispatchSwallowsSilentAbortAndLogsOthers) {
+    QStringList lines;
+    SetLogHook([&](const QString& m, int, TColor) { lines << m; });
+    QStringList handlerCalls;
+    const int id = AddApplicationExceptionHandler([&](QObject*, const std::exception& e) {
+        handlerCalls << ExceptionMessage(e);
+    });
+    TraceClear();
+    EXPECT_FALSE(DispatchGuarded(nullptr, [] () -> bool {
+        TraceClear();
+        throw SilentAbort();
+    }));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(handlerCalls.isEmpty());
+
+    EXPECT_FALSE(DispatchGuarded(nullptr, [] () -> bool {
+        TraceScope t("TfrmMain.btnClick");
+        throw std::runtime_error("broken");
+    }));
+    EXPECT_EQ(lines, QStringList{"E: broken (TfrmMain.btnClick)"});
+    EXPECT_EQ(handlerCalls, QStringList{"broken"});
+    EXPECT_TRUE(DispatchGuarded(nullptr, [] { return true; }));
+    RemoveApplicationExceptionHandler(id);
+    SetLogHook({});
+}

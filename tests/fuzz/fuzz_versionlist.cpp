@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/versionlist.h"
+#include "config/versionlist.h"
 
 using namespace vorak;
 

@@ -257,3 +257,16 @@ TEST(OrderEdit, OrderedStatusChoosesTheOneSupplierGiven) {
 }
 
 }  // namespace
+
+TEST(PriceTier, LineTotals) {
+    struct Case {
+        QVariant price, qty, discount;
+        std::optional<double> total;
+    };
+    const QVariant null = QVariant(QMetaType(QMetaType::Double));
+    const Case cases[] = {
+        {2.5, 4, 0, 10.0}, {2.5, 4, null, 10.0}, {2.5, 4, QVariant(), 10.0}, {2.5, 4, 10, 9.0},
+        {2.5, null, 10, std::nullopt}, {null, 4, 0, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CalcPreisSummeValue(c.price, c.qty, c.discount), c.total);
+}

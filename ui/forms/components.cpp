@@ -37,6 +37,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/filenames.h"
+#include "foundation/uErrMessages.h"
+
 namespace vorak {
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
@@ -174,6 +177,11 @@ bool TFileDialogDesc::Execute(QWidget* parent) {
     FileName = dlg.selectedFiles().constFirst();
     FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
     return true;
+}
+
+void ChangeTDialogFilter(TFileDialogDesc& dialog) {
+    TraceScope trace(QStringLiteral("ChangeTDialogFilter"));
+    dialog.Filter = ChangeFileNameFilter(dialog.Filter);
 }
 
 namespace {

@@ -162,6 +162,8 @@ class TOpenDialog : public TFileDialogDesc {
 public:
     explicit TOpenDialog(QObject* parent = nullptr) : TFileDialogDesc(parent, false) {}
 };
+// A file dialog's patterns made to match both letter cases.
+void ChangeTDialogFilter(TFileDialogDesc& dialog);
 
 // Kinds of the translation table; 0 = no kind.
 enum ComponentKindNo {

@@ -25,6 +25,7 @@
 #include "ui/datasource.h"
 #include "ui/deletepolicy.h"
 #include "ui/fielddisplay_handlers.h"
+#include "ui/forms/comboindex.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
@@ -494,7 +495,7 @@ void TProjektKosten::LinesDataChange(QObject* sender) {
     owner_->setProperty(forced.constData(), qlonglong(IntValue(l, "ID")));
     if (part != partShown_) {
         partShown_ = part;
-        const int at = partCombo ? partCombo->findData(qlonglong(part)) : -1;
+        const int at = ComboRowOf(partCombo, part);
         if (caseCombo) {
             if (at > 0) {
                 caseCombo->setEnabled(!MainState().ReadOnlyMode);

@@ -9,6 +9,7 @@
 #include "database/dataset.h"
 #include "foundation/uErrMessages.h"
 #include "projects/data/kosten.h"
+#include "ui/forms/comboindex.h"
 #include "ui/forms/dbgrid.h"
 
 namespace vorak::kosten_util {
@@ -31,11 +32,7 @@ inline bool NoRows(const TDataSet& ds) { return !ds.Active() || (ds.IsEmpty() &&
     throw SilentAbort();
 }
 
-inline void SelectById(QComboBox* combo, qint64 id) {
-    if (!combo) return;
-    const QSignalBlocker block(combo);
-    combo->setCurrentIndex(combo->findData(qlonglong(id)));
-}
+inline void SelectById(QComboBox* combo, qint64 id) { SelectComboRow(combo, id); }
 
 inline QString Named(const char* prefix, const char* rest) { return QLatin1String(prefix) + QLatin1String(rest); }
 

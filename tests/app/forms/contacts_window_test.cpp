@@ -23,7 +23,7 @@
 #include "app/forms/fMain.h"
 #include "ui/forms/fMemoEdit.h"
 #include "app/forms/memolinks.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"

@@ -16,10 +16,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
-#include "app/konfig_db.h"
+#include "config/konfig_db.h"
 #include "database/connection.h"
 #include "foundation/dialogs.h"
 #include "foundation/paths.h"

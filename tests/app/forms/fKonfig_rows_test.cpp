@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "database/connection.h"
 #include "mainwindow_fixture.h"
 #include "techdata/webabfrage.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "app/background.h"
-#include "app/forms/fKonfig.h"
+#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring.h"
 #include "database/connection.h"
@@ -123,6 +123,24 @@ TEST_F(KonfigWindow, FromTheConnectedMainWindowShowsTheDatabasePages) {
         if (auto* w = dlg.findChild<QWidget*>(QLatin1String(n))) {
             EXPECT_FALSE(w->isHidden()) << n;
         }
+}
+
+// The database file button's context-menu cursor: the main window's own (its screen slot
+// -31, through the wiring's host) when opened from it, one loaded by the dialog when alone.
+TEST_F(KonfigWindow, FileButtonTakesTheMainWindowsMenuCursor) {
+    QCursor loaded;
+    {
+        TfrmKonfig alone;
+        loaded = alone.spDatabaseOpen->cursor();
+        EXPECT_EQ(loaded.shape(), Qt::BitmapCursor);
+    }
+    start();
+    ASSERT_TRUE(frm_->ScreenCursors.count(-31));
+    EXPECT_FALSE(loaded == frm_->ScreenCursors.at(-31));  // each load is a cursor of its own
+    TfrmKonfig dlg(frm_);
+    EXPECT_TRUE(dlg.spDatabaseOpen->cursor() == frm_->ScreenCursors.at(-31));
+    TfrmKonfig other;  // a second dialog without the main window as parent still finds its host
+    EXPECT_TRUE(other.spDatabaseOpen->cursor() == frm_->ScreenCursors.at(-31));
 }
 
 TEST_F(KonfigWindow, EditedRawTextReachesTheFieldsAndComesBackRewritten) {

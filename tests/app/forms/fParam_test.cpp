@@ -8,8 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/forms/fKonfig.h"
-#include "app/forms/fParam.h"
+#include "config/forms/fKonfig.h"
+#include "config/forms/fParam.h"
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
 #include "ui/colors.h"

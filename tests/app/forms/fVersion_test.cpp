@@ -6,8 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/forms/fVersion.h"
-#include "app/versioncheck.h"
+#include "config/forms/fVersion.h"
+#include "config/versioncheck.h"
 #include "database/dataset.h"
 #include "fakehttpserver.h"
 #include "foundation/KvUtilK.h"

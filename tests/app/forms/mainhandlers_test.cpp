@@ -14,6 +14,7 @@
 #include "app/forms/mainhandlers.h"
 #include "media/forms/bildstrip.h"
 #include "app/forms/mainwiring.h"
+#include "ui/forms/gridreplace.h"
 #include "database/dbtypes.h"
 #include "database/handlers.h"
 #include "extras/forms/dbtree.h"

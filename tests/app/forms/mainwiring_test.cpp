@@ -16,7 +16,7 @@
 
 #include "app/background.h"
 #include "app/forms/fMain.h"
-#include "app/versioncheck.h"
+#include "config/versioncheck.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "database/tabledefs.h"

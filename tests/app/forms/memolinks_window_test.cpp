@@ -14,7 +14,7 @@
 
 #include "app/forms/mainhandlers.h"
 #include "app/forms/memolinks.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"
 #include "ui/datasource.h"

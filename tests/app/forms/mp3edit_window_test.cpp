@@ -1,16 +1,21 @@
 // The music page's editing rules and file actions as the window runs them: the name check
 // and the automatic tag writing of a post, the rating buttons, the file menu's enabling,
-// the file button's tag reading, tag saving over the list and deleting a record with its file.
+// the file button's tag reading, tag saving over the list, the global change of the listed
+// records and deleting a record with its file.
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "../../media/mp3_fixture.h"
 #include "../../media/mp3player_fake.h"
 #include "app/forms/mainhandlers.h"
-#include "app/mainutils.h"
+#include "ui/mainutils.h"
 #include "mainwindow_fixture.h"
+#include "media/forms/fMP3Aend.h"
 #include "media/forms/pagemp3.h"
 
 using namespace vorak;
@@ -31,6 +36,7 @@ protected:
         MainWindowTest::TearDown();
         SetMp3PlayerFactory(nullptr);
         SetLinkMacroDirs({});
+        TfrmMP3Aend::SetRunner({});
     }
     // A tagged file and its record (kind 1, artist "Art", album "Alb", title "One").
     QString song(qint64 id, const QString& name, int kind = 1, const QString& stored = {}) {
@@ -169,6 +175,101 @@ TEST_F(Mp3EditWindow, MenuEntriesFollowTheListAndTheMode) {
     EXPECT_TRUE(on("mnMP3IDTagSave"));
 }
 
+TEST_F(Mp3EditWindow, MenusFollowTheKindTheNodeAndAnEmptyList) {
+    song(1, QStringLiteral("one.mp3"));
+    song(2, QStringLiteral("video.mp3"), 2);
+    showPage();
+    auto* tv = control<QTreeWidget>("tvMP3");
+    auto node = [&](const QString& root, const QString& child) -> QTreeWidgetItem* {
+        for (int i = 0; i < tv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* r = tv->topLevelItem(i);
+            if (r->text(0) != root) continue;
+            if (child.isEmpty()) return r;
+            for (int k = 0; k < r->childCount(); ++k)
+                if (r->child(k)->text(0) == child) return r->child(k);
+        }
+        return nullptr;
+    };
+    // the entries that are on: the file menu as it opens, the delete menu from the button's right click
+    auto on = [&] {
+        emit control<QMenu>("popMP3")->aboutToShow();
+        QStringList names;
+        for (const char* n : {"mnMP3ID3TagRead", "mnMP3Integrieren", "mnMP3ReadVerz", "mnMP3GlobAend", "mnMP3IDTagSave"})
+            if (control<QAction>(n)->isEnabled()) names << QLatin1String(n).mid(5);
+        control<QAction>("mnMP3Del")->setEnabled(!control<QAction>("mnMP3Del")->isEnabled());
+        emit control<QWidget>("spMDelete")->customContextMenuRequested(QPoint(1, 1));
+        auto* del = control<QMenu>("popMP3Del");
+        EXPECT_TRUE(del->isVisible());
+        del->hide();
+        if (control<QAction>("mnMP3Del")->isEnabled()) names << QStringLiteral("Del");
+        return names.join(QLatin1Char(' '));
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> to;
+        const char* expected;
+    } steps[] = {
+        {"a video record under *", [&] { at(2); }, "Integrieren ReadVerz IDTagSave Del"},
+        {"a music artist node", [&] { tv->setCurrentItem(node(QStringLiteral("Musik"), QStringLiteral("Art"))); },
+         "ID3TagRead Integrieren ReadVerz GlobAend IDTagSave Del"},
+        {"the music node itself", [&] { tv->setCurrentItem(node(QStringLiteral("Musik"), {})); },
+         "ID3TagRead Integrieren ReadVerz IDTagSave Del"},
+        {"an empty list with the filter down",
+         [&] {
+             tv->setCurrentItem(node(QStringLiteral("*"), {}));
+             click("spFilterMP3");
+             type("edSchnellsucheMP3", QStringLiteral("zzz"));
+             ASSERT_TRUE(q()->IsEmpty());
+         },
+         "Integrieren ReadVerz IDTagSave"},
+        {"read-only with a record", [&] {
+             type("edSchnellsucheMP3", QString());
+             click("spFilterMP3");
+             at(1);
+             frm_->ToggleReadOnly();
+         },
+         "IDTagSave"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.to();
+        EXPECT_EQ(on(), st.expected);
+    }
+}
+
+TEST_F(Mp3EditWindow, ATitleTypedIntoItsEditReachesTheFile) {
+    const QString one = song(1, QStringLiteral("one.mp3"));
+    showPage();
+    at(1);
+    ASSERT_TRUE(control<QCheckBox>("chkMP3AendInFile")->isChecked());
+    type("dbedMP3Titel", QStringLiteral("Getippt"));
+    click("spMSave");
+    EXPECT_EQ(q()->State(), TDataSetState::Browse);
+    EXPECT_EQ(value(QStringLiteral("SELECT IDV2Titel FROM mp3 WHERE ID = 1")).toString(), "Getippt");
+    EXPECT_EQ(FrameOf(one, "TIT2"), "Getippt");
+    // with the box cleared the file stays as it is
+    control<QCheckBox>("chkMP3AendInFile")->setChecked(false);
+    type("dbedMP3Titel", QStringLiteral("Nur in der Liste"));
+    click("spMSave");
+    EXPECT_EQ(value(QStringLiteral("SELECT IDV2Titel FROM mp3 WHERE ID = 1")).toString(), "Nur in der Liste");
+    EXPECT_EQ(FrameOf(one, "TIT2"), "Getippt");
+    // a new record on an existing file: the box ticked, yet the file is not touched
+    control<QCheckBox>("chkMP3AendInFile")->setChecked(true);
+    const QString other = dir_.file(QStringLiteral("other.mp3"));
+    ASSERT_TRUE(WriteSilentMp3(other, 1));
+    ASSERT_TRUE(TagV2(other, {{"TIT2", "Alt"}}));
+    const QByteArray before = FileBytes(other);
+    click("spMNew");
+    ASSERT_EQ(q()->State(), TDataSetState::Insert);
+    set("FileTyp", 1);
+    set("Handbuch", other);
+    type("dbedMP3Titel", QStringLiteral("Neuer Titel"));
+    click("spMSave");
+    EXPECT_EQ(q()->State(), TDataSetState::Browse);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE IDV2Titel = 'Neuer Titel'")), 1);
+    EXPECT_EQ(FileBytes(other), before);
+}
+
 TEST_F(Mp3EditWindow, TagSavingWritesOnlyMusicFilesThatDiffer) {
     const QString one = song(1, QStringLiteral("one.mp3"));
     const QString vid = song(2, QStringLiteral("video.mp3"), 2);
@@ -217,11 +318,91 @@ TEST_F(Mp3EditWindow, DeletingTheRecordTakesItsFile) {
     EXPECT_TRUE(player_.calls.contains(QStringLiteral("unload")));
     EXPECT_FALSE(QFileInfo::exists(one));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE ID = 1")), 0);
+    // the question names the file that goes with the record
+    EXPECT_EQ(dialogs_.questions.last(), QStringLiteral("Wollen Sie wirklich den Datensatz löschen?\n") + one);
     // a directory is never deleted
     at(3);
     del();
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE ID = 3")), 0);
     EXPECT_TRUE(QFileInfo(dir_.file(QStringLiteral("folder.mp3"))).isDir());
+    // a link: the record goes, the file it points to stays
+    QDir(dir_.path()).mkpath(QStringLiteral("outside"));
+    const QString target = dir_.file(QStringLiteral("outside/kept.mp3"));
+    ASSERT_TRUE(WriteSilentMp3(target, 1));
+    const QString link = dir_.file(QStringLiteral("link.mp3"));
+    ASSERT_TRUE(QFile::link(target, link));
+    exec(QStringLiteral("INSERT INTO mp3 (ID, FileTyp, IDV2Titel, Handbuch) VALUES (4, 1, 'link', '%1')").arg(link));
+    q()->Refresh();
+    at(4);
+    del();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM mp3 WHERE ID = 4")), 0);
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+TEST_F(Mp3EditWindow, GlobalChangeSetsTheValueOnEveryListedRecord) {
+    EXPECT_FALSE(IsRoutineToCome(QStringLiteral("mnMP3GlobAendClick")));
+    const QString one = song(1, QStringLiteral("one.mp3"));
+    const QString two = song(2, QStringLiteral("two.mp3"));
+    exec({"INSERT INTO mp3 (ID, FileTyp, IDV2Artist, IDV2Album, IDV2Titel, IDV2Year) VALUES (3, 1, 'Other', 'X', 'Y', '1990')"});
+    showPage();
+    auto* tv = control<QTreeWidget>("tvMP3");
+    QTreeWidgetItem* artist = nullptr;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* music = tv->topLevelItem(i); music->text(0) == QLatin1String("Musik"))
+            for (int k = 0; k < music->childCount(); ++k)
+                if (music->child(k)->text(0) == QLatin1String("Art")) artist = music->child(k);
+    ASSERT_NE(artist, nullptr);
+    tv->setCurrentItem(artist);
+    ASSERT_EQ(q()->RecordCount(), 2);
+    struct Case {
+        const char* name;
+        const char* artist;  // typed into edArtist
+        bool ok;
+        QStringList rows;
+        std::string frame;  // TPE1 of both files afterwards
+    } cases[] = {
+        {"cancelled", "Neu", false, {"1|Art", "2|Art", "3|Other"}, "Art"},
+        {"a new artist", "Neu", true, {"1|Neu", "2|Neu", "3|Other"}, "Neu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        TfrmMP3Aend::SetRunner([&](TfrmMP3Aend& d) {
+            shown = d.edArtist->text() + QLatin1Char('|') + d.edAlbum->text();
+            // With VORAK_SHOTS naming a folder: the dialog as the user sees it.
+            if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty() && c.ok) {
+                d.show();
+                QCoreApplication::processEvents();
+                d.grab().save(shots + QStringLiteral("/mp3-global-change.png"));
+            }
+            d.edArtist->setText(QLatin1String(c.artist));
+            (c.ok ? d.btnOK : d.btnCancel)->click();
+            return d.result();
+        });
+        control<QAction>("mnMP3GlobAend")->trigger();
+        EXPECT_EQ(shown, "Art|Alb");
+        EXPECT_EQ(table(QStringLiteral("SELECT ID, IDV2Artist FROM mp3 ORDER BY ID")), c.rows);
+        // with the automatic tag writing on, each posted record's file follows
+        EXPECT_EQ(FrameOf(one, "TPE1"), c.frame);
+        EXPECT_EQ(FrameOf(two, "TPE1"), c.frame);
+        EXPECT_EQ(q()->State(), TDataSetState::Browse);
+    }
+    // records that already carry the value are not posted
+    QStringList statements;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind) { statements << sql; });
+    control<QAction>("mnMP3GlobAend")->trigger();
+    DB().RemoveStatementListener(listener);
+    EXPECT_TRUE(statements.filter(QRegularExpression(QStringLiteral("^\\s*UPDATE"), QRegularExpression::CaseInsensitiveOption)).isEmpty())
+        << statements.join('\n').toStdString();
+    // read-only: the entry is off and the dialog never opens
+    frm_->ToggleReadOnly();
+    bool opened = false;
+    TfrmMP3Aend::SetRunner([&](TfrmMP3Aend& d) {
+        opened = true;
+        return int(d.result());
+    });
+    control<QAction>("mnMP3GlobAend")->trigger();
+    EXPECT_FALSE(opened);
 }
 
 }  // namespace

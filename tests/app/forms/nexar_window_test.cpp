@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -319,7 +320,8 @@ TEST_F(NexarWindow, Screenshot) {
         w.show();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         const QString shots = qEnvironmentVariable("VORAK_SHOTS");
-        EXPECT_TRUE(w.grab().save((shots.isEmpty() ? QDir::currentPath() : shots) + QStringLiteral("/nexar.png")));
+        QTemporaryDir scratch;  // without a shots folder the picture is only checked to save
+        EXPECT_TRUE(w.grab().save((shots.isEmpty() ? scratch.path() : shots) + QStringLiteral("/nexar.png")));
         w.hide();
         return int(QDialog::Rejected);
     });

@@ -48,7 +48,6 @@ protected:
         MainWindowTest::TearDown();
         DataBaseTypeIndex = savedType_;
     }
-    bool sqlite() const { return QLatin1String(GetParam()) == QLatin1String("sqlite"); }
 
     // The list as the window opens it again over the seeded rows.
     TDataSet* open(const char* list) {
@@ -163,12 +162,11 @@ TEST_P(OnDemandLists, ListsStillBeingReadGiveTheRowsOfAListReadAtOnce) {
             SCOPED_TRACE(std::string(l.list) + ": " + s.what);
             TDataSet* ds = open(l.list);
             ASSERT_TRUE(ds && ds->Active());
-            if (sqlite()) {
-                // the first screen only; the rest when it is needed
-                EXPECT_TRUE(ds->HasMoreRows());
-                EXPECT_LT(ds->ViewRowCount(), kRows);
-                EXPECT_GE(ds->ViewRowCount(), 100);
-            }
+            // the first screen only; the rest when it is needed (the page's detail lists and
+            // look-ups ran meanwhile)
+            EXPECT_TRUE(ds->HasMoreRows());
+            EXPECT_LT(ds->ViewRowCount(), kRows);
+            EXPECT_GE(ds->ViewRowCount(), 100);
             const QList<qint64> all = readAtOnce(*ds, QLatin1String(l.key));
             ASSERT_GE(all.size(), kRows);
             EXPECT_EQ(ds->RecNo(), 1);

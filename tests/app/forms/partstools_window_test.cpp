@@ -14,7 +14,7 @@
 #include "database/dataset.h"
 #include "mainwindow_fixture.h"
 #include "partsdemo_fixture.h"
-#include "app/ledport.h"
+#include "parts/ledport.h"
 #include "foundation/configvalues.h"
 #include "parts/forms/partstoolwindows.h"
 #include "parts/movements.h"

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QImage>
 #include <QPainter>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSlider>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,11 +38,13 @@
 #include <unistd.h>
 
 #include "../../exchange/cadviews_fixture.h"
-#include "app/forms/fKonfig.h"
-#include "app/forms/fParam.h"
+#include "../../media/mp3_fixture.h"
+#include "config/forms/fKonfig.h"
+#include "config/forms/fParam.h"
 #include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
+#include "extras/forms/fHilfe.h"
 #include "extras/forms/sqleditor.h"
 #include "fakehttpserver.h"
 #include "techdata/forms/fWebShop.h"
@@ -55,11 +60,13 @@
 #include "foundation/paths.h"
 #include "mainwindow_fixture.h"
 #include "parts/forms/fBauteilErzeuge.h"
+#include "parts/forms/fBauteilNeu.h"
 #include "parts/forms/pagesuche.h"
 #include "projects/pages/forms/fEinzelgeratErz.h"
 #include "projects/pages/forms/fVersNew.h"
 #include "recording_launcher.h"
 #include "road_fixture.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -96,11 +103,13 @@ protected:
     void TearDown() override {
         BauteilErzeugeExecSeam() = savedGenerator_;
         VersNewExecSeam() = savedVersion_;
+        BauteilNeuExecSeam() = [](TfrmBauteilNeu& w) { return w.exec(); };
         TfrmEinzelgeratErz::SetRunner({});
         Dialogs::setPrintDialogRunner({});
         if (ledSlave_ >= 0) close(ledSlave_);
         if (ledMaster_ >= 0) close(ledMaster_);
         delete TBildStrip::ViewerForm.data();
+        delete frmHilfe.data();
         WebShopExecSeam() = [](TfrmWebShop& w) { return w.exec(); };
         RoadTest::TearDown();
         SetHttpSslConfiguration(std::nullopt);
@@ -115,7 +124,7 @@ protected:
         ledPort_ = QString::fromLocal8Bit(name);
         QFile f(dir_.file(QStringLiteral("vorak.ini")));
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("\n[Programm]\nCOMPort=" + ledPort_.toUtf8() + "\nTempDir=" + dir_.file(QStringLiteral("tmp")).toUtf8() + "\nVorlageDir=" +
+        f.write("\n[Programm]\nMP3=1\nCOMPort=" + ledPort_.toUtf8() + "\nTempDir=" + dir_.file(QStringLiteral("tmp")).toUtf8() + "\nVorlageDir=" +
                 dir_.file(QStringLiteral("vorlage")).toUtf8() + '\n');
         QDir().mkpath(dir_.file(QStringLiteral("tmp")));
         QDir().mkpath(dir_.file(QStringLiteral("vorlage")));
@@ -199,6 +208,7 @@ protected:
         ASSERT_GT(package_, 0);
         box_ = newNamed("tabKiste", "spKNew", "DBEdit16", QStringLiteral("Kiste 1"), "spKSave", "kiste");
         ASSERT_GT(box_, 0);
+        ASSERT_NO_FATAL_FAILURE(newPartDialog());
         page("tabBauteil");
         sub("pgBauteil", "tabBBauteil");
         TypAuswahlPicker::setInstance(&types_);
@@ -221,10 +231,12 @@ protected:
         for (const char* v : {"1.0", "1.2", "1.5", "1.8", "2.2", "2.7", "3.3", "3.9", "4.7", "5.6", "6.8", "8.2"})
             names << QStringLiteral("R %1 KOhm").arg(QLatin1String(v));
         EXPECT_EQ(previewed, names);
-        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung FROM bauteil WHERE tree_typ_ID=%1 ORDER BY Bezeichnung").arg(types_.typ)),
+        // the range beside the part of the new-part dialog
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung FROM bauteil WHERE tree_typ_ID=%1 AND ID<>%2 ORDER BY Bezeichnung")
+                           .arg(types_.typ).arg(r4k7_)),
                   names);
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteilvariante v JOIN bauteil b ON b.ID=v.Bauteil_ID "
-                                      "WHERE b.tree_typ_ID=%1 AND v.Gehause_ID=%2").arg(types_.typ).arg(package_)),
+                                      "WHERE b.tree_typ_ID=%1 AND v.Gehause_ID=%2 AND b.ID<>%3").arg(types_.typ).arg(package_).arg(r4k7_)),
                   QStringList{"12"});
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM bauteilkiste WHERE Kiste_ID=%1").arg(box_)), QStringList{"12"});
         // the list shows the new parts
@@ -236,6 +248,82 @@ protected:
         ASSERT_TRUE(r47v_ > 0 && r10v_ > 0);
         noMessages();
         shot("02-generated-parts");
+    }
+
+    // "Neues Bauteil anlegen" from a bill-of-materials line without a part: the line "R1" with
+    // the value "4k7" and the package "0805" of a project "Muster"; in the dialog the part is
+    // named "R 4k7" and given the type "Widerstand", the variant takes the value and the package
+    void newPartDialog() {
+        const qint64 muster = newNamed("tabProjekt", "spPNew", "dbedProjBez", QStringLiteral("Muster"), "spPSave", "projekt");
+        ASSERT_GT(muster, 0);
+        clickNode("tvProjekt", QStringLiteral("Muster"));
+        sub("pgProjekt", "tabPPos");
+        press("spPNew1");
+        TDataSet* pos = dataset("qPPos");
+        ASSERT_EQ(pos->State(), TDataSetState::Insert);
+        for (const auto& [field, text] : {std::pair{"Bezeichnung", "R1"}, std::pair{"Wert", "4k7"}, std::pair{"Gehause", "0805"}})
+            pos->FieldByName(QLatin1String(field))->SetAsString(QLatin1String(text));
+        pos->FieldByName(QStringLiteral("Menge"))->SetAsFloat(1);
+        press("spPSave1");
+        const qint64 line = current("qPPos");
+        ASSERT_GT(line, 0);
+        auto* button = control<QAbstractButton>("spBauteilNeu1");
+        ASSERT_TRUE(button && button->isVisible()) << "the line has no part";
+        TypAuswahlPicker::setInstance(&types_);
+        QStringList presets, tasks;
+        BauteilNeuExecSeam() = [&](TfrmBauteilNeu& w) {
+            presets = {w.edBauteilBez->text(), w.edVBez->text(), w.cboVGehause->currentText(), w.edVArtikelNr->text()};
+            w.edBauteilBez->selectAll();
+            QTest::keyClicks(w.edBauteilBez, QStringLiteral("R 4k7"));
+            QTest::mouseClick(w.spBauteilTyp, Qt::LeftButton);
+            tasks = {w.edBauteilTyp->text(), QString::number(w.rbBauteilNeu->isChecked()), QString::number(w.chkVari->isChecked()),
+                     QString::number(w.chkGeh->isChecked())};
+            if (const QString shots = qEnvironmentVariable(shotsVariable()); !shots.isEmpty())
+                w.grab().save(QStringLiteral("%1/%2-02-new-part-dialog.png").arg(shots, QLatin1String(GetParam())));
+            EXPECT_TRUE(w.btnOK->isEnabled());
+            QTest::mouseClick(w.btnOK, Qt::LeftButton);
+            return w.result();
+        };
+        press("spBauteilNeu1");
+        TypAuswahlPicker::setInstance(nullptr);
+        EXPECT_EQ(presets, (QStringList{"R1", "4k7", "0805", ""}));
+        // a new part of the type, a new variant, the package that exists
+        EXPECT_EQ(tasks, (QStringList{"Widerstand", "1", "1", "0"}));
+        r4k7_ = id(QStringLiteral("SELECT ID FROM bauteil WHERE Bezeichnung='R 4k7'"));
+        ASSERT_GT(r4k7_, 0) << dialogs_.messages.join('\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT tree_typ_ID FROM bauteil WHERE ID=%1").arg(r4k7_)), QStringList{QString::number(types_.typ)});
+        const qint64 variant = id(QStringLiteral("SELECT ID FROM bauteilvariante WHERE Bauteil_ID=%1").arg(r4k7_));
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bezeichnung, Gehause_ID FROM bauteilvariante WHERE Bauteil_ID=%1").arg(r4k7_)),
+                  QStringList{QStringLiteral("4k7|%1").arg(package_)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM gehause")), QStringList{"1"});
+        // the line has its part and variant
+        EXPECT_EQ(rows(QStringLiteral("SELECT Bauteil_ID, BauteilVariante_ID FROM projektpos WHERE ID=%1").arg(line)),
+                  QStringList{QStringLiteral("%1|%2").arg(r4k7_).arg(variant)});
+        EXPECT_FALSE(button->isVisible());
+        // the parts page's quick search finds the part, the type tree narrows to it, its variant below
+        page("tabBauteil");
+        sub("pgBauteil", "tabBBauteil");
+        typeText("edSchnellsuche", QStringLiteral("r 4k"));
+        settle();
+        // Return filters the list to the matches, a second Return shows all again
+        QTest::keyClick(control<QLineEdit>("edSchnellsuche"), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(control<QAbstractButton>("spFilterBauteil")->isChecked());
+        EXPECT_EQ(shown("qBauteil", "Bezeichnung"), QStringList{"R 4k7"});
+        QTest::keyClick(control<QLineEdit>("edSchnellsuche"), Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(control<QAbstractButton>("spFilterBauteil")->isChecked());
+        clickNode("tvBTyp", QStringLiteral("Widerstand"));
+        EXPECT_EQ(shown("qBauteil", "Bezeichnung"), QStringList{"R 4k7"});
+        ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), r4k7_));
+        settle();
+        sub("pgBauteil", "tabBGehause");
+        EXPECT_EQ(shown("qBVari", "Bezeichnung"), QStringList{"4k7"});
+        // the whole list again: the tree's top node
+        sub("pgBauteil", "tabBBauteil");
+        clickNode("tvBTyp", control<QTreeWidget>("tvBTyp")->topLevelItem(0)->text(0));
+        noMessages();
+        shot("02-new-part");
     }
 
     TBildStrip* strip(const char* name) {
@@ -671,11 +759,13 @@ protected:
         control<QAction>("mnBExpCsv")->trigger();
         settle();
         const QStringList lines = fileLines(file);
-        ASSERT_EQ(lines.size(), 13) << lines.join(QLatin1Char('\n')).toStdString();
+        // the twelve of the range and the dialog's part, each with its variant
+        ASSERT_EQ(lines.size(), 14) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("Bauteil;LBez;Gehause;SMD;Menge;MengeV;MengeMin;KBez;Kiste;LagerNr;LagerPosX;LagerPosY;"
                                            "LagerPosZ;Barcode;ArtikelNr;ArtikelNr2;KBarcode"));
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"R 1.0 KOhm\";")));
         EXPECT_EQ(lines.filter(QStringLiteral("\"Kiste 1\"")).size(), 12);
+        EXPECT_EQ(lines.filter(QStringLiteral("\"R 4k7\";")), QStringList{"\"R 4k7\";4k7;0805;0;;;;;;;;;;;;;"});
         noMessages();
         shot("10-parts-exported");
     }
@@ -802,13 +892,99 @@ protected:
         shot("15-settings-row");
     }
 
+    // 14. the music library (option MP3): a tagged file read in with "Verzeichnis einlesen", its
+    // title changed on the page and written into the file, then played to its end
+    void musicStep() {
+        const QString folder = dir_.file(QStringLiteral("Musik"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString song = folder + QStringLiteral("/Lied.mp3");
+        ASSERT_TRUE(test::WriteSilentMp3(song, 2));
+        ASSERT_TRUE(test::TagV2(song, {{"TPE1", "Die Bastler"}, {"TALB", "Werkstatt"}, {"TIT2", "Lötzinn"}, {"TRCK", "3"}}));
+        page("tabExtras");
+        sub("pgExtra", "tabExtraMP3");
+        dialogs_.directory = folder;
+        ASSERT_NO_FATAL_FAILURE(menuItem("popMP3", "mnMP3ReadVerz"));
+        dialogs_.directory.reset();
+        EXPECT_EQ(rows(QStringLiteral("SELECT FileTyp, IDV2Artist, IDV2Album, IDV2Titel, IDV2Track, FileBitrate, Handbuch FROM mp3")),
+                  QStringList{QString::fromUtf8("1|Die Bastler|Werkstatt|Lötzinn|3|128|") + song});
+        const qint64 record = id(QStringLiteral("SELECT ID FROM mp3"));
+        TDataSet* q = dataset("qMP3");
+        ASSERT_TRUE(q && q->Active() && q->Locate(QStringLiteral("ID"), record));
+        settle();
+        // the title typed on the page and saved: the file's tag follows
+        ASSERT_TRUE(control<QCheckBox>("chkMP3AendInFile")->isChecked());
+        typeText("dbedMP3Titel", QString::fromUtf8("Lötzinn bleifrei"));
+        press("spMSave");
+        EXPECT_EQ(rows(QStringLiteral("SELECT IDV2Titel, IDV2Artist FROM mp3 WHERE ID=%1").arg(record)),
+                  QStringList{QString::fromUtf8("Lötzinn bleifrei|Die Bastler")});
+        EXPECT_EQ(test::FrameOf(song, "TIT2"), "Lötzinn bleifrei");
+        EXPECT_EQ(test::FrameOf(song, "TPE1"), "Die Bastler");
+        noMessages();
+        shot("14-music");
+        if (qEnvironmentVariableIsEmpty("VORAK_TEST_AUDIO")) {
+            EXPECT_FALSE(test::inCI()) << "no audio server";
+            return;
+        }
+        // the player on the sound server: the title shown while it plays, the controls back at the end
+        // the back end the player tests use
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        press("spMP3Play");
+        auto* stop = control<QWidget>("spMP3Stop");
+        auto* time = control<QSlider>("tbMP3Zeit");
+        ASSERT_TRUE(stop && time);
+        EXPECT_TRUE(stop->isEnabled()) << logLines().join('\n').toStdString();
+        EXPECT_EQ(control<QLabel>("lbMP3PlayTitel")->text(), QString::fromUtf8("Die Bastler\r\nWerkstatt\r\nLötzinn bleifrei"));
+        EXPECT_EQ(time->maximum(), 2);
+        int furthest = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (stop->isEnabled() && clock.elapsed() < 15000) {
+            QTest::qWait(100);
+            furthest = qMax(furthest, time->value());
+        }
+        EXPECT_FALSE(stop->isEnabled()) << "still playing after 15 s";
+        EXPECT_GE(furthest, 1);
+        EXPECT_EQ(control<QLabel>("lbMP3Zeit")->text(), QStringLiteral("0:00"));
+        EXPECT_TRUE(control<QWidget>("spMP3Play")->isEnabled());
+        noMessages();
+    }
+
+    // 15, the help: F1 in the address page's name opens the manual's page of the address page
+    void helpStep() {
+        page("tabAdr");
+        auto* name = control<QLineEdit>("DBEdit1");
+        ASSERT_NE(name, nullptr);
+        activate();
+        name->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_F1);
+        settle();
+        TfrmHilfe* help = frmHilfe.data();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        ASSERT_FALSE(help->History().history.isEmpty());
+        EXPECT_EQ(help->History().history.last(), QStringLiteral("Adresse.htm"));
+        EXPECT_EQ(help->html->documentTitle(), QStringLiteral("Adressen"));
+        EXPECT_TRUE(help->html->toPlainText().contains(QStringLiteral("Lieferanten, Hersteller und Kontakte")))
+            << help->html->toPlainText().toStdString();
+        if (const QString shots = qEnvironmentVariable(shotsVariable()); !shots.isEmpty()) {
+            help->resize(900, 600);
+            settle();
+            EXPECT_TRUE(help->grab().save(QStringLiteral("%1/%2-15-help.png").arg(shots, QLatin1String(GetParam()))));
+        }
+        help->close();
+        activate();
+        noMessages();
+    }
+
     RoadTypePicker types_;
     test::RecordingLauncher launcher_;  // the browser the prints open
     int ledMaster_ = -1, ledSlave_ = -1;
     QString ledPort_;
     std::function<void(TfrmBauteilErzeuge&)> savedGenerator_;
     std::function<int(TfrmVersNew&)> savedVersion_;
-    qint64 supplier_ = 0, package_ = 0, box_ = 0, r47_ = 0, r47v_ = 0, r10_ = 0, r10v_ = 0, project_ = 0, unit_ = 0, note_ = 0;
+    qint64 supplier_ = 0, package_ = 0, r4k7_ = 0, box_ = 0, r47_ = 0, r47v_ = 0, r10_ = 0, r10v_ = 0, project_ = 0, unit_ = 0, note_ = 0;
 };
 
 TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
@@ -829,7 +1005,9 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
     ASSERT_NO_FATAL_FAILURE(webPriceStep());
     ASSERT_NO_FATAL_FAILURE(extrasStep());
     ASSERT_NO_FATAL_FAILURE(ledStep());
+    ASSERT_NO_FATAL_FAILURE(musicStep());
     ASSERT_NO_FATAL_FAILURE(settingsStep());
+    ASSERT_NO_FATAL_FAILURE(helpStep());
 
     // 16. close and start again: every row is still there, and the appointment with it
     const char* const everything[] = {
@@ -847,6 +1025,7 @@ TEST_P(SecondRoad, BeyondTheStockFromTheSupplierToTheKnowledgeBaseAndAgain) {
         "SELECT ID, Projekteinzel_ID, Aufwand FROM historie ORDER BY ID",
         "SELECT ID, Bezeichnung FROM wissen ORDER BY ID",
         "SELECT ParNr, ValText FROM param WHERE ParNr=22",
+        "SELECT ID, IDV2Artist, IDV2Titel, Handbuch FROM mp3 ORDER BY ID",
     };
     QList<QStringList> before;
     for (const char* sql : everything) before << rows(QLatin1String(sql));

@@ -12,7 +12,7 @@
 #include <QTreeView>
 
 #include "../../projects/data/projekt_fixture.h"
-#include "app/ledport.h"
+#include "parts/ledport.h"
 #include "database/dataset.h"
 #include "foundation/configvalues.h"
 #include "mainwindow_fixture.h"

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -310,7 +311,8 @@ TEST_F(TecDataOnlineWindow, Screenshot) {
     w.show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     const QString shots = qEnvironmentVariable("VORAK_SHOTS");
-    const QString dir = shots.isEmpty() ? QDir::currentPath() : shots;
+    QTemporaryDir scratch;  // without a shots folder the picture is only checked to save
+    const QString dir = shots.isEmpty() ? scratch.path() : shots;
     EXPECT_TRUE(w.grab().save(dir + QStringLiteral("/tecdataonline.png")));
     EXPECT_TRUE(TreeTexts(w.TVJSON).contains("Product"));
     w.hide();

@@ -1,0 +1,20 @@
+// The music page's "Neue Dateien integrieren": the import window, one for the program run,
+// shown or raised.
+#include "media/forms/fMP3Integrieren.h"
+#include "foundation/uErrMessages.h"
+#include "media/forms/pagemp3.h"
+#include "ui/components.h"
+
+namespace vorak {
+
+void TPageMP3::mnMP3IntegrierenClick() {
+    TraceScope t(QStringLiteral("TfrmMain.mnMP3IntegrierenClick"));
+    TfrmMP3Integrieren::ShowWindow(*this);
+}
+
+void TPageMP3::RegisterImport() {
+    RegisterHandler(Owner(), QStringLiteral("mnMP3IntegrierenClick"),
+                    [this](QObject*) { Guarded([this] { mnMP3IntegrierenClick(); }); });
+}
+
+}  // namespace vorak
