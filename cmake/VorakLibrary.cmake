@@ -67,3 +67,51 @@ function(vorak_add_library folder)
 
     set_property(GLOBAL APPEND PROPERTY VORAK_LIBRARY_FOLDERS ${folder})
 endfunction()
+
+# vorak_unity_build(<target>)
+#
+# Compiles the target's sources in batches of VORAK_UNITY_BATCH files (one translation unit
+# a batch) when VORAK_UNITY is on.
+function(vorak_unity_build target)
+    if(VORAK_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VORAK_UNITY_BATCH})
+        # A batch includes its files, so GCC takes a test fixture of a file's anonymous
+        # namespace for one declared in a header and warns on every test derived from it.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+        # foundation/startvalues.h declares the variable ScalePercent, ui/colors.h a function
+        # of that name: a file with the start values compiles on its own, and so does one
+        # with a Q_OBJECT class of its own (its moc output names the class unqualified).
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(dir ${target} SOURCE_DIR)
+        foreach(src ${sources})
+            if(NOT IS_ABSOLUTE "${src}")
+                set(src "${dir}/${src}")
+            endif()
+            file(STRINGS "${src}" hits REGEX "#include \"foundation/startvalues.h\"|Q_OBJECT")
+            if(hits)
+                set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+    endif()
+endfunction()
+
+# vorak_moc_if_needed(<target>)
+#
+# Turns moc off for a target none of whose sources declares a Q_OBJECT class: its autogen
+# step would only scan the files and compile an empty file.
+function(vorak_moc_if_needed target)
+    get_target_property(sources ${target} SOURCES)
+    foreach(src ${sources})
+        if(NOT IS_ABSOLUTE "${src}")
+            get_target_property(dir ${target} SOURCE_DIR)
+            set(src "${dir}/${src}")
+        endif()
+        file(STRINGS "${src}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(hits)
+            return()
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()

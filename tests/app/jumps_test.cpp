@@ -14,9 +14,9 @@ using namespace vorak;
 namespace {
 
 // Records centring requests of one dataset.
-class CentreLink : public TDataLink {
+class JumpCentreLink : public TDataLink {
 public:
-    CentreLink(QStringList& calls, QString name) : calls_(calls), name_(std::move(name)) {}
+    JumpCentreLink(QStringList& calls, QString name) : calls_(calls), name_(std::move(name)) {}
     void DataEvent(TDataEvent e, TField*, int row) override {
         if (e == TDataEvent::CentreRow) calls_ << QString("centre %1 row %2").arg(name_).arg(row);
     }
@@ -26,9 +26,9 @@ private:
     QString name_;
 };
 
-class RecordingHost : public TJumpHost {
+class JumpHost : public TJumpHost {
 public:
-    RecordingHost() {
+    JumpHost() {
         add("qBauteil", {"ID"}, {{10}, {11}, {12}});
         add("qBVari", {"ID", "Gehause_ID"}, {{100, 7}, {101, 0}});
         add("qBAdr", {"ID", "BauteilVariante_ID", "Adr_ID"}, {{500, 101, 3}, {501, 0, 4}});
@@ -123,12 +123,12 @@ private:
             m->Post();
         }
         m->First();
-        links_.push_back(std::make_unique<CentreLink>(calls, name));
+        links_.push_back(std::make_unique<JumpCentreLink>(calls, name));
         m->AddLink(links_.back().get());
         sets_[name] = std::move(m);
     }
     std::map<QString, std::unique_ptr<TMemDataset>> sets_;
-    std::vector<std::unique_ptr<CentreLink>> links_;
+    std::vector<std::unique_ptr<JumpCentreLink>> links_;
 };
 
 struct Traced {
@@ -154,7 +154,7 @@ TEST(Jump, HandlersTable) {
         const char* name;
         const char* button;
         Handler handler;
-        std::function<void(RecordingHost&)> prepare;
+        std::function<void(JumpHost&)> prepare;
         QStringList calls;
         QStringList traced;
     };
@@ -163,30 +163,30 @@ TEST(Jump, HandlersTable) {
         {"part hidden by the filter is found",
          "spGotoBauteil3",
          &TJumps::spGotoBauteil1Click,
-         [](RecordingHost& h) { h.set("qPKostPos", "Bauteil_ID", 12); },
+         [](JumpHost& h) { h.set("qPKostPos", "Bauteil_ID", 12); },
          {"focus parent of spGotoBauteil3", "UnfilterBauteil", "centre qBauteil row 2", "show pgMain/tabBauteil",
           "show pgBauteil/tabBBauteil"},
          {"spGotoBauteil1Click[spGotoBauteil3]"}},
         {"part not found: no page change",
          "spGotoBauteil11",
          &TJumps::spGotoBauteil1Click,
-         [](RecordingHost& h) { h.set("qPEinzel", "Bauteil_ID", 99); },
+         [](JumpHost& h) { h.set("qPEinzel", "Bauteil_ID", 99); },
          {"focus parent of spGotoBauteil11", "UnfilterBauteil"},
          {"spGotoBauteil1Click[spGotoBauteil11]"}},
         {"unknown sender", "spGotoBauteil12", &TJumps::spGotoBauteil1Click,
-         [](RecordingHost& h) { h.set("qPPos", "Bauteil_ID", 12); }, {}, {}},
+         [](JumpHost& h) { h.set("qPPos", "Bauteil_ID", 12); }, {}, {}},
         {"unknown sender of the variant jump", "btnOther", &TJumps::spGotoBauteilLG1Click, nullptr, {}, {}},
         {"variant of a device position",
          "spGotoBauteilLG7",
          &TJumps::spGotoBauteilLG1Click,
-         [](RecordingHost& h) {
+         [](JumpHost& h) {
              h.set("qPGPos", "Bauteil_ID", 11);
              h.set("qPGPos", "BauteilVariante_ID", 100);
          },
          {"focus parent of spGotoBauteilLG7", "GotoBauteil(11,100,0)", "ProcessMessages", "FormNeuberechnung"},
          {"spGotoBauteilLG1Click[spGotoBauteilLG7]"}},
         {"variant 0 does nothing", "spGotoBauteilLG1", &TJumps::spGotoBauteilLG1Click,
-         [](RecordingHost& h) { h.set("qPPos", "Bauteil_ID", 11); }, {}, {}},
+         [](JumpHost& h) { h.set("qPPos", "Bauteil_ID", 11); }, {}, {}},
         {"order line part",
          "spGotoBauteil",
          &TJumps::spGotoBauteilClick,
@@ -196,7 +196,7 @@ TEST(Jump, HandlersTable) {
         {"order line variant without zero test",
          "spGotoBauteilLG",
          &TJumps::spGotoBauteilLGClick,
-         [](RecordingHost& h) {
+         [](JumpHost& h) {
              h.set("qBestell", "Bauteil_ID", 0);
              h.set("qBestell", "BauteilVariante_ID", 0);
          },
@@ -212,20 +212,20 @@ TEST(Jump, HandlersTable) {
         {"first supplier row: part not reached",
          "spGotoBauteilA1",
          &TJumps::spGotoBauteilA1Click,
-         [](RecordingHost& h) { h.gotoReaches = false; },
+         [](JumpHost& h) { h.gotoReaches = false; },
          {"focus parent of spGotoBauteilA1", "GotoBauteil(12,101,0)"},
          {"spGotoBauteilA1Click"}},
         {"second supplier row 0", "spGotoBauteilA2", &TJumps::spGotoBauteilA2Click, nullptr, {}, {}},
         {"second supplier row reached, no focus step for a plain sender",
          "spGotoBauteilA2",
          &TJumps::spGotoBauteilA2Click,
-         [](RecordingHost& h) { h.set("qBestell", "Lief2_BauteilAdr_ID", 501); },
+         [](JumpHost& h) { h.set("qBestell", "Lief2_BauteilAdr_ID", 501); },
          {"GotoBauteil(12,101,0)", "centre qBAdr row 1", "show pgMain/tabBauteil", "show pgBauteil/tabBLief"},
          {"spGotoBauteilA2Click"}},
         {"second supplier row from its speed button",
          "spGotoBauteilA2",
          &TJumps::spGotoBauteilA2Click,
-         [](RecordingHost& h) {
+         [](JumpHost& h) {
              h.set("qBestell", "Lief2_BauteilAdr_ID", 501);
              h.speedSender = true;
          },
@@ -235,7 +235,7 @@ TEST(Jump, HandlersTable) {
         {"second supplier row: variant not reached",
          "spGotoBauteilA2",
          &TJumps::spGotoBauteilA2Click,
-         [](RecordingHost& h) {
+         [](JumpHost& h) {
              h.set("qBestell", "Lief2_BauteilAdr_ID", 501);
              h.gotoReaches = false;
          },
@@ -244,7 +244,7 @@ TEST(Jump, HandlersTable) {
         {"address jump releases the filter first",
          "spGotoAdrL1",
          &TJumps::spGotoAdrL1Click,
-         [](RecordingHost& h) {
+         [](JumpHost& h) {
              h.set("qBestell", "Lief1_Adr_ID", 4);
              h.filterAdrDown = true;
          },
@@ -255,7 +255,7 @@ TEST(Jump, HandlersTable) {
         {"project of the work log",
          "spGotoProjekt",
          &TJumps::spGotoProjektClick,
-         [](RecordingHost& h) { h.set("qHist", "Projekt_ID", 8); },
+         [](JumpHost& h) { h.set("qHist", "Projekt_ID", 8); },
          {"focus parent of spGotoProjekt", "GotoProjekt(8)"},
          {"spGotoProjektClick"}},
         {"package without zero test",
@@ -284,7 +284,7 @@ TEST(Jump, HandlersTable) {
          {"spHalbarBisClick"}},
     };
     for (const auto& c : cases) {
-        RecordingHost host;
+        JumpHost host;
         if (c.prepare) c.prepare(host);
         host.calls.clear();
         TJumps jumps(host);
@@ -299,7 +299,7 @@ TEST(Jump, HandlersTable) {
 }
 
 TEST(Jump, NullSenderOfSharedHandlersDoesNothing) {
-    RecordingHost host;
+    JumpHost host;
     host.calls.clear();
     TJumps jumps(host);
     jumps.spGotoBauteil1Click(nullptr);
@@ -381,7 +381,7 @@ TEST(WebShop, AddressTable) {
          {"CheckActiveControlToDB", "GetUrlBestnr(3,1)", "spGotoLiefOnline enabled=1"}},
     };
     for (const auto& c : cases) {
-        RecordingHost host;
+        JumpHost host;
         host.calls.clear();
         host.webText = c.web;
         host.edits["dbedBestellLief1Nr"] = c.editLief1;  // unsaved text of the edit
@@ -398,7 +398,7 @@ TEST(WebShop, AddressTable) {
 }
 
 TEST(WebShop, InvalidAddressIsLoggedAtLevelOne) {
-    RecordingHost host;
+    JumpHost host;
     host.webText = "http://[bad/%BestNr%";
     host.edits["dbedBestellLief2Nr"] = "9";
     host.set("qBestell", "Lief2_Adr_ID", 4);

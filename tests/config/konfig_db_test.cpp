@@ -104,15 +104,15 @@ struct LogAndErrors {
     int handler = 0;
 };
 
-struct ScriptedDialogs : Dialogs {
+struct KonfigDialogs : Dialogs {
     bool answer = true;
     QStringList asked;
     bool yesNo(const QString& caption, const QString& text) override {
         asked << caption + QLatin1Char('|') + text;
         return answer;
     }
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
+    KonfigDialogs() { Dialogs::setInstance(this); }
+    ~KonfigDialogs() override { Dialogs::setInstance(nullptr); }
 };
 
 struct LibraryProbeScope {
@@ -747,7 +747,7 @@ protected:
     FakeControls ui;
     TZConnection dbTest{QStringLiteral("konfigdb_maint")};
     TKonfigDbPage page{ui, dbTest};
-    ScriptedDialogs dialogs;
+    KonfigDialogs dialogs;
 };
 
 }  // namespace

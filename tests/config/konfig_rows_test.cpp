@@ -97,7 +97,7 @@ protected:
         return writes;
     }
 
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
     std::unique_ptr<ScratchDb> db;
     TZQuery qry;

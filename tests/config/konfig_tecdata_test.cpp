@@ -34,7 +34,7 @@ protected:
     QString tec(const char* table, int id) {
         return db->column(QStringLiteral("SELECT TecData FROM %1 WHERE ID=%2").arg(QLatin1String(table)).arg(id)).value(0);
     }
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
     std::unique_ptr<ScratchDb> db;
     QStringList log;

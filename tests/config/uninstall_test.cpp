@@ -13,9 +13,9 @@ namespace {
 
 const QByteArray kSqlite("SQLite format 3\0rest of the header", 34);
 
-struct Tree {
+struct UninstallTree {
     test::TempDir tmp;
-    Tree() { QDir().mkpath(path(QStringLiteral("prog"))); }
+    UninstallTree() { QDir().mkpath(path(QStringLiteral("prog"))); }
     QString root() const { return QFileInfo(tmp.path()).canonicalFilePath(); }
     QString path(const QString& rel) const { return root() + QLatin1Char('/') + rel; }
     void write(const QString& rel, QByteArray bytes) const {
@@ -77,7 +77,7 @@ TEST(UninstallPlan, DeletesOnlyWhatTheConfigurationNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Tree t;
+        UninstallTree t;
         for (const auto& [rel, bytes] : c.files) t.write(QString::fromLatin1(rel), bytes);
         QStringList expected;
         for (const QString& rel : c.deleted) expected << t.path(rel);
@@ -91,7 +91,7 @@ TEST(UninstallPlan, DeletesOnlyWhatTheConfigurationNames) {
 }
 
 TEST(UninstallPlan, SymlinksAreResolvedAndFailuresReported) {
-    Tree t;
+    UninstallTree t;
     t.write(QStringLiteral("real/vorak.ini"), "[DB]\nDatabase=<tmp>/dir.sq3\n");
     QDir().mkpath(t.path(QStringLiteral("dir.sq3")));  // a directory is never deleted
     ASSERT_TRUE(QFile::link(t.path(QStringLiteral("real/vorak.ini")), t.path(QStringLiteral("prog/vorak.ini"))));

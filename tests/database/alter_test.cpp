@@ -100,7 +100,7 @@ protected:
         return s->column(QStringLiteral("SELECT name || ':' || sql FROM sqlite_master WHERE type='index' AND tbl_name='bauteilkiste' ORDER BY name"));
     }
     QStringList columns() { return s->column(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('bauteilkiste')")); }
-    TempDir dir;
+    test::TempDir dir;
     ScopedQuotes quotes{dbtSQLite};
     std::unique_ptr<ScratchDb> s;
     std::unique_ptr<TZQuery> q;
@@ -230,7 +230,7 @@ TEST(AlterOnServers, MariaDbAddsColumns) {
 }
 
 TEST(AlterOnServers, FirebirdAddsColumns) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     addColumnsOnServer(*s);
 }
@@ -309,7 +309,7 @@ TEST(AlterOnServers, MariaDbRenamesAndDrops) {
 }
 
 TEST(AlterOnServers, FirebirdDropsAndRenamesNothing) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     renameAndDropOnServer(*s);
 }

@@ -46,7 +46,7 @@ protected:
         if (!s->conn->Connected()) s->conn->Connect();
         return s->column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'"));
     }
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
     std::unique_ptr<ScratchDb> s;
 };
@@ -244,7 +244,7 @@ TEST(CreationOnServers, PostgresOneTableByNameInAnyCase) {
 }
 
 TEST(CreationOnServers, FirebirdTwiceWithoutConstraints) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     expectFullCreationTwice(*s, false);
 }
@@ -362,7 +362,7 @@ TEST(CompactionOnServers, MariaDbOptimizesEveryTable) {
 }
 
 TEST(CompactionOnServers, FirebirdOnlyLogs) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     EXPECT_TRUE(compactionStatements(*s).isEmpty());
 }

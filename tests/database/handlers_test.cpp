@@ -12,10 +12,10 @@ using namespace vorak::test;
 
 namespace {
 
-class ScriptedDialogs : public Dialogs {
+class HandlerDialogs : public Dialogs {
 public:
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
+    HandlerDialogs() { Dialogs::setInstance(this); }
+    ~HandlerDialogs() override { Dialogs::setInstance(nullptr); }
     void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
     bool yesNo(const QString& caption, const QString& text) override {
         questions << caption + "|" + text;
@@ -39,9 +39,9 @@ protected:
         q->BeforePost = [](TDataSet& ds) { qryBeforePost(ds); };
         return q;
     }
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
-    ScriptedDialogs dialogs;
+    HandlerDialogs dialogs;
     std::unique_ptr<ScratchDb> s;
 };
 
@@ -227,7 +227,7 @@ void failingDeleteTakesEverythingBack(ScratchDb& s, const QString& blocker, cons
                             "INSERT INTO bestellen (ID, Lief1_Adr_ID) VALUES (1, 1)"})
         ASSERT_TRUE(s.exec(QLatin1String(sql))) << sql;
     ASSERT_TRUE(s.exec(blocker)) << blocker.toStdString();
-    ScriptedDialogs dialogs;
+    HandlerDialogs dialogs;
     dialogs.answer = true;
     TZConnection* c = s.conn.get();
     std::unique_ptr<TZQuery> q(CreateQuery(c));
@@ -256,7 +256,7 @@ void failingDeleteTakesEverythingBack(ScratchDb& s, const QString& blocker, cons
 }  // namespace
 
 TEST(FailingDelete, SqliteTriggerRefusesTheRow) {
-    TempDir dir;
+    test::TempDir dir;
     auto s = ScratchDb::sqlite(dir.file(QStringLiteral("d.sq3")));
     failingDeleteTakesEverythingBack(
         *s, QStringLiteral("CREATE TRIGGER keep_adr BEFORE DELETE ON adr WHEN OLD.ID = 1 BEGIN SELECT RAISE(ABORT, 'locked'); END"),
@@ -271,7 +271,7 @@ TEST(FailingDelete, PostgresRestrictKeyRefusesTheRow) {
 }
 
 TEST(GuidCheckDue, FirstPostWithoutIdentityRunsTheCheckOnceOnTheMainConnection) {
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
     MainState() = TfrmMainState{};
     TZConnection& db = DB();

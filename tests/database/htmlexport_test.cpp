@@ -52,7 +52,7 @@ QString sourceDir() {
     return self.left(self.lastIndexOf("/tests/database/"));
 }
 
-QString goldenPath(const QString& name) { return sourceDir() + "/tests/foundation/data/" + name + ".golden.htm"; }
+QString htmlGoldenPath(const QString& name) { return sourceDir() + "/tests/foundation/data/" + name + ".golden.htm"; }
 
 // Exports into the output directory and compares byte for byte with the golden page.
 void expectGolden(TDataSet& ds, const QString& title, const QString& name, const QString& templateDir = {}) {
@@ -60,9 +60,9 @@ void expectGolden(TDataSet& ds, const QString& title, const QString& name, const
     QFile::remove(file);
     ExportDataSetToHTML(ds, title, file, templateDir);
     const QByteArray got = test::readFileBytes(file);
-    if (qEnvironmentVariableIsSet("VORAK_UPDATE_GOLDEN")) test::writeFileBytes(goldenPath(name), got);
-    const QByteArray want = test::readFileBytes(goldenPath(name));
-    ASSERT_FALSE(want.isEmpty()) << "missing golden page " << goldenPath(name).toStdString();
+    if (qEnvironmentVariableIsSet("VORAK_UPDATE_GOLDEN")) test::writeFileBytes(htmlGoldenPath(name), got);
+    const QByteArray want = test::readFileBytes(htmlGoldenPath(name));
+    ASSERT_FALSE(want.isEmpty()) << "missing golden page " << htmlGoldenPath(name).toStdString();
     EXPECT_EQ(got.toStdString(), want.toStdString()) << name.toStdString();
 }
 

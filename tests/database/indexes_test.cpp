@@ -18,7 +18,7 @@ QStringList indexNamesInSqlite(ScratchDb& s) {
     return s.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
 }
 
-QSet<QString> toSet(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
+QSet<QString> toNameSet(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
 
 }  // namespace
 
@@ -191,7 +191,7 @@ TEST(ForeignKeyList, MsSqlDeviationsAndActionMapping) {
 class SqliteIndexes : public ::testing::Test {
 protected:
     void SetUp() override { s = ScratchDb::sqlite(dir.file(QStringLiteral("idx.sq3"))); }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> s;
 };
 
@@ -215,7 +215,7 @@ TEST_F(SqliteIndexes, FullPassGivesExactlyTheListedIndexes) {
     CreateAllIndex(*q, dbtSQLite);
     QStringList expected;
     for (const IndexDef& d : AllIndexes()) expected << d.name();
-    EXPECT_EQ(toSet(indexNamesInSqlite(*s)), toSet(expected));
+    EXPECT_EQ(toNameSet(indexNamesInSqlite(*s)), toNameSet(expected));
     EXPECT_EQ(TraceDepth(), depth);
 }
 

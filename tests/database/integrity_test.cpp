@@ -29,7 +29,7 @@ protected:
     void exec(std::initializer_list<const char*> sqls) {
         for (const char* sql : sqls) ASSERT_TRUE(s->exec(QString::fromUtf8(sql))) << sql;
     }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> s;
     std::unique_ptr<TZQuery> q;
 };
@@ -201,7 +201,7 @@ TEST(MsSQLFields, NeutralTypeCountsCharactersNotBytes) {
 }
 
 TEST(MsSQLFields, ColumnsAreRedeclaredAroundTheirIndexesAndAFailureGoesOn) {
-    TempDir dir;
+    test::TempDir dir;
     auto s = ScratchDb::sqlite(dir.file(QStringLiteral("m.sq3")));
     std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
     ScopedQuotes quotes(dbtMsSQL);
@@ -237,7 +237,7 @@ TEST(MsSQLFields, ColumnsAreRedeclaredAroundTheirIndexesAndAFailureGoesOn) {
 }
 
 TEST(MsSQLFields, NothingForTheOtherTypes) {
-    TempDir dir;
+    test::TempDir dir;
     auto s = ScratchDb::sqlite(dir.file(QStringLiteral("m.sq3")));
     std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
     MsTranscript ms({{"adr", "Bezeichnung", "varchar", 100, false}});

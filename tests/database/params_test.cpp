@@ -17,7 +17,7 @@ protected:
         createTables(*s, {QStringLiteral("param"), QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"),
                           QStringLiteral("bauteilkiste")});
     }
-    TempDir dir;
+    test::TempDir dir;
     FakeClock clock;
     std::unique_ptr<ScratchDb> s;
 };

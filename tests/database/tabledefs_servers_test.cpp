@@ -73,7 +73,7 @@ TEST(SchemaOnServers, MariaDbCreatesEveryTableInDefinitionOrder) {
 }
 
 TEST(SchemaOnServers, FirebirdCreatesEveryTableInDefinitionOrder) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     expectEveryTableInOrder(*s);
 }
@@ -90,7 +90,7 @@ TEST(SchemaOnServers, PostgresStampsTheInsertTimeNotTheCreationTime) {
 }
 
 TEST(SchemaOnServers, FirebirdReadsAndWritesTheQuotedCurrentColumn) {
-    TempDir dir;
+    test::TempDir dir;
     SCHEMA_SCRATCH_FIREBIRD(s, dir);
     createTables(*s, {QStringLiteral("translate")});
     std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));

@@ -33,7 +33,7 @@ protected:
         q->Close();
         return v;
     }
-    TempDir dir;
+    test::TempDir dir;
     QString file;
     std::unique_ptr<ScratchDb> s;
 };

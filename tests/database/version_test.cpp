@@ -118,7 +118,7 @@ protected:
             ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (1, 'DB-Version', '%1')").arg(QLatin1String(v))));
         }
     }
-    TempDir dir;
+    test::TempDir dir;
     ScriptedDialogs dialogs;
     std::unique_ptr<ScratchDb> s;
     std::vector<int> ran;

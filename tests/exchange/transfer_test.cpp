@@ -152,7 +152,7 @@ protected:
         for (const char* q : sqls) ASSERT_TRUE(s->exec(QString::fromUtf8(q))) << q;
     }
 
-    TempDir dir_;
+    test::TempDir dir_;
     QStringList log_;
 };
 
@@ -756,7 +756,7 @@ protected:
         EXPECT_EQ(count(*s.conn, "SELECT COUNT(*) FROM bauteil"), 2);
         EXPECT_EQ(text(*s.conn, "SELECT Bezeichnung FROM bauteilvariante WHERE ID=11"), "1k");
     }
-    TempDir dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(TransferServer, PostgreSQL) {
@@ -805,7 +805,7 @@ TEST_F(TransferServer, MariaDB) {
 }
 
 TEST_F(TransferServer, Firebird) {
-    TempDir fbDir;
+    test::TempDir fbDir;
     SCHEMA_SCRATCH_FIREBIRD(s, fbDir);
     run(*s);
 }

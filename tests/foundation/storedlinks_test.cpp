@@ -94,12 +94,12 @@ public:
     }
 };
 
-class ScriptedDialogs : public Dialogs {
+class UtilsDialogs : public Dialogs {
 public:
     bool answer = false;
     QStringList asked;
-    ScriptedDialogs() { Dialogs::setInstance(this); }
-    ~ScriptedDialogs() override { Dialogs::setInstance(nullptr); }
+    UtilsDialogs() { Dialogs::setInstance(this); }
+    ~UtilsDialogs() override { Dialogs::setInstance(nullptr); }
     bool yesNo(const QString&, const QString& text) override {
         asked << text;
         return answer;
@@ -141,7 +141,7 @@ TEST(OpenLink, StoredLinkTable) {
     };
     for (const Case& c : cases) {
         FakeLauncher launcher;
-        ScriptedDialogs dialogs;
+        UtilsDialogs dialogs;
         dialogs.answer = c.answer;
         const StoredLinkTarget t = OpenStoredLink(c.link);
         const StoredLinkKind expectedKind = c.kind == StoredLinkKind::Program && !c.answer ? StoredLinkKind::Rejected

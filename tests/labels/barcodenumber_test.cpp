@@ -30,7 +30,7 @@ class BarcodeNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(BarcodeNumberTest, WritesTheNumberOfTheFormat) {
     const NumberCase& c = GetParam();
-    TempDir dir;
+    test::TempDir dir;
     auto db = ScratchDb::sqlite(dir.file(QStringLiteral("n.sq3")));
     CreateLabelTables(*db);
     ExecAll(*db, {QStringLiteral("INSERT INTO tree_typ (ID, ID_ID, BarFormat) VALUES (1, 0, NULL)"),
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The global format is read once per run, unless its row is empty: then it is read at
 // every use.
 TEST(BarcodeNumberFormats, GlobalFormatIsKeptOnceReadButAnEmptyRowIsReadAgain) {
-    TempDir dir;
+    test::TempDir dir;
     auto db = ScratchDb::sqlite(dir.file(QStringLiteral("g.sq3")));
     CreateLabelTables(*db);
     ExecAll(*db, {QStringLiteral("INSERT INTO param (ParNr, ValText) VALUES (10, '')")});
@@ -131,7 +131,7 @@ TEST(BarcodeNumberFormats, GlobalFormatIsKeptOnceReadButAnEmptyRowIsReadAgain) {
 }
 
 TEST(BarcodeNumberCounter, TwoNumbersBeforeSavingDifferAndTheReservationHoldsTheLater) {
-    TempDir dir;
+    test::TempDir dir;
     auto db = ScratchDb::sqlite(dir.file(QStringLiteral("r.sq3")));
     CreateLabelTables(*db);
     ExecAll(*db, {kTypeCounter, kPart7, kVariant5Of7, QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID) VALUES (6, 2)")});
@@ -144,7 +144,7 @@ TEST(BarcodeNumberCounter, TwoNumbersBeforeSavingDifferAndTheReservationHoldsThe
 }
 
 TEST(BarcodeNumberCounter, AUsedCompleteBarcodeIsSkippedAndNoFreeNumberGivesNone) {
-    TempDir dir;
+    test::TempDir dir;
     auto db = ScratchDb::sqlite(dir.file(QStringLiteral("u.sq3")));
     CreateLabelTables(*db);
     // The counter stands before a fixed tail, so the digit run after the prefix is not
@@ -202,7 +202,7 @@ void runTwoClients(ScratchDb& db) {
 }
 
 TEST(BarcodeNumberCounter, TwoClientsNeverGetTheSameNumberSQLite) {
-    TempDir dir;
+    test::TempDir dir;
     auto db = ScratchDb::sqlite(dir.file(QStringLiteral("t.sq3")));
     CreateLabelTables(*db);
     runTwoClients(*db);

@@ -211,7 +211,7 @@ protected:
         while (q.next()) out << q.value(QStringLiteral("Bezeichnung")).toString();
         return out;
     }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> db;
 };
 

@@ -62,7 +62,7 @@ protected:
         ctx.adrText = [](const TDataSet&, qint64 id) { return id == 6 ? QStringLiteral("Kunde AG") : QString(); };
         return GenerateBarcode2DString(*db->conn, withFixed, given, ctx);
     }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> db;
     std::map<QString, std::unique_ptr<TMemDataset>> datasets;
     bool stockTab = false, kisteToggle = false;

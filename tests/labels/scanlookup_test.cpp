@@ -60,7 +60,7 @@ protected:
         seed(*db);
     }
     ScanValues values(const QStringList& elements) { return valuesOf(elements); }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> db;
 };
 

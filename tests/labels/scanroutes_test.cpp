@@ -197,7 +197,7 @@ protected:
     QString message(const QStringList& elements) {
         return QStringLiteral("[)>") + QChar(0x1E) + "06" + QChar(0x1D) + elements.join(QChar(0x1D)) + QChar(0x1E) + QChar(4);
     }
-    TempDir dir;
+    test::TempDir dir;
     std::unique_ptr<ScratchDb> db;
     Pages pages;
     Positions pp{"project", pages.calls}, pg{"device", pages.calls};

@@ -186,7 +186,7 @@ TEST_F(Mp3Import, StagedListFiltersByTypedValues) {
 }
 
 // A staged row as the writing sees it.
-class Row : public Mp3TagSource {
+class TagRow : public Mp3TagSource {
 public:
     std::map<QString, QVariant> values;
     QVariant Value(const QString& column) const override {
@@ -199,7 +199,7 @@ TEST_F(Mp3Import, StagedFileGetsOnlyTheSevenFrames) {
     const QString path = song(QStringLiteral("s.mp3"), {{"TPE1", "A"}, {"TALB", "B"}, {"TIT2", "Alt"}, {"TCOP", "(c) A"},
                                                         {"USLT", "la la"}, {"TLAN", "deu"}});
     ASSERT_TRUE(TagV1(path, {.artist = "A", .album = "B", .title = "Alt"}));
-    Row row;
+    TagRow row;
     row.values = {{"IDV2Artist", "A"}, {"IDV2Album", "B"}, {"IDV2Titel", "Neu"}, {"IDV2Track", 3}, {"IDV2Genre", "Pop"}};
     // no kind: a staged row has none, and the file is written all the same
     EXPECT_TRUE(MP3WriteStagedTags(row, path));

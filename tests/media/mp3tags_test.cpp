@@ -38,7 +38,7 @@ protected:
 QString Text(const MapRecord& r, const char* c) { return r.Value(QLatin1String(c)).toString(); }
 
 TEST(Mp3Tags, ReadsV2BeforeV1AndItsExtras) {
-    TempDir d;
+    test::TempDir d;
     const QString p = d.file(QStringLiteral("both.mp3"));
     ASSERT_TRUE(WriteSilentMp3(p, 2));
     ASSERT_TRUE(TagV1(p, {.artist = "B", .album = "V1 album", .title = "V1 title", .genre = 17}));
@@ -70,7 +70,7 @@ TEST(Mp3Tags, V1OnlyWithItsGenreByte) {
         unsigned genre;
         const char* name;
     } cases[] = {{17, "Rock"}, {0, "Blues"}, {125, "Dancehall"}, {126, ""}, {255, ""}};
-    TempDir d;
+    test::TempDir d;
     for (const Case& c : cases) {
         const QString p = d.file(QStringLiteral("v1_%1.mp3").arg(c.genre));
         ASSERT_TRUE(WriteSilentMp3(p, 1));
@@ -93,7 +93,7 @@ TEST(Mp3Tags, TrackTextsThatAreNoNumberOfOneOrMoreClear) {
         const char* trck;
         QVariant expected;
     } cases[] = {{"3/12", QVariant()}, {"0", QVariant()}, {"x", QVariant()}, {"7", QVariant(7)}, {" 12 ", QVariant(12)}};
-    TempDir d;
+    test::TempDir d;
     int i = 0;
     for (const Case& c : cases) {
         const QString p = d.file(QStringLiteral("t%1.mp3").arg(i++));
@@ -110,7 +110,7 @@ TEST(Mp3Tags, TrackTextsThatAreNoNumberOfOneOrMoreClear) {
 }
 
 TEST(Mp3Tags, BlankLyricsKeepTheRemark) {
-    TempDir d;
+    test::TempDir d;
     const QString p = d.file(QStringLiteral("l.mp3"));
     ASSERT_TRUE(WriteSilentMp3(p, 1));
     ASSERT_TRUE(TagV2(p, {{"TIT2", "x"}, {"USLT", "  "}}));
@@ -122,7 +122,7 @@ TEST(Mp3Tags, BlankLyricsKeepTheRemark) {
 }
 
 TEST(Mp3Tags, OtherFilesAssignNothing) {
-    TempDir d;
+    test::TempDir d;
     const QString ogg = d.file(QStringLiteral("song.ogg"));
     ASSERT_TRUE(WriteSilentMp3(ogg, 1));
     const QString header = d.file(QStringLiteral("noise.mp3"));
@@ -141,7 +141,7 @@ TEST(Mp3Tags, OtherFilesAssignNothing) {
 }
 
 TEST(Mp3Tags, ChangedOnlyModeAssignsNothingForAnUnchangedRecord) {
-    TempDir d;
+    test::TempDir d;
     const QString p = d.file(QStringLiteral("c.mp3"));
     ASSERT_TRUE(WriteSilentMp3(p, 59.4));
     ASSERT_TRUE(TagV2(p, {{"TPE1", "A"}, {"TIT2", "T"}, {"TRCK", "2"}}));
@@ -195,7 +195,7 @@ protected:
                       {QStringLiteral("IDV2Link"), QStringLiteral("u")}, {QStringLiteral("Bemerkung"), QStringLiteral("ly")},
                       {QStringLiteral("IDV2Encoder"), QStringLiteral("file enc")}};
     }
-    TempDir d;
+    test::TempDir d;
     QString path;
     MapRecord rec;
 };

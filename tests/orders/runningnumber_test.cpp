@@ -19,7 +19,7 @@ namespace {
 constexpr int kClientDraws = 50;
 const QString kDefault = QStringLiteral("$Dyyyy$/$Dmm$/EK######");
 
-QDateTime Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(9, 15, 0)); }
+QDateTime DayAt(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(9, 15, 0)); }
 
 TEST(RunningNumber, PatternTable) {
     const struct {
@@ -28,31 +28,31 @@ TEST(RunningNumber, PatternTable) {
         QDateTime now;
         const char* text;
     } cases[] = {
-        {"$Dyyyy$/$Dmm$/EK######", 1, Day(2024, 12, 5), "2024/12/EK000001"},
-        {"$Dyyyy$/$Dmm$/EK######", 2, Day(2024, 12, 5), "2024/12/EK000002"},
-        {"KV##-####", 42, Day(2024, 12, 5), "KV42-0042"},
-        {"EK###", 1235, Day(2024, 12, 5), "EK1235"},  // a longer number is never cut
-        {"$Da$-##", 1, Day(2025, 10, 3), "25A03-01"},
-        {"$DA$", 1, Day(2025, 10, 3), "25A03"},
-        {"x$D$y", 1, Day(2025, 10, 3), "xy"},
-        {"x$D  $y", 1, Day(2025, 10, 3), "xy"},
-        {"$Dyyyy", 1, Day(2025, 10, 3), "$Dyyyy"},  // no closing "$": stays
-        {"$A$-$A$", 1, Day(2024, 12, 24), "24C24-24C24"},
-        {"$A$", 1, Day(2009, 1, 9), "09109"},
-        {"FIX", 7, Day(2024, 12, 24), "FIX"},
-        {"$Ddd.mm.yy$ #", 3, Day(2026, 2, 1), "01.02.26 3"},
+        {"$Dyyyy$/$Dmm$/EK######", 1, DayAt(2024, 12, 5), "2024/12/EK000001"},
+        {"$Dyyyy$/$Dmm$/EK######", 2, DayAt(2024, 12, 5), "2024/12/EK000002"},
+        {"KV##-####", 42, DayAt(2024, 12, 5), "KV42-0042"},
+        {"EK###", 1235, DayAt(2024, 12, 5), "EK1235"},  // a longer number is never cut
+        {"$Da$-##", 1, DayAt(2025, 10, 3), "25A03-01"},
+        {"$DA$", 1, DayAt(2025, 10, 3), "25A03"},
+        {"x$D$y", 1, DayAt(2025, 10, 3), "xy"},
+        {"x$D  $y", 1, DayAt(2025, 10, 3), "xy"},
+        {"$Dyyyy", 1, DayAt(2025, 10, 3), "$Dyyyy"},  // no closing "$": stays
+        {"$A$-$A$", 1, DayAt(2024, 12, 24), "24C24-24C24"},
+        {"$A$", 1, DayAt(2009, 1, 9), "09109"},
+        {"FIX", 7, DayAt(2024, 12, 24), "FIX"},
+        {"$Ddd.mm.yy$ #", 3, DayAt(2026, 2, 1), "01.02.26 3"},
         // the formats as users enter them for service, cost-estimate and order numbers
-        {"RMA######", 42, Day(2024, 3, 5), "RMA000042"},
-        {"$Dyyyy$/$Dmm$/EK######", 42, Day(2024, 3, 5), "2024/03/EK000042"},
-        {"KV##-$A$", 42, Day(2024, 3, 5), "KV42-24305"},
-        {"P#", 42, Day(2024, 3, 5), "P42"},
-        {"####-##", 7, Day(2024, 3, 5), "0007-07"},
-        {"RMA######", 1234567, Day(2024, 3, 5), "RMA1234567"},
-        {"$Dyy$-$A$", 1, Day(2023, 10, 4), "23-23A04"},
-        {"A$D$B", 1, Day(2023, 10, 4), "AB"},
-        {"$Da$", 1, Day(2023, 10, 4), "23A04"},
-        {"$da$", 1, Day(2023, 10, 4), "$da$"},  // "$D" is matched with case, its part "a" without
-        {"KV######", 0, Day(2024, 3, 5), "KV000000"},
+        {"RMA######", 42, DayAt(2024, 3, 5), "RMA000042"},
+        {"$Dyyyy$/$Dmm$/EK######", 42, DayAt(2024, 3, 5), "2024/03/EK000042"},
+        {"KV##-$A$", 42, DayAt(2024, 3, 5), "KV42-24305"},
+        {"P#", 42, DayAt(2024, 3, 5), "P42"},
+        {"####-##", 7, DayAt(2024, 3, 5), "0007-07"},
+        {"RMA######", 1234567, DayAt(2024, 3, 5), "RMA1234567"},
+        {"$Dyy$-$A$", 1, DayAt(2023, 10, 4), "23-23A04"},
+        {"A$D$B", 1, DayAt(2023, 10, 4), "AB"},
+        {"$Da$", 1, DayAt(2023, 10, 4), "23A04"},
+        {"$da$", 1, DayAt(2023, 10, 4), "$da$"},  // "$D" is matched with case, its part "a" without
+        {"KV######", 0, DayAt(2024, 3, 5), "KV000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatRunningNumber(QString::fromUtf8(c.format), c.n, c.now), QString::fromUtf8(c.text)) << c.format;
@@ -77,7 +77,7 @@ protected:
         const QStringList v = db->column(QStringLiteral("SELECT %1 FROM param WHERE ParNr=11").arg(QLatin1String(column)));
         return v.join(QLatin1Char('|'));
     }
-    test::FakeClock clock{Day(2024, 12, 5)};
+    test::FakeClock clock{DayAt(2024, 12, 5)};
     test::TempDir dir;
     std::unique_ptr<test::ScratchDb> db;
 };

@@ -78,7 +78,7 @@ TEST_F(SupplierExportDb, SupplierListAndOrderNumbers) {
     EXPECT_EQ(numbers, QStringList({"", "A/1"}));
 }
 
-ExpBestNrRow Line(qint64 id, qint64 a1, const char* nr1, QVariant vpe1, qint64 a2, const char* nr2, QVariant vpe2,
+ExpBestNrRow ExportLine(qint64 id, qint64 a1, const char* nr1, QVariant vpe1, qint64 a2, const char* nr2, QVariant vpe2,
                   QVariant use = QVariant()) {
     ExpBestNrRow r;
     r.id = id;
@@ -99,15 +99,15 @@ TEST(SupplierExport, WalkTable) {
         qint64 missing;
         int stored;  // supplier choice to store, 0 none
     } cases[] = {
-        {"through 1", Line(1, A, "123-456", 10, B, "b", 1), A, false, {"123-456\t10"}, 0, 1},
-        {"not for 2 once 1 is chosen", Line(1, A, "123-456", 10, B, "b", 1, 1), B, false, {}, 0, 0},
-        {"open line for 2", Line(1, A, "123-456", 10, B, "b", 1), B, false, {"b\t1"}, 0, 2},
-        {"preselected needs a choice", Line(1, A, "123-456", 10, B, "b", 1), A, true, {}, 0, 0},
-        {"preselected 2", Line(1, A, "123-456", 10, B, "b", 1, 2), B, true, {"b\t1"}, 0, 0},
-        {"1 without number, 2 with", Line(4, A, "", 10, A, "n2", 3), A, false, {"n2\t3"}, 0, 2},
-        {"packs 0.4 missing", Line(5, A, "n", 0.4, B, "", 0), A, false, {}, 5, 0},
-        {"packs NULL missing", Line(6, A, "n", QVariant(), B, "", 0), A, false, {}, 6, 0},
-        {"packs 0.6 rounds to 1", Line(7, A, "n", 0.6, B, "", 0), A, false, {"n\t0.6"}, 0, 1},
+        {"through 1", ExportLine(1, A, "123-456", 10, B, "b", 1), A, false, {"123-456\t10"}, 0, 1},
+        {"not for 2 once 1 is chosen", ExportLine(1, A, "123-456", 10, B, "b", 1, 1), B, false, {}, 0, 0},
+        {"open line for 2", ExportLine(1, A, "123-456", 10, B, "b", 1), B, false, {"b\t1"}, 0, 2},
+        {"preselected needs a choice", ExportLine(1, A, "123-456", 10, B, "b", 1), A, true, {}, 0, 0},
+        {"preselected 2", ExportLine(1, A, "123-456", 10, B, "b", 1, 2), B, true, {"b\t1"}, 0, 0},
+        {"1 without number, 2 with", ExportLine(4, A, "", 10, A, "n2", 3), A, false, {"n2\t3"}, 0, 2},
+        {"packs 0.4 missing", ExportLine(5, A, "n", 0.4, B, "", 0), A, false, {}, 5, 0},
+        {"packs NULL missing", ExportLine(6, A, "n", QVariant(), B, "", 0), A, false, {}, 6, 0},
+        {"packs 0.6 rounds to 1", ExportLine(7, A, "n", 0.6, B, "", 0), A, false, {"n\t0.6"}, 0, 1},
     };
     for (const auto& c : cases) {
         ExpBestNrOptions o;
@@ -124,7 +124,7 @@ TEST(SupplierExport, WalkTable) {
 }
 
 TEST(SupplierExport, QuotesAndInfos) {
-    ExpBestNrRow r = Line(1, 3, "n", 10, 0, "", QVariant(), 1);
+    ExpBestNrRow r = ExportLine(1, 3, "n", 10, 0, "", QVariant(), 1);
     r.info = "Ersatz";
     r.pbez = "Netzteil";
     r.auftrag = "EK-7";

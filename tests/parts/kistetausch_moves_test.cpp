@@ -9,7 +9,7 @@ using namespace vorak;
 
 namespace {
 
-const QVariant kNull;
+const QVariant kNullValue;
 
 TKisteFach Place(qint64 box, const QVariant& nr, const QVariant& x, const QVariant& y, const QVariant& z) {
     return FachFromValues(box, QStringLiteral("Box"), nr, x, y, z);
@@ -27,9 +27,9 @@ TEST(BoxMove, ValueAndConditionRules) {
     EXPECT_EQ(FachSetValue(false, 0), QStringLiteral("0"));
     EXPECT_EQ(FachCondition(true, 7), QStringLiteral(" IS NULL"));
     EXPECT_EQ(FachCondition(false, 0), QStringLiteral("=0"));
-    EXPECT_TRUE(FachLagerNrIsNull(Place(1, QString(), kNull, kNull, kNull)));
-    EXPECT_TRUE(FachLagerNrIsNull(Place(1, kNull, kNull, kNull, kNull)));
-    EXPECT_FALSE(FachLagerNrIsNull(Place(1, QStringLiteral("A1"), kNull, kNull, kNull)));
+    EXPECT_TRUE(FachLagerNrIsNull(Place(1, QString(), kNullValue, kNullValue, kNullValue)));
+    EXPECT_TRUE(FachLagerNrIsNull(Place(1, kNullValue, kNullValue, kNullValue, kNullValue)));
+    EXPECT_FALSE(FachLagerNrIsNull(Place(1, QStringLiteral("A1"), kNullValue, kNullValue, kNullValue)));
 }
 
 TEST(BoxMove, RemoveStatements) {
@@ -48,11 +48,11 @@ TEST(BoxMove, RenameStatement) {
         QString sql;
     };
     const Case cases[] = {
-        {"set values to NULL ones, old box 5", Place(5, QStringLiteral("A1"), 2, kNull, 0), Place(5, kNull, kNull, 3, kNull),
+        {"set values to NULL ones, old box 5", Place(5, QStringLiteral("A1"), 2, kNullValue, 0), Place(5, kNullValue, kNullValue, 3, kNullValue),
          QStringLiteral("UPDATE bauteilkiste SET \nLagerNr=NULL \n, LagerPosX=NULL \n, LagerPosY=3\n, LagerPosZ=NULL \n"
                         "WHERE Kiste_ID=5\nAND LagerNr= :LagerNr2 \nAND LagerPosX=2\nAND LagerPosY IS NULL \n"
                         "AND LagerPosZ=0")},
-        {"NULL values to set ones, old box 0", Place(0, kNull, kNull, kNull, kNull), Place(0, QStringLiteral("B2"), 1, kNull, kNull),
+        {"NULL values to set ones, old box 0", Place(0, kNullValue, kNullValue, kNullValue, kNullValue), Place(0, QStringLiteral("B2"), 1, kNullValue, kNullValue),
          QStringLiteral("UPDATE bauteilkiste SET \nLagerNr= :LagerNr1 \n, LagerPosX=1\n, LagerPosY=NULL \n, LagerPosZ=NULL \n"
                         "WHERE (Kiste_ID=0 OR Kiste_ID IS NULL)\nAND LagerNr IS NULL \nAND LagerPosX IS NULL \n"
                         "AND LagerPosY IS NULL \nAND LagerPosZ IS NULL ")},
@@ -64,32 +64,32 @@ TEST(BoxMove, RenameStatement) {
 }
 
 TEST(BoxMove, MoveContentStatement) {
-    const TKisteFach target = Place(7, QStringLiteral("C3"), kNull, 4, kNull);
-    EXPECT_EQ(KisteTauschMoveSQL(Place(5, QStringLiteral("A1"), 2, kNull, kNull), target),
+    const TKisteFach target = Place(7, QStringLiteral("C3"), kNullValue, 4, kNullValue);
+    EXPECT_EQ(KisteTauschMoveSQL(Place(5, QStringLiteral("A1"), 2, kNullValue, kNullValue), target),
               QStringLiteral("UPDATE bauteilkiste\nSET LagerNr= :LagerNr1 ,\nKiste_ID=7\n, LagerPosX=NULL \n, LagerPosY=4\n"
                              ", LagerPosZ=NULL \nWHERE Kiste_ID=5\nAND LagerNr= :LagerNr2 \nAND LagerPosX=2\n"
                              "AND LagerPosY IS NULL \nAND LagerPosZ IS NULL "));
     // from "*": every row without a box, whatever its compartment values; to no box
-    EXPECT_EQ(KisteTauschMoveSQL(Place(0, QStringLiteral("A1"), 2, kNull, kNull), Place(0, QString(), kNull, kNull, kNull)),
+    EXPECT_EQ(KisteTauschMoveSQL(Place(0, QStringLiteral("A1"), 2, kNullValue, kNullValue), Place(0, QString(), kNullValue, kNullValue, kNullValue)),
               QStringLiteral("UPDATE bauteilkiste\nSET LagerNr=NULL,\nKiste_ID=0\n, LagerPosX=NULL \n, LagerPosY=NULL \n"
                              ", LagerPosZ=NULL \nWHERE (Kiste_ID=0 OR Kiste_ID IS NULL)"));
 }
 
 TEST(BoxMove, DragStatements) {
     QString old = QStringLiteral("stale");
-    EXPECT_EQ(KisteTauschDragFachSQL(Place(4, QString(), 1, kNull, kNull), Place(-1, kNull, kNull, kNull, kNull), &old),
+    EXPECT_EQ(KisteTauschDragFachSQL(Place(4, QString(), 1, kNullValue, kNullValue), Place(-1, kNullValue, kNullValue, kNullValue, kNullValue), &old),
               QStringLiteral("UPDATE bauteilkiste\nSET LagerNr=NULL,\n LagerPosX=NULL,\n LagerPosY=NULL,\n LagerPosZ=NULL,\n"
                              " Kiste_ID=NULL\nWHERE Kiste_ID = 4\n AND (LagerNr = :LagerNr2 OR LagerNr IS NULL)\n"
                              " AND LagerPosX=1\n AND LagerPosY IS NULL\n AND LagerPosZ IS NULL"));
     EXPECT_EQ(old, QStringLiteral(""));
     EXPECT_FALSE(old.isNull()) << "bound as the empty text";
-    EXPECT_EQ(KisteTauschDragFachSQL(Place(4, QStringLiteral("A1"), kNull, kNull, 2), Place(6, QStringLiteral("A1"), kNull, kNull, 2), &old),
+    EXPECT_EQ(KisteTauschDragFachSQL(Place(4, QStringLiteral("A1"), kNullValue, kNullValue, 2), Place(6, QStringLiteral("A1"), kNullValue, kNullValue, 2), &old),
               QStringLiteral("UPDATE bauteilkiste\nSET LagerNr= :LagerNr1 ,\n LagerPosX=NULL,\n LagerPosY=NULL,\n LagerPosZ=2,\n"
                              " Kiste_ID=6\nWHERE Kiste_ID = 4\n AND (LagerNr = :LagerNr2 )\n"
                              " AND LagerPosX IS NULL\n AND LagerPosY IS NULL\n AND LagerPosZ=2"));
     EXPECT_EQ(old, QStringLiteral("A1"));
     // a content row: an empty LagerNr is NULL, a null-flagged one with text keeps its text
-    EXPECT_EQ(KisteTauschDragRowSQL(Place(3, QString(), 5, kNull, kNull), 42),
+    EXPECT_EQ(KisteTauschDragRowSQL(Place(3, QString(), 5, kNullValue, kNullValue), 42),
               QStringLiteral("UPDATE bauteilkiste\nSET LagerNr=NULL,\n LagerPosX=5,\n LagerPosY=NULL,\n LagerPosZ=NULL,\n"
                              " Kiste_ID=3\nWHERE ID = 42"));
 }

@@ -8,30 +8,30 @@ using namespace vorak;
 
 namespace {
 
-const QVariant kNull;
+const QVariant kNoValue;
 
 TEST(KisteTausch, SamePlaceComparesValuesAndWhichAreEmpty) {
-    const TKisteFach a3 = FachFromValues(4, QStringLiteral("Box 4"), QStringLiteral("A3"), 2, kNull, kNull);
+    const TKisteFach a3 = FachFromValues(4, QStringLiteral("Box 4"), QStringLiteral("A3"), 2, kNoValue, kNoValue);
     struct Case {
         const char* what;
         TKisteFach other;
         bool same;
     };
     const Case cases[] = {
-        {"same place, other box name", FachFromValues(4, QStringLiteral("x"), QStringLiteral("A3"), 2, kNull, kNull), true},
-        {"other box", FachFromValues(5, QStringLiteral("Box 4"), QStringLiteral("A3"), 2, kNull, kNull), false},
-        {"other compartment", FachFromValues(4, QString(), QStringLiteral("A4"), 2, kNull, kNull), false},
-        {"other X", FachFromValues(4, QString(), QStringLiteral("A3"), 3, kNull, kNull), false},
-        {"Y 0 instead of empty", FachFromValues(4, QString(), QStringLiteral("A3"), 2, 0, kNull), false},
-        {"Z 0 instead of empty", FachFromValues(4, QString(), QStringLiteral("A3"), 2, kNull, 0), false},
+        {"same place, other box name", FachFromValues(4, QStringLiteral("x"), QStringLiteral("A3"), 2, kNoValue, kNoValue), true},
+        {"other box", FachFromValues(5, QStringLiteral("Box 4"), QStringLiteral("A3"), 2, kNoValue, kNoValue), false},
+        {"other compartment", FachFromValues(4, QString(), QStringLiteral("A4"), 2, kNoValue, kNoValue), false},
+        {"other X", FachFromValues(4, QString(), QStringLiteral("A3"), 3, kNoValue, kNoValue), false},
+        {"Y 0 instead of empty", FachFromValues(4, QString(), QStringLiteral("A3"), 2, 0, kNoValue), false},
+        {"Z 0 instead of empty", FachFromValues(4, QString(), QStringLiteral("A3"), 2, kNoValue, 0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(SamePlace(a3, c.other), c.same);
     }
     // an empty compartment number is not a missing one
-    EXPECT_FALSE(SamePlace(FachFromValues(4, QString(), QString(), 1, kNull, kNull),
-                           FachFromValues(4, QString(), kNull, 1, kNull, kNull)));
+    EXPECT_FALSE(SamePlace(FachFromValues(4, QString(), QString(), 1, kNoValue, kNoValue),
+                           FachFromValues(4, QString(), kNoValue, 1, kNoValue, kNoValue)));
 }
 
 TEST(KisteTausch, ContentStatementOfANode) {
@@ -44,14 +44,14 @@ TEST(KisteTausch, ContentStatementOfANode) {
     EXPECT_EQ(param, QString());
     EXPECT_TRUE(KisteTauschInhaltSQL(-1, nullptr, nullptr).contains(QStringLiteral("WHERE (k.Kiste_ID IS NULL OR k.Kiste_ID=0) ")));
 
-    const TKisteFach a3 = FachFromValues(4, QString(), QStringLiteral("A3"), 2, kNull, 7);
+    const TKisteFach a3 = FachFromValues(4, QString(), QStringLiteral("A3"), 2, kNoValue, 7);
     const QString fach = KisteTauschInhaltSQL(4, &a3, &param);
     EXPECT_TRUE(fach.contains(QStringLiteral("AND (k.LagerNr = :LagerNr  )\nAND (k.LagerPosX = 2) \n"
                                              "AND (k.LagerPosY IS NULL) \nAND (k.LagerPosZ = 7) ")))
         << fach.toStdString();
     EXPECT_EQ(param, QStringLiteral("A3"));
     // a compartment given by positions only also takes rows whose number is NULL
-    const TKisteFach xy = FachFromValues(4, QString(), QString(), 1, 1, kNull);
+    const TKisteFach xy = FachFromValues(4, QString(), QString(), 1, 1, kNoValue);
     EXPECT_TRUE(KisteTauschInhaltSQL(4, &xy, &param).contains(QStringLiteral("AND (k.LagerNr = :LagerNr  OR k.LagerNr IS NULL)")));
 }
 
@@ -86,8 +86,8 @@ TEST(KisteTausch, OpenerPositionsByWhereItWasClicked) {
         bool hasFach;
         QStringList calls;
     };
-    const TKisteFach a3 = FachFromValues(4, QString(), QStringLiteral("A3"), kNull, kNull, kNull);
-    const TKisteFach none = FachFromValues(0, QString(), QStringLiteral("A3"), kNull, kNull, kNull);
+    const TKisteFach a3 = FachFromValues(4, QString(), QStringLiteral("A3"), kNoValue, kNoValue, kNoValue);
+    const TKisteFach none = FachFromValues(0, QString(), QStringLiteral("A3"), kNoValue, kNoValue, kNoValue);
     const Case cases[] = {
         {"boxes page", {true, 4, 0, 0, 0, std::nullopt}, true, {"box 4"}},
         {"part without variant", {false, 0, 1, 0, 0, std::nullopt}, true, {"BID 1"}},

@@ -15,7 +15,7 @@ using namespace vorak;
 
 namespace {
 
-const QString kOhm = QString::fromUtf8("R [Ω]");
+const QString kSearchOhm = QString::fromUtf8("R [Ω]");
 
 TTecDataCriterion criterion(const QString& name, bool number, const char* von, const char* gleich, const char* bis,
                             int row = 0) {
@@ -66,10 +66,10 @@ TEST(TecDataSql, ConditionsPerDatabaseType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << (c.number ? " number" : " text"));
-        const TTecDataSql s = TecDataCriterionSQL(c.type, criterion(kOhm, c.number, "1", "2", "3", 3), "l.");
+        const TTecDataSql s = TecDataCriterionSQL(c.type, criterion(kSearchOhm, c.number, "1", "2", "3", 3), "l.");
         EXPECT_EQ(s.text, c.expected);
         EXPECT_EQ(s.lines.size(), c.expected.isEmpty() ? 0 : 3);
-        EXPECT_EQ(TecDataTestAktiv(c.type, criterion(kOhm, c.number, "1", "", "", 3)), !c.expected.isEmpty());
+        EXPECT_EQ(TecDataTestAktiv(c.type, criterion(kSearchOhm, c.number, "1", "", "", 3)), !c.expected.isEmpty());
     }
 }
 
@@ -85,20 +85,20 @@ TEST(TecDataSql, BoundValuesAndPaths) {
         {0, true, " 4,7k ", "", "x", {{"TCV0", 4700.0}, {"TCB0", 0.0}, {"TDP0", QString::fromUtf8("$.\"R [Ω]\"")}}},
         {1, true, "", "0.5", "", {{"TCG0", 0.5}, {"TDP0", QString::fromUtf8("$.\"R [Ω]\"")}}},
         // PostgreSQL binds the bare name
-        {3, false, "a", "", "", {{"TCV0", "a"}, {"TDP0", kOhm}}},
+        {3, false, "a", "", "", {{"TCV0", "a"}, {"TDP0", kSearchOhm}}},
         // the user's % and _ are literal, * is the wildcard
         {4, false, "", "1N4_4*%", "", {{"TCG0", "1N4\\_4%\\%"}, {"TDP0", QString::fromUtf8("$.\"R [Ω]\"")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const TTecDataSql s = TecDataCriterionSQL(c.type, criterion(kOhm, c.number, c.von, c.gleich, c.bis), "");
+        const TTecDataSql s = TecDataCriterionSQL(c.type, criterion(kSearchOhm, c.number, c.von, c.gleich, c.bis), "");
         EXPECT_EQ(s.params, c.params);
     }
 }
 
 TEST(TecDataSql, SelectExpressionPerType) {
-    const TTecDataCriterion num = criterion(kOhm, true, "", "", "", 2);
-    const TTecDataCriterion txt = criterion(kOhm, false, "", "", "", 2);
+    const TTecDataCriterion num = criterion(kSearchOhm, true, "", "", "", 2);
+    const TTecDataCriterion txt = criterion(kSearchOhm, false, "", "", "", 2);
     const struct {
         int type;
         QString number, text;
@@ -130,11 +130,11 @@ TEST(TecDataSearchRow, NothingWithoutParameterBoundsOrActivity) {
         const char* what;
         TTecDataCriterion c;
     };
-    TTecDataCriterion inactive = criterion(kOhm, true, "1", "", "");
+    TTecDataCriterion inactive = criterion(kSearchOhm, true, "1", "", "");
     inactive.Aktiv = false;
     const Case cases[] = {
         {"no parameter", criterion("", true, "1", "2", "3")},
-        {"all bounds blank", criterion(kOhm, true, " ", "", "  ")},
+        {"all bounds blank", criterion(kSearchOhm, true, " ", "", "  ")},
         {"not active", inactive},
     };
     for (const Case& c : cases) {

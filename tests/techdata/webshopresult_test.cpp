@@ -14,13 +14,13 @@ using vorak::test::FakeHttpServer;
 
 namespace {
 
-OrderedJson Json(const QString& text) {
+OrderedJson ShopJson(const QString& text) {
     std::optional<OrderedJson> v = ParseOrderedJson(text);
     EXPECT_TRUE(v.has_value()) << text.toStdString();
     return v.value_or(OrderedJson());
 }
 OrderedJson JsonFixture(const char* name) {
-    return Json(QString::fromUtf8(FakeHttpServer::fixture(QStringLiteral("web/") + QLatin1String(name))));
+    return ShopJson(QString::fromUtf8(FakeHttpServer::fixture(QStringLiteral("web/") + QLatin1String(name))));
 }
 QDomDocument XmlFixture(const char* name) {
     QDomDocument doc;
@@ -30,7 +30,7 @@ QDomDocument XmlFixture(const char* name) {
 
 // A Farnell reply with one product whose members are given.
 OrderedJson FarnellProduct(const QString& members) {
-    return Json(QStringLiteral(R"({"premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": [{%1}]}})")
+    return ShopJson(QStringLiteral(R"({"premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": [{%1}]}})")
                     .arg(members));
 }
 
@@ -108,7 +108,7 @@ TEST_F(ReplyMapping, FarnellPriceElementsNeedFromToAndCost) {
 TEST_F(ReplyMapping, FarnellReplyShapes) {
     // a count other than "1": "No data", texts and boxes still set (empty), the check still runs
     TWebShopResult r = MapFarnellReply(
-        Json(R"({"premierFarnellPartNumberReturn": {"numberOfResults": "2", "products": [{"displayName": "x"}]}})"), {"1"});
+        ShopJson(R"({"premierFarnellPartNumberReturn": {"numberOfResults": "2", "products": [{"displayName": "x"}]}})"), {"1"});
     EXPECT_TRUE(r.Mapped);
     EXPECT_EQ(r.StatusText, "No data");
     EXPECT_TRUE(r.StatusVisible());
@@ -117,13 +117,13 @@ TEST_F(ReplyMapping, FarnellReplyShapes) {
     EXPECT_EQ(r.Diagnostics, (QStringList{"iMengeVPE: 1", "iMengeDiv: 1"}));
 
     // the root member second: tree only
-    r = MapFarnellReply(Json(R"({"x": 1, "premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": []}})"),
+    r = MapFarnellReply(ShopJson(R"({"x": 1, "premierFarnellPartNumberReturn": {"numberOfResults": 1, "products": []}})"),
                         {"1"});
     EXPECT_FALSE(r.Mapped);
     EXPECT_TRUE(r.Prices.empty());
     EXPECT_TRUE(r.Diagnostics.isEmpty());
 
-    for (const char* other : {"[]", "null", R"("text")", "{}"}) EXPECT_FALSE(MapFarnellReply(Json(other), {"1"}).Mapped);
+    for (const char* other : {"[]", "null", R"("text")", "{}"}) EXPECT_FALSE(MapFarnellReply(ShopJson(other), {"1"}).Mapped);
 }
 
 TEST_F(ReplyMapping, FarnellDiscontinuedWithoutPrices) {
@@ -256,7 +256,7 @@ TEST_F(ReplyMapping, DigiKeyMembersOfOtherTypesAreSkipped) {
                           Case{R"("QuantityAvailable": 17, "ProductStatus": {"Status": "Obsolete"})", false, false, "17",
                                "Obsolete"},
                           Case{R"("ProductStatus": "Obsolete")", false, false, "", ""}}) {
-        const TWebShopResult r = MapDigiKeyReply(Json(QStringLiteral(R"({"Product": {%1}})").arg(QLatin1String(c.product))),
+        const TWebShopResult r = MapDigiKeyReply(ShopJson(QStringLiteral(R"({"Product": {%1}})").arg(QLatin1String(c.product))),
                                                  {"N"}, "N", 3, 4);
         EXPECT_EQ(r.Discontinued, c.discontinued) << c.product;
         EXPECT_EQ(r.EndOfLife, c.endOfLife) << c.product;
@@ -266,14 +266,14 @@ TEST_F(ReplyMapping, DigiKeyMembersOfOtherTypesAreSkipped) {
         EXPECT_EQ(r.MengeDiv, 4);
     }
     // without a usable product the boxes are still decided (all off) and the check runs
-    const TWebShopResult r = MapDigiKeyReply(Json(R"({"Product": []})"), {"N"}, "N", 1, 1);
+    const TWebShopResult r = MapDigiKeyReply(ShopJson(R"({"Product": []})"), {"N"}, "N", 1, 1);
     EXPECT_TRUE(r.Mapped);
     EXPECT_FALSE(r.Boxes.HerstellerBez.checked);
 }
 
 TEST_F(ReplyMapping, DigiKeyNumbersAddedOnceIgnoringCase) {
     const TWebShopResult r = MapDigiKeyReply(
-        Json(R"({"Product": {"ProductVariations": [
+        ShopJson(R"({"Product": {"ProductVariations": [
             {"DigiKeyProductNumber": " abc-nd ", "StandardPricing": [{"BreakQuantity": 1, "UnitPrice": 1}]},
             {"DigiKeyProductNumber": "NOPRICE-ND"},
             {"DigiKeyProductNumber": "X-ND", "StandardPricing": []}]}})"),
@@ -324,20 +324,20 @@ void Dump(const TReplyNode& n, int depth, QStringList& out) {
 
 TEST(JsonTree, MembersInReplyOrderWithTypeImages) {
     QStringList lines;
-    for (const TReplyNode& n : JsonReplyTree(Json(R"({"z": 1, "b": [true, null], "a": {"s": "x"}, "e": {}})"))) Dump(n, 0, lines);
+    for (const TReplyNode& n : JsonReplyTree(ShopJson(R"({"z": 1, "b": [true, null], "a": {"s": "x"}, "e": {}})"))) Dump(n, 0, lines);
     EXPECT_EQ(lines, (QStringList{"z (8)", "  1 (-1)", "b (5)", "  0 (7)", "    true (-1)", "  1 (6)", "    null (6)",
                                   "a (4)", "  s (9)", "    x (-1)", "e (4)"}));
 }
 
 TEST(JsonTree, ScalarsAtTheTopAndDeepNesting) {
-    std::vector<TReplyNode> top = JsonReplyTree(Json(R"("text")"));
+    std::vector<TReplyNode> top = JsonReplyTree(ShopJson(R"("text")"));
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].text, "text");
-    EXPECT_EQ(JsonReplyTree(Json("[]")).size(), 0u);
+    EXPECT_EQ(JsonReplyTree(ShopJson("[]")).size(), 0u);
 
     // nesting far below any reply's stops at the limit instead of exhausting the stack
     const QString deep = QString(1000, QLatin1Char('[')) + QString(1000, QLatin1Char(']'));
-    top = JsonReplyTree(Json(deep));
+    top = JsonReplyTree(ShopJson(deep));
     int depth = 0;
     for (const TReplyNode* n = top.empty() ? nullptr : &top[0]; n; n = n->children.empty() ? nullptr : &n->children[0])
         ++depth;

@@ -8,7 +8,7 @@ using namespace vorak;
 
 namespace {
 
-using Kind = ScanCollector::Kind;
+using ScanKind = ScanCollector::Kind;
 const QChar kStart(char16_t(1));
 const QDateTime t0(QDate(2026, 3, 14), QTime(10, 30, 0));
 
@@ -16,13 +16,13 @@ QDateTime at(int ms) { return t0.addMSecs(ms); }
 
 TEST(ScanBuffer, ScannerBurstIsCollectedWhole) {
     ScanCollector s;
-    EXPECT_EQ(s.offer(kStart, at(0)).kind, Kind::Pending);
+    EXPECT_EQ(s.offer(kStart, at(0)).kind, ScanKind::Pending);
     EXPECT_TRUE(s.check(QLatin1Char('A')));  // other windows forward while the #1 is held
     int t = 0;
     for (QChar c : QStringLiteral("A12345")) {
         t += 10;
         const ScanCollector::Result r = s.offer(c, at(t));
-        EXPECT_EQ(r.kind, Kind::Collected) << c.toLatin1();
+        EXPECT_EQ(r.kind, ScanKind::Collected) << c.toLatin1();
         EXPECT_FALSE(r.releasePending);
     }
     EXPECT_EQ(s.buffer(), QString(kStart) + QStringLiteral("A12345"));
@@ -46,7 +46,7 @@ TEST(ScanBuffer, HeldCtrlAIsHandedBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScanCollector s;
-        ASSERT_EQ(s.offer(kStart, at(0)).kind, Kind::Pending);
+        ASSERT_EQ(s.offer(kStart, at(0)).kind, ScanKind::Pending);
         int released = 0;
         if (c.viaTimer) {
             EXPECT_FALSE(s.pendingDue(at(ScanCollector::kScannerGapMs - 1)));
@@ -55,7 +55,7 @@ TEST(ScanBuffer, HeldCtrlAIsHandedBack) {
         }
         if (c.gapMs >= 0) {
             const ScanCollector::Result r = s.offer(c.next, at(c.gapMs));
-            EXPECT_EQ(r.kind, Kind::Pass);
+            EXPECT_EQ(r.kind, ScanKind::Pass);
             released += r.releasePending ? 1 : 0;
         }
         EXPECT_EQ(released, 1);
@@ -69,7 +69,7 @@ TEST(ScanBuffer, CtrlAHeldDownNeverStartsAScan) {
     int released = 0;
     for (int i = 0; i < 5; ++i) {
         const ScanCollector::Result r = s.offer(kStart, at(33 * i));
-        EXPECT_EQ(r.kind, Kind::Pending);
+        EXPECT_EQ(r.kind, ScanKind::Pending);
         released += r.releasePending ? 1 : 0;
     }
     released += s.pendingDue(at(33 * 4 + ScanCollector::kScannerGapMs)) ? 1 : 0;
@@ -82,9 +82,9 @@ TEST(ScanBuffer, GapOfMoreThanASecondStartsAfresh) {
     s.offer(kStart, at(0));
     s.offer(QLatin1Char('A'), at(10));
     // within a second the scan goes on, even slowly
-    EXPECT_EQ(s.offer(QLatin1Char('1'), at(1010)).kind, Kind::Collected);
+    EXPECT_EQ(s.offer(QLatin1Char('1'), at(1010)).kind, ScanKind::Collected);
     // 1.5 s later: the buffer is emptied and the character is an ordinary one
-    EXPECT_EQ(s.offer(QLatin1Char('A'), at(2510)).kind, Kind::Pass);
+    EXPECT_EQ(s.offer(QLatin1Char('A'), at(2510)).kind, ScanKind::Pass);
     EXPECT_TRUE(s.buffer().isEmpty());
     EXPECT_FALSE(s.check(QLatin1Char('A')));
     // a #1 after such a gap is held again, not appended
@@ -97,11 +97,11 @@ TEST(ScanBuffer, OrdersScannerOpensWithBracketOrGreater) {
     struct Case {
         QChar c;
         bool scannerDown;
-        Kind expected;
+        ScanKind expected;
     };
     const Case cases[] = {
-        {QLatin1Char('['), true, Kind::Collected}, {QLatin1Char('>'), true, Kind::Collected},
-        {QLatin1Char('['), false, Kind::Pass},     {QLatin1Char('a'), true, Kind::Pass},
+        {QLatin1Char('['), true, ScanKind::Collected}, {QLatin1Char('>'), true, ScanKind::Collected},
+        {QLatin1Char('['), false, ScanKind::Pass},     {QLatin1Char('a'), true, ScanKind::Pass},
     };
     for (const Case& c : cases) {
         ScanCollector s;
@@ -110,7 +110,7 @@ TEST(ScanBuffer, OrdersScannerOpensWithBracketOrGreater) {
     // a buffer emptied by the gap does not reopen with "["
     ScanCollector s;
     s.offer(QLatin1Char('['), at(0), true);
-    EXPECT_EQ(s.offer(QLatin1Char('['), at(1500), true).kind, Kind::Pass);
+    EXPECT_EQ(s.offer(QLatin1Char('['), at(1500), true).kind, ScanKind::Pass);
 }
 
 TEST(ScanBuffer, DecodingEmptiedBufferEndsTheScan) {
@@ -118,7 +118,7 @@ TEST(ScanBuffer, DecodingEmptiedBufferEndsTheScan) {
     s.offer(kStart, at(0));
     s.offer(QLatin1Char('A'), at(10));
     s.setBuffer(QString());  // the decoding took it
-    EXPECT_EQ(s.offer(QLatin1Char('b'), at(20)).kind, Kind::Pass);
+    EXPECT_EQ(s.offer(QLatin1Char('b'), at(20)).kind, ScanKind::Pass);
 }
 
 }  // namespace

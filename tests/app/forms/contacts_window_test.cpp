@@ -557,7 +557,7 @@ TEST_F(ContactFrame, AbortOfANewRowDeletesItsPictures) {
 TEST_F(ContactFrame, PrintWritesThePrivateListAndOpensIt) {
     openFrame({kWartung});
     frameClick(f, "spAKPrint");
-    const QString file = TempDir + QStringLiteral("Adresse_ServiceWartung_Werkstatt.htm");
+    const QString file = vorak::TempDir + QStringLiteral("Adresse_ServiceWartung_Werkstatt.htm");
     ASSERT_EQ(browsed, QStringList{file});
     QFile html(file);
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));

@@ -25,9 +25,9 @@ using test::ProjektFixture;
 namespace {
 
 // (the search text the user typed: "modul*")
-class ScriptedPicker : public test::PartPickerFake {
+class EstimatePicker : public test::PartPickerFake {
 public:
-    ScriptedPicker() : PartPickerFake(QStringLiteral("modul*")) {}
+    EstimatePicker() : PartPickerFake(QStringLiteral("modul*")) {}
 };
 
 class CostEstimateWindow : public test::MainWindowTest {
@@ -218,7 +218,7 @@ TEST_F(CostEstimateWindow, RenumberAndPrices) {
 }
 
 TEST_F(CostEstimateWindow, PartPickerAndPositionLink) {
-    ScriptedPicker picker;
+    EstimatePicker picker;
     openNetzteil();
     AuswahlPicker::setInstance(&picker);
     showTab("pgPKost", "tabPKPos");

@@ -22,7 +22,7 @@ using namespace vorak;
 
 namespace {
 
-const QString kUnknownStock = QStringLiteral(
+const QString kRoadUnknownStock = QStringLiteral(
     "Es sind Bauteile ohne bekanntem Lagerbestand in der Liste. Wollen Sie diese Bauteile ebenfall mit bestellen?");
 
 class DemoRoad : public test::ProjectCheckWindowTest {
@@ -81,7 +81,7 @@ TEST_F(StockCheckDemo, DemoProjectAndItsMissingPart) {
     const int before = value(QStringLiteral("SELECT MAX(ID) FROM bestellen")).toInt();
     dialogs_.yesAnswers = {true, false};
     press(*w, "btnBestellBauteilAll");
-    EXPECT_EQ(dialogs_.questions.count(kUnknownStock), 1);
+    EXPECT_EQ(dialogs_.questions.count(kRoadUnknownStock), 1);
     EXPECT_EQ(table(QStringLiteral("SELECT Menge, Projekt_ID FROM bestellen WHERE ID > %1").arg(before)),
               QStringList{QStringLiteral("4|1")});
 }

@@ -44,7 +44,7 @@ public:
 };
 
 // The desktop as the program asks it to open things.
-class RecordingLauncher : public ExternalLauncher {
+class DocLauncher : public ExternalLauncher {
 public:
     bool startDetached(const QString& program, const QStringList&) override {
         started << program;
@@ -387,7 +387,7 @@ TEST_F(DocFilterWindow, TargetDirectoryChosenAndOpened) {
     ASSERT_EQ(dialogs_.directoryStarts.size(), 1);
     click("spPDSave");
     EXPECT_FALSE(value(QStringLiteral("SELECT DirZiel FROM doku WHERE ID=5")).toString().isEmpty());
-    RecordingLauncher launcher;
+    DocLauncher launcher;
     ExternalLauncher::setInstance(&launcher);
     exec(QStringLiteral("UPDATE doku SET DirZiel='%1' WHERE ID=5").arg(dir_.path()));
     ASSERT_TRUE(CallHandler(frm_, QStringLiteral("DoOpenDoku"), nullptr));

@@ -40,8 +40,8 @@ protected:
     }
     // The list at /list; the window opened through the main window's routine.
     TfrmVersion* open(FakeHttpServer& server, const QByteArray& list) {
-        TempDir = dir_.file(QStringLiteral("tmp/"));
-        QDir().mkpath(TempDir);
+        vorak::TempDir = dir_.file(QStringLiteral("tmp/"));
+        QDir().mkpath(vorak::TempDir);
         server.route("GET", "/list", {200, {}, list});
         VersionCheckURL = server.base() + QStringLiteral("/list");
         EXPECT_TRUE(CallHandler(frm_, QStringLiteral("btnInfoVersionClick"), nullptr));
@@ -95,7 +95,7 @@ TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHt
         ASSERT_TRUE(w->memVersion->Locate(QStringLiteral("Bezeichnung"), QString::fromLatin1(c.title))) << c.title;
         const int messages = int(dialogs_.messages.size());
         w->btnSaveClick();
-        const QString target = TempDir + QLatin1String(c.file);
+        const QString target = vorak::TempDir + QLatin1String(c.file);
         EXPECT_EQ(QFile::exists(target), c.saved) << c.title;
         EXPECT_EQ(w->memVersion->FieldByName(QStringLiteral("Status"))->AsInteger(), c.saved ? 1 : 0) << c.title;
         if (c.message) {
@@ -109,7 +109,7 @@ TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHt
                 << c.title;
         }
     }
-    QFile f(TempDir + QStringLiteral("1.1_good.tgz"));
+    QFile f(vorak::TempDir + QStringLiteral("1.1_good.tgz"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), good);
     EXPECT_EQ(w->memVersion->FieldByName(QStringLiteral("Größe"))->AsString(), QStringLiteral("0 Byte"));
@@ -118,7 +118,7 @@ TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHt
     w->close();
     QTRY_VERIFY(frmVersion().isNull());
     ASSERT_FALSE(launcher.opened.isEmpty());
-    EXPECT_TRUE(launcher.opened.last().contains(QDir(TempDir).dirName()));
+    EXPECT_TRUE(launcher.opened.last().contains(QDir(vorak::TempDir).dirName()));
 }
 
 TEST_F(VersionWindowUi, AFailedListAsksOnceAndTheRowsAreColouredByState) {
@@ -126,7 +126,7 @@ TEST_F(VersionWindowUi, AFailedListAsksOnceAndTheRowsAreColouredByState) {
     FakeHttpServer server(FakeHttpServer::Mode::Tls);
     {
         server.route("GET", "/none", {404, {}, "missing"});
-        TempDir = dir_.file(QStringLiteral("tmp/"));
+        vorak::TempDir = dir_.file(QStringLiteral("tmp/"));
         VersionCheckURL = server.base() + QStringLiteral("/none");
         EXPECT_TRUE(CallHandler(frm_, QStringLiteral("btnInfoVersionClick"), nullptr));
         ASSERT_FALSE(frmVersion().isNull());

@@ -30,13 +30,13 @@ using namespace vorak::test;
 
 namespace {
 
-class KeptRecording : public RecordingLabelDevice {
+class KeptInfoRecording : public RecordingLabelDevice {
 public:
-    explicit KeptRecording(std::vector<std::vector<LabelOp>>* jobs) : RecordingLabelDevice(300, 300), jobs_(jobs) {
+    explicit KeptInfoRecording(std::vector<std::vector<LabelOp>>* jobs) : RecordingLabelDevice(300, 300), jobs_(jobs) {
         const int w = int(62 * 300 / 25.4);
         setPaper(QRect(0, 0, w + 20, 3000), QRect(10, 0, w, 3000));
     }
-    ~KeptRecording() override {
+    ~KeptInfoRecording() override {
         if (jobs > 0) jobs_->push_back(ops);
     }
 
@@ -64,7 +64,7 @@ protected:
     }
     void SetUp() override {
         TypeTreeWindowTest::SetUp();
-        SetLabelSheetDevice([this] { return std::make_unique<KeptRecording>(&jobs); });
+        SetLabelSheetDevice([this] { return std::make_unique<KeptInfoRecording>(&jobs); });
         Dialogs::setPrintDialogRunner([this](LabelDevice&) { return printAnswer; });
     }
     void TearDown() override {

@@ -90,13 +90,13 @@ TEST_F(LabelDialogWindow, PartsPageButtonOpensTheDialogAndAPrintStoresTheSetting
 }
 
 // A recording printer whose drawing outlives the run.
-class KeptRecording : public RecordingLabelDevice {
+class KeptLabelRecording : public RecordingLabelDevice {
 public:
-    KeptRecording(std::vector<LabelOp>* keep, QSize mm) : RecordingLabelDevice(254, 254), keep_(keep) {
+    KeptLabelRecording(std::vector<LabelOp>* keep, QSize mm) : RecordingLabelDevice(254, 254), keep_(keep) {
         const QRect paper(0, 0, mm.width() * 10, mm.height() * 10);
         setPaper(paper, paper);
     }
-    ~KeptRecording() override { *keep_ = ops; }
+    ~KeptLabelRecording() override { *keep_ = ops; }
 
 private:
     std::vector<LabelOp>* keep_;
@@ -111,7 +111,7 @@ protected:
         in<TRadioGroup>("rgrpAuswahl")->button(1)->click();
         in<QLineEdit>("edVersAnz")->setText(QStringLiteral("7"));
         SetLabelSheetDevice([this, paperMm, failing] {
-            auto d = std::make_unique<KeptRecording>(&ops, paperMm);
+            auto d = std::make_unique<KeptLabelRecording>(&ops, paperMm);
             d->failBegin = failing;
             return d;
         });

@@ -112,7 +112,7 @@ protected:
         b->click();
     }
 
-    TempDir dir;
+    test::TempDir dir;
     ScriptedDialogs dialogs;
     std::unique_ptr<ScratchDb> s;
     std::unique_ptr<TfrmMain> f;
@@ -548,10 +548,10 @@ TEST(DbTreeServer, ConsolePageOnPostgreSQL) {
 
 namespace {
 
-class RecordingLauncher : public ExternalLauncher {
+class HandlerLauncher : public ExternalLauncher {
 public:
-    RecordingLauncher() { ExternalLauncher::setInstance(this); }
-    ~RecordingLauncher() override { ExternalLauncher::setInstance(nullptr); }
+    HandlerLauncher() { ExternalLauncher::setInstance(this); }
+    ~HandlerLauncher() override { ExternalLauncher::setInstance(nullptr); }
     bool startDetached(const QString& program, const QStringList& arguments) override {
         started << program + u' ' + arguments.join(u' ');
         return true;
@@ -566,7 +566,7 @@ public:
 }  // namespace
 
 TEST_F(MainHandlersTest, OpenLinkThroughTheExecButton) {
-    RecordingLauncher launcher;
+    HandlerLauncher launcher;
     const QString pdf = dir.file(QStringLiteral("datenblatt.pdf"));
     QFile(pdf).open(QIODevice::WriteOnly);
     exec(QStringLiteral("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID, Handbuch) VALUES (1, 'R1', 1, '%1')").arg(pdf));

@@ -26,7 +26,7 @@ using namespace vorak;
 
 namespace {
 
-class RecordingLauncher : public ExternalLauncher {
+class MemoLauncher : public ExternalLauncher {
 public:
     bool startDetached(const QString& program, const QStringList&) override {
         started << program;
@@ -91,7 +91,7 @@ protected:
         QApplication::sendEvent(memo->viewport(), &up);
     }
     QString status() { return frm_->stBar->PanelText(1); }
-    RecordingLauncher launcher;
+    MemoLauncher launcher;
     TMemoLinks* links = nullptr;
     TDBMemo* memo = nullptr;
     TDataSource* source = nullptr;

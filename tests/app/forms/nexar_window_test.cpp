@@ -32,7 +32,7 @@ namespace {
 const char* kSecret = "CanaryNexSecretR4t";
 const char* kToken = "CanaryNexTokenB8m";
 
-QStringList Items(const QTreeWidget* t, int cols) {
+QStringList treeItems(const QTreeWidget* t, int cols) {
     QStringList out;
     for (int i = 0; i < t->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* it = t->topLevelItem(i);
@@ -145,11 +145,11 @@ TEST_P(NexarWindowOn, SearchListsSellersAndTiersAndTakesZetaOver) {
         w.spSuche->click();
         hits = w.lbHits->text();
         radios = Radios(w);
-        sellers = Items(w.lstAdr, 2);
-        tiers = Items(w.lstPreis, 5);
+        sellers = treeItems(w.lstAdr, 2);
+        tiers = treeItems(w.lstPreis, 5);
         w.cboMengeMax->setCurrentText("100");
         emit w.cboMengeMax->activated(w.cboMengeMax->currentIndex());
-        limited = Items(w.lstPreis, 3);
+        limited = treeItems(w.lstPreis, 3);
         w.cboMengeMax->setCurrentText("alle");
         emit w.cboMengeMax->activated(w.cboMengeMax->currentIndex());
         // only Zeta's tiers, and a checked tier of a seller without address

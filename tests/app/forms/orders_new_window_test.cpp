@@ -223,10 +223,10 @@ namespace {
 
 // The part picker answering as the user picks: the queued part and variant with the
 // search text typed (empty queue: cancelled after typing cancelText); keeps what it was asked.
-class PartPicker : public AuswahlPicker {
+class OrderPartPicker : public AuswahlPicker {
 public:
-    PartPicker() { AuswahlPicker::setInstance(this); }
-    ~PartPicker() override { AuswahlPicker::setInstance(nullptr); }
+    OrderPartPicker() { AuswahlPicker::setInstance(this); }
+    ~OrderPartPicker() override { AuswahlPicker::setInstance(nullptr); }
     std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
         asked << p;
         if (picks.empty()) {
@@ -252,7 +252,7 @@ TEST_F(DoBestellenWindow, PartPickerGivesTheLineItsVariantNamePriceAndOffers) {
           "INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (30, 'Muster', 1, 0)",
           "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, EPreis, VPEMenge) "
           "VALUES (50, 2, 6, 30, 'M-337', 1, 0.40, 1)"});
-    PartPicker picker;
+    OrderPartPicker picker;
     showTab("pgMain", "tabBestell");
     click("spONew");
     ASSERT_EQ(list().State(), TDataSetState::Insert);

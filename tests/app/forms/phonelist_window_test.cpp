@@ -39,7 +39,7 @@ protected:
     }
     bool enabled(const char* item) { return control<QAction>(item)->isEnabled(); }
     QString written(const char* name) {
-        QFile f(TempDir + QLatin1String(name));
+        QFile f(vorak::TempDir + QLatin1String(name));
         if (!f.open(QIODevice::ReadOnly)) return QString();
         return QString::fromUtf8(f.readAll());
     }
@@ -69,9 +69,9 @@ TEST_F(PhoneListWindow, ListsOfTheThreeVariants) {
     const QString all = written("Adresse-F9-Telefon.htm");
     EXPECT_TRUE(all.contains(QLatin1String("Adresse - F9 - Telefon")));
     EXPECT_EQ(all.count(last), 1);
-    EXPECT_EQ(launcher_.opened, (QStringList{TempDir + "Adresse-F9-Telefon-NPriv.htm", TempDir + "Adresse-F9-Telefon-Priv.htm",
-                                           TempDir + "Adresse-F9-Telefon.htm"}));
-    EXPECT_EQ(QFile(TempDir + "Adresse-F9-Telefon.htm").permissions() &
+    EXPECT_EQ(launcher_.opened, (QStringList{vorak::TempDir + "Adresse-F9-Telefon-NPriv.htm", vorak::TempDir + "Adresse-F9-Telefon-Priv.htm",
+                                           vorak::TempDir + "Adresse-F9-Telefon.htm"}));
+    EXPECT_EQ(QFile(vorak::TempDir + "Adresse-F9-Telefon.htm").permissions() &
                   (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 }
@@ -83,6 +83,6 @@ TEST_F(PhoneListWindow, NoNumberNoListAndNoBrowser) {
     EXPECT_FALSE(enabled("mnAdrPDruck"));
     EXPECT_FALSE(enabled("mnAdrNPDruck"));
     control<QAction>("mnAdrDruck")->trigger();
-    EXPECT_FALSE(QFile::exists(TempDir + "Adresse-F9-Telefon.htm"));
+    EXPECT_FALSE(QFile::exists(vorak::TempDir + "Adresse-F9-Telefon.htm"));
     EXPECT_TRUE(launcher_.opened.isEmpty());
 }

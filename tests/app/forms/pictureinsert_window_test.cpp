@@ -72,7 +72,7 @@ protected:
             if (d->InUse && d->img->isVisible()) out.push_back(d.get());
         return out;
     }
-    QStringList backups() { return QDir(TempDir).entryList({QStringLiteral("DeletedPicture_*")}, QDir::Files); }
+    QStringList backups() { return QDir(vorak::TempDir).entryList({QStringLiteral("DeletedPicture_*")}, QDir::Files); }
     void insertReplaceAndDelete();
 };
 
@@ -100,7 +100,7 @@ void PictureInsertWindow::insertReplaceAndDelete() {
     const QByteArray after = value(QStringLiteral("SELECT Bild FROM foto WHERE ID=%1").arg(id)).toByteArray();
     EXPECT_NE(after, before);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(QImage(QDir(TempDir).filePath(backups()[0])).size(), firstSize);
+    EXPECT_EQ(QImage(QDir(vorak::TempDir).filePath(backups()[0])).size(), firstSize);
     EXPECT_TRUE(backups().value(0).startsWith(QStringLiteral("DeletedPicture_%1_BC547.").arg(id)));
     QImage stored;
     ASSERT_TRUE(stored.loadFromData(after));
@@ -121,7 +121,7 @@ void PictureInsertWindow::insertReplaceAndDelete() {
     EXPECT_TRUE(shown().empty());
     // the deleted picture's backup has the replaced one's name: it now holds the deleted one
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(QImage(QDir(TempDir).filePath(backups()[0])).size(), stored.size());
+    EXPECT_EQ(QImage(QDir(vorak::TempDir).filePath(backups()[0])).size(), stored.size());
 }
 
 }  // namespace

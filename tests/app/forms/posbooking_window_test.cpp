@@ -16,7 +16,7 @@
 #include "ui/auswahl.h"
 
 using namespace vorak;
-using F = vorak::test::StockBookingFixture;
+using BookF = vorak::test::StockBookingFixture;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     // the fixture before the lists open.
     void openPositions(const std::vector<const char*>& setup = {}) {
         start();
-        F::seed([this](const QString& sql) { exec(sql); });
+        BookF::seed([this](const QString& sql) { exec(sql); });
         for (const char* s : setup) exec(QString::fromUtf8(s));
         frm_->show();
         showTab("pgMain", "tabProjekt");
@@ -97,17 +97,17 @@ const BookingCase kCases[] = {
      "-1", 0},
     {"labour_time_variant", {"UPDATE projektpos SET BauteilVariante_ID=512 WHERE ID=550"}, true, 0, false, {}, "10 6 12 5",
      "", "-1", 0},
-    {"selected_row_covers", {}, true, F::A, false, {}, "0 6 12 5", "531|-10.0|0.0|540|550", "3", 0},
-    {"selected_row_short_picks_two", {}, true, F::B, false, {F::B, F::A}, "6 0 12 5",
+    {"selected_row_covers", {}, true, BookF::A, false, {}, "0 6 12 5", "531|-10.0|0.0|540|550", "3", 0},
+    {"selected_row_short_picks_two", {}, true, BookF::B, false, {BookF::B, BookF::A}, "6 0 12 5",
      "532|-6.0|0.0|540|550 531|-4.0|6.0|540|550", "3", 2},
-    {"panel_hidden_asks_though_row_covers", {}, false, F::A, false, {F::A}, "0 6 12 5", "531|-10.0|0.0|540|550", "3", 1},
-    {"cancel_after_a_pick_books_nothing", {}, true, F::B, false, {F::B, std::nullopt}, "10 6 12 5", "", "-1", 2},
-    {"row_outside_the_candidates_books_nothing", {}, false, 0, false, {F::C}, "10 6 12 5", "", "-1", 1},
+    {"panel_hidden_asks_though_row_covers", {}, false, BookF::A, false, {BookF::A}, "0 6 12 5", "531|-10.0|0.0|540|550", "3", 1},
+    {"cancel_after_a_pick_books_nothing", {}, true, BookF::B, false, {BookF::B, std::nullopt}, "10 6 12 5", "", "-1", 2},
+    {"row_outside_the_candidates_books_nothing", {}, false, 0, false, {BookF::C}, "10 6 12 5", "", "-1", 1},
     {"no_units_open_counts_one", {"UPDATE projekt SET MengeOffen=0 WHERE ID=540", "UPDATE projektpos SET Menge=3 WHERE ID=550"},
-     false, 0, false, {F::A}, "7 6 12 5", "531|-3.0|7.0|540|550", "3", 1},
+     false, 0, false, {BookF::A}, "7 6 12 5", "531|-3.0|7.0|540|550", "3", 1},
     {"blocked_and_labour_time_rows_never_count",
      {"UPDATE projektpos SET Verwandt=1, Menge=8 WHERE ID=550"}, false, 0, false, {}, "10 6 12 5", "", "-1", 0},
-    {"related_row_taken", {"UPDATE projektpos SET Verwandt=1, Menge=4 WHERE ID=550"}, false, 0, false, {F::A, F::B, F::E},
+    {"related_row_taken", {"UPDATE projektpos SET Verwandt=1, Menge=4 WHERE ID=550"}, false, 0, false, {BookF::A, BookF::B, BookF::E},
      "0 0 12 1", "531|-10.0|0.0|540|550 532|-6.0|0.0|540|550 536|-4.0|1.0|540|550", "3", 3},
     {"preferred_box_without_picker", {}, false, 0, true, {}, "10 6 2 5", "535|-10.0|2.0|540|550", "3", 0},
 };
@@ -120,7 +120,7 @@ TEST_P(PosBookingTable, Lagerbuchung) {
     {
         const BookingCase& c = GetParam();
         ASSERT_NO_FATAL_FAILURE(openPositions(c.setup));
-        if (c.preferBox) frm_->PageProjekt->Shared().ProjKisteList.insert(F::Projekt);
+        if (c.preferBox) frm_->PageProjekt->Shared().ProjKisteList.insert(BookF::Projekt);
         panel(c.panelShown);
         if (c.selected) selectRow(c.selected);
         for (const auto& p : c.picks) picker->answers.push_back(p);
@@ -140,23 +140,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosBookingTable, ::testing::ValuesIn(kCases),
 TEST_F(PosBookingWindow, PickerOffersTheCandidatesAndPreselects) {
     ASSERT_NO_FATAL_FAILURE(openPositions({"UPDATE projektpos SET Verwandt=1, Menge=4 WHERE ID=550"}));
     panel(true);
-    selectRow(F::B);
-    picker->answers = {F::B, F::A, F::E};
+    selectRow(BookF::B);
+    picker->answers = {BookF::B, BookF::A, BookF::E};
     book();
     ASSERT_EQ(picker->asked.size(), 3u);
     const TAuswahlParams& first = picker->asked.front();
     EXPECT_EQ(first.Mode, 9);
-    EXPECT_EQ(first.BKisteID, F::B);
+    EXPECT_EQ(first.BKisteID, BookF::B);
     EXPECT_TRUE(first.UseVerwandt);
     EXPECT_TRUE(first.IsMenge);
     EXPECT_TRUE(first.ShowCancel);
     EXPECT_EQ(first.Menge, 20);
-    EXPECT_EQ(first.OfferedRows, (QList<qint64>{F::A, F::B, F::P, F::E}));
+    EXPECT_EQ(first.OfferedRows, (QList<qint64>{BookF::A, BookF::B, BookF::P, BookF::E}));
     EXPECT_EQ(picker->asked.at(1).Menge, 14);
-    EXPECT_EQ(picker->asked.at(1).OfferedRows, (QList<qint64>{F::A, F::P, F::E}));
+    EXPECT_EQ(picker->asked.at(1).OfferedRows, (QList<qint64>{BookF::A, BookF::P, BookF::E}));
     EXPECT_EQ(stock(), QStringLiteral("0 0 12 1"));
     // the stock list is back on the row it showed
-    EXPECT_EQ(stockList().FieldByName(QStringLiteral("ID"))->AsLargeInt(), F::B);
+    EXPECT_EQ(stockList().FieldByName(QStringLiteral("ID"))->AsLargeInt(), BookF::B);
 }
 
 class PosBookingAgain : public PosBookingWindow, public ::testing::WithParamInterface<bool> {};
@@ -166,7 +166,7 @@ TEST_P(PosBookingAgain, OnlyAfterYes) {
         const bool yes = GetParam();
         ASSERT_NO_FATAL_FAILURE(openPositions({"UPDATE projektpos SET Status=3 WHERE ID=550"}));
         panel(true);
-        selectRow(F::A);
+        selectRow(BookF::A);
         dialogs_.yesAnswers = {yes};
         book();
         EXPECT_EQ(dialogs_.questionCaptions, QStringList{QStringLiteral("Lagerbuchung")});
@@ -209,7 +209,7 @@ TEST_P(PosBookingFailure, BooksNothing) {
             exec(QStringLiteral("CREATE TRIGGER journal_refused BEFORE INSERT ON bauteilbewegung WHEN NEW.BauteilKiste_ID = 531 "
                                 "BEGIN SELECT RAISE(ABORT, 'Journal gesperrt'); END"));
         panel(false);
-        picker->answers = c.race ? std::deque<std::optional<qint64>>{F::A} : std::deque<std::optional<qint64>>{F::B, F::A};
+        picker->answers = c.race ? std::deque<std::optional<qint64>>{BookF::A} : std::deque<std::optional<qint64>>{BookF::B, BookF::A};
         if (c.race)
             picker->onPick = [this] {
                 TZConnection other(QStringLiteral("second_client"));
@@ -243,7 +243,7 @@ namespace {
 // The device page books its own position with its own units and stock panel.
 TEST_F(PosBookingWindow, DevicePageBooksItsPosition) {
     start();
-    F::seed([this](const QString& sql) { exec(sql); });
+    BookF::seed([this](const QString& sql) { exec(sql); });
     exec({"INSERT INTO projekt (ID, Typ, Bezeichnung, Status, MengeOffen) VALUES (541, 1, 'Lagergerät', 0, 2)",
           "INSERT INTO projektpos (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Status, SMD, Top, Verwandt, "
           "Menge) VALUES (551, 541, 500, 510, 'G1', NULL, 0, 1, 0, 3)"});
@@ -263,7 +263,7 @@ TEST_F(PosBookingWindow, DevicePageBooksItsPosition) {
     control<QWidget>("panPGPosKiste")->setVisible(true);
     TDataSet& list = frm_->PageBauteil->Logic().qLagerPGPos.Query;
     ASSERT_TRUE(list.Active());
-    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), qlonglong(F::A)));
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), qlonglong(BookF::A)));
     control<QAction>("mnPPBuchen")->trigger();
     settle();
     EXPECT_TRUE(scripted.asked.empty());

@@ -599,7 +599,7 @@ TEST_F(PPosRecordWindow, VersionViewSavesStatusOnTheShownRowOnly) {
 namespace {
 
 // The editor the position grid picks for a column of the current row (nullptr: its own).
-QWidget* editorFor(TDBGrid* grid, TDataSet* q, const char* field) {
+QWidget* posEditorFor(TDBGrid* grid, TDataSet* q, const char* field) {
     auto* d = dynamic_cast<GridEditorDelegate*>(grid->itemDelegate());
     if (!d || !d->OnSelectEditor) return nullptr;
     QWidget* editor = nullptr;
@@ -621,17 +621,17 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridEditors) {
     auto* grid = control<TDBGrid>("grdPPos");
     // read-only mode keeps the grid's own editor
     MainState().ReadOnlyMode = true;
-    EXPECT_EQ(editorFor(grid, pos(), "SMD"), nullptr);
+    EXPECT_EQ(posEditorFor(grid, pos(), "SMD"), nullptr);
     MainState().ReadOnlyMode = false;
     // a variant of kind 1 shows the kind list disabled
     exec("UPDATE bauteilvariante SET Art=1 WHERE ID=211");
     CallHandler(frm_, QStringLiteral("qPPosDoOpen"), nullptr);
     locate("T1");
-    QWidget* art = editorFor(grid, pos(), "Art");
+    QWidget* art = posEditorFor(grid, pos(), "Art");
     ASSERT_NE(art, nullptr);
     EXPECT_FALSE(art->isEnabled());
     locate("T2");
-    art = editorFor(grid, pos(), "Art");
+    art = posEditorFor(grid, pos(), "Art");
     ASSERT_NE(art, nullptr);
     EXPECT_TRUE(art->isEnabled());
     choose(art, 2);
@@ -641,7 +641,7 @@ TEST_F(PPosRecordWindow, PPosDisplayUiGridEditors) {
     // "Ja" in the SMD editor of an empty list: a new position with SMD 1
     clickNode(QStringLiteral("Netzteil Trafo"));
     ASSERT_TRUE(pos()->IsEmpty());
-    QWidget* smd = editorFor(grid, pos(), "SMD");
+    QWidget* smd = posEditorFor(grid, pos(), "SMD");
     ASSERT_NE(smd, nullptr);
     choose(smd, 1);
     EXPECT_EQ(pos()->State(), TDataSetState::Insert);
@@ -820,7 +820,7 @@ TEST_F(PPosRecordWindow, PPosDisplayUiPartAndVariantChoiceWriteThePosition) {
     // the grid's part editor is a copy of the panel's combo and acts through its handler:
     // the diode's only variant comes with it, with its package, flag and price
     locate("T2");
-    QWidget* editor = editorFor(control<TDBGrid>("grdPPos"), pos(), "Bauteil");
+    QWidget* editor = posEditorFor(control<TDBGrid>("grdPPos"), pos(), "Bauteil");
     ASSERT_NE(editor, nullptr);
     auto* copy = qobject_cast<QComboBox*>(editor);
     ASSERT_NE(copy, nullptr);

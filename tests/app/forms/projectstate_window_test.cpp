@@ -34,10 +34,10 @@ using test::ProjektFixture;
 namespace {
 
 // The part picker answering with one part and variant, or cancelled.
-class PartPicker : public AuswahlPicker {
+class StatePartPicker : public AuswahlPicker {
 public:
-    PartPicker() { AuswahlPicker::setInstance(this); }
-    ~PartPicker() override { AuswahlPicker::setInstance(nullptr); }
+    StatePartPicker() { AuswahlPicker::setInstance(this); }
+    ~StatePartPicker() override { AuswahlPicker::setInstance(nullptr); }
     std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
         asked << p;
         if (!answer) return std::nullopt;
@@ -320,7 +320,7 @@ TEST_F(ProjectPageStateWindow, ButtonsOpenTheirMenusBelowThem) {
 
 TEST_F(ProjectPageStateWindow, PartPickerWritesThroughThePartCombo) {
     openProjects();
-    PartPicker picker;
+    StatePartPicker picker;
     locate(ProjektFixture::Netzteil);
     TDataSet* q = dataset("qProjekt");
     // cancelled: nothing

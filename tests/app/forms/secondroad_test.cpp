@@ -803,7 +803,7 @@ protected:
         settle();
         item->trigger();
         settle();
-        const QString file = TempDir + QStringLiteral("Vorak.kicad_dbl");
+        const QString file = vorak::TempDir + QStringLiteral("Vorak.kicad_dbl");
         QByteArray bytes = test::readFileBytes(file);
         ASSERT_FALSE(bytes.isEmpty()) << file.toStdString();
         if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);

@@ -28,7 +28,7 @@
 #include "ui/windowbounds.h"
 
 using namespace vorak;
-using F = test::StockCheckFixture;
+using CheckF = test::StockCheckFixture;
 
 namespace {
 
@@ -41,9 +41,9 @@ protected:
     // B's version "2 B" needs V 2.
     void openProjects() {
         start();
-        F::seed([this](const QString& sql) { exec(sql); });
-        for (const QString& sql : {F::pos(101, F::A, F::V, 1, 0), F::pos(102, F::A, F::W, 1, 0), F::pos(103, F::A, F::X, 1, 0),
-                                   F::stock(201, F::V, F::KisteA, 1), F::pos(111, F::B, F::V, 1, 0, 0, QString(), 51)})
+        CheckF::seed([this](const QString& sql) { exec(sql); });
+        for (const QString& sql : {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::pos(102, CheckF::A, CheckF::W, 1, 0), CheckF::pos(103, CheckF::A, CheckF::X, 1, 0),
+                                   CheckF::stock(201, CheckF::V, CheckF::KisteA, 1), CheckF::pos(111, CheckF::B, CheckF::V, 1, 0, 0, QString(), 51)})
             exec(sql);
         if (TDataSet* parts = dataset("qBauteil")) parts->Refresh();  // the part list opened before the rows came
         showProjects();
@@ -90,13 +90,13 @@ TEST_F(StockCheckUi, OpensFromTheProjectPageWithTheProjectTicked) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Überprüfung Bestand"));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->ProjID, F::A);
+    EXPECT_EQ(w->ProjID, CheckF::A);
     EXPECT_EQ(w->pgMain->ActivePage(), w->tabBauteil);
     // B is open only through its versions: not selectable, its versions unticked
     EXPECT_EQ(tree(*w), (QStringList{"A (3x)=1", "B (0x)=3", "B (2x) V 2 B=0", "B (1x) V 3=0", "C (1x)=0"}));
     EXPECT_EQ(parts(*w), (QStringList{"V: 3/1/-2", "W: 3//", "X: 3//"}));
     EXPECT_EQ(w->lbSum->text(), QStringLiteral("3"));
-    EXPECT_EQ(w->SingleProjID, F::A);
+    EXPECT_EQ(w->SingleProjID, CheckF::A);
     EXPECT_TRUE(w->btnBestellBauteilAll->isEnabled());
     // every storage place allowed at the start
     ASSERT_EQ(w->chkLstLagerort->count(), 2);
@@ -123,7 +123,7 @@ TEST_F(StockCheckUi, TickingChangesTheListAndTheProjectOfTheOrders) {
     press(*w, "btnBestellBauteil");
     EXPECT_EQ(orders(), (QStringList{"11 x4 p- "}));
     tick(*w, QStringLiteral("A (3x)"));
-    EXPECT_EQ(w->SingleProjID, F::B);
+    EXPECT_EQ(w->SingleProjID, CheckF::B);
     EXPECT_EQ(parts(*w), (QStringList{"V: 2/1/-1"}));
     tick(*w, QStringLiteral("B (2x) V 2 B"));
     EXPECT_FALSE(w->qPBauteil->Active());

@@ -46,7 +46,7 @@ void WriteText(const QString& path, const QByteArray& text) {
     f.write(text);
 }
 
-QStringList Items(QComboBox* c) {
+QStringList comboItems(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
     return out;
@@ -96,7 +96,7 @@ protected:
     QStringList dropDown() {
         auto* ref = control<QComboBox>("cboBLagerLibRef");
         ref->showPopup();
-        QStringList out = Items(ref);
+        QStringList out = comboItems(ref);
         ref->hidePopup();
         return out;
     }
@@ -110,7 +110,7 @@ TEST_F(StoragePageWindow, SymbolIndexFillsTheLibraryAndSymbolCombos) {
     EXPECT_TRUE(logLines().contains(warning)) << logLines().join('\n').toStdString();
     auto* lib = control<QComboBox>("cboBLagerLib");
     ASSERT_TRUE(lib);
-    EXPECT_EQ(Items(lib), QStringList({"", "Device"}));
+    EXPECT_EQ(comboItems(lib), QStringList({"", "Device"}));
     EXPECT_EQ(lib->currentText(), "Device");
     EXPECT_EQ(dropDown(), QStringList({"", "R", "C"}));
     EXPECT_EQ(dataset("qBVari")->State(), TDataSetState::Browse);  // filling the list writes nothing
@@ -185,7 +185,7 @@ TEST_F(StoragePageWindow, WithoutSymbolDirectoriesTheLibrariesComeFromTheDatabas
     seed();
     auto* lib = control<QComboBox>("cboBLagerLib");
     ASSERT_TRUE(lib);
-    EXPECT_EQ(Items(lib), QStringList({"", "Device"}));
+    EXPECT_EQ(comboItems(lib), QStringList({"", "Device"}));
     auto* ref = control<QComboBox>("cboBLagerLibRef");
     const int before = ref->count();
     ref->showPopup();  // a plain edit: no list
@@ -214,7 +214,7 @@ TEST_F(StoragePageWindow, PanelFollowsTheRow) {
     EXPECT_FALSE(bkiste()->ReadOnly());
     EXPECT_TRUE(kiste->isEnabled());
     EXPECT_EQ(kiste->currentText(), "Box 4");
-    EXPECT_TRUE(Items(lagerNr).contains("A3"));
+    EXPECT_TRUE(comboItems(lagerNr).contains("A3"));
     EXPECT_EQ(lagerNr->currentText(), "A3");
     EXPECT_TRUE(minus->isEnabled());
 
@@ -235,7 +235,7 @@ TEST_F(StoragePageWindow, StorageNumbersAreReadOncePerBox) {
     EXPECT_EQ(reads, 0);
     toRow(102);  // another box
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(Items(control<QComboBox>("cboLagerNr")), QStringList({"", "C1"}));
+    EXPECT_EQ(comboItems(control<QComboBox>("cboLagerNr")), QStringList({"", "C1"}));
     DB().RemoveStatementListener(id);
 }
 
@@ -285,7 +285,7 @@ TEST_F(StoragePageWindow, EmptyBoxItemStoresNull) {
     int empty = -1;
     for (int i = 0; i < kiste->count(); ++i)
         if (kiste->itemData(i).toLongLong() <= 0) empty = i;
-    ASSERT_GE(empty, 0) << Items(kiste).join('|').toStdString();
+    ASSERT_GE(empty, 0) << comboItems(kiste).join('|').toStdString();
     kiste->setCurrentIndex(empty);
     emit kiste->activated(empty);
     EXPECT_EQ(bkiste()->State(), TDataSetState::Edit);
@@ -410,7 +410,7 @@ TEST_F(StoragePageWindow, NewLibraryKeepsOnlyASymbolItHas) {
     QCoreApplication::processEvents();
     auto* lib = control<QComboBox>("cboBLagerLib");
     ASSERT_TRUE(lib);
-    ASSERT_EQ(Items(lib), QStringList({"", "Device", "Power", "Transistor"}));
+    ASSERT_EQ(comboItems(lib), QStringList({"", "Device", "Power", "Transistor"}));
     struct Case {
         const char* library;
         const char* symbol;  // stored after the choice ("" NULL)

@@ -77,7 +77,7 @@ protected:
               "(4, 2, 'other', 'keep', 'q', 'r', NULL),"
               "(5, 1, 'frmMain.lbC', NULL, '50% Rabatt', 'Discount', NULL),"
               "(6, 1, 'frmMain.lbD', NULL, NULL, 'Empty', NULL)"});
-        ASSERT_TRUE(QDir().mkpath(TempDir));
+        ASSERT_TRUE(QDir().mkpath(vorak::TempDir));
     }
     TfrmTranslate* editor() {
         CallHandler(frm_, QStringLiteral("btnLangTranslateClick"), nullptr);
@@ -232,7 +232,7 @@ TEST_F(LanguageWindow, TranslateEditorWritesOneColumnAsALanguageFile) {
     });
     t->ExportLanguage();
     EXPECT_EQ(proposed, QStringLiteral("Lang_DE.txt"));
-    const QByteArray bytes = test::readFileBytes(QDir(TempDir).filePath(QStringLiteral("Lang_DE.txt")));
+    const QByteArray bytes = test::readFileBytes(QDir(vorak::TempDir).filePath(QStringLiteral("Lang_DE.txt")));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
               QStringLiteral("Strings.5=Bauteil\nfrmMain.lbA=Abc Wert\nfrmMain.lbB=xabc\nfrmMain.lbC=50% Rabatt\n"));
@@ -281,7 +281,7 @@ TEST_F(LanguageWindow, TranslateEditorPrintsTheListAsEscapedHtml) {
     ASSERT_NE(t, nullptr);
     QTest::keyClick(t->edSchnellsuche, Qt::Key_P, Qt::ControlModifier);
     ExternalLauncher::setInstance(nullptr);
-    const QString file = QDir(TempDir).filePath(QStringLiteral("Translate.htm"));
+    const QString file = QDir(vorak::TempDir).filePath(QStringLiteral("Translate.htm"));
     const QString html = QString::fromUtf8(test::readFileBytes(file));
     EXPECT_TRUE(html.contains(QStringLiteral("Vorak Translate")));
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;fett&lt;/b&gt; &amp; &quot;so&quot;"))) << html.toStdString();
@@ -457,7 +457,7 @@ TEST_F(LanguageWindow, LangFileLoadedTwiceGivesTheSameTexts) {
 
 TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
     starts();
-    const QString path = QDir(TempDir).filePath(QStringLiteral("Lang_Save.txt"));
+    const QString path = QDir(vorak::TempDir).filePath(QStringLiteral("Lang_Save.txt"));
     test::writeFileBytes(path, "\xEF\xBB\xBFonly.mine=kept\n");
     // a window of the MP3 library, registered as its issue will
     RegisterLangDumpWindow(QStringLiteral("TfrmMP3Aend"), [](QWidget* o) {
@@ -489,7 +489,7 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
     EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom")), QStringLiteral("Terminal Bearbeiten Datenwandlung"));
     EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom.btnCancel")), QStringLiteral("Abbruch"));
     EXPECT_EQ(dump.value(QStringLiteral("frmTermParam")), QStringLiteral("Terminal Parameter"));
-    EXPECT_TRUE(QFileInfo(QDir(TempDir).filePath(QStringLiteral("Vorak_btn.bmp"))).isFile());
+    EXPECT_TRUE(QFileInfo(QDir(vorak::TempDir).filePath(QStringLiteral("Vorak_btn.bmp"))).isFile());
     EXPECT_TRUE(logLines().contains(QStringLiteral("Current Language saved into \"") + path + QLatin1Char('"')));
 }
 

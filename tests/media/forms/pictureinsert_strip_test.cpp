@@ -58,8 +58,8 @@ protected:
         dialogs.answer = true;
         QDir().mkpath(dir.file("tmp"));
         QDir().mkpath(dir.file("bilder"));
-        oldTempDir = TempDir;
-        TempDir = dir.file("tmp") + QLatin1Char('/');
+        oldTempDir = vorak::TempDir;
+        vorak::TempDir = dir.file("tmp") + QLatin1Char('/');
         SetPictureLinkShortener([this](const QString& p) {
             const QString pics = dir.file("bilder");
             return p.startsWith(pics) ? QStringLiteral("($F)") + p.mid(pics.size()) : p;
@@ -87,7 +87,7 @@ protected:
         SetDefaultBeforePost({});
         Dialogs::setInstance(nullptr);
         SetLogHook({});
-        TempDir = oldTempDir;
+        vorak::TempDir = oldTempDir;
         TDeferredTimer::setManualDriving(false);
     }
     // the part's pictures, as its record-change handler asks for them

@@ -13,7 +13,7 @@ using namespace vorak;
 
 namespace {
 
-BomPosition Pos(const char* symbol, qint64 variant, QVariant menge, const char* wert = "",
+BomPosition BomPos(const char* symbol, qint64 variant, QVariant menge, const char* wert = "",
                 const char* gehause = "", int status = 0) {
     BomPosition p;
     p.symbol = symbol;
@@ -38,29 +38,29 @@ TEST(BomExport, GroupsPositionsIntoLines) {
     };
     const Case cases[] = {
         {"one variant",
-         {Pos("R1", 7, 1), Pos("R2", 7, 1), Pos("R5", 7, 2)},
+         {BomPos("R1", 7, 1), BomPos("R2", 7, 1), BomPos("R5", 7, 2)},
          {{"R1, R2, R5", 4}}},
         {"same value and case without variant",
-         {Pos("C1", 0, 1, "100n", "0603"), Pos("C2", 0, 3, "100n", "0603")},
+         {BomPos("C1", 0, 1, "100n", "0603"), BomPos("C2", 0, 3, "100n", "0603")},
          {{"C1, C2", 4}}},
         {"other case",
-         {Pos("C1", 0, 1, "100n", "0603"), Pos("C2", 0, 1, "100n", "0805")},
+         {BomPos("C1", 0, 1, "100n", "0603"), BomPos("C2", 0, 1, "100n", "0805")},
          {{"C1", 1}, {"C2", 1}}},
         {"value compared exactly",
-         {Pos("C1", 0, 1, "100n", "0603"), Pos("C2", 0, 1, "100N", "0603")},
+         {BomPos("C1", 0, 1, "100n", "0603"), BomPos("C2", 0, 1, "100N", "0603")},
          {{"C1", 1}, {"C2", 1}}},
         {"status 5 left out",
-         {Pos("R1", 7, 1), Pos("R2", 7, 5, "", "", 5), Pos("R3", 8, 1, "", "", 5)},
+         {BomPos("R1", 7, 1), BomPos("R2", 7, 5, "", "", 5), BomPos("R3", 8, 1, "", "", 5)},
          {{"R1", 1}}},
         {"NULL quantity adds 0",
-         {Pos("R1", 7, QVariant()), Pos("R2", 7, 2)},
+         {BomPos("R1", 7, QVariant()), BomPos("R2", 7, 2)},
          {{"R1, R2", 2}}},
         {"order of first appearance",
-         {Pos("R1", 7, 1), Pos("C1", 0, 1, "100n", "0603"), Pos("R2", 7, 1),
-          Pos("C2", 0, 1, "100n", "0603")},
+         {BomPos("R1", 7, 1), BomPos("C1", 0, 1, "100n", "0603"), BomPos("R2", 7, 1),
+          BomPos("C2", 0, 1, "100n", "0603")},
          {{"R1, R2", 2}, {"C1, C2", 2}}},
         {"a variant and a free position of the same value stay apart",
-         {Pos("R1", 7, 1, "10k", "0603"), Pos("R2", 0, 1, "10k", "0603")},
+         {BomPos("R1", 7, 1, "10k", "0603"), BomPos("R2", 0, 1, "10k", "0603")},
          {{"R1", 1}, {"R2", 1}}},
     };
     for (const Case& c : cases) {
@@ -75,11 +75,11 @@ TEST(BomExport, GroupsPositionsIntoLines) {
 }
 
 TEST(BomExport, LineTakesValueOfItsLastPositionAndPartOfItsFirst) {
-    BomPosition a = Pos("R1", 7, 1, "10k", "0603");
+    BomPosition a = BomPos("R1", 7, 1, "10k", "0603");
     a.bauteil = "Widerstand";
     a.bauteilId = 3;
     a.verwandt = 0;
-    BomPosition b = Pos("R2", 7, 1, "10k 1%", "0805");
+    BomPosition b = BomPos("R2", 7, 1, "10k 1%", "0805");
     b.bauteil = "anderer";
     b.bauteilId = 4;
     b.verwandt = 1;

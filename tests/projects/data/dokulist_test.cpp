@@ -18,11 +18,11 @@ using namespace vorak;
 
 namespace {
 
-using Items = QList<std::pair<int, bool>>;
+using ListItems = QList<std::pair<int, bool>>;
 
-Items Checked(std::initializer_list<int> tags) { return test::CheckedStatuses(tags); }
+ListItems ListChecked(std::initializer_list<int> tags) { return test::CheckedStatuses(tags); }
 
-PDokuViewInput View(qint64 base, bool version, qint64 main, bool filter, Items items = {}) {
+PDokuViewInput ListView(qint64 base, bool version, qint64 main, bool filter, ListItems items = {}) {
     PDokuViewInput in;
     in.baseId = base;
     in.versionView = version;
@@ -35,7 +35,7 @@ PDokuViewInput View(qint64 base, bool version, qint64 main, bool filter, Items i
 QString Tail(const QStringList& lines) { return lines.mid(6).join(QLatin1Char('|')); }
 
 TEST(DocLists, OpenStatementPerView) {
-    const QStringList select = PDokuOpenSQL(View(101, false, 0, false)).mid(0, 6);
+    const QStringList select = PDokuOpenSQL(ListView(101, false, 0, false)).mid(0, 6);
     EXPECT_EQ(select.first(), QStringLiteral("SELECT p.*,"));
     EXPECT_EQ(select.last(), QStringLiteral("LEFT JOIN doku d ON (d.ID = p.Doku_ID)"));
     EXPECT_EQ(select[4], QStringLiteral("FROM projektdoku p"));
@@ -45,16 +45,16 @@ TEST(DocLists, OpenStatementPerView) {
         const char* tail;
     };
     const Case cases[] = {
-        {"main rows", View(101, false, 0, false),
+        {"main rows", ListView(101, false, 0, false),
          "WHERE (Projekt_ID=101)|AND (p.ID_ID_Version IS NULL)|ORDER BY Bezeichnung"},
-        {"version view", View(101, true, 12, false), "WHERE (Projekt_ID=101)|AND (p.ID=12 OR p.ID_ID_Version=12)|ORDER BY ID"},
-        {"no record", View(0, false, 0, false), "WHERE (Projekt_ID=0)|AND (p.ID_ID_Version IS NULL)|ORDER BY Bezeichnung"},
-        {"status 0 takes NULL along", View(101, false, 0, true, Checked({0, 3})),
+        {"version view", ListView(101, true, 12, false), "WHERE (Projekt_ID=101)|AND (p.ID=12 OR p.ID_ID_Version=12)|ORDER BY ID"},
+        {"no record", ListView(0, false, 0, false), "WHERE (Projekt_ID=0)|AND (p.ID_ID_Version IS NULL)|ORDER BY Bezeichnung"},
+        {"status 0 takes NULL along", ListView(101, false, 0, true, ListChecked({0, 3})),
          "WHERE (Projekt_ID=101)|AND (p.ID_ID_Version IS NULL)| AND (p.Status=0 OR p.Status IS NULL OR p.Status=3)|"
          "ORDER BY Bezeichnung"},
-        {"filter without checked items", View(101, false, 0, true, Checked({})),
+        {"filter without checked items", ListView(101, false, 0, true, ListChecked({})),
          "WHERE (Projekt_ID=101)|AND (p.ID_ID_Version IS NULL)|ORDER BY Bezeichnung"},
-        {"filter up ignores the items", View(101, false, 0, false, Checked({2})),
+        {"filter up ignores the items", ListView(101, false, 0, false, ListChecked({2})),
          "WHERE (Projekt_ID=101)|AND (p.ID_ID_Version IS NULL)|ORDER BY Bezeichnung"},
     };
     for (const Case& c : cases) EXPECT_EQ(Tail(PDokuOpenSQL(c.in)), QLatin1String(c.tail)) << c.what;
@@ -229,15 +229,15 @@ TEST_P(DocListDb, ViewsListTheirRows) {
         QStringList ids;
     };
     const Case cases[] = {
-        {"project", View(101, false, 0, false), {"11", "12"}},
-        {"device", View(106, false, 0, false), {"13"}},
-        {"no record", View(0, false, 0, false), {}},
-        {"version family", View(101, true, 12, false), {"12", "14"}},
-        {"own status 3", View(101, false, 0, true, Checked({3})), {"11"}},
-        {"status 0 lists NULL", View(101, false, 0, true, Checked({0})), {"12"}},
+        {"project", ListView(101, false, 0, false), {"11", "12"}},
+        {"device", ListView(106, false, 0, false), {"13"}},
+        {"no record", ListView(0, false, 0, false), {}},
+        {"version family", ListView(101, true, 12, false), {"12", "14"}},
+        {"own status 3", ListView(101, false, 0, true, ListChecked({3})), {"11"}},
+        {"status 0 lists NULL", ListView(101, false, 0, true, ListChecked({0})), {"12"}},
     };
     for (const Case& c : cases) EXPECT_EQ(rows(PDokuOpenSQL(c.in), "ID"), c.ids) << c.what;
-    EXPECT_EQ(rows(PDokuOpenSQL(View(101, false, 0, false)), "DokuBez"), (QStringList{"", "Schaltplan"}))
+    EXPECT_EQ(rows(PDokuOpenSQL(ListView(101, false, 0, false)), "DokuBez"), (QStringList{"", "Schaltplan"}))
         << "the register's columns joined";
     EXPECT_EQ(rows(PDokuRefreshSQL(), "Bezeichnung", 13), QStringList{"Plan"});
     EXPECT_EQ(rows({PDokuSourceNameSQL(1)}, "Bezeichnung"), QStringList{"Schaltplan"});
@@ -269,7 +269,7 @@ TEST_P(DocListDb, TopicFiltersMatchWholeTopicsAndSubTopics) {
     // a register row's topic counts on the document lists
     conn->ExecSQL(QStringLiteral("UPDATE projektdoku SET Thema='Normen' WHERE ID=11"));
     std::unique_ptr<TZReadOnlyQuery> list(CreateROQuery(conn));
-    list->SQL().SetText(PDokuOpenSQL(View(101, false, 0, false)).join(QLatin1Char('\n')));
+    list->SQL().SetText(PDokuOpenSQL(ListView(101, false, 0, false)).join(QLatin1Char('\n')));
     list->Open();
     list->SetFilter(DocTopicFilter(QStringLiteral("Normen"), false, true));
     list->SetFiltered(true);

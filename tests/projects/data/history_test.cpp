@@ -16,7 +16,7 @@ using namespace vorak;
 namespace {
 
 // The seven status items of a menu, those named checked.
-HistMenuItems Statuses(std::initializer_list<int> checked) {
+HistMenuItems HistStatuses(std::initializer_list<int> checked) {
     HistMenuItems items;
     for (int t = 0; t <= 6; ++t) items << std::pair<int, bool>(t, std::find(checked.begin(), checked.end(), t) != checked.end());
     return items;
@@ -55,14 +55,14 @@ TEST(HistoryLists, OpenStatementPerFilter) {
     {
         HistOpenInput i = in(HistoryList::Project, 5);
         i.statusDown = true;
-        i.statusItems = Statuses({0});
+        i.statusItems = HistStatuses({0});
         cases.push_back({"Historie only", i, head + "| AND (Status=0 OR Status IS NULL)|ORDER BY Datum DESC", ""});
-        i.statusItems = Statuses({0, 1});
+        i.statusItems = HistStatuses({0, 1});
         cases.push_back({"two items", i, head + "| AND (Status=0 OR Status IS NULL OR Status=1)|ORDER BY Datum DESC", ""});
-        i.statusItems = Statuses({});
+        i.statusItems = HistStatuses({});
         cases.push_back({"nothing checked", i, head + "|ORDER BY Datum DESC", ""});
         i.statusDown = false;
-        i.statusItems = Statuses({3});
+        i.statusItems = HistStatuses({3});
         cases.push_back({"button up", i, head + "|ORDER BY Datum DESC", ""});
     }
     {
@@ -110,7 +110,7 @@ TEST(HistoryLists, SumStatementLeavesOutNullStatusAndSearch) {
     i.list = HistoryList::Project;
     i.owner = 5;
     i.statusDown = true;
-    i.statusItems = Statuses({0, 3});
+    i.statusItems = HistStatuses({0, 3});
     i.kindDown = true;
     i.kindItems = Kinds({0});
     i.searchDown = true;

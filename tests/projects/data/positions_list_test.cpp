@@ -197,7 +197,7 @@ TEST(PPosList, StatusTexts) {
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("projekt"),  QStringLiteral("projektversion"), QStringLiteral("projektpos"),
+const QStringList kListTables = {QStringLiteral("projekt"),  QStringLiteral("projektversion"), QStringLiteral("projektpos"),
                              QStringLiteral("projekteinzel"), QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"),
                              QStringLiteral("bauteilkiste"),  QStringLiteral("gehause"), QStringLiteral("adr")};
 
@@ -208,7 +208,7 @@ protected:
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
-        test::createTables(*db, kTables);
+        test::createTables(*db, kListTables);
         test::ProjektFixture::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         PositionFixture::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         index.DoFill(*conn, int(PositionFixture::Projekt));

@@ -17,7 +17,7 @@ using namespace vorak;
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("projektpos"), QStringLiteral("historie"), QStringLiteral("kostenpos"),
+const QStringList kPosRecordTables = {QStringLiteral("projektpos"), QStringLiteral("historie"), QStringLiteral("kostenpos"),
                              QStringLiteral("foto"), QStringLiteral("bauteilvariante"), QStringLiteral("gehause"),
                              QStringLiteral("bauteiladr")};
 
@@ -30,7 +30,7 @@ protected:
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
-        test::createTables(*db, kTables);
+        test::createTables(*db, kPosRecordTables);
         const char* const rows[] = {
             "INSERT INTO projektpos (ID, IDGUID, Projekt_ID, ProjektVersion_ID, Foto_ID, Bezeichnung, Menge, EPreis, Status, "
             "Art, BauteilVariante_ID) VALUES (11, '{P1}', 102, 1, 50, 'P1', 1, 0.5, 1, 0, 21)",

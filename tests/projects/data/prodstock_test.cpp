@@ -21,7 +21,7 @@
 #include "ui/auswahl.h"
 
 using namespace vorak;
-using F = vorak::test::StockBookingFixture;
+using BookF = vorak::test::StockBookingFixture;
 
 namespace {
 
@@ -81,7 +81,7 @@ protected:
         test::createTables(*db, {QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"), QStringLiteral("kiste"),
                                  QStringLiteral("bauteilkiste"), QStringLiteral("bauteilbewegung"),
                                  QStringLiteral("projekt"), QStringLiteral("projektpos"), QStringLiteral("bestellen")});
-        F::seed([this](const QString& sql) { conn->ExecSQL(sql); });
+        BookF::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         for (const char* s : kExtra) conn->ExecSQL(QString::fromUtf8(s));
         stock = std::make_unique<StockService>(*conn);
     }
@@ -137,15 +137,15 @@ struct CandidateCase {
 };
 
 const CandidateCase kCandidates[] = {
-    {"position_own", F::V, 0, false, "531,532,535"},
-    {"position_related_leaves_out_labour_time", F::V, 0, true, "531,532,535,536"},
-    {"check_own", F::V, 1, false, "531,532,535"},
-    {"check_related", F::V, 1, true, "531,532,535,536"},
-    {"take_out_with_stock", F::V, 2, false, "531,532,535"},
-    {"take_out_forced_sees_empty_rows", F::V, 3, false, "531,532,535,538"},
-    {"take_out_related_block", F::V, 2, true, "531,532,535,536"},
-    {"put_in_sees_every_row", F::V, 4, false, "531,532,533,534,535,538"},
-    {"labour_time_variant_has_none", F::K, 1, false, ""},
+    {"position_own", BookF::V, 0, false, "531,532,535"},
+    {"position_related_leaves_out_labour_time", BookF::V, 0, true, "531,532,535,536"},
+    {"check_own", BookF::V, 1, false, "531,532,535"},
+    {"check_related", BookF::V, 1, true, "531,532,535,536"},
+    {"take_out_with_stock", BookF::V, 2, false, "531,532,535"},
+    {"take_out_forced_sees_empty_rows", BookF::V, 3, false, "531,532,535,538"},
+    {"take_out_related_block", BookF::V, 2, true, "531,532,535,536"},
+    {"put_in_sees_every_row", BookF::V, 4, false, "531,532,533,534,535,538"},
+    {"labour_time_variant_has_none", BookF::K, 1, false, ""},
 };
 
 class StockCandidatesEngines : public StockDbTest {};
@@ -215,16 +215,16 @@ struct CheckCase {
 
 TEST_F(ProdStock, ProjMengePruefeCountsWhatTheBookingMayTake) {
     const CheckCase cases[] = {
-        {"own_rows_short", {{F::V, 30, false}}, F::V, "28"},
-        {"related_cover_when_allowed", {{F::V, 30, true}}, 0, "33"},
-        {"last_short_line", {{X, 10, false}, {F::V, 10, false}, {X, 7, false}}, X, "6,28,6"},
-        {"nothing_to_take", {{F::V, 0, false}}, 0, "0"},
+        {"own_rows_short", {{BookF::V, 30, false}}, BookF::V, "28"},
+        {"related_cover_when_allowed", {{BookF::V, 30, true}}, 0, "33"},
+        {"last_short_line", {{X, 10, false}, {BookF::V, 10, false}, {X, 7, false}}, X, "6,28,6"},
+        {"nothing_to_take", {{BookF::V, 0, false}}, 0, "0"},
         {"within_tolerance", {{X, 6.0000000000001, false}}, 0, "6"},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         QList<TPPosMenge> lines;
-        for (const CheckLine& l : c.lines) lines << TPPosMenge(F::Projekt, 0, F::Part, l.vid, l.menge, l.verwandt, 0);
+        for (const CheckLine& l : c.lines) lines << TPPosMenge(BookF::Projekt, 0, BookF::Part, l.vid, l.menge, l.verwandt, 0);
         EXPECT_EQ(ProjMengePruefe(*conn, lines), c.result);
         QStringList lager;
         for (const TPPosMenge& l : lines) lager << QString::number(l.MengeLager);
@@ -259,12 +259,12 @@ const BookCase kBookings[] = {
      "560|-4|0|540|550 560|-2|0|540|550", 2, "4", "W: Nicht gebucht: BauteilVariante.ID:560 Rest:4"},
     {"force_on_last_picked_row_below_zero", {{X, 10}}, true, 0, {X1, X2}, {X}, "0/4 -4/6",
      "560|-4|0|540|550 560|-2|0|540|550 560|-4|-4|540|550", 2, "0", "W: Lager negativ: Bauteil.ID:500 BauteilVariante.ID:560"},
-    {"one_row_covering_without_picker", {{F::R, 3}}, false, 0, {}, {F::R}, "2/3", "511|-3|2|540|550", 0, "0", ""},
-    {"preferred_box_covering_without_picker", {{F::V, 12}}, false, F::ProjectBox, {}, {F::V},
+    {"one_row_covering_without_picker", {{BookF::R, 3}}, false, 0, {}, {BookF::R}, "2/3", "511|-3|2|540|550", 0, "0", ""},
+    {"preferred_box_covering_without_picker", {{BookF::V, 12}}, false, BookF::ProjectBox, {}, {BookF::V},
      "10/0 6/0 50/0 50/0 0/12 0/0", "510|-12|0|540|550", 0, "0", ""},
-    {"related_never_offered_without_verwandt", {{F::V, 30}}, false, 0, {std::nullopt, std::nullopt, std::nullopt},
-     {F::V, F::R}, "10/0 6/0 50/0 50/0 12/0 0/0 5/0", "", 3, "30", "W: Nicht gebucht: BauteilVariante.ID:510 Rest:30"},
-    {"related_added_when_own_rows_empty", {{Y, 3, true}}, false, 0, {F::E}, {F::R}, "2/3", "511|-3|2|540|550", 1, "0", ""},
+    {"related_never_offered_without_verwandt", {{BookF::V, 30}}, false, 0, {std::nullopt, std::nullopt, std::nullopt},
+     {BookF::V, BookF::R}, "10/0 6/0 50/0 50/0 12/0 0/0 5/0", "", 3, "30", "W: Nicht gebucht: BauteilVariante.ID:510 Rest:30"},
+    {"related_added_when_own_rows_empty", {{Y, 3, true}}, false, 0, {BookF::E}, {BookF::R}, "2/3", "511|-3|2|540|550", 1, "0", ""},
     {"two_lines_never_plan_the_same_pieces", {{S1, 3, true}, {S2, 4, true}}, false, 0, {Frow}, {S3}, "0/5",
      "566|-4|1|540|550 566|-1|0|540|550", 1, "2,0", "W: Nicht gebucht: BauteilVariante.ID:564 Rest:2"},
     {"put_in_into_the_one_row", {{PI, -3, false, 7.5}}, false, 0, {}, {PI}, "4/2", "568|3|4|540|550", 0, "0", ""},
@@ -282,14 +282,14 @@ TEST_F(ProdStock, ProjMengeBucheTable) {
         conn->ExecSQL(QStringLiteral("DELETE FROM bauteil"));
         conn->ExecSQL(QStringLiteral("DELETE FROM projekt"));
         conn->ExecSQL(QStringLiteral("DELETE FROM projektpos"));
-        F::seed([this](const QString& sql) { conn->ExecSQL(sql); });
+        BookF::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         for (const char* s : kExtra) conn->ExecSQL(QString::fromUtf8(s));
 
         QueuePicker picker;
         for (const auto& p : c.picks) picker.answers.push_back(p);
         LogLines log;
         QList<TPPosMenge> lines;
-        for (const BookLine& l : c.lines) lines << TPPosMenge(F::Projekt, F::T1, F::Part, l.vid, l.menge, l.verwandt, l.epreis);
+        for (const BookLine& l : c.lines) lines << TPPosMenge(BookF::Projekt, BookF::T1, BookF::Part, l.vid, l.menge, l.verwandt, l.epreis);
         ProdContext ctx;
         ctx.preferredBox = c.box;
         int advanced = 0;
@@ -330,9 +330,9 @@ TEST_F(ProdStock, PickerIsAskedForTheLineItBooks) {
         const char* menge;
     };
     const Case cases[] = {
-        {"own_rows_only", {F::V, 30, false}, {std::nullopt, std::nullopt, std::nullopt}, "531,532,535 531,532,535 531,532,535",
+        {"own_rows_only", {BookF::V, 30, false}, {std::nullopt, std::nullopt, std::nullopt}, "531,532,535 531,532,535 531,532,535",
          "0 0 0", "1 1 1", "30 30 30"},
-        {"cancel_adds_related", {F::V, 20, true}, {std::nullopt, F::A, F::B},
+        {"cancel_adds_related", {BookF::V, 20, true}, {std::nullopt, BookF::A, BookF::B},
          "531,532,535 531,532,535,536 532,535,536 535,536", "0 1 1 1", "1 0 0 0", "20 20 10 4"},
     };
     for (const Case& c : cases) {
@@ -341,7 +341,7 @@ TEST_F(ProdStock, PickerIsAskedForTheLineItBooks) {
         conn->ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Menge = 6 WHERE ID=532"));
         QueuePicker picker;
         for (const auto& p : c.picks) picker.answers.push_back(p);
-        QList<TPPosMenge> lines{TPPosMenge(F::Projekt, F::T1, F::Part, c.line.vid, c.line.menge, c.line.verwandt, 0)};
+        QList<TPPosMenge> lines{TPPosMenge(BookF::Projekt, BookF::T1, BookF::Part, c.line.vid, c.line.menge, c.line.verwandt, 0)};
         ProdContext ctx;
         ctx.takeOutCaption = [](const TPPosMenge& l) { return QStringLiteral("T1 Lagerteil V%1").arg(l.VID); };
         planProduction(*conn, lines, ctx, false);
@@ -366,11 +366,11 @@ TEST_F(ProdStock, AFailingJournalInsertLeavesNothingOfTheRun) {
     conn->ExecSQL(QStringLiteral("CREATE TRIGGER journal_refused BEFORE INSERT ON bauteilbewegung WHEN NEW.BauteilVariante_ID = 511 "
                                  "BEGIN SELECT RAISE(ABORT, 'Journal gesperrt'); END"));
     // planned last to first: the put-in (price, row), then R's only row, whose journal fails
-    QList<TPPosMenge> lines{TPPosMenge(F::Projekt, F::T1, F::Part, F::R, 1, false, 0),
-                            TPPosMenge(F::Projekt, 0, F::Part, PI, -3, false, 9)};
+    QList<TPPosMenge> lines{TPPosMenge(BookF::Projekt, BookF::T1, BookF::Part, BookF::R, 1, false, 0),
+                            TPPosMenge(BookF::Projekt, 0, BookF::Part, PI, -3, false, 9)};
     QueuePicker picker;
     EXPECT_THROW(ProjMengeBuche(*stock, lines, ProdContext{}, false), StockError);
-    EXPECT_EQ(stockOf({F::R, PI}), QStringLiteral("5/0 1/5"));
+    EXPECT_EQ(stockOf({BookF::R, PI}), QStringLiteral("5/0 1/5"));
     EXPECT_EQ(journal(), QString());
     EXPECT_TRUE(db->column(QStringLiteral("SELECT EPreis FROM bauteilvariante WHERE ID=568")).value(0).isEmpty());
     EXPECT_EQ(lines.at(0).Menge, 1);
@@ -394,7 +394,7 @@ TEST_P(ProdStockEngines, ARacingClientsChangeIsKept) {
         SCOPED_TRACE(c.taken);
         conn->ExecSQL(QStringLiteral("UPDATE bauteilkiste SET Menge = 5 WHERE ID=536"));
         conn->ExecSQL(QStringLiteral("DELETE FROM bauteilbewegung"));
-        QList<TPPosMenge> lines{TPPosMenge(F::Projekt, F::T1, F::Part, F::R, 4, false, 0)};
+        QList<TPPosMenge> lines{TPPosMenge(BookF::Projekt, BookF::T1, BookF::Part, BookF::R, 4, false, 0)};
         const ProdPlan plan = planProduction(*conn, lines, ProdContext{}, false);
         ASSERT_EQ(plan.rows.size(), 1);
         {
@@ -410,7 +410,7 @@ TEST_P(ProdStockEngines, ARacingClientsChangeIsKept) {
             threw = true;
         }
         EXPECT_EQ(threw, !c.booked);
-        EXPECT_DOUBLE_EQ(menge(F::E), c.left);
+        EXPECT_DOUBLE_EQ(menge(BookF::E), c.left);
         EXPECT_EQ(journal().isEmpty(), !c.booked);
     }
 }
@@ -438,9 +438,9 @@ TEST_P(PosBookingEngines, PlanAndApply) {
         const char* journal;
     };
     const Case cases[] = {
-        {"selected_row", F::A, {}, 0, true, "0/10 6/0", "510|-10|0|540|550"},
-        {"two_picks", 0, {F::B, F::A}, 0, true, "6/4 0/6", "510|-6|0|540|550 510|-4|6|540|550"},
-        {"other_client_first", F::A, {}, 7, false, "3/0 6/0", ""},
+        {"selected_row", BookF::A, {}, 0, true, "0/10 6/0", "510|-10|0|540|550"},
+        {"two_picks", 0, {BookF::B, BookF::A}, 0, true, "6/4 0/6", "510|-6|0|540|550 510|-4|6|540|550"},
+        {"other_client_first", BookF::A, {}, 7, false, "3/0 6/0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,10 +450,10 @@ TEST_P(PosBookingEngines, PlanAndApply) {
         QueuePicker picker;
         for (const auto& p : c.picks) picker.answers.push_back(p);
         PosBookingInput in;
-        in.positionId = F::T1;
-        in.projektId = F::Projekt;
-        in.bauteilId = F::Part;
-        in.variantId = F::V;
+        in.positionId = BookF::T1;
+        in.projektId = BookF::Projekt;
+        in.bauteilId = BookF::Part;
+        in.variantId = BookF::V;
         in.menge = 2;
         in.mengeOffen = 5;
         in.selectedRow = c.selected;

@@ -96,7 +96,7 @@ TEST(ProdBooking, PartialUnitsAndFinishedUnitsLine) {
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("projektversion"), QStringLiteral("projektpos"),
+const QStringList kProductionTables = {QStringLiteral("projekt"),      QStringLiteral("projektversion"), QStringLiteral("projektpos"),
                              QStringLiteral("bauteil"),      QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"),
                              QStringLiteral("bauteilbewegung"), QStringLiteral("kiste"),       QStringLiteral("historie"),
                              QStringLiteral("gehause"),      QStringLiteral("adr"),            QStringLiteral("param"), QStringLiteral("tree_typ"), QStringLiteral("bauteilverwandt")};
@@ -108,7 +108,7 @@ protected:
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
-        test::createTables(*db, kTables);
+        test::createTables(*db, kProductionTables);
         F::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         index.DoFill(*conn, int(F::Projekt));
     }

@@ -81,7 +81,7 @@ TEST(ProjBox, ButtonStates) {
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("projekt"),      QStringLiteral("projektpos"), QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"),
+const QStringList kBoxTables = {QStringLiteral("projekt"),      QStringLiteral("projektpos"), QStringLiteral("bauteil"), QStringLiteral("bauteilvariante"),
                              QStringLiteral("bauteilkiste"), QStringLiteral("bauteilbewegung"), QStringLiteral("kiste"),
                              QStringLiteral("param"), QStringLiteral("tree_typ"), QStringLiteral("bauteilverwandt")};
 
@@ -92,7 +92,7 @@ protected:
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
-        test::createTables(*db, kTables);
+        test::createTables(*db, kBoxTables);
         F::seed([this](const QString& sql) { conn->ExecSQL(sql); });
         // the project box already holds 5 of R
         conn->ExecSQL(QStringLiteral("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, "

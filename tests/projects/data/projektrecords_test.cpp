@@ -19,7 +19,7 @@ using test::ProjektFixture;
 
 namespace {
 
-const QStringList kTables = {QStringLiteral("projekt"),     QStringLiteral("projektversion"), QStringLiteral("projektpos"),
+const QStringList kProjectTables = {QStringLiteral("projekt"),     QStringLiteral("projektversion"), QStringLiteral("projektpos"),
                              QStringLiteral("projekteinzel"), QStringLiteral("kosten"),       QStringLiteral("kostenpos"),
                              QStringLiteral("bestellen"),   QStringLiteral("historie"),       QStringLiteral("bauteil"),
                              QStringLiteral("bauteilvariante"), QStringLiteral("bauteilkiste"), QStringLiteral("foto")};
@@ -32,7 +32,7 @@ protected:
         conn = db->conn.get();
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
-        test::createTables(*db, kTables);
+        test::createTables(*db, kProjectTables);
         ProjektFixture::seed([this](const QString& sql) { conn->ExecSQL(sql); });
     }
     void TearDown() override { DataBaseTypeIndex = savedType; }

@@ -16,7 +16,7 @@
 #include "testutil.h"
 
 using namespace vorak;
-using F = test::StockCheckFixture;
+using CheckF = test::StockCheckFixture;
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
         }
         if (!db) return;
         test::createTables(*db, kTables);
-        F::seed([this](const QString& sql) { db->conn->ExecSQL(sql); });
+        CheckF::seed([this](const QString& sql) { db->conn->ExecSQL(sql); });
         port = std::make_unique<TConnectionStockPort>(*db->conn);
         cmp = std::make_unique<TStockComparison>(*port, db->type);
     }
@@ -95,41 +95,41 @@ TEST(StockCheck, ComparesNeedWithStockAndRelatedVariants) {
     const QString noVariant;
     const Case cases[] = {
         {"three positions of V, the first allowing related parts",
-         {F::pos(101, F::A, F::V, 1, 1), F::pos(102, F::A, F::V, 2, 0), F::pos(103, F::A, F::V, 4, 0)},
-         {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11v=3 11=18", 0, ""},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 1), CheckF::pos(102, CheckF::A, CheckF::V, 2, 0), CheckF::pos(103, CheckF::A, CheckF::V, 4, 0)},
+         {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11v=3 11=18", 0, ""},
         {"a device ticked through two versions: each version's rows times its open units",
-         {F::pos(101, F::B, F::V, 1, 0, 0, noVariant, 51), F::pos(102, F::B, F::W, 2, 0, 0, noVariant, 52)},
-         {F::B2}, {Ticked(F::B2, F::B, 2, 51), Ticked(F::B3, F::B, 1, 52)}, kBoth, "11=3 12=2", 0, ""},
+         {CheckF::pos(101, CheckF::B, CheckF::V, 1, 0, 0, noVariant, 51), CheckF::pos(102, CheckF::B, CheckF::W, 2, 0, 0, noVariant, 52)},
+         {CheckF::B2}, {Ticked(CheckF::B2, CheckF::B, 2, 51), Ticked(CheckF::B3, CheckF::B, 1, 52)}, kBoth, "11=3 12=2", 0, ""},
         {"assembly variants: status 5 without variant never counts, an empty entry chooses the others",
-         {F::pos(101, F::A, F::V, 1, 0, 5, QStringLiteral("")), F::pos(102, F::A, F::W, 1, 0, 0, QStringLiteral("")),
-          F::pos(103, F::A, F::X, 1, 0, 0, QStringLiteral("X2")), F::pos(104, F::A, F::V, 2, 0, 0, QStringLiteral("X1|X9")),
-          F::pos(105, F::A, F::X, 1, 0, 6, QStringLiteral("X1"))},
-         {F::A}, {Ticked(F::A, 0, 3, 0, QStringLiteral("|X1"))}, kBoth, "12=3 11=6", 0, ""},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0, 5, QStringLiteral("")), CheckF::pos(102, CheckF::A, CheckF::W, 1, 0, 0, QStringLiteral("")),
+          CheckF::pos(103, CheckF::A, CheckF::X, 1, 0, 0, QStringLiteral("X2")), CheckF::pos(104, CheckF::A, CheckF::V, 2, 0, 0, QStringLiteral("X1|X9")),
+          CheckF::pos(105, CheckF::A, CheckF::X, 1, 0, 6, QStringLiteral("X1"))},
+         {CheckF::A}, {Ticked(CheckF::A, 0, 3, 0, QStringLiteral("|X1"))}, kBoth, "12=3 11=6", 0, ""},
         {"a variant of kind labour is not listed",
-         {F::pos(101, F::A, F::L, 1, 0), F::pos(102, F::A, F::V, 1, 0)}, {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11=3", 0, ""},
+         {CheckF::pos(101, CheckF::A, CheckF::L, 1, 0), CheckF::pos(102, CheckF::A, CheckF::V, 1, 0)}, {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11=3", 0, ""},
         {"stock only in an unticked place counts 0, not unknown",
-         {F::pos(101, F::A, F::V, 1, 0), F::stock(201, F::V, F::KisteB, 5)}, {F::A}, {Ticked(F::A, 0, 3)}, kOnlyA, "11=3",
-         F::V, "L=0 P=3 R=-3 MV=-"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::stock(201, CheckF::V, CheckF::KisteB, 5)}, {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kOnlyA, "11=3",
+         CheckF::V, "L=0 P=3 R=-3 MV=-"},
         {"no stock row at all is unknown",
-         {F::pos(101, F::A, F::V, 1, 0)}, {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11=3", F::V, "L=- P=3 R=- MV=-"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0)}, {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11=3", CheckF::V, "L=- P=3 R=- MV=-"},
         {"short 3, a related variant with 5 free covers it",
-         {F::pos(101, F::A, F::V, 1, 1), F::stock(201, F::W, F::KisteA, 5)}, {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11v=3",
-         F::V, "L=0 P=3 R=0 MV=3"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 1), CheckF::stock(201, CheckF::W, CheckF::KisteA, 5)}, {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11v=3",
+         CheckF::V, "L=0 P=3 R=0 MV=3"},
         {"two short parts of one group share the related free stock",
-         {F::pos(101, F::A, F::V, 1, 1), F::pos(102, F::A, F::X, 2, 1), F::stock(201, F::W, F::KisteA, 5)}, {F::A},
-         {Ticked(F::A, 0, 3)}, kBoth, "11v=3 13v=6", F::X, "L=0 P=6 R=-4 MV=2"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 1), CheckF::pos(102, CheckF::A, CheckF::X, 2, 1), CheckF::stock(201, CheckF::W, CheckF::KisteA, 5)}, {CheckF::A},
+         {Ticked(CheckF::A, 0, 3)}, kBoth, "11v=3 13v=6", CheckF::X, "L=0 P=6 R=-4 MV=2"},
         {"related parts with rows but nothing free: covered 0, shown",
-         {F::pos(101, F::A, F::V, 1, 1), F::stock(201, F::W, F::KisteA, 0)}, {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11v=3",
-         F::V, "L=- P=3 R=- MV=0"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 1), CheckF::stock(201, CheckF::W, CheckF::KisteA, 0)}, {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11v=3",
+         CheckF::V, "L=- P=3 R=- MV=0"},
         {"blocked rows never count, also in a box without status; open rows there do",
-         {F::pos(101, F::A, F::V, 1, 0), F::stock(201, F::V, F::NoStatus, 2, 0), F::stock(202, F::V, F::NoStatus, 7, 1),
-          F::stock(203, F::V, F::KisteA, 9, 4), F::stock(204, F::V, F::Gesperrt, 11, 0)},
-         {F::A}, {Ticked(F::A, 0, 3)}, kBoth, "11=3", F::V, "L=2 P=3 R=-1 MV=-"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::stock(201, CheckF::V, CheckF::NoStatus, 2, 0), CheckF::stock(202, CheckF::V, CheckF::NoStatus, 7, 1),
+          CheckF::stock(203, CheckF::V, CheckF::KisteA, 9, 4), CheckF::stock(204, CheckF::V, CheckF::Gesperrt, 11, 0)},
+         {CheckF::A}, {Ticked(CheckF::A, 0, 3)}, kBoth, "11=3", CheckF::V, "L=2 P=3 R=-1 MV=-"},
         {"the ticked project's assembler box counts, another assembler box does not",
-         {F::pos(101, F::A, F::V, 1, 0), F::stock(201, F::V, F::BoxOfA, 4), F::stock(202, F::V, F::OtherBox, 6)}, {F::A},
-         {Ticked(F::A, 0, 3)}, kBoth, "11=3", F::V, "L=4 P=3 R=1 MV=-"},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::stock(201, CheckF::V, CheckF::BoxOfA, 4), CheckF::stock(202, CheckF::V, CheckF::OtherBox, 6)}, {CheckF::A},
+         {Ticked(CheckF::A, 0, 3)}, kBoth, "11=3", CheckF::V, "L=4 P=3 R=1 MV=-"},
         {"a ticked project whose positions were never loaded adds nothing",
-         {F::pos(101, F::A, F::V, 1, 0)}, {}, {Ticked(F::A, 0, 3)}, kBoth, "", 0, ""},
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0)}, {}, {Ticked(CheckF::A, 0, 3)}, kBoth, "", 0, ""},
     };
     for (const Case& c : cases) {
         StockDb s;
@@ -151,25 +151,25 @@ TEST(StockCheck, RunFindsTheSingleProjectAndTheBoxes) {
     StockDb s;
     QString skip;
     s.open(&skip);
-    s.exec({F::pos(101, F::A, F::V, 1, 0), F::pos(102, F::B, F::W, 1, 0, 0, QString(), 51)});
-    s.cmp->lstProjektAdd(F::A);
-    s.cmp->lstProjektAdd(F::B3);  // a version row loads its base
-    ASSERT_NE(s.cmp->Project(F::B), nullptr);
-    TStockRun one = s.cmp->Compute({Ticked(F::B2, F::B, 2, 51)}, kBoth);
-    EXPECT_EQ(one.SingleProjID, F::B);
-    one = s.cmp->Compute({Ticked(F::A, 0, 3)}, kBoth);
-    EXPECT_EQ(one.SingleProjID, F::A);
-    EXPECT_EQ(one.Boxes, QList<int>{F::BoxOfA});
-    const TStockRun two = s.cmp->Compute({Ticked(F::A, 0, 3), Ticked(F::B2, F::B, 2, 51)}, kBoth);
+    s.exec({CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::pos(102, CheckF::B, CheckF::W, 1, 0, 0, QString(), 51)});
+    s.cmp->lstProjektAdd(CheckF::A);
+    s.cmp->lstProjektAdd(CheckF::B3);  // a version row loads its base
+    ASSERT_NE(s.cmp->Project(CheckF::B), nullptr);
+    TStockRun one = s.cmp->Compute({Ticked(CheckF::B2, CheckF::B, 2, 51)}, kBoth);
+    EXPECT_EQ(one.SingleProjID, CheckF::B);
+    one = s.cmp->Compute({Ticked(CheckF::A, 0, 3)}, kBoth);
+    EXPECT_EQ(one.SingleProjID, CheckF::A);
+    EXPECT_EQ(one.Boxes, QList<int>{CheckF::BoxOfA});
+    const TStockRun two = s.cmp->Compute({Ticked(CheckF::A, 0, 3), Ticked(CheckF::B2, CheckF::B, 2, 51)}, kBoth);
     EXPECT_EQ(two.SingleProjID, 0);
-    EXPECT_EQ(two.ProjectIDs, (QList<int>{F::A, F::B}));
+    EXPECT_EQ(two.ProjectIDs, (QList<int>{CheckF::A, CheckF::B}));
 }
 
 TEST(StockCheck, ProjectsLoadOnceAndTheStockCacheIsKeptUntilCleared) {
     StockDb s;
     QString skip;
     s.open(&skip);
-    s.exec({F::pos(101, F::B, F::V, 1, 0), F::stock(201, F::V, F::KisteA, 5)});
+    s.exec({CheckF::pos(101, CheckF::B, CheckF::V, 1, 0), CheckF::stock(201, CheckF::V, CheckF::KisteA, 5)});
     QStringList statements;
     s.cmp->OnStatement = [&statements](const QString& sql) { statements << sql; };
     auto reads = [&statements](const char* what) {
@@ -177,23 +177,23 @@ TEST(StockCheck, ProjectsLoadOnceAndTheStockCacheIsKeptUntilCleared) {
                                  [what](const QString& q) { return q.contains(QLatin1String(what)); }));
     };
     // two versions of one device: its positions are read once, under the base
-    s.cmp->lstProjektAdd(F::B2);
-    s.cmp->lstProjektAdd(F::B3);
-    s.cmp->lstProjektAdd(F::B);
+    s.cmp->lstProjektAdd(CheckF::B2);
+    s.cmp->lstProjektAdd(CheckF::B3);
+    s.cmp->lstProjektAdd(CheckF::B);
     EXPECT_EQ(reads("FROM projektpos"), 1);
     EXPECT_EQ(s.cmp->lstProjekt.size(), 1u);
     s.cmp->lstProjektAdd(0);
     EXPECT_EQ(s.cmp->lstProjekt.size(), 1u);
 
-    s.cmp->Compute({Ticked(F::B2, F::B, 2)}, kBoth);
-    s.exec({F::stock(202, F::V, F::KisteA, 100)});
-    s.cmp->Compute({Ticked(F::B2, F::B, 2)}, kBoth);
+    s.cmp->Compute({Ticked(CheckF::B2, CheckF::B, 2)}, kBoth);
+    s.exec({CheckF::stock(202, CheckF::V, CheckF::KisteA, 100)});
+    s.cmp->Compute({Ticked(CheckF::B2, CheckF::B, 2)}, kBoth);
     EXPECT_EQ(reads("SUM(k.Menge)"), 1);
-    EXPECT_EQ(CalcText(*s.cmp, F::V).toStdString(), "L=5 P=2 R=3 MV=-");  // the kept cache
+    EXPECT_EQ(CalcText(*s.cmp, CheckF::V).toStdString(), "L=5 P=2 R=3 MV=-");  // the kept cache
     s.cmp->ClearStock();
-    s.cmp->Compute({Ticked(F::B2, F::B, 2)}, kBoth);
+    s.cmp->Compute({Ticked(CheckF::B2, CheckF::B, 2)}, kBoth);
     EXPECT_EQ(reads("SUM(k.Menge)"), 2);
-    EXPECT_EQ(CalcText(*s.cmp, F::V).toStdString(), "L=105 P=2 R=103 MV=-");
+    EXPECT_EQ(CalcText(*s.cmp, CheckF::V).toStdString(), "L=105 P=2 R=103 MV=-");
 }
 
 TEST(StockCheck, ProjectListTexts) {
@@ -288,7 +288,7 @@ protected:
         savedType = DataBaseTypeIndex;
         DataBaseTypeIndex = db->type;
         test::createTables(*db, kTables);
-        F::seed([this](const QString& sql) { db->conn->ExecSQL(sql); });
+        CheckF::seed([this](const QString& sql) { db->conn->ExecSQL(sql); });
         port = std::make_unique<TConnectionStockPort>(*db->conn);
         cmp = std::make_unique<TStockComparison>(*port, db->type);
     }
@@ -319,8 +319,8 @@ protected:
 };
 
 TEST_P(StockCheckDb, ProjectListHoldsUntypedAndUndeletedRowsAndVersions) {
-    for (const QString& sql : {F::pos(101, F::A, F::V, 1, 0, 0, QStringLiteral("B")), F::pos(102, F::A, F::W, 1, 0, 0, QStringLiteral("A")),
-                               F::pos(103, F::A, F::X, 1, 0, 0, QStringLiteral("B"))})
+    for (const QString& sql : {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0, 0, QStringLiteral("B")), CheckF::pos(102, CheckF::A, CheckF::W, 1, 0, 0, QStringLiteral("A")),
+                               CheckF::pos(103, CheckF::A, CheckF::X, 1, 0, 0, QStringLiteral("B"))})
         db->conn->ExecSQL(sql);
     EXPECT_EQ(projects(0, 1), (QStringList{"31:A (3x):A|B", "41:B (0x):", "42:B (2x) V 2 B:", "43:B (1x) V 3:", "35:C (1x):"}));
     EXPECT_EQ(projects(-1, 1), (QStringList{"41:B (0x):", "42:B (2x) V 2 B:", "43:B (1x) V 3:"}));
@@ -328,17 +328,17 @@ TEST_P(StockCheckDb, ProjectListHoldsUntypedAndUndeletedRowsAndVersions) {
 }
 
 TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
-    db->conn->ExecSQL(F::pos(101, F::A, F::V, 1, 1));
+    db->conn->ExecSQL(CheckF::pos(101, CheckF::A, CheckF::V, 1, 1));
     // the need of open projects also counts B's version "2 B" (2 open), not its version "3"
-    db->conn->ExecSQL(F::pos(111, F::B, F::V, 1, 0, 0, QString(), 51));
-    for (int i = 0; i < 3; ++i) db->conn->ExecSQL(F::stock(201 + i, F::V, F::KisteA, 1, 0, 1));
-    db->conn->ExecSQL(F::stock(210, F::W, F::KisteA, 5));
-    const QStringList orders = {F::order(301, F::V, 5, 0, 0, F::A), F::order(302, F::V, 2, 2, 0, 0),
-                                F::order(303, F::V, 4, 3, 0, 0),    F::order(304, F::V, 8, 0, 1, 0),
-                                F::order(305, F::V, 6, 0, 0, 99),   F::order(306, F::W, 9, 1, 0, 0)};
+    db->conn->ExecSQL(CheckF::pos(111, CheckF::B, CheckF::V, 1, 0, 0, QString(), 51));
+    for (int i = 0; i < 3; ++i) db->conn->ExecSQL(CheckF::stock(201 + i, CheckF::V, CheckF::KisteA, 1, 0, 1));
+    db->conn->ExecSQL(CheckF::stock(210, CheckF::W, CheckF::KisteA, 5));
+    const QStringList orders = {CheckF::order(301, CheckF::V, 5, 0, 0, CheckF::A), CheckF::order(302, CheckF::V, 2, 2, 0, 0),
+                                CheckF::order(303, CheckF::V, 4, 3, 0, 0),    CheckF::order(304, CheckF::V, 8, 0, 1, 0),
+                                CheckF::order(305, CheckF::V, 6, 0, 0, 99),   CheckF::order(306, CheckF::W, 9, 1, 0, 0)};
     for (const QString& o : orders) db->conn->ExecSQL(o);
-    cmp->lstProjektAdd(F::A);
-    const TStockRun run = cmp->Compute({Ticked(F::A, 0, 3)}, kBoth);
+    cmp->lstProjektAdd(CheckF::A);
+    const TStockRun run = cmp->Compute({Ticked(CheckF::A, 0, 3)}, kBoth);
     for (bool related : {false, true}) {
         std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(db->conn.get()));
         q->SQL().SetText(cmp->PBauteilSQL(run, related).join(QLatin1Char('\n')));
@@ -347,7 +347,7 @@ TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
         ASSERT_EQ(q->RecordCount(), 1);
         auto num = [&q](const char* f) { return q->FieldByName(QLatin1String(f))->AsVariant().toString().toDouble(); };
         EXPECT_EQ(q->FieldByName(QStringLiteral("BID"))->AsInteger(), 1);
-        EXPECT_EQ(q->FieldByName(QStringLiteral("VID"))->AsInteger(), F::V);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VID"))->AsInteger(), CheckF::V);
         EXPECT_EQ(q->FieldByName(QStringLiteral("VBez"))->AsString(), QStringLiteral("V"));
         EXPECT_EQ(num("MengeBestellt"), 7.0) << "related " << related;
         EXPECT_EQ(num("LagerMengeMin"), 3.0);

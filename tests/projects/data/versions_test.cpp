@@ -18,10 +18,10 @@ using namespace vorak;
 
 namespace {
 
-using Items = QList<std::pair<int, bool>>;
+using VersionItems = QList<std::pair<int, bool>>;
 
-Items Checked(std::initializer_list<int> tags) {
-    Items items;
+VersionItems VersionChecked(std::initializer_list<int> tags) {
+    VersionItems items;
     for (int t = 0; t <= 5; ++t) items << std::pair<int, bool>(t, std::find(tags.begin(), tags.end(), t) != tags.end());
     return items;
 }
@@ -79,14 +79,14 @@ TEST(PVersStatus, GridShadesTheCurrentStateRow) {
 
 TEST(PVersFilter, ConditionJoinsTheCheckedItems) {
     struct Case {
-        Items items;
+        VersionItems items;
         QString cond;
     };
     const Case cases[] = {
-        {Checked({0, 2}), QStringLiteral("Status=0 OR Status IS NULL OR Status=2")},
-        {Checked({3}), QStringLiteral("Status=3")},
-        {Checked({}), QString()},
-        {Checked({0, 1, 2, 3, 4, 5}), QStringLiteral("Status=0 OR Status IS NULL OR Status=1 OR Status=2 OR Status=3 OR "
+        {VersionChecked({0, 2}), QStringLiteral("Status=0 OR Status IS NULL OR Status=2")},
+        {VersionChecked({3}), QStringLiteral("Status=3")},
+        {VersionChecked({}), QString()},
+        {VersionChecked({0, 1, 2, 3, 4, 5}), QStringLiteral("Status=0 OR Status IS NULL OR Status=1 OR Status=2 OR Status=3 OR "
                                                      "Status=4 OR Status=5")},
     };
     for (const Case& c : cases) EXPECT_EQ(VersionFilterCondition(c.items), c.cond);
@@ -99,17 +99,17 @@ TEST(PVersList, StatementLinesByCase) {
     struct Case {
         const char* name;
         bool filterDown;
-        Items items;
+        VersionItems items;
         bool found;
         QVariant baseVersion;
         QStringList lines;
     };
     const QString head = QStringLiteral("SELECT * FROM projektversion\n WHERE Projekt_ID = 5");
     const Case cases[] = {
-        {"no filter", false, Checked({0, 2}), true, QVariant(), {head, "UNION", union1, " ORDER BY ID DESC"}},
-        {"filter 0 and 2", true, Checked({0, 2}), true, QVariant(),
+        {"no filter", false, VersionChecked({0, 2}), true, QVariant(), {head, "UNION", union1, " ORDER BY ID DESC"}},
+        {"filter 0 and 2", true, VersionChecked({0, 2}), true, QVariant(),
          {head, " AND (Status=0 OR Status IS NULL OR Status=2)", "UNION", union1, " ORDER BY ID DESC"}},
-        {"filter down, nothing checked", true, Checked({}), true, QVariant(), {head, "UNION", union1, " ORDER BY ID DESC"}},
+        {"filter down, nothing checked", true, VersionChecked({}), true, QVariant(), {head, "UNION", union1, " ORDER BY ID DESC"}},
         {"base mark 0", false, {}, true, 0, {head, "UNION", union1, " ORDER BY ID DESC"}},
         {"version row", false, {}, true, 7, {head, " ORDER BY ID DESC"}},
         {"base not found", false, {}, false, QVariant(), {head, " ORDER BY ID DESC"}},
@@ -245,7 +245,7 @@ protected:
     }
     void TearDown() override { DataBaseTypeIndex = savedType; }
     // "ID:Status:Bezeichnung" per row of the list as the tab opens it.
-    QStringList versions(qint64 base, bool filterDown = false, Items items = {}) {
+    QStringList versions(qint64 base, bool filterDown = false, VersionItems items = {}) {
         VersionListInput in;
         in.baseId = base;
         in.filterDown = filterDown;
@@ -280,9 +280,9 @@ protected:
 
 TEST_P(PVersDb, ListsVersionsNewestFirstAndTheCurrentStateLast) {
     EXPECT_EQ(versions(5), (QStringList{"12:NULL:Rev C", "9:2:Rev B", "7:0:Rev A", "0:-1:<aktuell>"}));
-    EXPECT_EQ(versions(5, true, Checked({0, 2})), (QStringList{"12:NULL:Rev C", "9:2:Rev B", "7:0:Rev A", "0:-1:<aktuell>"}));
-    EXPECT_EQ(versions(5, true, Checked({2})), (QStringList{"9:2:Rev B", "0:-1:<aktuell>"})) << "the current state stays";
-    EXPECT_EQ(versions(5, true, Checked({})), versions(5)) << "nothing checked: no condition";
+    EXPECT_EQ(versions(5, true, VersionChecked({0, 2})), (QStringList{"12:NULL:Rev C", "9:2:Rev B", "7:0:Rev A", "0:-1:<aktuell>"}));
+    EXPECT_EQ(versions(5, true, VersionChecked({2})), (QStringList{"9:2:Rev B", "0:-1:<aktuell>"})) << "the current state stays";
+    EXPECT_EQ(versions(5, true, VersionChecked({})), versions(5)) << "nothing checked: no condition";
     EXPECT_EQ(versions(6), QStringList{"0:-1:<aktuell>"}) << "a project without versions";
     EXPECT_EQ(versions(10), QStringList{"0:-1:<aktuell>"}) << "ProjektVersion_ID 0 is a base record";
     EXPECT_EQ(versions(8), QStringList{}) << "a version row has no current state";

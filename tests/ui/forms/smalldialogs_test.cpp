@@ -25,7 +25,7 @@ using namespace vorak;
 
 namespace {
 
-void saveGrab(QWidget& w, const char* name) {
+void saveDialogGrab(QWidget& w, const char* name) {
     const QString dir = QDir::currentPath() + QStringLiteral("/test-output");
     QDir().mkpath(dir);
     w.grab().save(dir + u'/' + QLatin1String(name));
@@ -49,7 +49,7 @@ TEST(SmallDialogs, MemoEditorFitsStoredBoundsIntoTheWorkArea) {
         EXPECT_EQ(m.geometry().width(), area.width());
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Memo-Edit"));
         m.show();
-        saveGrab(m, "frmMemoEdit.png");
+        saveDialogGrab(m, "frmMemoEdit.png");
     }
     EXPECT_EQ(frmMemoEdit, nullptr);
 }
@@ -96,7 +96,7 @@ TEST(SmallDialogs, EditDialogHiddenSecondPairLeavesNoGap) {
     one.ed1->setEditText(QStringLiteral("Bezeichnung"));
     one.show();
     QApplication::processEvents();
-    saveGrab(one, "frmEdit.png");
+    saveDialogGrab(one, "frmEdit.png");
     TfrmEdit two;
     two.lb2->setVisible(true);
     two.ed2->setVisible(true);
@@ -116,7 +116,7 @@ TEST(SmallDialogs, ProgressWindowGlobalIsSetAndCleared) {
         bar->pBar->setMaximum(3);
         bar->lbMsg->setText(QStringLiteral("Export ..."));
         bar->show();
-        saveGrab(*bar, "frmPBar.png");
+        saveDialogGrab(*bar, "frmPBar.png");
         throw std::runtime_error("step failed");
     } catch (const std::runtime_error&) {
     }

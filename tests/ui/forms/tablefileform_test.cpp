@@ -20,7 +20,7 @@ using namespace vorak;
 
 namespace {
 
-class FakeScreen : public TScreenProvider {
+class TableFakeScreen : public TScreenProvider {
 public:
     int dpi = 96;
     int monitor = 0;
@@ -36,7 +36,7 @@ struct MainForm {
     QWidget form;
     QWidget* host;
     QStringList calls;  // handler calls, "name:sender" or "name:-"
-    FakeScreen screen;
+    TableFakeScreen screen;
 
     template <class T, class... A>
     T* add(const char* name, A&&... a) {

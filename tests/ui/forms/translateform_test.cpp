@@ -142,7 +142,7 @@ struct Konfig {
     }
 };
 
-QString dataFile(const char* name) {
+QString langDataFile(const char* name) {
     return qEnvironmentVariable("VORAK_SOURCE_DIR") + QStringLiteral("/tests/ui/data/") + QLatin1String(name);
 }
 
@@ -172,8 +172,8 @@ TEST(TranslateForm, DumpMatchesGoldenFile) {
     const QString file = dir.file(QStringLiteral("Lang_Save.txt"));
     SaveFormLanguage(&k.form, file);
     const QByteArray got = test::readFileBytes(file);
-    if (qEnvironmentVariableIsSet("VORAK_WRITE_GOLDEN")) test::writeFileBytes(dataFile("frmKonfig.lang.golden"), got);
-    const QByteArray want = test::readFileBytes(dataFile("frmKonfig.lang.golden"));
+    if (qEnvironmentVariableIsSet("VORAK_WRITE_GOLDEN")) test::writeFileBytes(langDataFile("frmKonfig.lang.golden"), got);
+    const QByteArray want = test::readFileBytes(langDataFile("frmKonfig.lang.golden"));
     EXPECT_EQ(QString::fromUtf8(got).toStdString(), QString::fromUtf8(want).toStdString());
 }
 
@@ -195,7 +195,7 @@ TEST(TranslateForm, DumpIntoExistingFileKeepsOtherLines) {
 TEST(TranslateForm, ApplyEnglishFile) {
     test::FakeDataScope scope;
     Konfig k;
-    TranslateFormFile(&k.form, dataFile("frmKonfig.lang.en"));
+    TranslateFormFile(&k.form, langDataFile("frmKonfig.lang.en"));
     auto cap = [&](const char* n) { return ComponentCaption(FindComponent(&k.form, QString::fromLatin1(n))); };
     auto hint = [&](const char* n) { return ComponentHint(FindComponent(&k.form, QString::fromLatin1(n))); };
     EXPECT_EQ(k.form.windowTitle(), QStringLiteral("Configuration"));
