@@ -1,8 +1,8 @@
 #pragma once
 // The main window's shared handlers: the services many pages share (combo fill, link
-// fields, dropped files, pending edits, the search timer), the generic Cancel, Copy and
-// Delete buttons with the close and name-required hooks of the page datasets, and the
-// page switching with its history and the SQL console's database tree.
+// fields, dropped files, pending edits, the search timer, the popup seam), the host of the
+// generic record buttons (ui/forms/recordbuttons.h), and the page switching with its
+// history and the SQL console's database tree.
 //
 // One TMainHandlers is a child of the main window. It finds everything by component name,
 // so it works on any window that registers the named components; a page that is not
@@ -37,6 +37,7 @@
 #include "ui/pageswitch.h"
 #include "ui/mainhost.h"
 #include "ui/pagebuttons_new.h"
+#include "ui/forms/recordbuttons.h"
 
 class QComboBox;
 class QTreeWidget;
@@ -52,7 +53,7 @@ class TOpenDialog;
 class TPageControl;
 class TZConnection;
 
-class TMainHandlers : public QObject, public FindQueryHost, public PageButtonsHost {
+class TMainHandlers : public QObject, public FindQueryHost, public RecordButtonsHost {
     Q_OBJECT
 public:
     // form: the main window (its component registry); host: its TMainHost.
@@ -60,11 +61,11 @@ public:
     ~TMainHandlers() override;
     static TMainHandlers* Of(const QObject* form);
 
-    // Binds the page controls' change handlers, the generic buttons by name, the close
-    // handler of the page datasets and the name-required hook; registers the handler
-    // names below on the window. Call once all pages are built.
+    // Binds the page controls' change handlers and the link buttons, installs the record
+    // buttons (TRecordButtons) and registers the handler names below on the window. Call
+    // once all pages are built.
     void Install();
-    // Names of the buttons Install bound to spAbortClick / spCopyClick / spDeleteClick.
+    // Names of the buttons Install bound: the record buttons and the link buttons.
     const QStringList& BoundButtons() const { return boundButtons_; }
 
     // ---- shared utilities -------------------------------------------------------------
@@ -87,16 +88,8 @@ public:
     // File dialog of a link field: runs the dialog and returns the chosen file or empty.
     std::function<QString(TOpenDialog& dialog)> RunOpenDialog;
 
-    // ---- generic buttons --------------------------------------------------------------
-    void spAbortClick(QObject* sender);
-    void spDeleteClick(QObject* sender);
-    void spCopyClick(QObject* sender);
-    void spBCopy1MouseUp(QObject* sender, Qt::MouseButton button);
-    void qryBeforeClose(TDataSet& ds);
-    // The page part of the name-required refusal: brings the record's page to front,
-    // focuses its name edit later and returns the innermost page's caption ("" = none).
-    QString NameRequiredPage(TDataSet& ds);
-    // Popup position of popPosMove (tests read it; the menu opens there).
+    // ---- the window's popup seam ---------------------------------------------------------
+    // Position of the last menu opened through it (tests read it; the menu opens there).
     QPoint LastPopupPos;
     std::function<void(QWidget* menu, const QPoint& global)> ShowPopup;
 
@@ -137,12 +130,17 @@ public:
     void qPPosDoOpen() override;
     void qPGPosDoOpen() override;
 
+    // ---- RecordButtonsHost --------------------------------------------------------------
+    bool RefuseEdit(EditKind kind) const override;
+    void PopupAt(QWidget* menu, const QPoint& global) override;
+    TRecordButtons* Buttons() const { return buttons_; }
+
     // Helpers by name.
     TDataSet* Dataset(const QString& name) const;
     QObject* Component(const QString& name) const;
     bool Call(const QString& handler, QObject* sender = nullptr);
     void RefreshDisplay(const QString& handler, bool force);
-    void FocusLater(const QString& control);
+    void FocusLater(const QString& control) override;
     bool DBConnected() const;
     // The database connection the pages work on (nullptr: DB()).
     void SetConnection(TZConnection* conn) { conn_ = conn; }
@@ -161,11 +159,9 @@ private:
     void onPageChanged(TPageControl* pc, int index, void (TMainHandlers::*change)(QObject*));
     QTreeWidget* tvTyp() const;
     TOpenDialog* linkDialog(const QString& name);
-    void copyCompletion(TDataSet& ds);
     void orderSteps();
     void projectSteps();
     void copyPartCombos(const QStringList& combos, bool force);
-    void selectComboById(const QString& combo, const QString& dataset, const QString& field, bool hint);
     bool variantsStale() const;
     int mainTag() const;  // pgMain.Tag: the history records nothing while it is non-zero
     void placeDatabaseTree();
@@ -178,6 +174,7 @@ private:
     TPageHistory history_;
     TFocusTimer* focusTimer_ = nullptr;
     QStringList boundButtons_;
+    TRecordButtons* buttons_ = nullptr;
     bool installed_ = false;
 };
 

@@ -214,7 +214,7 @@ void TMainHandlers::orderSteps() {
         auto* a2 = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellAdr2"));
         const QSignalBlocker bb(b), ba1(a1), ba2(a2);
         copyPartCombos({QStringLiteral("cboBestellBauteil")}, false);
-        selectComboById(QStringLiteral("cboBestellBauteil"), QStringLiteral("qBestell"), QStringLiteral("Bauteil_ID"), true);
+        SelectComboById(form_, QStringLiteral("cboBestellBauteil"), QStringLiteral("qBestell"), QStringLiteral("Bauteil_ID"), true);
         RefreshDisplay(QStringLiteral("dsBestellDataChange"), true);
     }
     TLookupDat* projects = GetLookupList(QStringLiteral("projekt"), QStringLiteral("ID"), QStringLiteral("Bezeichnung"),
@@ -225,7 +225,7 @@ void TMainHandlers::orderSteps() {
         p->clear();
         for (int i = 0; i < projects->List.Count(); ++i) p->addItem(projects->List[i], projects->List.Objects(i));
     }
-    selectComboById(QStringLiteral("cboBestellProjekt"), QStringLiteral("qBestell"), QStringLiteral("Projekt_ID"), true);
+    SelectComboById(form_, QStringLiteral("cboBestellProjekt"), QStringLiteral("qBestell"), QStringLiteral("Projekt_ID"), true);
 }
 
 void TMainHandlers::projectSteps() {
@@ -248,7 +248,7 @@ void TMainHandlers::projectSteps() {
         {"cboProjektBauteil", "qProjekt"}, {"cboPPosBauteil", "qPPos"},   {"cboPKPBauteil", "qPKostPos"},
         {"cboPVersBauteil", "qPVers"},     {"cboPPDokuBauteil", "qPDoku"}};
     for (const auto& [c, d] : positions)
-        selectComboById(QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
+        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
     TraceRename(QStringLiteral("pgMainChange35"));
     TDataSet* geraet = Dataset(QStringLiteral("qPGeraet"));
     if (!geraet || !geraet->Active()) Call(QStringLiteral("qPGeraetDoOpen"));
@@ -256,7 +256,7 @@ void TMainHandlers::projectSteps() {
         {"cboPGeraetBauteil", "qPGeraet"}, {"cboPGPosBauteil", "qPGPos"}, {"cboPGKPBauteil", "qPGKostPos"},
         {"cboPGVersBauteil", "qPGVers"},   {"cboPGDokuBauteil", "qPGDoku"}, {"cboPEBauteil", "qPEinzel"}};
     for (const auto& [c, d] : devicePositions)
-        selectComboById(QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
+        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
     TraceRename(QStringLiteral("pgMainChange36"));
     Call(QStringLiteral("RefreshAdr"));
     TraceRename(QStringLiteral("pgMainChange37"));
