@@ -135,8 +135,9 @@ void TMainHandlers::Install() {
     installed_ = true;
     using Member = void (TMainHandlers::*)(QObject*);
     const std::pair<const char*, Member> pages[] = {
-        {"pgMain", &TMainHandlers::pgMainChange},       {"pgBauteil", &TMainHandlers::pgBauteilChange},
-        {"pgProjekt", &TMainHandlers::pgProjektChange}, {"pgExtra", &TMainHandlers::pgExtraChange},
+        // the sub-page switches of the parts, project and extras pages are theirs, called by name
+        {"pgMain", &TMainHandlers::pgMainChange},       {"pgBauteil", nullptr},
+        {"pgProjekt", nullptr},                         {"pgExtra", nullptr},
         {"pgProjMain", nullptr},                        {"pgPKost", nullptr},
         {"pgGeraet", nullptr},                          {"pgPGKost", nullptr},
         {"pgProjektEinzel", nullptr},
@@ -145,8 +146,7 @@ void TMainHandlers::Install() {
         if (auto* pc = FindComponentAs<TPageControl>(form_, QLatin1String(name))) wirePageControl(pc, change);
 
     const std::pair<const char*, Member> named[] = {
-        {"pgMainChange", &TMainHandlers::pgMainChange},     {"pgBauteilChange", &TMainHandlers::pgBauteilChange},
-        {"pgProjektChange", &TMainHandlers::pgProjektChange}, {"pgExtraChange", &TMainHandlers::pgExtraChange},
+        {"pgMainChange", &TMainHandlers::pgMainChange},
         {"pgChange", &TMainHandlers::pgChange},
         {"spHandbuchClick", &TMainHandlers::spHandbuchClick},
         {"spHandbuchExecClick", &TMainHandlers::spHandbuchExecClick},

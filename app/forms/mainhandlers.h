@@ -38,6 +38,7 @@
 #include "ui/mainhost.h"
 #include "ui/pagebuttons_new.h"
 #include "ui/forms/recordbuttons.h"
+#include "ui/forms/pagechangehost.h"
 
 class QComboBox;
 class QTreeWidget;
@@ -53,7 +54,7 @@ class TOpenDialog;
 class TPageControl;
 class TZConnection;
 
-class TMainHandlers : public QObject, public FindQueryHost, public RecordButtonsHost {
+class TMainHandlers : public QObject, public FindQueryHost, public RecordButtonsHost, public PageChangeHost {
     Q_OBJECT
 public:
     // form: the main window (its component registry); host: its TMainHost.
@@ -69,7 +70,7 @@ public:
     const QStringList& BoundButtons() const { return boundButtons_; }
 
     // ---- shared utilities -------------------------------------------------------------
-    void Fillcbo(const QString& table, QComboBox* combo, const QString& where);
+    void Fillcbo(const QString& table, QComboBox* combo, const QString& where) override;
     void spHandbuchClick(QObject* sender);
     void spHandbuchExecClick(QObject* sender);
     // The file button of the music page's record (spHandbuch12): the file chosen as above, an
@@ -96,17 +97,11 @@ public:
     // ---- page switching ---------------------------------------------------------------
     void pgMainChanging(QObject* sender, bool& allowChange);
     void pgMainChange(QObject* sender);
-    void pgBauteilChange(QObject* sender);
-    void pgProjektChange(QObject* sender);
-    void pgExtraChange(QObject* sender);
-    void pgChange(QObject* sender);
+    void pgChange(QObject* sender) override;
     TPageHistory& History() { return history_; }
     // Path of the visible page; with changed/oldIndex the path as it was before changed
     // moved away from oldIndex.
     QString CurrentPagePath(const QObject* changed = nullptr, int oldIndex = -1) const;
-    bool StockChanged = false;
-    // Variant preselections of the parts page's orders, projects and movements sub-pages.
-    QVariant PreselectBBestell, PreselectBProjekt, PreselectBBewegung;
 
     // ---- FindQueryHost ----------------------------------------------------------------
     QObject* PageControl(const QString& name) const override;
@@ -141,12 +136,12 @@ public:
     bool Call(const QString& handler, QObject* sender = nullptr);
     void RefreshDisplay(const QString& handler, bool force);
     void FocusLater(const QString& control) override;
-    bool DBConnected() const;
+    bool DBConnected() const override;
     // The database connection the pages work on (nullptr: DB()).
     void SetConnection(TZConnection* conn) { conn_ = conn; }
-    TZConnection& Conn() const;
+    TZConnection& Conn() const override;
     // Database type of that connection (its protocol; DataBaseTypeIndex when unknown).
-    int DBType() const;
+    int DBType() const override;
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 
@@ -162,10 +157,8 @@ private:
     void orderSteps();
     void projectSteps();
     void copyPartCombos(const QStringList& combos, bool force);
-    bool variantsStale() const;
     int mainTag() const;  // pgMain.Tag: the history records nothing while it is non-zero
     void placeDatabaseTree();
-    void refreshPart();
 
     QWidget* form_;
     TMainHost* host_;
