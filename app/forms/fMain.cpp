@@ -233,6 +233,10 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
     }
     if (PageSuche) PageSuche->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
     if (PageBauteil) PageBauteil->StartSuchTimer = [handlers](int bits) { handlers->StartSuchTimer(bits); };
+    // the sub-page switches of the parts, project and extras pages use the shared services
+    if (PageBauteil) PageBauteil->PageChange = handlers;
+    if (PageProjekt) PageProjekt->PageChange = handlers;
+    if (PageExtras) PageExtras->PageChange = handlers;
     if (PageProjekt)
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);

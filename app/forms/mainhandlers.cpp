@@ -80,9 +80,7 @@ TMainHandlers::TMainHandlers(QWidget* form, TMainHost* host) : QObject(form), fo
     Connected = [this] { return Conn().Connected(); };
 }
 
-TMainHandlers::~TMainHandlers() {
-    if (MainState().nameRequiredPage && installed_) MainState().nameRequiredPage = {};
-}
+TMainHandlers::~TMainHandlers() = default;
 
 TMainHandlers* TMainHandlers::Of(const QObject* form) {
     return form ? form->findChild<TMainHandlers*>(QStringLiteral("MainHandlers"), Qt::FindDirectChildrenOnly) : nullptr;
@@ -137,8 +135,9 @@ void TMainHandlers::Install() {
     installed_ = true;
     using Member = void (TMainHandlers::*)(QObject*);
     const std::pair<const char*, Member> pages[] = {
-        {"pgMain", &TMainHandlers::pgMainChange},       {"pgBauteil", &TMainHandlers::pgBauteilChange},
-        {"pgProjekt", &TMainHandlers::pgProjektChange}, {"pgExtra", &TMainHandlers::pgExtraChange},
+        // the sub-page switches of the parts, project and extras pages are theirs, called by name
+        {"pgMain", &TMainHandlers::pgMainChange},       {"pgBauteil", nullptr},
+        {"pgProjekt", nullptr},                         {"pgExtra", nullptr},
         {"pgProjMain", nullptr},                        {"pgPKost", nullptr},
         {"pgGeraet", nullptr},                          {"pgPGKost", nullptr},
         {"pgProjektEinzel", nullptr},
@@ -147,10 +146,8 @@ void TMainHandlers::Install() {
         if (auto* pc = FindComponentAs<TPageControl>(form_, QLatin1String(name))) wirePageControl(pc, change);
 
     const std::pair<const char*, Member> named[] = {
-        {"pgMainChange", &TMainHandlers::pgMainChange},     {"pgBauteilChange", &TMainHandlers::pgBauteilChange},
-        {"pgProjektChange", &TMainHandlers::pgProjektChange}, {"pgExtraChange", &TMainHandlers::pgExtraChange},
-        {"pgChange", &TMainHandlers::pgChange},             {"spAbortClick", &TMainHandlers::spAbortClick},
-        {"spCopyClick", &TMainHandlers::spCopyClick},       {"spDeleteClick", &TMainHandlers::spDeleteClick},
+        {"pgMainChange", &TMainHandlers::pgMainChange},
+        {"pgChange", &TMainHandlers::pgChange},
         {"spHandbuchClick", &TMainHandlers::spHandbuchClick},
         {"spHandbuchExecClick", &TMainHandlers::spHandbuchExecClick},
         {"spHandbuchMP3", &TMainHandlers::spHandbuchMP3},
@@ -158,39 +155,13 @@ void TMainHandlers::Install() {
     for (const auto& [name, member] : named)
         if (!HasHandler(form_, QLatin1String(name)))
             RegisterHandler(form_, QLatin1String(name), [this, m = member](QObject* s) { (this->*m)(s); });
-    if (!HasHandler(form_, QStringLiteral("spNewClick")))
-        RegisterHandler(form_, QStringLiteral("spNewClick"), [this](QObject* s) { vorak::spNewClick(*this, s); });
-    if (!HasHandler(form_, QStringLiteral("spSaveClick")))
-        RegisterHandler(form_, QStringLiteral("spSaveClick"), [this](QObject* s) { vorak::spSaveClick(*this, s); });
     RegisterHandler(form_, QStringLiteral("CheckActiveControlToDB"), [this](QObject*) { CheckActiveControlToDB(); });
-    // the common before-close handler for datasets with a close handler of their own
-    RegisterHandler(form_, QStringLiteral("qryBeforeClose"), [this](QObject* s) {
-        if (auto* d = dynamic_cast<TDataSet*>(s)) qryBeforeClose(*d);
-    });
     RegisterHandler(form_, QStringLiteral("CheckPostProjekt"), [this](QObject*) { CheckPostProjekt(); });
     RegisterHandler(form_, QStringLiteral("CheckPostPGeraet"), [this](QObject*) { CheckPostPGeraet(); });
     RegisterHandler(form_, QStringLiteral("CheckPostEinzelgerat"), [this](QObject*) { CheckPostEinzelgerat(); });
 
-    // The generic buttons of the top panels: Cancel, Copy and Delete by their names,
-    // unless a page gave the button a handler of its own.
-    static const QRegularExpression generic(QStringLiteral("^sp[A-Z][A-Za-z]*?(Abort|Copy|Delete)\\d*$"));
-    for (QObject* o : OwnedComponents(form_)) {
-        auto* b = qobject_cast<QAbstractButton*>(o);
-        if (!b) continue;
-        const QRegularExpressionMatch m = generic.match(b->objectName());
-        if (!m.hasMatch() || HasHandler(form_, b->objectName() + QStringLiteral("Click"))) continue;
-        const QString kind = m.captured(1);
-        Member member = kind == QLatin1String("Abort")  ? &TMainHandlers::spAbortClick
-                        : kind == QLatin1String("Copy") ? &TMainHandlers::spCopyClick
-                                                        : &TMainHandlers::spDeleteClick;
-        connect(b, &QAbstractButton::clicked, this, [this, b, member] {
-            DispatchGuarded(b, [&] {
-                (this->*member)(b);
-                return true;
-            });
-        });
-        boundButtons_ << b->objectName();
-    }
+    buttons_ = new TRecordButtons(form_, *this);
+    boundButtons_ << buttons_->Install();
     // The link buttons: "…Exec" opens the field's link, the other one chooses a file.
     static const QRegularExpression link(QStringLiteral("^spHandbuch(PDF)?\\d*(Exec)?$"));
     for (QObject* o : OwnedComponents(form_)) {
@@ -208,21 +179,6 @@ void TMainHandlers::Install() {
         boundButtons_ << b->objectName();
     }
     form_->installEventFilter(this);
-    if (auto* copy1 = FindComponentAs<QToolButton>(form_, QStringLiteral("spBCopy1"))) {
-        copy1->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(copy1, &QWidget::customContextMenuRequested, this, [this, copy1] {
-            DispatchGuarded(copy1, [&] {
-                spBCopy1MouseUp(copy1, Qt::RightButton);
-                return true;
-            });
-        });
-    }
-
-    // The page datasets keep the user's column order when they close.
-    for (QObject* o : OwnedComponents(form_))
-        if (auto* ds = dynamic_cast<TZQuery*>(o); ds && !ds->BeforeClose)
-            ds->BeforeClose = [this](TDataSet& d) { qryBeforeClose(d); };
-    MainState().nameRequiredPage = [this](TDataSet& ds) { return NameRequiredPage(ds); };
     placeDatabaseTree();
 }
 
@@ -326,6 +282,13 @@ void TMainHandlers::QueueCall(std::function<void()> fn) {
 void TMainHandlers::qPPosDoOpen() { Call(QStringLiteral("qPPosDoOpen")); }
 
 void TMainHandlers::qPGPosDoOpen() { Call(QStringLiteral("qPGPosDoOpen")); }
+
+bool TMainHandlers::RefuseEdit(EditKind kind) const { return host_ && host_->RefuseEdit(kind); }
+
+void TMainHandlers::PopupAt(QWidget* menu, const QPoint& global) {
+    LastPopupPos = global;
+    if (ShowPopup) ShowPopup(menu, global);
+}
 
 // ---- shared utilities ---------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's shared handlers: the services many pages share (combo fill, link
-// fields, dropped files, pending edits, the search timer), the generic Cancel, Copy and
-// Delete buttons with the close and name-required hooks of the page datasets, and the
-// page switching with its history and the SQL console's database tree.
+// fields, dropped files, pending edits, the search timer, the popup seam), the host of the
+// generic record buttons (ui/forms/recordbuttons.h), and the page switching with its
+// history and the SQL console's database tree.
 //
 // One TMainHandlers is a child of the main window. It finds everything by component name,
 // so it works on any window that registers the named components; a page that is not
@@ -37,6 +37,8 @@
 #include "ui/pageswitch.h"
 #include "ui/mainhost.h"
 #include "ui/pagebuttons_new.h"
+#include "ui/forms/recordbuttons.h"
+#include "ui/forms/pagechangehost.h"
 
 class QComboBox;
 class QTreeWidget;
@@ -52,7 +54,7 @@ class TOpenDialog;
 class TPageControl;
 class TZConnection;
 
-class TMainHandlers : public QObject, public FindQueryHost, public PageButtonsHost {
+class TMainHandlers : public QObject, public FindQueryHost, public RecordButtonsHost, public PageChangeHost {
     Q_OBJECT
 public:
     // form: the main window (its component registry); host: its TMainHost.
@@ -60,15 +62,15 @@ public:
     ~TMainHandlers() override;
     static TMainHandlers* Of(const QObject* form);
 
-    // Binds the page controls' change handlers, the generic buttons by name, the close
-    // handler of the page datasets and the name-required hook; registers the handler
-    // names below on the window. Call once all pages are built.
+    // Binds the page controls' change handlers and the link buttons, installs the record
+    // buttons (TRecordButtons) and registers the handler names below on the window. Call
+    // once all pages are built.
     void Install();
-    // Names of the buttons Install bound to spAbortClick / spCopyClick / spDeleteClick.
+    // Names of the buttons Install bound: the record buttons and the link buttons.
     const QStringList& BoundButtons() const { return boundButtons_; }
 
     // ---- shared utilities -------------------------------------------------------------
-    void Fillcbo(const QString& table, QComboBox* combo, const QString& where);
+    void Fillcbo(const QString& table, QComboBox* combo, const QString& where) override;
     void spHandbuchClick(QObject* sender);
     void spHandbuchExecClick(QObject* sender);
     // The file button of the music page's record (spHandbuch12): the file chosen as above, an
@@ -87,33 +89,19 @@ public:
     // File dialog of a link field: runs the dialog and returns the chosen file or empty.
     std::function<QString(TOpenDialog& dialog)> RunOpenDialog;
 
-    // ---- generic buttons --------------------------------------------------------------
-    void spAbortClick(QObject* sender);
-    void spDeleteClick(QObject* sender);
-    void spCopyClick(QObject* sender);
-    void spBCopy1MouseUp(QObject* sender, Qt::MouseButton button);
-    void qryBeforeClose(TDataSet& ds);
-    // The page part of the name-required refusal: brings the record's page to front,
-    // focuses its name edit later and returns the innermost page's caption ("" = none).
-    QString NameRequiredPage(TDataSet& ds);
-    // Popup position of popPosMove (tests read it; the menu opens there).
+    // ---- the window's popup seam ---------------------------------------------------------
+    // Position of the last menu opened through it (tests read it; the menu opens there).
     QPoint LastPopupPos;
     std::function<void(QWidget* menu, const QPoint& global)> ShowPopup;
 
     // ---- page switching ---------------------------------------------------------------
     void pgMainChanging(QObject* sender, bool& allowChange);
     void pgMainChange(QObject* sender);
-    void pgBauteilChange(QObject* sender);
-    void pgProjektChange(QObject* sender);
-    void pgExtraChange(QObject* sender);
-    void pgChange(QObject* sender);
+    void pgChange(QObject* sender) override;
     TPageHistory& History() { return history_; }
     // Path of the visible page; with changed/oldIndex the path as it was before changed
     // moved away from oldIndex.
     QString CurrentPagePath(const QObject* changed = nullptr, int oldIndex = -1) const;
-    bool StockChanged = false;
-    // Variant preselections of the parts page's orders, projects and movements sub-pages.
-    QVariant PreselectBBestell, PreselectBProjekt, PreselectBBewegung;
 
     // ---- FindQueryHost ----------------------------------------------------------------
     QObject* PageControl(const QString& name) const override;
@@ -137,18 +125,23 @@ public:
     void qPPosDoOpen() override;
     void qPGPosDoOpen() override;
 
+    // ---- RecordButtonsHost --------------------------------------------------------------
+    bool RefuseEdit(EditKind kind) const override;
+    void PopupAt(QWidget* menu, const QPoint& global) override;
+    TRecordButtons* Buttons() const { return buttons_; }
+
     // Helpers by name.
     TDataSet* Dataset(const QString& name) const;
     QObject* Component(const QString& name) const;
     bool Call(const QString& handler, QObject* sender = nullptr);
     void RefreshDisplay(const QString& handler, bool force);
-    void FocusLater(const QString& control);
-    bool DBConnected() const;
+    void FocusLater(const QString& control) override;
+    bool DBConnected() const override;
     // The database connection the pages work on (nullptr: DB()).
     void SetConnection(TZConnection* conn) { conn_ = conn; }
-    TZConnection& Conn() const;
+    TZConnection& Conn() const override;
     // Database type of that connection (its protocol; DataBaseTypeIndex when unknown).
-    int DBType() const;
+    int DBType() const override;
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 
@@ -161,15 +154,11 @@ private:
     void onPageChanged(TPageControl* pc, int index, void (TMainHandlers::*change)(QObject*));
     QTreeWidget* tvTyp() const;
     TOpenDialog* linkDialog(const QString& name);
-    void copyCompletion(TDataSet& ds);
     void orderSteps();
     void projectSteps();
     void copyPartCombos(const QStringList& combos, bool force);
-    void selectComboById(const QString& combo, const QString& dataset, const QString& field, bool hint);
-    bool variantsStale() const;
     int mainTag() const;  // pgMain.Tag: the history records nothing while it is non-zero
     void placeDatabaseTree();
-    void refreshPart();
 
     QWidget* form_;
     TMainHost* host_;
@@ -178,6 +167,7 @@ private:
     TPageHistory history_;
     TFocusTimer* focusTimer_ = nullptr;
     QStringList boundButtons_;
+    TRecordButtons* buttons_ = nullptr;
     bool installed_ = false;
 };
 

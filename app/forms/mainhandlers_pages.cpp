@@ -1,5 +1,7 @@
 // Page switching of the main window: the history of pages left, the help context, and
-// bringing the visible page up to date while the database is connected.
+// bringing the visible main page up to date while the database is connected; the parts,
+// project and extras pages switch their own sub-pages (pgBauteilChange, pgProjektChange,
+// pgExtraChange), called by name.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -11,20 +13,14 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/dbtypes.h"
-#include "extras/forms/dbtree.h"
 #include "foundation/uErrMessages.h"
 #include "foundation/uLookup.h"
-#include "projects/data/projektrecords.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
 
 namespace {
-
-bool editing(const TDataSet* ds) {
-    return ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
-}
 
 QVariant fieldValue(const TDataSet* ds, const char* name) {
     TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QLatin1String(name)) : nullptr;
@@ -111,18 +107,6 @@ void TMainHandlers::pgChange(QObject* sender) {
 
 // ---- main pages ---------------------------------------------------------------------------
 
-namespace {
-
-void applyStarRule(QLineEdit* edit) {
-    if (!edit) return;
-    const SearchFieldSelection s = StarSearchSelection(edit->text());
-    if (edit->text() != s.text) edit->setText(s.text);
-    edit->setSelection(s.selStart, s.selLength);
-    if (s.selLength == 0) edit->setCursorPosition(s.selStart);
-}
-
-}  // namespace
-
 void TMainHandlers::pgMainChange(QObject* /*sender*/) {
     auto* pgMain = FindComponentAs<TPageControl>(form_, QStringLiteral("pgMain"));
     if (!pgMain) return;
@@ -135,12 +119,12 @@ void TMainHandlers::pgMainChange(QObject* /*sender*/) {
     if (name == QLatin1String("tabBauteil")) {
         auto* pgB = FindComponentAs<TPageControl>(form_, QStringLiteral("pgBauteil"));
         const QString sub = pgB && pgB->ActivePage() ? pgB->ActivePage()->objectName() : QString();
-        if (sub == QLatin1String("tabBBestell") || sub == QLatin1String("tabBProjekt")) pgBauteilChange(pgB);
+        if (sub == QLatin1String("tabBBestell") || sub == QLatin1String("tabBProjekt")) Call(QStringLiteral("pgBauteilChange"), pgB);
     } else if (name == QLatin1String("tabSuche")) {
         TraceRename(QStringLiteral("pgMainChange1"));
         auto* ed = FindComponentAs<QLineEdit>(form_, QStringLiteral("edSuch"));
         FocusLater(QStringLiteral("edSuch"));
-        applyStarRule(ed);
+        ApplyStarRule(ed);
     } else if (name == QLatin1String("tabBestell")) {
         TraceRename(QStringLiteral("pgMainChange2"));
         orderSteps();
@@ -186,7 +170,7 @@ void TMainHandlers::pgMainChange(QObject* /*sender*/) {
         if (kiste) Call(QStringLiteral("qLagerKKIsteSetVID"));
     } else if (name == QLatin1String("tabExtras")) {
         TraceRename(QStringLiteral("pgMainChange6"));
-        pgExtraChange(Component(QStringLiteral("pgExtra")));
+        Call(QStringLiteral("pgExtraChange"), Component(QStringLiteral("pgExtra")));
     }
     Call(QStringLiteral("FormNeuberechnung"));
 }
@@ -214,7 +198,7 @@ void TMainHandlers::orderSteps() {
         auto* a2 = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellAdr2"));
         const QSignalBlocker bb(b), ba1(a1), ba2(a2);
         copyPartCombos({QStringLiteral("cboBestellBauteil")}, false);
-        selectComboById(QStringLiteral("cboBestellBauteil"), QStringLiteral("qBestell"), QStringLiteral("Bauteil_ID"), true);
+        SelectComboById(form_, QStringLiteral("cboBestellBauteil"), QStringLiteral("qBestell"), QStringLiteral("Bauteil_ID"), true);
         RefreshDisplay(QStringLiteral("dsBestellDataChange"), true);
     }
     TLookupDat* projects = GetLookupList(QStringLiteral("projekt"), QStringLiteral("ID"), QStringLiteral("Bezeichnung"),
@@ -225,7 +209,7 @@ void TMainHandlers::orderSteps() {
         p->clear();
         for (int i = 0; i < projects->List.Count(); ++i) p->addItem(projects->List[i], projects->List.Objects(i));
     }
-    selectComboById(QStringLiteral("cboBestellProjekt"), QStringLiteral("qBestell"), QStringLiteral("Projekt_ID"), true);
+    SelectComboById(form_, QStringLiteral("cboBestellProjekt"), QStringLiteral("qBestell"), QStringLiteral("Projekt_ID"), true);
 }
 
 void TMainHandlers::projectSteps() {
@@ -248,7 +232,7 @@ void TMainHandlers::projectSteps() {
         {"cboProjektBauteil", "qProjekt"}, {"cboPPosBauteil", "qPPos"},   {"cboPKPBauteil", "qPKostPos"},
         {"cboPVersBauteil", "qPVers"},     {"cboPPDokuBauteil", "qPDoku"}};
     for (const auto& [c, d] : positions)
-        selectComboById(QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
+        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
     TraceRename(QStringLiteral("pgMainChange35"));
     TDataSet* geraet = Dataset(QStringLiteral("qPGeraet"));
     if (!geraet || !geraet->Active()) Call(QStringLiteral("qPGeraetDoOpen"));
@@ -256,7 +240,7 @@ void TMainHandlers::projectSteps() {
         {"cboPGeraetBauteil", "qPGeraet"}, {"cboPGPosBauteil", "qPGPos"}, {"cboPGKPBauteil", "qPGKostPos"},
         {"cboPGVersBauteil", "qPGVers"},   {"cboPGDokuBauteil", "qPGDoku"}, {"cboPEBauteil", "qPEinzel"}};
     for (const auto& [c, d] : devicePositions)
-        selectComboById(QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
+        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
     TraceRename(QStringLiteral("pgMainChange36"));
     Call(QStringLiteral("RefreshAdr"));
     TraceRename(QStringLiteral("pgMainChange37"));
@@ -276,161 +260,6 @@ void TMainHandlers::projectSteps() {
     if (einzel && einzel->Active()) Call(QStringLiteral("dsPEinzelDataChange"));
     else Call(QStringLiteral("DoOpenPEinzel"));
     blocks.clear();  // the combos' change handlers are attached again
-}
-
-// ---- parts sub-pages ----------------------------------------------------------------------
-
-bool TMainHandlers::variantsStale() const {
-    TDataSet* vari = Dataset(QStringLiteral("qBVari"));
-    TDataSet* part = Dataset(QStringLiteral("qBauteil"));
-    return !vari || !vari->Active() || fieldValue(vari, "Bauteil_ID") != fieldValue(part, "ID");
-}
-
-void TMainHandlers::refreshPart() {
-    Call(QStringLiteral("qBauteilAfterScroll"), nullptr);
-    Call(QStringLiteral("dsBauteilDataChange"));
-}
-
-void TMainHandlers::pgBauteilChange(QObject* sender) {
-    if (!DBConnected()) return;
-    TraceScope trace(QStringLiteral("pgBauteilChange"));
-    auto* pgB = FindComponentAs<TPageControl>(form_, QStringLiteral("pgBauteil"));
-    const QString sub = pgB && pgB->ActivePage() ? pgB->ActivePage()->objectName() : QString();
-    TDataSet* part = Dataset(QStringLiteral("qBauteil"));
-    auto* vari = dynamic_cast<TZQuery*>(Dataset(QStringLiteral("qBVari")));
-    if (sub != QLatin1String("tabBBauteil") && part && part->Active()) {
-        if (variantsStale() && vari && vari->FindParam(QStringLiteral("BauteilID"))) {
-            vari->Close();
-            vari->ParamByName(QStringLiteral("BauteilID"))->SetValue(fieldValue(part, "ID"));
-            vari->Open();
-            if (fieldValue(vari, "Bauteil_ID") != fieldValue(part, "ID")) refreshPart();
-        }
-        if (fieldValue(part, "ID") != form_->property("dsBauteilDataChangeLastID"))
-            Call(QStringLiteral("dsBauteilDataChange"));
-    }
-    pgChange(sender);
-    const bool ro = ReadOnlyMode();
-    const QVariant variant = fieldValue(vari, "ID");
-    auto refreshIfStale = [this] {
-        if (variantsStale()) refreshPart();
-    };
-    if (sub == QLatin1String("tabBLief")) {
-        refreshIfStale();
-        Call(QStringLiteral("FillslLagerCase"));
-        Call(QStringLiteral("dsBAdrDataChange"));
-        FocusLater(ro ? QStringLiteral("dbedLiefBestNr") : QStringLiteral("cboAdr"));
-    } else if (sub == QLatin1String("tabBGehause")) {
-        FocusLater(ro ? QStringLiteral("dbedBautVarBez") : QStringLiteral("cboCase"));
-        Call(QStringLiteral("qLagerBVarSetVID"));
-        if (vari && vari->Active()) {
-            if (!vari->IsEmpty() && StockChanged) {
-                const QVariant keep = variant;
-                vari->Close();
-                vari->Open();
-                if (fieldValue(vari, "ID") != keep) vari->Locate(QStringLiteral("ID"), keep);
-            }
-            StockChanged = false;
-        }
-    } else if (sub == QLatin1String("tabBBestell")) {
-        PreselectBBestell = variant;
-        refreshIfStale();
-        Call(QStringLiteral("FillslLagerCase"));
-        Call(QStringLiteral("DoOpenBBestell"));
-    } else if (sub == QLatin1String("tabBKiste")) {
-        Call(QStringLiteral("FillslLagerCase"));
-        TDataSet* projekt = Dataset(QStringLiteral("qProjekt"));
-        if (!projekt || !projekt->Active())
-            Fillcbo(QStringLiteral("projekt"), FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellProjekt")),
-                    QStringLiteral("ID_ID_Version IS NULL"));
-        Call(QStringLiteral("FormNeuberechnung"));
-    } else if (sub == QLatin1String("tabBProjekt")) {
-        PreselectBProjekt = variant;
-        refreshIfStale();
-        TDataSet* projekt = Dataset(QStringLiteral("qProjekt"));
-        if (!projekt || !projekt->Active())
-            Fillcbo(QStringLiteral("projekt"), FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellProjekt")),
-                    QStringLiteral("ID_ID_Version IS NULL"));
-        Call(QStringLiteral("FillslLagerCase"));
-        Call(QStringLiteral("DoOpenBProjekt"));
-    } else if (sub == QLatin1String("tabBBeweg")) {
-        PreselectBBewegung = variant;
-        refreshIfStale();
-        Call(QStringLiteral("FillslLagerCase"));
-        Call(QStringLiteral("DoOpenBBewegung"));
-    }
-    Call(QStringLiteral("FormNeuberechnung"));
-    // leaving the boxes sub-page books a pending quantity edit through the stock check
-    if (sub != QLatin1String("tabBKiste") && editing(Dataset(QStringLiteral("qBKiste"))))
-        Call(QStringLiteral("qBKisteBeforePost"), nullptr);
-}
-
-// ---- project and extras sub-pages ---------------------------------------------------------
-
-void TMainHandlers::pgProjektChange(QObject* sender) {
-    if (!DBConnected()) return;
-    TraceScope trace(QStringLiteral("pgProjektChange"));
-    Call(QStringLiteral("dsProjektDataChange"), nullptr);
-    pgChange(sender);
-    auto* pg = FindComponentAs<TPageControl>(form_, QStringLiteral("pgProjekt"));
-    const QString sub = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
-    const QVariant projektId = qlonglong(ProjektBaseId(Dataset(QStringLiteral("qProjekt"))));  // GetProjektID
-    if (sub == QLatin1String("tabPHistorie")) {
-        TDataSet* h = Dataset(QStringLiteral("qHist1"));
-        if (!h || !h->Active()) Call(QStringLiteral("DoOpenHist1"));
-    } else if (sub == QLatin1String("tabPBestell")) {
-        Call(QStringLiteral("DoOpenPBestell"));
-    } else if (sub == QLatin1String("tabPKost")) {
-        TDataSet* k = Dataset(QStringLiteral("qPKost"));
-        if (!k || !k->Active()) {
-            Call(QStringLiteral("DoOpenKosten"));
-        } else if (!k->IsEmpty() && fieldValue(k, "Projekt_ID") != projektId) {
-            k->Close();
-            Call(QStringLiteral("DoOpenKosten"));
-        }
-    }
-    TDataSet* pos = Dataset(QStringLiteral("qPPos"));
-    if (!pos || !pos->Active() || fieldValue(pos, "Projekt_ID") != projektId) Call(QStringLiteral("qPPosDoOpen"));
-    Call(QStringLiteral("FormNeuberechnung"));
-}
-
-void TMainHandlers::pgExtraChange(QObject* sender) {
-    if (!DBConnected()) {
-        Call(QStringLiteral("FormNeuberechnung"));
-        return;
-    }
-    TraceScope trace(QStringLiteral("pgExtraChange"));
-    pgChange(sender);
-    auto* pg = FindComponentAs<TPageControl>(form_, QStringLiteral("pgExtra"));
-    const QString sub = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
-    if (sub == QLatin1String("tabExtraWissen")) {
-        openIfClosed(Dataset(QStringLiteral("qWissen")));
-    } else if (sub == QLatin1String("tabExtraHistorie")) {
-        Call(QStringLiteral("ClearKostNameCache"));
-        Fillcbo(QStringLiteral("projekt"), FindComponentAs<QComboBox>(form_, QStringLiteral("cboProjekt")),
-                QStringLiteral("ID_ID_Version IS NULL"));
-        Fillcbo(QStringLiteral("projekteinzel"), FindComponentAs<QComboBox>(form_, QStringLiteral("cboProjektEinzel")),
-                QString());
-        TDataSet* hist = Dataset(QStringLiteral("qHist"));
-        if (!hist || !hist->Active()) {
-            TDataSet* projekt = Dataset(QStringLiteral("qProjekt"));
-            if (!projekt || !projekt->Active()) Call(QStringLiteral("qProjektDoOpen"));
-            openIfClosed(hist);
-        }
-        Call(QStringLiteral("RefreshAdr"));
-    } else if (sub == QLatin1String("tabExtraInfo")) {
-        Call(QStringLiteral("CalcInfoStatistik"));
-    } else if (sub == QLatin1String("tabExtraMP3")) {
-        Call(QStringLiteral("CheckMP3"));
-    } else if (sub == QLatin1String("tabExtraTermin")) {
-        TraceRename(QStringLiteral("pgExtraChange1"));
-        FocusLater(QStringLiteral("edTerminSuch"));
-        applyStarRule(FindComponentAs<QLineEdit>(form_, QStringLiteral("edTerminSuch")));
-        Call(QStringLiteral("edTerminSuchChange"));
-    } else if (sub == QLatin1String("tabExtraDatabase")) {
-        TraceRename(QStringLiteral("pgExtraChange2"));
-        BuildDatabaseTreeOnce(FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvDatenbank")), form_, Conn(), DBType());
-    }
-    Call(QStringLiteral("FormNeuberechnung"));
 }
 
 }  // namespace vorak

@@ -107,8 +107,8 @@ public:
         if (h && name == QLatin1String("CheckPostProjekt")) return h->CheckPostProjekt(), true;
         if (h && name == QLatin1String("CheckPostPGeraet")) return h->CheckPostPGeraet(), true;
         if (h && name == QLatin1String("CheckPostEinzelgerat")) return h->CheckPostEinzelgerat(), true;
-        if (h && name == QLatin1String("pgBauteilChange"))
-            return h->pgBauteilChange(FindComponent(frm_, QStringLiteral("pgBauteil"))), true;
+        if (name == QLatin1String("pgBauteilChange"))
+            return CallHandler(frm_, name, FindComponent(frm_, QStringLiteral("pgBauteil")));
         if (TProjektRecords* r = records(name)) {
             r->SelectionChanged();
             return true;

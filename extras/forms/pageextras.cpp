@@ -11,6 +11,7 @@
 #include "database/dataset.h"
 #include "media/forms/pagemp3.h"
 #include "ui/datasource.h"
+#include "ui/components.h"
 #include "ui/forms/components.h"
 
 namespace vorak {
@@ -30,6 +31,8 @@ void TPageExtras::CreateComponents() {
     sub("tabExtraDatabase", static_cast<TPageDatabase*>(nullptr));
     sub("tabExtraInfo", static_cast<TPageInfo*>(nullptr));
     sub("tabExtraMP3", static_cast<TPageMP3*>(nullptr));
+    // the window's page switching calls it by name and guards it
+    RegisterHandler(Owner(), QStringLiteral("pgExtraChange"), [this](QObject* s) { pgExtraChange(s); });
 }
 
 }  // namespace vorak

@@ -217,7 +217,6 @@ void TPageBauteil::CreateComponents() {
     tools_ = new TPartsTools(this, L);
     tools_->Build();
 
-    // the sub-page switch is the window's pgBauteilChange; it reaches the page's routines by name
     RegisterRoutines();
 }
 
@@ -226,6 +225,8 @@ void TPageBauteil::RegisterRoutines() {
     auto reg = [this](const char* name, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), QLatin1String(name), [fn = std::move(fn)](QObject* sender) { Guarded([&] { fn(sender); }); });
     };
+    // the sub-page switch; the window's page switching calls it by name and guards it
+    RegisterHandler(Owner(), QStringLiteral("pgBauteilChange"), [this](QObject* sender) { pgBauteilChange(sender); });
     reg("RefreshBauteil", [&L](QObject*) { L.Data.RefreshBauteil(); });
     reg("spFilterBauteilClick", [this](QObject* sender) { spFilterBauteilClick(sender); });
     reg("edSchnellsucheChange", [this](QObject* sender) { edSchnellsucheChange(sender); });

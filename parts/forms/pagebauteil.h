@@ -4,6 +4,7 @@
 // the variant's stock locations. The datasets and handlers are TPartsPage (no widgets);
 // this class builds the controls and gives the handlers their controls by name.
 // Sheet: tabBauteil of pgMain.
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,7 @@ class TZConnection;
 class GridEditors;
 class TField;
 class TPartsTools;
+class PageChangeHost;
 
 class TPageBauteil : public TMainPage, public PartsPageControls {
 public:
@@ -45,6 +47,15 @@ public:
     void SetProjektIdText(std::function<QString(const QVariant&)> fn);
     // The window's search timer (StartSuchTimer): the quick search asks for bit 8.
     std::function<void(int bits)> StartSuchTimer;
+    // The window's shared services the sub-page switch uses (set when the window is built).
+    PageChangeHost* PageChange = nullptr;
+
+    // The sub-page switch (pgBauteilChange, pagebauteil_switch.cpp): the shown sub-page's
+    // list brought up to date and focused; leaving the boxes sub-page books a pending edit.
+    void pgBauteilChange(QObject* sender);
+    bool StockChanged = false;
+    // Variant preselections of the orders, projects and movements sub-pages.
+    QVariant PreselectBBestell, PreselectBProjekt, PreselectBBewegung;
 
     // The quick filter of the parts list: rebuilds qBauteil from edSchnellsuche while
     // spFilterBauteil is down; with a sender the current part is located again.

@@ -31,6 +31,7 @@ class TProjektRecords;
 class TfrmPPosTest;
 class TProjektVersions;
 class TProjektKosten;
+class PageChangeHost;
 
 class TPageProjekt : public TMainPage {
 public:
@@ -66,6 +67,10 @@ public:
     // window for the current project or device; nullptr on other sheets.
     TfrmPPosTest* mnProjMengeTestClick(QObject* sender);
 
+    // The window's shared services the sub-page switch uses (set when the window is built).
+    PageChangeHost* PageChange = nullptr;
+    // The sub-page switch of pgProjekt (pageprojekt_switch.cpp).
+    void pgProjektChange(QObject* sender);
     // The frame (pageprojekt_frame.cpp): sub-page changes, detail toggles, status buttons.
     void pgGeraetChange(QObject* sender);
     void pgProjMainChange(QObject* sender);

@@ -51,6 +51,8 @@ void TPageProjekt::CreateFrame() {
     auto named = [this](const QString& name, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), name, [fn](QObject* s) { Guarded([&] { fn(s); }); });
     };
+    // the window's page switching calls pgProjektChange by name and guards it
+    RegisterHandler(Owner(), QStringLiteral("pgProjektChange"), [this](QObject* s) { pgProjektChange(s); });
     named(QStringLiteral("pgGeraetChange"), [this](QObject* s) { pgGeraetChange(s); });
     named(QStringLiteral("pgProjMainChange"), [this](QObject* s) { pgProjMainChange(s); });
     named(QStringLiteral("pgProjektEinzelChange"), [this](QObject* s) { pgProjektEinzelChange(s); });

@@ -1,5 +1,5 @@
 // The main window's shared handlers on a real main window over scratch databases: the
-// generic Cancel, Copy and Delete buttons, the close and name-required hooks, the combo
+// generic Cancel, Copy and Delete buttons (TRecordButtons), the close and name-required hooks, the combo
 // fill, and page switching with its history and the SQL console's database tree.
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,6 +12,7 @@
 #include "../../database/schema_testdb.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
+#include "ui/forms/recordbuttons.h"
 #include "media/forms/bildstrip.h"
 #include "app/forms/mainwiring.h"
 #include "ui/forms/gridreplace.h"
@@ -72,6 +73,8 @@ protected:
         f = std::make_unique<TfrmMain>(o);
         h = TMainHandlers::Of(f.get());
         ASSERT_NE(h, nullptr);
+        rb = TRecordButtons::Of(f.get());
+        ASSERT_NE(rb, nullptr);
         h->SetConnection(s->conn.get());
     }
     void exec(const QString& sql) {
@@ -117,6 +120,7 @@ protected:
     std::unique_ptr<ScratchDb> s;
     std::unique_ptr<TfrmMain> f;
     TMainHandlers* h = nullptr;
+    TRecordButtons* rb = nullptr;  // the record buttons the window installed
 };
 
 }  // namespace
@@ -137,14 +141,14 @@ TEST_F(MainHandlersTest, GenericButtonsDeleteTypeTree) {
 
     // a node with children stays, nobody is asked
     tv->setCurrentItem(root);
-    h->spDeleteClick(typ);
+    rb->spDeleteClick(typ);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ"), 2);
 
     // "No" deletes nothing (the refusal is the silent abort)
     tv->setCurrentItem(leaf);
     dialogs.answer = false;
-    EXPECT_THROW(h->spDeleteClick(typ), SilentAbort);
+    EXPECT_THROW(rb->spDeleteClick(typ), SilentAbort);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ"), 2);
     EXPECT_EQ(root->childCount(), 1);
 
@@ -152,7 +156,7 @@ TEST_F(MainHandlersTest, GenericButtonsDeleteTypeTree) {
     dialogs.answer = true;
     dialogs.questions.clear();
     typ->Locate(QStringLiteral("ID"), 1);  // the tree's node decides, not the dataset's row
-    h->spDeleteClick(typ);
+    rb->spDeleteClick(typ);
     EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Wollen Sie wirklich den Datensatz löschen?")});
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ WHERE ID=2"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ WHERE ID=1"), 1);
@@ -166,7 +170,7 @@ TEST_F(MainHandlersTest, GenericButtonsDeleteRefusals) {
     exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, Kiste_ID, BauteilVariante_ID, Menge) VALUES (1, 1, 1, 1, 5)");
     TZQuery* kiste = page("qBKiste", "SELECT * FROM bauteilkiste");
     kiste->SetReadOnly(true);
-    h->spDeleteClick(kiste);
+    rb->spDeleteClick(kiste);
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteilkiste"), 1);
 
     struct Case {
@@ -180,7 +184,7 @@ TEST_F(MainHandlersTest, GenericButtonsDeleteRefusals) {
         makeWindow(o);
         TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
         if (c.readOnlyMode) f->ToggleReadOnly();
-        h->spDeleteClick(part);
+        rb->spDeleteClick(part);
         EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil"), 1) << c.what;
         EXPECT_TRUE(dialogs.questions.isEmpty()) << c.what;
     }
@@ -193,7 +197,7 @@ TEST_F(MainHandlersTest, GenericButtonsFailingDeleteKeepsPictures) {
     exec("CREATE TRIGGER keep BEFORE DELETE ON bauteil BEGIN SELECT RAISE(ABORT, 'in use'); END");
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
     part->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
-    EXPECT_ANY_THROW(h->spDeleteClick(part));
+    EXPECT_ANY_THROW(rb->spDeleteClick(part));
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM foto"), 2);
 }
@@ -206,7 +210,7 @@ TEST_F(MainHandlersTest, GenericButtonsCopyVariantKeepsStartValues) {
          "VALUES (1, '{A}', 1, '0805', 'B-1', 9, 0.25, 'Stk')");
     TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante WHERE Bauteil_ID=1 ORDER BY ID");
     vari->BeforePost = [](TDataSet& ds) { qryBeforePost(ds); };
-    h->spCopyClick(vari);
+    rb->spCopyClick(vari);
     ASSERT_EQ(vari->State(), TDataSetState::Insert);
     EXPECT_EQ(vari->FieldByName("Bezeichnung")->AsString(), QStringLiteral("0805"));
     EXPECT_EQ(vari->FieldByName("Bauteil_ID")->AsInteger(), 1);
@@ -226,7 +230,7 @@ TEST_F(MainHandlersTest, GenericButtonsCopyDeviceDocumentSource) {
     for (const bool enabled : {true, false}) {
         TZQuery* doku = page("qPGDoku", "SELECT * FROM projektdoku WHERE ID=1");
         chk->setEnabled(enabled);
-        h->spCopyClick(doku);
+        rb->spCopyClick(doku);
         ASSERT_EQ(doku->State(), TDataSetState::Insert);
         EXPECT_EQ(doku->FieldByName("Thema")->AsString(), QStringLiteral("Netzteil"));
         // not copied with the box off: the new row's own 0
@@ -241,7 +245,7 @@ TEST_F(MainHandlersTest, GenericButtonsCopyDeviceDocumentSource) {
 TEST_F(MainHandlersTest, GenericButtonsCopyEdgeCases) {
     // an empty dataset: nothing at all
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
-    h->spCopyClick(part);
+    rb->spCopyClick(part);
     EXPECT_EQ(part->State(), TDataSetState::Browse);
 
     // the only row an unposted new record of a read-only box list: cancelled, a new record
@@ -251,7 +255,7 @@ TEST_F(MainHandlersTest, GenericButtonsCopyEdgeCases) {
     kiste->FieldByName("Menge")->SetAsFloat(3);
     kiste->FieldByName("Bezeichnung")->SetAsString(QStringLiteral("neu"));
     kiste->SetReadOnly(true);
-    h->spCopyClick(kiste);
+    rb->spCopyClick(kiste);
     EXPECT_EQ(kiste->State(), TDataSetState::Insert);
     EXPECT_TRUE(kiste->FieldByName("Bezeichnung")->IsNull());
     EXPECT_FALSE(kiste->ReadOnly());  // follows the mode
@@ -270,7 +274,7 @@ TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     tv->setCurrentItem(root);
 
     // copy on the types page: a new entry below the selected type, pending
-    h->spCopyClick(typ);
+    rb->spCopyClick(typ);
     EXPECT_TRUE(h->TypNewPending);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ WHERE ID_ID=1 AND Bezeichnung='<Neuer Eintrag>'"), 1);
     ASSERT_EQ(root->childCount(), 1);
@@ -280,7 +284,7 @@ TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     EXPECT_EQ(typ->State(), TDataSetState::Browse);
 
     // abort of the pending new type: gone without a question
-    h->spAbortClick(typ);
+    rb->spAbortClick(typ);
     EXPECT_FALSE(h->TypNewPending);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ"), 1);
@@ -295,7 +299,7 @@ TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     tv->setCurrentItem(root);
     root->setText(0, QStringLiteral("Aktiv"));
     h->TypOldText = QStringLiteral("Passiv");
-    h->spAbortClick(typ);
+    rb->spAbortClick(typ);
     EXPECT_EQ(root->text(0), QStringLiteral("Passiv"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tree_typ WHERE Bezeichnung='Passiv'"), 1);
 }
@@ -309,7 +313,7 @@ TEST_F(MainHandlersTest, GenericButtonsAbortDeletesPicturesOfNewRecord) {
     TField* foto = part->FieldByName("Foto_ID");
     foto->SetReadOnly(false);  // shown read-only on the parts page, set by the picture strip
     foto->SetAsInteger(5);
-    h->spAbortClick(part);
+    rb->spAbortClick(part);
     EXPECT_EQ(part->State(), TDataSetState::Browse);
     EXPECT_EQ(count("SELECT COUNT(*) FROM foto"), 1);
 }
@@ -380,9 +384,9 @@ TEST_F(MainHandlersTest, GenericButtonsMoveMenuOnRightButtonOnly) {
     ASSERT_NE(button, nullptr);
     int shown = 0;
     h->ShowPopup = [&](QWidget* m, const QPoint&) { shown += m == menu; };
-    h->spBCopy1MouseUp(button, Qt::LeftButton);
+    rb->spBCopy1MouseUp(button, Qt::LeftButton);
     EXPECT_EQ(shown, 0);
-    h->spBCopy1MouseUp(button, Qt::RightButton);
+    rb->spBCopy1MouseUp(button, Qt::RightButton);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Tag(menu), 1);
     EXPECT_EQ(h->LastPopupPos, button->mapToGlobal(QPoint(0, button->height())));

@@ -1,7 +1,9 @@
-// The generic Cancel, Copy and Delete buttons of the page top panels, the move menu of the
-// variants' copy button, the close handler of the page datasets and the page part of the
-// name-required refusal.
+#include "ui/forms/recordbuttons.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -9,11 +11,12 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "database/handlers.h"
+#include "foundation/guardedrun.h"
 #include "foundation/uErrMessages.h"
 #include "ui/components.h"
+#include "ui/pagebuttons.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
@@ -60,8 +63,79 @@ private:
 
 }  // namespace
 
-void TMainHandlers::spAbortClick(QObject* sender) {
-    TDataSet* ds = FindQuery(sender);
+TRecordButtons::TRecordButtons(QWidget* form, RecordButtonsHost& host) : QObject(form), form_(form), host_(host) {
+    setObjectName(QStringLiteral("RecordButtons"));
+}
+
+TRecordButtons::~TRecordButtons() {
+    if (MainState().nameRequiredPage && installed_) MainState().nameRequiredPage = {};
+}
+
+TRecordButtons* TRecordButtons::Of(const QObject* form) {
+    return form ? form->findChild<TRecordButtons*>(QStringLiteral("RecordButtons"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QObject* TRecordButtons::Component(const QString& name) const { return FindComponent(form_, name); }
+
+TDataSet* TRecordButtons::Dataset(const QString& name) const { return dynamic_cast<TDataSet*>(Component(name)); }
+
+bool TRecordButtons::Call(const QString& handler, QObject* sender) { return CallHandler(form_, handler, sender); }
+
+QTreeWidget* TRecordButtons::tvTyp() const { return FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvTyp")); }
+
+QStringList TRecordButtons::Install() {
+    QStringList bound;
+    if (installed_) return bound;
+    installed_ = true;
+    using Member = void (TRecordButtons::*)(QObject*);
+    const std::pair<const char*, Member> named[] = {
+        {"spAbortClick", &TRecordButtons::spAbortClick},
+        {"spCopyClick", &TRecordButtons::spCopyClick},
+        {"spDeleteClick", &TRecordButtons::spDeleteClick},
+    };
+    for (const auto& [name, member] : named)
+        if (!HasHandler(form_, QLatin1String(name)))
+            RegisterHandler(form_, QLatin1String(name), [this, m = member](QObject* s) { (this->*m)(s); });
+    if (!HasHandler(form_, QStringLiteral("spNewClick")))
+        RegisterHandler(form_, QStringLiteral("spNewClick"), [this](QObject* s) { vorak::spNewClick(host_, s); });
+    if (!HasHandler(form_, QStringLiteral("spSaveClick")))
+        RegisterHandler(form_, QStringLiteral("spSaveClick"), [this](QObject* s) { vorak::spSaveClick(host_, s); });
+    // the common before-close handler for datasets with a close handler of their own
+    RegisterHandler(form_, QStringLiteral("qryBeforeClose"), [this](QObject* s) {
+        if (auto* d = dynamic_cast<TDataSet*>(s)) qryBeforeClose(*d);
+    });
+
+    // The generic buttons of the top panels: Cancel, Copy and Delete by their names,
+    // unless a page gave the button a handler of its own.
+    static const QRegularExpression generic(QStringLiteral("^sp[A-Z][A-Za-z]*?(Abort|Copy|Delete)\\d*$"));
+    for (QObject* o : OwnedComponents(form_)) {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        if (!b) continue;
+        const QRegularExpressionMatch m = generic.match(b->objectName());
+        if (!m.hasMatch() || HasHandler(form_, b->objectName() + QStringLiteral("Click"))) continue;
+        const QString kind = m.captured(1);
+        Member member = kind == QLatin1String("Abort")  ? &TRecordButtons::spAbortClick
+                        : kind == QLatin1String("Copy") ? &TRecordButtons::spCopyClick
+                                                        : &TRecordButtons::spDeleteClick;
+        connect(b, &QAbstractButton::clicked, this, [this, b, member] { RunReported(b, [&] { (this->*member)(b); }); });
+        bound << b->objectName();
+    }
+    if (auto* copy1 = FindComponentAs<QToolButton>(form_, QStringLiteral("spBCopy1"))) {
+        copy1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(copy1, &QWidget::customContextMenuRequested, this,
+                [this, copy1] { RunReported(copy1, [&] { spBCopy1MouseUp(copy1, Qt::RightButton); }); });
+    }
+
+    // The page datasets keep the user's column order when they close.
+    for (QObject* o : OwnedComponents(form_))
+        if (auto* ds = dynamic_cast<TZQuery*>(o); ds && !ds->BeforeClose)
+            ds->BeforeClose = [this](TDataSet& d) { qryBeforeClose(d); };
+    MainState().nameRequiredPage = [this](TDataSet& ds) { return NameRequiredPage(ds); };
+    return bound;
+}
+
+void TRecordButtons::spAbortClick(QObject* sender) {
+    TDataSet* ds = host_.FindQuery(sender);
     if (!ds) return;
     TraceScope trace(QStringLiteral("spAbortClick_") + ds->Name());
     if (editing(ds)) {
@@ -72,9 +146,9 @@ void TMainHandlers::spAbortClick(QObject* sender) {
     QTreeWidget* tv = tvTyp();
     QTreeWidgetItem* node = tv ? tv->currentItem() : nullptr;
     if (!is(*ds, "qTyp") || !node) return;
-    if (TypNewPending && TypOldText.isEmpty()) {
+    if (host_.TypNewPending && host_.TypOldText.isEmpty()) {
         // the new type still has its first text: it goes without the delete question
-        TypNewPending = false;
+        host_.TypNewPending = false;
         const TDataSet::Handler before = ds->BeforeDelete;
         ds->BeforeDelete = {};
         try {
@@ -86,19 +160,19 @@ void TMainHandlers::spAbortClick(QObject* sender) {
         ds->BeforeDelete = before;
         delete node;
         if (QTreeWidgetItem* now = itemOfId(tv, currentId(*ds))) tv->setCurrentItem(now);
-    } else if (!TypNewPending && !TypOldText.isEmpty()) {
-        node->setText(0, TypOldText);
+    } else if (!host_.TypNewPending && !host_.TypOldText.isEmpty()) {
+        node->setText(0, host_.TypOldText);
         tv->sortItems(0, Qt::AscendingOrder);
         ds->Edit();
-        ds->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(TypOldText);
+        ds->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(host_.TypOldText);
         ds->Post();
-        TypTreeCopyToBTyp();
+        host_.TypTreeCopyToBTyp();
     }
 }
 
-void TMainHandlers::spDeleteClick(QObject* sender) {
-    if (host_ && host_->RefuseEdit(EditKind::Delete)) return;
-    TDataSet* ds = FindQuery(sender);
+void TRecordButtons::spDeleteClick(QObject* sender) {
+    if (host_.RefuseEdit(EditKind::Delete)) return;
+    TDataSet* ds = host_.FindQuery(sender);
     if (!ds || !ds->Active() || NoRecords(*ds)) return;
     TraceScope trace(QStringLiteral("spDeleteClick_") + ds->Name());
     if (editing(ds)) {
@@ -127,9 +201,9 @@ void TMainHandlers::spDeleteClick(QObject* sender) {
     ds->Delete();
 }
 
-void TMainHandlers::spCopyClick(QObject* sender) {
-    if (host_ && host_->RefuseEdit(EditKind::Copy)) return;
-    TDataSet* ds = FindQuery(sender);
+void TRecordButtons::spCopyClick(QObject* sender) {
+    if (host_.RefuseEdit(EditKind::Copy)) return;
+    TDataSet* ds = host_.FindQuery(sender);
     if (!ds || !ds->Active() || NoRecords(*ds)) return;
     TraceScope trace(QStringLiteral("spCopyClick_") + ds->Name());
     if (is(*ds, "qTyp")) {
@@ -137,7 +211,7 @@ void TMainHandlers::spCopyClick(QObject* sender) {
         QTreeWidget* tv = tvTyp();
         QTreeWidgetItem* selected = tv ? tv->currentItem() : nullptr;
         const qint64 parentId = selected ? selected->data(0, Qt::UserRole).toLongLong() : 0;
-        const QString text = LangText(10);
+        const QString text = host_.LangText(10);
         ds->Append();
         ds->FieldByName(QStringLiteral("Bezeichnung"))->SetAsString(text);
         TField* idId = ds->FieldByName(QStringLiteral("ID_ID"));
@@ -147,10 +221,10 @@ void TMainHandlers::spCopyClick(QObject* sender) {
         else idId->Clear();
         idId->SetReadOnly(ro);
         ds->Post();
-        TypAddNodeAndEdit(selected, text, ds->FieldByName(QStringLiteral("ID"))->AsLargeInt());
-        TypOldText.clear();
-        TypNewPending = true;
-        TypTreeCopyToBTyp();
+        host_.TypAddNodeAndEdit(selected, text, ds->FieldByName(QStringLiteral("ID"))->AsLargeInt());
+        host_.TypOldText.clear();
+        host_.TypNewPending = true;
+        host_.TypTreeCopyToBTyp();
         return;
     }
     static const char* const kSuspended[] = {"qBestell", "qPDoku", "qPGDoku", "qBKiste", "qProjekt", "qPGeraet"};
@@ -170,14 +244,14 @@ void TMainHandlers::spCopyClick(QObject* sender) {
     const char* check = is(*ds, "qPDoku") ? "chkPPDokuQuelle" : is(*ds, "qPGDoku") ? "chkPGDokuQuelle" : nullptr;
     auto* chk = check ? qobject_cast<QWidget*>(Component(QLatin1String(check))) : nullptr;
     const bool sourceBox = chk && chk->isEnabled();
-    vorak::spNewClick(*this, ds);
+    vorak::spNewClick(host_, ds);
     if (hadRows) WriteCapturedRecord(*ds, captured, sourceBox);
     copyCompletion(*ds);
 }
 
-void TMainHandlers::selectComboById(const QString& combo, const QString& dataset, const QString& field, bool hint) {
-    auto* cbo = FindComponentAs<QComboBox>(form_, combo);
-    TDataSet* ds = Dataset(dataset);
+void SelectComboById(QObject* form, const QString& combo, const QString& dataset, const QString& field, bool hint) {
+    auto* cbo = FindComponentAs<QComboBox>(form, combo);
+    TDataSet* ds = dynamic_cast<TDataSet*>(FindComponent(form, dataset));
     TField* f = ds && ds->Active() ? ds->FindField(field) : nullptr;
     if (!cbo) return;
     const QSignalBlocker block(cbo);
@@ -189,7 +263,7 @@ void TMainHandlers::selectComboById(const QString& combo, const QString& dataset
     }
 }
 
-void TMainHandlers::copyCompletion(TDataSet& ds) {
+void TRecordButtons::copyCompletion(TDataSet& ds) {
     auto setField = [&ds](const char* name, const QVariant& v) {
         TField* f = ds.FindField(QLatin1String(name));
         if (!f) return;
@@ -202,26 +276,26 @@ void TMainHandlers::copyCompletion(TDataSet& ds) {
     if (is(ds, "qBKiste")) {
         TDataSet* vari = Dataset(QStringLiteral("qBVari"));
         setField("BauteilVariante_ID", vari ? currentId(*vari) : QVariant());
-        ds.SetReadOnly(ReadOnlyMode());
+        ds.SetReadOnly(host_.ReadOnlyMode());
     } else if (is(ds, "qBestell")) {
         auto* part = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellBauteil"));
         auto* variant = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellCase"));
         {
             const QSignalBlocker b1(part), b2(variant);
-            selectComboById(QStringLiteral("cboBestellBauteil"), ds.Name(), QStringLiteral("Bauteil_ID"), true);
+            SelectComboById(form_, QStringLiteral("cboBestellBauteil"), ds.Name(), QStringLiteral("Bauteil_ID"), true);
             Call(QStringLiteral("FillcboCase"), variant);
             if (variant && part)
-                variant->setEnabled(part->currentIndex() > 0 && !ReadOnlyMode() && part->isEnabled());
-            selectComboById(QStringLiteral("cboBestellCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), true);
+                variant->setEnabled(part->currentIndex() > 0 && !host_.ReadOnlyMode() && part->isEnabled());
+            SelectComboById(form_, QStringLiteral("cboBestellCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), true);
         }
         setField("Status", 0);
         Call(QStringLiteral("FillcboBestellLief"));
         Call(QStringLiteral("dsBestellDataChange"));
-        FocusLater(QStringLiteral("dbedBestellMenge"));
+        host_.FocusLater(QStringLiteral("dbedBestellMenge"));
     } else if (is(ds, "qPPos")) {
-        selectComboById(QStringLiteral("cboPPosCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), false);
+        SelectComboById(form_, QStringLiteral("cboPPosCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), false);
     } else if (is(ds, "qPVers")) {
-        selectComboById(QStringLiteral("cboPVersCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), false);
+        SelectComboById(form_, QStringLiteral("cboPVersCase"), ds.Name(), QStringLiteral("BauteilVariante_ID"), false);
     } else if (is(ds, "qPEinzel")) {
         setField("Status", 0);
         for (const char* n : {"Adr_ID", "AdrK_ID", "PrueferD", "Pruefer", "DLief", "Service", "ServiceD"})
@@ -229,18 +303,17 @@ void TMainHandlers::copyCompletion(TDataSet& ds) {
     }
 }
 
-void TMainHandlers::spBCopy1MouseUp(QObject* sender, Qt::MouseButton button) {
+void TRecordButtons::spBCopy1MouseUp(QObject* sender, Qt::MouseButton button) {
     if (button != Qt::RightButton || !sender || sender->objectName() != QLatin1String("spBCopy1")) return;
     TraceScope trace(QStringLiteral("spBCopy1MouseUp"));
     auto* b = qobject_cast<QWidget*>(sender);
     auto* menu = FindComponentAs<QMenu>(form_, QStringLiteral("popPosMove"));
     if (!b || !menu) return;
     SetTag(menu, 1);
-    LastPopupPos = b->mapToGlobal(QPoint(0, b->height()));
-    if (ShowPopup) ShowPopup(menu, LastPopupPos);
+    host_.PopupAt(menu, b->mapToGlobal(QPoint(0, b->height())));
 }
 
-void TMainHandlers::qryBeforeClose(TDataSet& ds) {
+void TRecordButtons::qryBeforeClose(TDataSet& ds) {
     TraceScope trace(QStringLiteral("qryBeforeClose_") + ds.Name());
     if (editing(&ds)) ds.Post();
     TDBGrid* grid = nullptr;
@@ -271,7 +344,7 @@ void TMainHandlers::qryBeforeClose(TDataSet& ds) {
         if (order[i]->Index() != i) order[i]->SetIndex(i);
 }
 
-QString TMainHandlers::NameRequiredPage(TDataSet& ds) {
+QString TRecordButtons::NameRequiredPage(TDataSet& ds) {
     struct Target {
         const char* dataset;
         std::vector<const char*> pages;  // pairs: page control, sheet
@@ -295,7 +368,7 @@ QString TMainHandlers::NameRequiredPage(TDataSet& ds) {
             if (pc && sheet) pc->setActivePage(sheet);
             if (sheet) caption = sheet->caption();
         }
-        FocusLater(QLatin1String(t.focus));
+        host_.FocusLater(QLatin1String(t.focus));
         if (t.tree) {
             // the tree goes back to the record's node; its changing handler stays out meanwhile
             auto* tv = FindComponentAs<QTreeWidget>(form_, QLatin1String(t.tree));
