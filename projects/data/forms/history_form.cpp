@@ -218,12 +218,15 @@ void THistoryList::BuildTab() {
     search->setMaximumWidth(200);
     bar->addWidget(search);
     TSpeedButton* searchButton = MakeBarButton(owner_, k.searchButton, "Y", "Filter auf Projekt", top, bar, true);
-    if (list_ == HistoryList::Global) {
-        // the toggle of the extras page list's second detail panel (the projects page's rule)
-        TSpeedButton* det = MakeBarButton(owner_, "spHistDet", "▼", "", top, bar, true);
-        QObject::connect(det, &QAbstractButton::clicked, this,
-                         [this, det] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spHistDetClick"), det); }); });
-    }
+    // the toggle of the list's second detail panel (spHist1Det ... spHistDet, the projects page's
+    // rule): the projects page connects the three lists built with it; the extras page's list is
+    // built after that and connects its own
+    const QString detName = QStringLiteral("spHist") + n + QStringLiteral("Det");
+    TSpeedButton* toggle = MakeBarButton(owner_, detName.toLatin1().constData(), "▼", "", top, bar, true);
+    if (list_ == HistoryList::Global)
+        QObject::connect(toggle, &QAbstractButton::clicked, this, [this, toggle, detName] {
+            RunLogged([&] { CallHandler(owner_, detName + QStringLiteral("Click"), toggle); });
+        });
     QObject::connect(searchButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { DoOpen(); }); });
     QObject::connect(search, &QLineEdit::returnPressed, this, [this, searchButton] {
         if (searchButton->Down()) RunLogged([this] { DoOpen(); });

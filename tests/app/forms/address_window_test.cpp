@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <deque>
 #include <gtest/gtest.h>
 
 #include "app/forms/fMain.h"
@@ -17,8 +18,12 @@
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
+#include "foundation/dialogs.h"
+#include "labels/labeldevice.h"
+#include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
 #include "testutil.h"
+#include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
@@ -410,6 +415,133 @@ TEST_F(AddressPage, RightButtonOnCopyOpensTheMoveMenu) {
     emit shown->aboutToShow();
     EXPECT_TRUE(control<QAction>("mnBauteilMove")->isEnabled());
     EXPECT_EQ(control<QAction>("mnBauteilMove")->text(), QStringLiteral("Verschiebe Eintrag"));
+}
+
+// The record picker answering addresses from a queue (empty: cancelled).
+class AddressPicker : public AuswahlPicker {
+public:
+    AddressPicker() { AuswahlPicker::setInstance(this); }
+    ~AddressPicker() override { AuswahlPicker::setInstance(nullptr); }
+    std::optional<TAuswahlParams> pick(const TAuswahlParams& p) override {
+        asked << p;
+        if (answers.empty()) return std::nullopt;
+        TAuswahlParams r = p;
+        r.AdrID = answers.front();
+        answers.pop_front();
+        return r;
+    }
+    std::deque<int> answers;
+    QList<TAuswahlParams> asked;
+};
+
+// "Verschiebe Eintrag" on an address makes it a contact of the picked address and takes
+// everything that names it along; on a contact it moves the contact to the picked address,
+// and the picker's "*" makes the contact an address of its own.
+TEST_F(AddressPage, MoveMakesTheAddressAContactOfThePickedOneAndBack) {
+    open();
+    exec({"INSERT INTO adr (ID, Bezeichnung) VALUES (101, 'Reichelt')",
+          "INSERT INTO adr (ID, Bezeichnung) VALUES (102, 'Segor')",
+          "INSERT INTO adr (ID, Bezeichnung, ID_ID) VALUES (103, 'Herr Maier', 101)",
+          "INSERT INTO historie (ID, Adr_ID, Bezeichnung) VALUES (801, 101, 'Anruf')",
+          "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+          "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung) VALUES (10, 1, 'BC547B')",
+          "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) VALUES (300, 1, 10, 101, 'X')"});
+    showPage();
+    refilter();
+    AddressPicker picker;
+    auto move = [&](const char* button) {
+        QMenu* shown = nullptr;
+        TMainHandlers::Of(frm_)->ShowPopup = [&shown](QWidget* m, const QPoint&) { shown = qobject_cast<QMenu*>(m); };
+        auto* b = control<QToolButton>(button);
+        ASSERT_NE(b, nullptr);
+        emit b->customContextMenuRequested(QPoint(2, 2));
+        ASSERT_NE(shown, nullptr) << button;
+        emit shown->aboutToShow();
+        QAction* a = control<QAction>("mnBauteilMove");
+        ASSERT_TRUE(a->isEnabled()) << button;
+        a->trigger();
+        QCoreApplication::processEvents();
+    };
+    auto owners = [this] { return table(QStringLiteral("SELECT ID, ID_ID FROM adr ORDER BY ID")); };
+    auto active = [this] { return control<TPageControl>("pgAdr")->ActivePage()->objectName(); };
+
+    // cancelled: nothing changes
+    locate(101);
+    move("spACopy");
+    ASSERT_EQ(picker.asked.size(), 1);
+    EXPECT_EQ(picker.asked[0].Mode, 5);
+    EXPECT_EQ(picker.asked[0].AdrID, 101);
+    EXPECT_FALSE(picker.asked[0].WithNone);
+    EXPECT_EQ(owners(), (QStringList{"101|NULL", "102|NULL", "103|101"}));
+
+    // the address into Segor: it and its contact become Segor's contacts, its rows go along
+    picker.answers = {102};
+    move("spACopy");
+    EXPECT_EQ(owners(), (QStringList{"101|102", "102|NULL", "103|102"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Adr_ID FROM historie WHERE ID=801")).toInt(), 102);
+    EXPECT_EQ(value(QStringLiteral("SELECT Adr_ID FROM bauteiladr WHERE ID=300")).toInt(), 102);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 102);
+    EXPECT_EQ(dataset("qAdrK")->FieldByName(QStringLiteral("ID"))->AsInteger(), 101);
+    EXPECT_EQ(active(), QStringLiteral("tabAdrKontakt"));
+
+    // the contact back out as an address of its own ("*" of the picker)
+    picker.answers = {-1};
+    move("spAKCopy");
+    EXPECT_TRUE(picker.asked.last().WithNone);
+    EXPECT_EQ(owners(), (QStringList{"101|NULL", "102|NULL", "103|102"}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), 101);
+    EXPECT_EQ(active(), QStringLiteral("tabAdrUeb"));
+}
+
+// The "Etikett" button beside the address's Info prints the Info as a label; an address
+// without Info leaves the button disabled and prints nothing.
+TEST_F(AddressPage, InfoButtonPrintsTheAddresssInfoLabel) {
+    std::vector<std::vector<LabelOp>> printed;
+    class Recording : public RecordingLabelDevice {
+    public:
+        explicit Recording(std::vector<std::vector<LabelOp>>* out) : RecordingLabelDevice(300, 300), out_(out) {
+            setPaper(QRect(0, 0, 800, 3000), QRect(10, 0, 760, 3000));
+        }
+        ~Recording() override {
+            if (jobs > 0) out_->push_back(ops);
+        }
+
+    private:
+        std::vector<std::vector<LabelOp>>* out_;
+    };
+    open();
+    // the window installs its own print dialog: the test answers it after the start
+    SetLabelSheetDevice([&printed] { return std::make_unique<Recording>(&printed); });
+    Dialogs::setPrintDialogRunner([](LabelDevice&) { return true; });
+    struct Guard {
+        ~Guard() {
+            SetLabelSheetDevice({});
+            Dialogs::setPrintDialogRunner({});
+        }
+    } guard;
+    // "¶" breaks the lines: a backslash would be an escape on MariaDB
+    exec({"INSERT INTO adr (ID, Bezeichnung, Info) VALUES (101, 'Reichelt', 'Lieferant $BEZEICHNUNG$¶Sande')",
+          "INSERT INTO adr (ID, Bezeichnung) VALUES (102, 'Segor')"});
+    showPage();
+    refilter();
+    auto texts = [&printed](std::size_t job) {
+        QStringList out;
+        for (const LabelOp& op : printed.at(job))
+            if (op.kind == LabelOp::Text) out << op.text;
+        return out;
+    };
+    locate(101);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(control<QAbstractButton>("spAInfoEtikett")->isEnabled());
+    click("spAInfoEtikett");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(texts(0), (QStringList{"Lieferant Reichelt", "Sande"}));
+    locate(102);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control<QAbstractButton>("spAInfoEtikett")->isEnabled());
+    CallHandler(frm_, QStringLiteral("spInfoEtikett"), control<QAbstractButton>("spAInfoEtikett"));
+    EXPECT_EQ(printed.size(), 1u);
 }
 
 TEST_F(AddressPage, CopyButtonPutsTheAddressOnTheClipboard) {

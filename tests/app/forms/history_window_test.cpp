@@ -124,6 +124,77 @@ TEST_F(HistoryWindow, ProjectHistoryOpensWithItsEffortSum) {
     EXPECT_EQ(control<QLabel>("lbAufwandSum2")->text(), QStringLiteral("(0)"));
 }
 
+// The detail toggles in the bars of the three history lists: "▲" and the second detail panel
+// shown while down, the outer panel at least as high as what it holds; the next start finds
+// each toggle as it was left.
+TEST_F(HistoryWindow, DetailTogglesShowTheSecondPanelAndAreKeptForTheNextStart) {
+    struct Case {
+        const char* mainTab;
+        const char* book;
+        const char* tab;
+        const char* button;
+        const char* outer;
+        const char* top;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"tabPProjekt", "pgProjekt", "tabPHistorie", "spHist1Det", "panHist1", "panTopProjektHist", "panPHistDet",
+         "panPHistDet2"},
+        {"tabPGeraet", "pgGeraet", "tabPGHistorie", "spHist2Det", "panHist2", "panTopProjektGHist", "panPGHistDet",
+         "panPGHistDet2"},
+        {"tabPEinzelgeraet", "pgProjektEinzel", "tabPEHistorie", "spHist3Det", "panHist3", "panTopProjektEHist",
+         "panPEHistDet", "panPEHistDet2"},
+    };
+    openProjects();
+    frm_->resize(1200, 900);
+    auto show = [this](const Case& c) {
+        showTab("pgProjMain", c.mainTab);
+        showTab(c.book, c.tab);
+        settle();
+    };
+    for (const Case& c : cases) {
+        show(c);
+        auto* b = control<TSpeedButton>(c.button);
+        auto* second = control<QWidget>(c.second);
+        auto* outer = control<QWidget>(c.outer);
+        ASSERT_TRUE(b && second && outer) << c.button;
+        EXPECT_TRUE(control<QWidget>(c.top)->isAncestorOf(b)) << c.button << " sits in the list's bar";
+        EXPECT_EQ(b->text(), QStringLiteral("▼")) << c.button;
+        EXPECT_FALSE(second->isVisible()) << c.button;
+        click(c.button);
+        settle();
+        EXPECT_TRUE(b->Down()) << c.button;
+        EXPECT_EQ(b->text(), QStringLiteral("▲")) << c.button;
+        EXPECT_TRUE(second->isVisible()) << c.button;
+        auto h = [this](const char* n) { return control<QWidget>(n)->height(); };
+        EXPECT_GE(outer->minimumHeight(), h(c.top) + h(c.first) + second->sizeHint().height()) << c.button;
+        if (const QString shots = qEnvironmentVariable("VORAK_SHOTS"); !shots.isEmpty())
+            frm_->grab().save(shots + QStringLiteral("/history-toggle-") + QLatin1String(c.button) + QStringLiteral(".png"));
+        click(c.button);
+        settle();
+        EXPECT_EQ(b->text(), QStringLiteral("▼")) << c.button;
+        EXPECT_FALSE(second->isVisible()) << c.button;
+    }
+    // the project's and the single devices' toggles left down, the device's up
+    for (const Case& c : {cases[0], cases[2]}) {
+        show(c);
+        click(c.button);
+    }
+    stop();
+    start();
+    frm_->show();
+    frm_->resize(1200, 900);
+    showTab("pgMain", "tabProjekt");
+    for (const Case& c : cases) {
+        const bool down = &c != &cases[1];
+        show(c);
+        EXPECT_EQ(control<TSpeedButton>(c.button)->Down(), down) << c.button;
+        EXPECT_EQ(control<TSpeedButton>(c.button)->text(), down ? QStringLiteral("▲") : QStringLiteral("▼")) << c.button;
+        EXPECT_EQ(control<QWidget>(c.second)->isVisible(), down) << c.button;
+    }
+}
+
 TEST_F(HistoryWindow, StatusFilterOnlyHistorieKeepsNullRowsButTheSumDoesNot) {
     openHistory();
     auto* menu = control<QMenu>("popHistStatus1");
