@@ -37,6 +37,10 @@
 #include "projects/pages/forms/projectpositions_form.h"
 #include "projects/pages/forms/posbooking_form.h"
 #include "app/mainshell.h"
+#include "ui/inputfilters.h"
+#include "ui/layoutrules.h"
+#include "ui/mainpages.h"
+#include "ui/readonlyrules.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
@@ -366,7 +370,7 @@ void TfrmMain::FormCreate() {
             for (const auto& s : PictureStrips) strips.push_back(s.get());
             return strips;
         }());
-        CreateFilterPopups();
+        BuildFilterPopups(this, FilterMenus);
         LogTlsLibrary();
         CreationComplete = true;
         SplashProgress(70);
