@@ -285,7 +285,10 @@ void TPageBestell::CreateLinePanels(QWidget* parent) {
         e->SetDataField(QLatin1String(field));
         return e;
     };
-    form->addRow(QStringLiteral("Bezeichnung"), edit(pan, "dbedBestellBez", "Bezeichnung"));
+    // the name's label: the order sums' font is never larger than its font
+    auto* bez = Make<QLabel>(QStringLiteral("lbBestBez"), pan);
+    bez->setText(QStringLiteral("Bezeichnung"));
+    form->addRow(bez, edit(pan, "dbedBestellBez", "Bezeichnung"));
     auto* auftrag = Make<TDBComboBox>(QStringLiteral("dbcboBestellAuftrag"), pan);
     auftrag->setEditable(true);
     auftrag->SetDataSource(dsBestell_.get());
