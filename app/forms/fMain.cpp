@@ -709,8 +709,6 @@ void TfrmMain::CreatePictureStrips() {
 
 qint64 TfrmMain::Foto_Copy(qint64 fotoID, bool withSet) { return FotoCopy(DB(), fotoID, withSet); }
 
-qint64 TfrmMain::GetReicheltID() { return vorak::GetReicheltID(DB()); }
-
 void TfrmMain::LogTlsLibrary() {
     OpenSSLFound = QSslSocket::supportsSsl();
     SSLAvailable = OpenSSLFound;

@@ -145,8 +145,6 @@ public:
     std::vector<std::unique_ptr<TMainBildList>> PictureStrips;
     // Copies the picture row fotoID (with withSet its whole set) as a new set; the new head or 0.
     qint64 Foto_Copy(qint64 fotoID, bool withSet);
-    // The supplier address of the distributor Reichelt (0: none), for its basket export and order import.
-    qint64 GetReicheltID();
     std::vector<QWidget*> TecDataFrames;
     // The ten page navigation records; their first field.
     std::array<int, 10> PageNavigation{};
