@@ -67,7 +67,6 @@
 #include "media/bildlist.h"
 #include "media/forms/pagemp3.h"
 #include "media/fotorecords.h"
-#include "orders/supplierexport.h"
 #include "media/pictureinsert.h"
 #include "techdata/forms/fTecDataShowInline.h"
 #include "techdata/tecdataframe.h"
