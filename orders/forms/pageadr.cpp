@@ -26,6 +26,7 @@
 #include "foundation/uLookup.h"
 #include "orders/adr.h"
 #include "orders/bestell.h"
+#include "orders/forms/fAdrInline.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/listfillers.h"
@@ -40,6 +41,7 @@
 #include "ui/forms/focustimer.h"
 #include "ui/forms/grideditors.h"
 #include "ui/forms/statusbutton.h"
+#include "ui/langfiles.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
@@ -144,6 +146,7 @@ TPageAdr::TPageAdr(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {
 }
 
 TPageAdr::~TPageAdr() {
+    RegisterLangDumpWindow(QStringLiteral("TfrmAdrInline"), {});
     MainFieldDisplay().cboAdrAllFill = nullptr;
     if (dsAdr_) dsAdr_->OnDataChange = nullptr;
     contacts_.reset();
@@ -211,6 +214,8 @@ void TPageAdr::CreateComponents() {
     ConnectControls();
     SetupGridEditors();
     RegisterRoutines();
+    // the text dump makes a contact frame of this page, as the contact sheets do
+    RegisterLangDumpWindow(QStringLiteral("TfrmAdrInline"), [this](QWidget* o) { return new TfrmAdrInline(this, o); });
     MainFieldDisplay().cboAdrAllFill = [this] { cboAdrAllFill(nullptr); };
     const char* const off[] = {"spANew", "spACopy", "spASave", "spAAbort", "spADelete", "spAPrint", "spAdrCpy"};
     SetButtons(off, int(std::size(off)), false);
