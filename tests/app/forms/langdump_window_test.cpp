@@ -188,4 +188,12 @@ TEST_F(LangDumpWindow, ASecondDumpTakesTheKeptAndOpenWindows) {
     EXPECT_EQ(langDumpWindowsNamed(QStringLiteral("frmTecDataOnline")), 1);
     EXPECT_EQ(dumped().value(QStringLiteral("frmCalcR.mine")), QStringLiteral("eigen"));
     EXPECT_EQ(dumped().value(QStringLiteral("frmCalcR")), QStringLiteral("Widerstandsteiler"));
+    // the windows made with a page of the main window go with it
+    stop();
+    const QStringList withPage{"TfrmAdrInline", "TfrmBauteilErzeuge", "TfrmMP3Integrieren"};
+    for (const TLangDumpWindow& w : LangDumpWindows()) {
+        if (withPage.contains(w.className)) {
+            EXPECT_FALSE(bool(w.factory)) << w.className.toStdString();
+        }
+    }
 }
