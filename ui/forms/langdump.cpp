@@ -21,8 +21,8 @@ namespace vorak {
 
 namespace {
 
-// A window made for its texts only leaves the table file as it was when it is freed: its
-// layout was read from there and has not changed.
+// A window the dump made for its texts only leaves the table file as it was when it is freed:
+// its layout was read from there and has not changed.
 class TableFileHeld {
 public:
     TableFileHeld() : file_(std::exchange(TableFile, QString())) {}
@@ -68,7 +68,9 @@ void RunLangDump(QWidget* owner, const QString& file) {
             e.extra(w, file);
         }
         w->hide();
-        if (free) {
+        if (free && w == open) {
+            delete w;  // the user's window: its layout is kept as on any close
+        } else if (free) {
             TableFileHeld held;
             delete w;
         }
