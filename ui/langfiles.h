@@ -1,8 +1,9 @@
 #pragma once
 // Language files and the text dump: the windows whose texts the dump writes, in their order
 // and with how each is made, and the numbered texts' part of a dump. The windows come from
-// many libraries: each registers its factory when it is built, and until then the dump
-// passes it by. The widget side is ui/forms/langdump.h.
+// many libraries: each library registers its windows' factories (a window that needs a page
+// of the main window, with that page); an entry without one is passed by. The widget side
+// is ui/forms/langdump.h.
 #include <QString>
 #include <QStringList>
 #include <functional>

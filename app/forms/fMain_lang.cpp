@@ -4,29 +4,28 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "config/forms/fKonfig.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainwiring_layout.h"
+#include "config/forms/dumpwindows.h"
 #include "database/connection.h"
+#include "exchange/forms/dumpwindows.h"
+#include "extras/forms/dumpwindows.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/startvalues.h"
 #include "foundation/uErrMessages.h"
-#include "extras/forms/fTermCustom.h"
-#include "extras/forms/fTermParam.h"
-#include "orders/forms/fBestellMin.h"
-#include "techdata/forms/fSuchTecDataInline.h"
-#include "techdata/forms/fTecDataShowInline.h"
+#include "labels/forms/dumpwindows.h"
+#include "media/forms/dumpwindows.h"
+#include "orders/forms/dumpwindows.h"
+#include "parts/forms/dumpwindows.h"
+#include "projects/data/forms/dumpwindows.h"
+#include "projects/pages/forms/dumpwindows.h"
+#include "techdata/forms/dumpwindows.h"
 #include "techdata/tecdataframe.h"
 #include "database/dbtypes.h"
 #include "ui/forms/captionedit.h"
-#include "ui/forms/fAuswahl.h"
-#include "parts/forms/fKisteTauschDlg.h"
-#include "parts/forms/fKisteTauschFach.h"
-#include "ui/forms/fMemoEdit.h"
 #include "ui/forms/fTranslate.h"
-#include "ui/forms/fTypAuswahl.h"
 #include "ui/forms/langdump.h"
 #include "ui/forms/translateform.h"
 #include "ui/langfiles.h"
@@ -36,30 +35,20 @@ namespace vorak {
 
 namespace {
 
-// The dump's windows that are built, each made as the program makes it.
+// The dump's windows, each library's made as the program makes them (the windows that
+// need a page of the main window register with their page).
 void RegisterDumpWindows() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterLangDumpWindow(QStringLiteral("TfrmBestellMin"),
-                           [](QWidget* o) { return new TfrmBestellMin(o, DB(), [](const TBestellMinRow&) {}); },
-                           [] { return static_cast<QWidget*>(TfrmBestellMin::Instance()); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmTypAuswahl"), [](QWidget* o) { return new TfrmTypAuswahl(o); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmAuswahl"), [](QWidget* o) { return new TfrmAuswahl(o, &DB()); });
-    RegisterLangDumpWindow(
-        QStringLiteral("TfrmKonfig"), [](QWidget* o) { return new TfrmKonfig(o); }, {},
-        [](QWidget* w, const QString& file) {
-            if (auto* k = qobject_cast<TfrmKonfig*>(w)) k->SaveLangForms(file);
-        });
-    RegisterLangDumpWindow(QStringLiteral("TfrmMemoEdit"), [](QWidget* o) { return new TfrmMemoEdit(o); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmTermParam"), [](QWidget* o) { return new TfrmTermParam(o, {}); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmTermCustom"), [](QWidget* o) { return new TfrmTermCustom(o, DB()); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschDlg"), [](QWidget* o) { return new TfrmKisteTauschDlg(o); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmKisteTauschFach"), [](QWidget* o) { return new TfrmKisteTauschFach(o); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmSuchTecDataInline"),
-                           [](QWidget* o) { return new TfrmSuchTecDataInline(o, DataBaseTypeIndex); });
-    RegisterLangDumpWindow(QStringLiteral("TfrmTecDataShowInline"),
-                           [](QWidget* o) { return new TfrmTecDataShowInline(o); });
+    RegisterUiDumpWindows();
+    RegisterMediaDumpWindows();
+    RegisterTechdataDumpWindows();
+    RegisterLabelsDumpWindows();
+    RegisterPartsDumpWindows();
+    RegisterOrdersDumpWindows();
+    RegisterProjectsDataDumpWindows();
+    RegisterProjectsPagesDumpWindows();
+    RegisterExchangeDumpWindows();
+    RegisterExtrasDumpWindows();
+    RegisterConfigDumpWindows();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "media/mp3ratinglist.h"
 #include "media/mp3records.h"
 #include "ui/colors.h"
+#include "ui/langfiles.h"
 #include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
@@ -112,6 +113,7 @@ private:
 TPageMP3::TPageMP3(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {}
 
 TPageMP3::~TPageMP3() {
+    RegisterLangDumpWindow(QStringLiteral("TfrmMP3Integrieren"), {});
     // the import window's library view and genre list belong to this page
     delete frmMP3Integrieren.data();
     if (ds_) ds_->OnDataChange = nullptr;

@@ -42,6 +42,7 @@
 #include "ui/forms/grideditors.h"
 #include "ui/forms/layoutsteps.h"
 #include "ui/forms/statusbutton.h"
+#include "ui/langfiles.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
@@ -146,6 +147,7 @@ TPageAdr::TPageAdr(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {
 }
 
 TPageAdr::~TPageAdr() {
+    RegisterLangDumpWindow(QStringLiteral("TfrmAdrInline"), {});
     MainFieldDisplay().cboAdrAllFill = nullptr;
     if (dsAdr_) dsAdr_->OnDataChange = nullptr;
     contacts_.reset();
@@ -216,6 +218,8 @@ void TPageAdr::CreateComponents() {
     ConnectControls();
     SetupGridEditors();
     RegisterRoutines();
+    // the text dump makes a contact frame of this page, as the contact sheets do
+    RegisterLangDumpWindow(QStringLiteral("TfrmAdrInline"), [this](QWidget* o) { return new TfrmAdrInline(this, o); });
     MainFieldDisplay().cboAdrAllFill = [this] { cboAdrAllFill(nullptr); };
     const char* const off[] = {"spANew", "spACopy", "spASave", "spAAbort", "spADelete", "spAPrint", "spAdrCpy"};
     SetButtons(off, int(std::size(off)), false);

@@ -12,6 +12,7 @@
 #include "parts/forms/pagekiste.h"
 #include "parts/kiste.h"
 #include "ui/forms/components.h"
+#include "ui/langfiles.h"
 #include "ui/mainhost.h"
 
 namespace vorak {
@@ -25,11 +26,8 @@ QString fachText(const KisteFach& f) {
                           v(f.LagerPosZNull, f.LagerPosZ));
 }
 
-}  // namespace
-
-void WireLabels(QWidget* frm) {
-    Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
-    SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
+// What the label sheet dialog asks of the main window frm.
+TfrmDruckEtikett::Host labelHost(QWidget* frm) {
     TfrmDruckEtikett::Host host;
     host.readOnly = [] {
         const TMainHost* main = TMainHost::instance();
@@ -45,6 +43,15 @@ void WireLabels(QWidget* frm) {
         auto* sheet = FindComponentAs<TTabSheet>(frm, QStringLiteral("tabBauteil"));
         if (auto* pg = FindComponentAs<TPageControl>(frm, QStringLiteral("pgMain")); pg && sheet) pg->setActivePage(sheet);
     };
+    return host;
+}
+
+}  // namespace
+
+void WireLabels(QWidget* frm) {
+    Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
+    SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
+    const TfrmDruckEtikett::Host host = labelHost(frm);
     // the boxes page renames and removes the dialog's entry of a box while the dialog exists
     KisteLabelDialog().TestKisteItem = [](qint64 id, const QString& name) {
         if (TfrmDruckEtikett* f = DruckEtikettForm()) f->TestKisteItem(name, id);
@@ -56,6 +63,10 @@ void WireLabels(QWidget* frm) {
         if (TfrmDruckEtikett* f = DruckEtikettForm()) f->StockRowSaved(id, lagernr);
     });
     RegisterHandler(frm, QStringLiteral("spBEtikettClick"), [frm, host](QObject*) { OpenDruckEtikett(frm, DB(), host); });
+    // the text dump takes the open dialog, else makes it as the button does; it stays open
+    RegisterLangDumpWindow(
+        QStringLiteral("TfrmDruckEtikett"), [](QWidget* o) { return new TfrmDruckEtikett(o, DB(), labelHost(o)); },
+        [] { return static_cast<QWidget*>(DruckEtikettForm()); });
     for (const char* name : {"spBEtikett", "spKEtikett"}) {
         auto* b = FindComponentAs<QAbstractButton>(frm, QLatin1String(name));
         if (!b) continue;

@@ -39,6 +39,7 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/fCalcDialog.h"
 #include "ui/forms/fPBar.h"
+#include "ui/langfiles.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
@@ -157,7 +158,12 @@ void TPartsTools::ZBarTerminate() {
 
 TPartsTools::TPartsTools(TPageBauteil* page, TPartsPage& logic) : QObject(page), page_(page), L(logic) {
     setObjectName(QStringLiteral("PartsTools"));
+    // the text dump makes the generator window of this page as its menu item does
+    RegisterLangDumpWindow(QStringLiteral("TfrmBauteilErzeuge"),
+                           [this](QWidget* o) { return new TfrmBauteilErzeuge(*page_, L, o); });
 }
+
+TPartsTools::~TPartsTools() { RegisterLangDumpWindow(QStringLiteral("TfrmBauteilErzeuge"), {}); }
 
 QWidget* TPartsTools::Owner() const { return page_->Owner(); }
 

@@ -24,6 +24,7 @@ class TField;
 class TPartsTools : public QObject {
 public:
     TPartsTools(TPageBauteil* page, TPartsPage& logic);
+    ~TPartsTools() override;
     // Makes the buttons and menu items, connects and registers them by name.
     void Build();
 

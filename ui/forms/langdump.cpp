@@ -4,16 +4,37 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "database/connection.h"
 #include "database/dbtypes.h"
 #include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "ui/colors.h"
+#include "ui/forms/fAuswahl.h"
+#include "ui/forms/fMemoEdit.h"
+#include "ui/forms/fTypAuswahl.h"
 #include "ui/forms/translateform.h"
 #include "ui/langfiles.h"
 
 namespace vorak {
+
+namespace {
+
+// A window the dump made for its texts only leaves the table file as it was when it is freed:
+// its layout was read from there and has not changed.
+class TableFileHeld {
+public:
+    TableFileHeld() : file_(std::exchange(TableFile, QString())) {}
+    ~TableFileHeld() { TableFile = file_; }
+    TableFileHeld(const TableFileHeld&) = delete;
+    TableFileHeld& operator=(const TableFileHeld&) = delete;
+
+private:
+    QString file_;
+};
+
+}  // namespace
 
 void RunLangDump(QWidget* owner, const QString& file) {
     for (const TLangDumpWindow& e : LangDumpWindows()) {
@@ -42,10 +63,24 @@ void RunLangDump(QWidget* owner, const QString& file) {
         if (!e.dumpName.isEmpty()) w->setObjectName(e.dumpName);
         w->show();
         SaveFormLanguage(w, file);
-        if (e.extra) e.extra(w, file);
+        if (e.extra) {
+            TableFileHeld held;
+            e.extra(w, file);
+        }
         w->hide();
-        if (free) delete w;
+        if (free && w == open) {
+            delete w;  // the user's window: its layout is kept as on any close
+        } else if (free) {
+            TableFileHeld held;
+            delete w;
+        }
     }
+}
+
+void RegisterUiDumpWindows() {
+    RegisterLangDumpWindow(QStringLiteral("TfrmTypAuswahl"), [](QWidget* o) { return new TfrmTypAuswahl(o); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmAuswahl"), [](QWidget* o) { return new TfrmAuswahl(o, &DB()); });
+    RegisterLangDumpWindow(QStringLiteral("TfrmMemoEdit"), [](QWidget* o) { return new TfrmMemoEdit(o); });
 }
 
 void SaveButtonStrip(const QString& file) {

@@ -12,6 +12,20 @@ namespace vorak {
 // a factory are passed by with a trace note. An error ends the dump and propagates.
 void RunLangDump(QWidget* owner, const QString& file);
 
+// A window of the dump made beside an open one of its class: a window that points a
+// process-wide reference at itself when made leaves the reference with the open one, so
+// freeing the dump's window does not take the open window's reference with it.
+template <class Ref, class Make>
+QWidget* MadeBesideOpen(Ref& ref, Make make) {
+    const auto open = ref;
+    QWidget* w = make();
+    if (open) ref = open;
+    return w;
+}
+
+// The windows of this library for the dump: the pickers and the memo editor.
+void RegisterUiDumpWindows();
+
 // The main window's button images (imges) side by side as one bitmap file.
 void SaveButtonStrip(const QString& file);
 

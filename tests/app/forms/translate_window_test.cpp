@@ -459,13 +459,7 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
     starts();
     const QString path = QDir(vorak::TempDir).filePath(QStringLiteral("Lang_Save.txt"));
     test::writeFileBytes(path, "\xEF\xBB\xBFonly.mine=kept\n");
-    // a window of the MP3 library, registered as its issue will
-    RegisterLangDumpWindow(QStringLiteral("TfrmMP3Aend"), [](QWidget* o) {
-        auto* w = new QWidget(o, Qt::Window);
-        w->setObjectName(QStringLiteral("frmMP3Aend"));
-        w->setWindowTitle(QStringLiteral("MP3 ändern"));
-        return w;
-    });
+    // the MP3 library's windows only with the library switched on
     for (bool mp3 : {false, true}) {
         MP3Enabled = mp3;
         CallHandler(frm_, QStringLiteral("btnLangSaveClick"), frm_);
@@ -474,10 +468,9 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
         EXPECT_EQ(l.value(QStringLiteral("only.mine")), QStringLiteral("kept"));
         EXPECT_EQ(l.value(QStringLiteral("Strings.0")), slLanguage().value(0));
         EXPECT_EQ(l.value(QStringLiteral("frmMain.tabBauteil")), QStringLiteral("Bauteile (F2)"));
-        EXPECT_EQ(l.value(QStringLiteral("frmMP3Aend")), mp3 ? QStringLiteral("MP3 ändern") : QString()) << mp3;
+        EXPECT_EQ(l.value(QStringLiteral("frmMP3Aend")), mp3 ? QStringLiteral("MP3 globale Änderungen") : QString()) << mp3;
     }
     MP3Enabled = false;
-    RegisterLangDumpWindow(QStringLiteral("TfrmMP3Aend"), {});
     const QByteArray bytes = test::readFileBytes(path);
     for (int n : {51, 52, 53}) {
         EXPECT_TRUE(slLanguage().value(n).isEmpty()) << n;
