@@ -6,7 +6,10 @@
 // every engine answers the same way. Dialogs are answered by the test.
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -23,6 +26,7 @@
 #include "database/connection.h"
 #include "database/creators.h"
 #include "database/dataset.h"
+#include "database/dblog.h"
 #include "database/dbtypes.h"
 #include "database/queryfactory.h"
 #include "foundation/dialogs.h"
@@ -129,6 +133,60 @@ public:
     std::function<std::optional<TAuswahlParams>(const TAuswahlParams&)> answer;
 };
 
+// The SQLite file the program creates on its first start without a configuration of the
+// database, made once per build of a test binary and kept beside the build (empty when there
+// is no build directory to keep it in). Made as the program makes it (CreateTables), into a
+// file of its own that is renamed into place, so tests running side by side never read half
+// of one; the schema state of the process is left as it was.
+inline QString WindowSchemaTemplate() {
+    static const QString path = []() -> QString {
+        const QString build = qEnvironmentVariable("VORAK_BUILD_DIR");
+        if (build.isEmpty()) return {};
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        const QString dir = build + QStringLiteral("/tests/window-schema");
+        const QString file = dir + QStringLiteral("/%1-%2-%3.sq3")
+                                       .arg(exe.fileName())
+                                       .arg(exe.size())
+                                       .arg(exe.lastModified().toMSecsSinceEpoch());
+        if (QFileInfo::exists(file)) return file;
+        if (!QDir().mkpath(dir)) return {};
+        const QString part = file + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        QFile::remove(part);
+        TZConnection* const schemaConn = SchemaConnection;
+        const int schemaType = SchemaDBType;
+        const QString open = QuoteOpen, close = QuoteClose;
+        const dblog::Sink sink = dblog::CurrentSink();
+        dblog::SetSink([](const QString&, int, int) {});
+        bool made = false;
+        try {
+            TZConnection c(QStringLiteral("window_schema_template"));
+            c.SetProtocol(QStringLiteral("sqlite-3"));
+            c.SetDatabase(part);
+            c.Connect();
+            CreateTables(c, 0, false);
+            made = true;
+        } catch (...) {
+        }
+        dblog::SetSink(sink);
+        SchemaConnection = schemaConn;
+        SchemaDBType = schemaType;
+        QuoteOpen = open;
+        QuoteClose = close;
+        if (!made) {
+            QFile::remove(part);
+            return {};
+        }
+        // another test may have put its copy in place meanwhile: the same schema
+        if (!QFile::rename(part, file)) QFile::remove(part);
+        // the files of earlier builds of this binary are not read again
+        const QDir folder(dir);
+        for (const QString& old : folder.entryList({exe.fileName() + QStringLiteral("-*.sq3")}, QDir::Files))
+            if (folder.filePath(old) != file) QFile::remove(folder.filePath(old));
+        return QFileInfo::exists(file) ? file : QString();
+    }();
+    return path;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -188,8 +246,32 @@ protected:
                      .arg(db, server.user, server.password)
                      .toUtf8());
     }
+    // The program would create its SQLite file with the schema (most of a window test's time):
+    // where nothing of the configuration changes that file's place or its tables, the test
+    // starts from a copy of the schema made once. A test that sets freshDatabase_ has the
+    // program create it.
+    void placeSchemaCopy() {
+        if (freshDatabase_ || scratch_) return;
+        for (const QString& other : {dir_.file(QStringLiteral("Vorak/Vorak.ini")), dir_.file(QStringLiteral(".vorak")),
+                                     dir_.file(QStringLiteral("etc")), UserConfigFile()})
+            if (QFileInfo::exists(other)) return;
+        // the file beside the program keeps its database beside it; without one the
+        // program keeps it in the user's data folder
+        const QString ini = dir_.file(QStringLiteral("vorak.ini"));
+        const bool besideProgram = QFileInfo::exists(ini);
+        const QByteArray text = readFileBytes(ini).toLower();
+        if (text.contains("[db]") || text.contains("mp3") || text.contains("inilocation")) return;
+        const QString folder = besideProgram ? dir_.path() : UserDataDir();
+        const QString target = folder + QStringLiteral("/Vorak.sq3");
+        if (QFileInfo::exists(target)) return;
+        const QString schema = WindowSchemaTemplate();
+        if (schema.isEmpty()) return;
+        if (!besideProgram && !ForcePrivatePath(folder)) return;
+        QFile::copy(schema, target);
+    }
     // Makes the window as the program's factory does; the background has not run yet.
     void create() {
+        placeSchemaCopy();
         wiring_ = new TMainWiring;
         TMainWiring::Input in;
         in.programPath = ProgramPath;
@@ -275,6 +357,7 @@ protected:
     std::unique_ptr<ScratchDb> scratch_;
     TMainWiring* wiring_ = nullptr;
     TfrmMain* frm_ = nullptr;
+    bool freshDatabase_ = false;  // the program creates its SQLite file itself
 };
 
 }  // namespace vorak::test
