@@ -241,10 +241,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
         });
-    WireOrdersPage(*this, {PageBestell, PageBauteil,
-                           [handlers](TField* price, TField* packs, TField* discount, TField* total) {
-                               handlers->CalcPreisSumme(price, packs, discount, total);
-                           }});
+    WireOrdersPage(*this, {PageBestell, PageBauteil, CalcPreisSumme});
     WireProjectPositions(*this, {PageProjekt, PageBauteil, PageTyp,
                                  [this](const QString& name) -> TBildList* {
                                      for (const auto& s : PictureStrips)
@@ -260,9 +257,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
                                  [this](qint64 id) {
                                      if (TJumps* j = MainJumps(this)) j->GotoEinzelgerat(id);
                                  },
-                                 [handlers](TField* price, TField* quantity, TField* discount, TField* total) {
-                                     handlers->CalcPreisSumme(price, quantity, discount, total);
-                                 }});
+                                 CalcPreisSumme});
     WirePositionBooking(*this, PageProjekt, PageBauteil);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {
