@@ -9,23 +9,14 @@
 // built yet simply has no such component, and its openers and record displays are reached
 // by handler name (RegisterHandler/CallHandler on the window), so a missing one does
 // nothing:
-//   display refresh  "dsAdrDataChange", "dsKisteDataChange", "dsBestellDataChange",
-//                    "dsPPosDataChange", "dsPKostDataChange", "dsPKostPosDataChange",
-//                    "dsPVersDataChange", "dsPDokuDataChange", "dsPGPosDataChange",
-//                    "dsPGKostDataChange", "dsPGKostPosDataChange", "dsPGVersDataChange",
-//                    "dsPGDokuDataChange", "dsPEinzelDataChange", "dsProjektDataChange",
-//                    "dsBauteilDataChange", "dsBAdrDataChange", "qBauteilAfterScroll"
-//   openers          "DoOpenGehause", "DoOpenHist1", "DoOpenPBestell", "DoOpenKosten",
-//                    "qPPosDoOpen", "DoOpenBBestell", "DoOpenBProjekt", "DoOpenBBewegung"
-//   page switches    "pgBauteilChange", "pgProjektChange", "pgExtraChange",
-//                    "pgMainChangeBestell", "pgMainChangeProjekt"
-//   page work        "RefreshAdr", "FillslLagerCase", "FillcboCase", "FillcboBestellLief",
-//                    "qLagerKKIsteSetVID", "qLagerBVarSetVID", "qBKisteBeforePost",
-//                    "CalcInfoStatistik", "CheckMP3", "edTerminSuchChange", "edSuchChange",
+//   display refresh  "dsAdrDataChange", "dsKisteDataChange"
+//   openers          "DoOpenGehause", "qPPosDoOpen", "qPGPosDoOpen"
+//   page switches    "pgBauteilChange", "pgExtraChange", "pgMainChangeBestell",
+//                    "pgMainChangeProjekt"; the sub-pages' own "<page control>Change"
+//   page work        "qLagerKKIsteSetVID", "qBKisteBeforePost", "edSuchChange",
 //                    "grdSucheDblClick", "Calc2DScan", "Calc1DScan", "edSchnellsucheChange",
-//                    "edSchnellsucheCaseChange", "FormNeuberechnung", "TypTreeCopyToBTyp",
-//                    "PostContactFrame", "ClearKostNameCache", "tmrSetFocus" (sender: control)
-// A record display forced to refresh finds -1 in the window property "<handler>LastID".
+//                    "edSchnellsucheCaseChange", "spFilterCaseExpClick", "FormNeuberechnung",
+//                    "TypTreeCopyToBTyp", "PostContactFrame", "tmrSetFocus" (sender: control)
 #include <QObject>
 #include <QPointer>
 #include <QPoint>
