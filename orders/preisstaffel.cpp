@@ -3,10 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "database/dataset.h"
 #include "foundation/numberformat.h"
 #include "foundation/sqlliterals.h"
-#include "foundation/uErrMessages.h"
 
 namespace vorak {
 
@@ -305,23 +303,6 @@ QString DefaultFloatText(double v) {
     const int dot = t.indexOf(QLatin1Char('.'));
     if (dot >= 0) t[dot] = DecimalSeparator();
     return t;
-}
-
-void CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total) {
-    TraceScope trace(QStringLiteral("CalcPreisSumme"));
-    const TDataSet* ds = quantity ? quantity->DataSet() : nullptr;
-    const bool editing = ds && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert);
-    if (!quantity || !total || !unitPrice || !editing) return;
-    const std::optional<double> t =
-        CalcPreisSummeValue(unitPrice->AsVariant(), quantity->AsVariant(), discount ? discount->AsVariant() : QVariant());
-    const bool ro = total->ReadOnly();
-    total->SetReadOnly(false);
-    if (!t) {
-        if (!total->IsNull()) total->Clear();
-    } else if (total->IsNull() || total->AsFloat() != *t) {
-        total->SetAsFloat(*t);
-    }
-    total->SetReadOnly(ro);
 }
 
 }  // namespace vorak

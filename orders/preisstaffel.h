@@ -13,8 +13,6 @@
 
 namespace vorak {
 
-class TField;
-
 // One supplier's columns of an order line (Lief1_… or Lief2_…); NULL is an invalid or null QVariant.
 struct TPreisLief {
     QVariant Adr_ID, BauteilAdr_ID, BestellNr, MengeVPE, EPreis, Rabatt, GPreis;
@@ -46,10 +44,6 @@ std::optional<double> PreisSumme(const QVariant& price, const QVariant& packs, c
 // Total of a price row: nullopt (null) when unit price or quantity is null; a discount of
 // 0 or null gives price × quantity, else × (100 − discount) / 100.
 std::optional<double> CalcPreisSummeValue(const QVariant& unitPrice, const QVariant& quantity, const QVariant& discount);
-// The price row's total written into total while quantity's record is being edited (price ×
-// quantity less the discount; NULL when price or quantity is NULL); total's read-only flag is
-// kept. discount may be nullptr.
-void CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total);
 
 // The packing units a quantity needs at one offer (the rule of the supplier combos):
 // whole packs of VPEMenge (1 when not given), at least EPMenge, a multiple of DivMenge.

@@ -40,6 +40,7 @@
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
+#include "orders/preissumme.h"
 #include "parts/forms/fKisteTausch.h"
 #include "parts/forms/fKisteTauschDlg.h"
 #include "parts/forms/pagebauteil.h"
