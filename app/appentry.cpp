@@ -103,14 +103,8 @@ QString ScanMainArguments(const QStringList& args, const TLogHook& log) {
             logLine(QStringLiteral("EXEParam: ") + a);
             continue;
         }
-        if (a.startsWith(QLatin1Char('"'))) {
-            a.remove(0, 1);
-            const qsizetype q = a.indexOf(QLatin1Char('"'));
-            if (q >= 0) a.remove(q, 1);
-        }
-        a = a.trimmed();
+        a = CommandLinePath(a);
         if (a.isEmpty()) continue;
-        a = KorrectPath(a);
         if (!FileExistsU8(a)) continue;
         if (!BackupMode || i == 1) iniFileName = a;
         logLine(QStringLiteral("EXEParam: ") + a);

@@ -80,16 +80,15 @@ function(vorak_unity_build target)
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
-        # foundation/startvalues.h declares the variable ScalePercent, ui/colors.h a function
-        # of that name: a file with the start values compiles on its own, and so does one
-        # with a Q_OBJECT class of its own (its moc output names the class unqualified).
+        # A file with a Q_OBJECT class of its own compiles on its own (its moc output names
+        # the class unqualified).
         get_target_property(sources ${target} SOURCES)
         get_target_property(dir ${target} SOURCE_DIR)
         foreach(src ${sources})
             if(NOT IS_ABSOLUTE "${src}")
                 set(src "${dir}/${src}")
             endif()
-            file(STRINGS "${src}" hits REGEX "#include \"foundation/startvalues.h\"|Q_OBJECT")
+            file(STRINGS "${src}" hits REGEX "Q_OBJECT")
             if(hits)
                 set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
             endif()

@@ -65,14 +65,8 @@ QString FindKonfigCandidate(const KonfigSearch& search, KonfigSource* source) {
         // "/" also starts options; an absolute path of an existing file or directory is a path
         if (a.isEmpty() || a.startsWith(QLatin1Char('-')) || (a.startsWith(QLatin1Char('/')) && !QFileInfo::exists(a)))
             continue;
-        if (a.startsWith(QLatin1Char('"'))) {
-            a.remove(0, 1);
-            const qsizetype q = a.indexOf(QLatin1Char('"'));
-            if (q >= 0) a.remove(q, 1);
-        }
-        a = a.trimmed();
+        a = CommandLinePath(a);
         if (a.isEmpty()) continue;
-        a = KorrectPath(a);
         if (isFile(a)) {
             candidate = a;
             from = KonfigSource::Argument;

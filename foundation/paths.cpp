@@ -117,6 +117,16 @@ QString parentDir(const QString& dir) {
 }
 }  // namespace
 
+QString CommandLinePath(QString a) {
+    if (a.startsWith(QLatin1Char('"'))) {
+        a.remove(0, 1);
+        const qsizetype q = a.indexOf(QLatin1Char('"'));
+        if (q >= 0) a.remove(q, 1);
+    }
+    a = a.trimmed();
+    return a.isEmpty() ? QString() : KorrectPath(a);
+}
+
 QString KorrectPath(const QString& input) {
     TraceScope trace(LogLevel != 0 ? QStringLiteral("KorrectPath: ") + input : QStringLiteral("KorrectPath"));
     auto mark = [](int n, const QString& p) {

@@ -32,6 +32,9 @@ void PathToSlash(QString& path);
 QString PathToSlashed(QString path);
 // The normalised absolute path (relative paths are taken against ProgramDir()).
 QString KorrectPath(const QString& path);
+// A path given on the command line: a leading double quote and the next one dropped, the
+// rest trimmed and through KorrectPath; empty when nothing is left.
+QString CommandLinePath(QString arg);
 // Creates the missing levels of an absolute directory path; failures are ignored.
 void ForcePath(const QString& path);
 // Copies source to dest (dest replaced; 0666 before the umask); false on any error.

@@ -151,8 +151,8 @@ QImage TImageList::image(int index) const {
 
 void ScaleImageList(TImageList& list, int percent) {
     if (percent == 100) return;
-    const int w = ScalePercent(list.width(), percent);
-    const int h = ScalePercent(list.height(), percent);
+    const int w = ScaleByPercent(list.width(), percent);
+    const int h = ScaleByPercent(list.height(), percent);
     std::vector<QImage> scaled;
     scaled.reserve(static_cast<std::size_t>(list.count()));
     for (int i = 0; i < list.count(); ++i) {

@@ -62,7 +62,7 @@ TColor DarkenColor(TColor c, int amount);
 TColor TintSortColor(TColor c, int amount);
 
 // Value × Percent div 100, truncating.
-constexpr int ScalePercent(int value, int percent) { return value * percent / 100; }
+constexpr int ScaleByPercent(int value, int percent) { return value * percent / 100; }
 
 // The indexed picture list of a window (image lists of toolbuttons, trees and grids).
 class TImageList {

@@ -140,4 +140,12 @@ QString RoundNumberEntry(const QString& text, QChar /*decimalSeparator*/) {
     return QString::number(qint64(std::nearbyint(v)));
 }
 
+QString ExtraValidChars(bool isFloat, bool isInt64, QChar sep) {
+    if (isInt64) return QStringLiteral("*/");
+    if (!isFloat) return {};
+    if (sep == QLatin1Char(',')) return QStringLiteral("*/.");
+    if (sep == QLatin1Char('.')) return QStringLiteral("*/,");
+    return QStringLiteral("*/.,");
+}
+
 }  // namespace vorak

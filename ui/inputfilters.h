@@ -46,4 +46,8 @@ bool FieldKeyValid(FieldChars kind, QChar key, QChar decimalSeparator, const QSt
 // Number of a text with "." or "," as the decimal mark; fallback when not a number.
 double NumberOfText(const QString& text, double fallback);
 
+// Characters a data edit accepts besides its own: "*" and "/" for floating-point and
+// 64-bit integer fields, and for floating-point fields the other decimal separator.
+QString ExtraValidChars(bool isFloat, bool isInt64, QChar decimalSeparator);
+
 }  // namespace vorak

@@ -110,4 +110,35 @@ int SmdLabelFontHeight(int fontHeight, int groupWidth, int labelLeft, const std:
     return h;
 }
 
+const std::vector<TDetailArea>& DetailAreas() {
+    static const std::vector<TDetailArea> t = {
+        {"spAdrBankDet", "▼", {{"panAdrBank", false}}, {"panTopAddr", "panAdrDet"}, "panAdrMain"},
+        {"spProjektDet", "▼", {{"panProjektDetBaut", false}}, {"panTopProjekt", "panProjektDet"}, "panProjekt"},
+        {"spPGeraetDet", "▼", {{"panPGeraetDetBaut", false}}, {"panTopPGeraet", "panPGeraetDet"}, "panGeraet"},
+        {"spPPosDet", "▼", {{"panPPosDet2", false}}, {"panTopProjektPos", "panPPosDet"}, "panPPos"},
+        {"spPGPosDet", "▼", {{"panPGPosDet2", false}}, {"panTopProjektGPos", "panPGPosDet"}, "panPGPos"},
+        {"spHistDet", "▼", {{"panHistDet3", false}}, {"panTopExtraHist", "panHistDet"}, "panHist"},
+        {"spHist1Det", "▼", {{"panPHistDet2", false}}, {"panTopProjektHist", "panPHistDet"}, "panHist1"},
+        {"spHist2Det", "▼", {{"panPGHistDet2", false}}, {"panTopProjektGHist", "panPGHistDet"}, "panHist2"},
+        {"spHist3Det", "▼", {{"panPEHistDet2", false}}, {"panTopProjektEHist", "panPEHistDet"}, "panHist3"},
+        {"spPEinzelDet",
+         "▼",
+         {{"panTopPEinzelg", false}, {"panTopPEinzelg1", true}, {"Splitter86", false}, {"panPEDet2", false}},
+         {"panTopPEinzelg1", "panPEDet"},
+         "panPEMain"},
+        {"spBestellDet",
+         "▲",
+         {{"panBestellInfo", true}},
+         {"panTopBestell", "panBestell", "panBestellLief", "panBestellInfo"},
+         "panBestMain"},
+    };
+    return t;
+}
+
+int DetailAreaMinHeight(const std::vector<int>& heights) {
+    int sum = 21;
+    for (int h : heights) sum += h;
+    return sum;
+}
+
 }  // namespace vorak

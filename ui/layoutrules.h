@@ -1,10 +1,11 @@
 #pragma once
 // The layout recalculation of the main window as data and pure rules: the master panels of
 // the pages with their top bar, detail panels and first edit, the bars, the minimum height
-// of a master and its cap, and the two font rules (order sums, marking codes). The main
-// window's wiring (app/forms/mainwiring_layout.cpp) measures the widgets and applies them.
+// of a master and its cap, the collapsible detail areas and the two font rules (order sums,
+// marking codes). The windows and pages measure the widgets and apply them.
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vorak {
@@ -52,5 +53,17 @@ int SmdCodeRowHeight(int textHeightHg);
 // The font height of lbSMDCodeHalblDesc: lowered by 1 while above 5 and the label, at that
 // height, is wider than grpSMDCode allows (groupWidth < 2 × left + width).
 int SmdLabelFontHeight(int fontHeight, int groupWidth, int labelLeft, const std::function<int(int)>& widthAtHeight);
+
+// The collapsible detail areas, in the order of their set-up: the toggle, its caption, the
+// parts hidden or shown, the panels whose heights make the enclosing panel's minimum (+21).
+struct TDetailArea {
+    const char* toggle;
+    const char* caption;
+    std::vector<std::pair<const char*, bool>> parts;  // name, shown
+    std::vector<const char*> summed;
+    const char* enclosing;
+};
+const std::vector<TDetailArea>& DetailAreas();
+int DetailAreaMinHeight(const std::vector<int>& summedHeights);
 
 }  // namespace vorak

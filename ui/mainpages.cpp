@@ -1,5 +1,8 @@
 #include "ui/mainpages.h"
 
+#include <QByteArray>
+#include <QString>
+
 namespace vorak {
 
 const std::vector<TPageTable>& MainPageTables() {
@@ -119,6 +122,92 @@ const std::vector<TTecDataHost>& TecDataHosts() {
         {"tcsiWissen", "panWTecData", false, "qWissenTecData"},
     };
     return t;
+}
+
+const std::vector<TFilterPopup>& FilterPopups() {
+    static const std::vector<TFilterPopup> t = [] {
+        std::vector<TFilterPopup> v = {
+            {"popPKFilter", "mnPKFiltClick",
+             {"spPKSAngebot", "spPKSAngebotG", "spPKSBestellt", "spPKSGeliefert", "spPKSFertig", "spPKSStorno"}},
+            {"popPKPFilter", "mnPKPFiltClick",
+             {"spPKPOffen", "spPKPAktiv", "spPKPFertig", "spPKPNichtB", "spPKPStorno", "spPKPTest"}},
+            {"popPGKFilter", "mnPGKFiltClick",
+             {"spPGKSAngebot", "spPGKSAngebotG", "spPGKSBestellt", "spPGKSGeliefert", "spPGKSFertig", "spPGKSStorno"}},
+            {"popPGKPFilter", "mnPGKPFiltClick",
+             {"spPGKPOffen", "spPGKPAktiv", "spPGKPFertig", "spPGKPNichtB", "spPGKPStorno", "spPGKPTest"}},
+            {"popPEFilter", "mnPEFiltClick", {"spPE0", "spPE1", "spPE2", "spPE3", "spPE4", "spPE5", "spPE6"}},
+        };
+        static const char* const status[] = {"Hist", "Offen", "Aktiv", "Fertig", "Nicht", "Spaeter", "Testen"};
+        static const char* const bugs[] = {"BugN", "Bug", "BugF", "BugO"};
+        // the names of the generated rows live as long as the table
+        static std::vector<QByteArray> names;
+        names.reserve(4 * 11 + 4 * 3);
+        auto name = [](const QString& n) {
+            names.push_back(n.toLatin1());
+            return names.back().constData();
+        };
+        const char* const suffix[] = {"", "1", "2", "3"};
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* st : status)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        }
+        for (const char* sfx : suffix) {
+            TFilterPopup p{name(QStringLiteral("popHistFStatus") + QLatin1String(sfx)),
+                           name(QStringLiteral("mnHistFStatus") + QLatin1String(sfx) + QStringLiteral("Click")), {}};
+            for (const char* b : bugs)
+                p.controls.push_back(name(QStringLiteral("spHist") + QLatin1String(sfx) + QLatin1String(b)));
+            v.push_back(std::move(p));
+        }
+        auto versions = [&](const char* popup, const char* handler, const char* prefix) {
+            TFilterPopup p{popup, handler, {}};
+            for (const char* st : {"NichtFrg", "FrgAktiv", "Freigabe", "Prototyp", "Storno", "Gesperrt"})
+                p.controls.push_back(name(QLatin1String(prefix) + QLatin1String(st)));
+            v.push_back(std::move(p));
+        };
+        v.push_back({"popPPStat", "mnPPStatClick",
+                     {"spPPosKein", "spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"}});
+        v.push_back({"popPGPStat", "mnPGPStatClick",
+                     {"spPGPosKein", "spPGPosOffen", "spPGPosAktiv", "spPGPosFertig", "spPGPosPruefen", "spPGPosNicht"}});
+        v.push_back({"popBestell", "mnBestFiltClick",
+                     {"spBestOffen", "spBestBestellt", "spBestTeil", "spBestGeliefert", "spBestEingelagert",
+                      "spBestSpaeter", "spBestStorno"}});
+        v.push_back({"popWissenStatus", "mnWissenStatusClick",
+                     {"spWissenStat0", "spWissenStat1", "spWissenStat2", "spWissenStat3", "spWissenStat4",
+                      "spWissenStat5", "spWissenStat6"}});
+        v.push_back({"popAdrChk", "mnAdrChkClick",
+                     {"chkAdrLief", "chkAdrHerst", "chkAdrKunde", "chkAdrProjekt", "chkAdrPrivat", "chkAdrGesperrt"}});
+        versions("popPVersStatus", "mnPVersClick", "spPVers");
+        versions("popPGVersStatus", "mnPGVersClick", "spPGVers");
+        versions("popPDokuStatus", "mnPDokuClick", "spPDoku");
+        versions("popPPDokuStatus", "mnPPDokuClick", "spPPDoku");
+        versions("popPGDokuStatus", "mnPGPDokuClick", "spPGDoku");
+        return v;
+    }();
+    return t;
+}
+
+
+const std::vector<const char*>& MouseUpSpeedButtons() {
+    static const std::vector<const char*> names = {
+        "spACopy", "spAKCopy", "spAKPrint", "spAPrint", "spBCopy", "spBCopy1", "spBestAuftragFct",
+        "spBestellFilter", "spBestellFilterAuftrag", "spBestellFilterProjekt", "spBestelltArchiv",
+        "spBestelltFilter", "spBestelltScanner", "spBKPrint", "spBPrint", "spBPrint1", "spDirZielExec",
+        "spFilterCaseTyp", "spFilterDokuThema", "spFilterPDokuThema", "spFilterPGDokuThema",
+        "spFilterPGPStatus", "spFilterPPStatus", "spFilterVariante", "spFilterVGeh", "spFilterWissenThema",
+        "spGetKVCode", "spHandbuchExec", "spHist1Filter", "spHist1FilterBF", "spHist2Filter",
+        "spHist2FilterBF", "spHist3Filter", "spHist3FilterBF", "spHistFilter", "spHistFilterBF", "spHPrint",
+        "spHPrint1", "spHPrint2", "spHPrint3", "spInfoEtikett", "spKPrint", "spMDelete", "spOCopy", "spOPrint",
+        "spPCopy", "spPCopy1", "spPDokuFilter", "spPDokuVersion", "spPDPrint", "spPEFilter", "spPEPrint",
+        "spPGCopy1", "spPGDokuFilter", "spPGDPrint", "spPGDVersion", "spPGFilterVariante", "spPGKFilter",
+        "spPGKPFilter", "spPGKPrint", "spPGPrint", "spPGPrint1", "spPGVersFilter", "spPGVPrint", "spPKCopy",
+        "spPKFilter", "spPKPFilter", "spPKPrint", "spPPDokuFilter", "spPPDPrint", "spPGPStatus", "spPPStatus", "spPPDVersion", "spPPrint",
+        "spPPrint1", "spProjAuftragFct", "spPVersFilter", "spPVPrint", "spTel1", "spTelK1", "spWissenFilterS",
+        "spWPrint",
+    };
+    return names;
 }
 
 }  // namespace vorak

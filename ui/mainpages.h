@@ -2,7 +2,9 @@
 // Where things sit on the main window's pages: every page control with the tab sheet it
 // sits on and its tab sheets in tab order, the dataset of each sheet with its top panel,
 // the grids of the datasets, and the host panels of the picture strips and technical-data
-// frames. The pages build their page controls and standard components from these tables.
+// frames, the filter and status menus built from status buttons and the speed buttons with a
+// menu of their own. The pages build their page controls and standard components from these
+// tables.
 #include <utility>
 #include <vector>
 
@@ -44,5 +46,18 @@ struct TTecDataHost {
     const char* field;
 };
 const std::vector<TTecDataHost>& TecDataHosts();
+
+// Filter and status popups in order of creation: popup, click handler, its controls.
+struct TFilterPopup {
+    const char* popup;
+    const char* handler;
+    std::vector<const char*> controls;
+};
+const std::vector<TFilterPopup>& FilterPopups();
+
+
+// The speed buttons of the main window that open a menu or run their click on a mouse
+// release (their own mouse-up handlers); they show the popup-menu cursor.
+const std::vector<const char*>& MouseUpSpeedButtons();
 
 }  // namespace vorak

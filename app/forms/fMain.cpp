@@ -30,13 +30,17 @@
 #include "app/forms/mainhandlers.h"
 #include "app/forms/mainwiring_layout.h"
 #include "app/forms/mainkeys.h"
-#include "app/forms/memolinks.h"
+#include "orders/forms/fAdrInline.h"
 #include "orders/forms/orderbuttons_form.h"
 #include "app/forms/mainwiring_jumps.h"
 #include "app/jumps.h"
 #include "projects/pages/forms/projectpositions_form.h"
 #include "projects/pages/forms/posbooking_form.h"
 #include "app/mainshell.h"
+#include "ui/inputfilters.h"
+#include "ui/layoutrules.h"
+#include "ui/mainpages.h"
+#include "ui/readonlyrules.h"
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
@@ -72,6 +76,7 @@
 #include "resources/cursors.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/inputfilters_edit.h"
+#include "ui/forms/memolinks.h"
 #include "ui/uitexts.h"
 #include "foundation/clock.h"
 #include "foundation/logmsg.h"
@@ -204,6 +209,42 @@ QString TlsLibraryFiles() {
     return ssl + QLatin1Char(',') + crypto;
 }
 
+// What the memo links need of the window: its status bar, mode and table file, the jumps,
+// the contact frames, the scan forwarding and the shared services' places and popup.
+class MainMemoLinksHost : public MemoLinksHost {
+public:
+    explicit MainMemoLinksHost(TfrmMain* frm) : frm_(frm) {}
+    void SetStatusText(const QString& text) override { frm_->SetStatusText(text, 0); }
+    bool ReadOnlyMode() const override { return frm_->ReadOnlyMode(); }
+    QString TableFile() const override { return frm_->Config.tableFile; }
+    void GotoBauteil(qint64 part, qint64 variant, qint64 kiste) override {
+        if (TJumps* jumps = MainJumps(frm_))
+            jumps->GotoBauteil(part, variant, kiste);
+        else
+            NoteMissingHandler(QStringLiteral("GotoBauteil"));
+    }
+    void GotoGehause(qint64 id) override {
+        if (TJumps* jumps = MainJumps(frm_))
+            jumps->GotoGehause(id);
+        else
+            NoteMissingHandler(QStringLiteral("GotoGehause"));
+    }
+    bool IsContactFrame(const QObject* o) const override { return qobject_cast<const TfrmAdrInline*>(o); }
+    void InstallScanForwarding(QWidget* dialog) override { TMainKeys::installScanForwarding(dialog); }
+    FindQueryHost* Places() override { return TMainHandlers::Of(frm_); }
+    void PopupAt(QWidget* menu, const QPoint& global) override {
+        if (TMainHandlers* handlers = TMainHandlers::Of(frm_)) handlers->PopupAt(menu, global);
+    }
+
+private:
+    TfrmMain* frm_;
+};
+
+// Ctrl+click in memos, the memo editor, the triple click and the status bar's hints.
+void InstallMemoLinks(TfrmMain* frm) {
+    if (!TMemoLinks::Of(frm)) new TMemoLinks(frm, std::make_unique<MainMemoLinksHost>(frm));
+}
+
 }  // namespace
 
 template <class T, class... A>
@@ -325,7 +366,7 @@ void TfrmMain::FormCreate() {
             for (const auto& s : PictureStrips) strips.push_back(s.get());
             return strips;
         }());
-        CreateFilterPopups();
+        BuildFilterPopups(this, FilterMenus);
         LogTlsLibrary();
         CreationComplete = true;
         SplashProgress(70);
@@ -663,8 +704,6 @@ void TfrmMain::CreatePictureStrips() {
 }
 
 qint64 TfrmMain::Foto_Copy(qint64 fotoID, bool withSet) { return FotoCopy(DB(), fotoID, withSet); }
-
-qint64 TfrmMain::GetReicheltID() { return vorak::GetReicheltID(DB()); }
 
 void TfrmMain::LogTlsLibrary() {
     OpenSSLFound = QSslSocket::supportsSsl();

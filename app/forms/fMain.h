@@ -145,27 +145,12 @@ public:
     std::vector<std::unique_ptr<TMainBildList>> PictureStrips;
     // Copies the picture row fotoID (with withSet its whole set) as a new set; the new head or 0.
     qint64 Foto_Copy(qint64 fotoID, bool withSet);
-    // The supplier address of the distributor Reichelt (0: none), for its basket export and order import.
-    qint64 GetReicheltID();
     std::vector<QWidget*> TecDataFrames;
     // The ten page navigation records; their first field.
     std::array<int, 10> PageNavigation{};
-    // Popup menus from status buttons and check boxes (ui/forms/popupbuilder.h): popup is
-    // built anew (the menu it held freed), its items run onClick with the item.
-    void CreatePopup(QWidget* owner, TPopupMenu*& popup, const QString& name, const TPopupClick& onClick,
-                     const std::vector<QObject*>& controls, int mode);
-    QAction* AddPopupItem(QWidget* owner, TPopupMenu*& popup, const QString& caption, const TPopupClick& onClick,
-                          int tag, bool checked);
-    QMenu* AddPopupSubitem(QWidget* owner, TPopupMenu*& popup, const QString& caption, const TPopupClick& onClick,
-                           const std::vector<QObject*>& controls, int mode);
-    // The field of each menu built from FilterPopups(), by its name; a rebuild puts the new
-    // menu here.
+    // The field of each menu built by BuildFilterPopups (ui/forms/popupbuilder.h), by its
+    // name; a rebuild puts the new menu here.
     std::map<QString, TPopupMenu*> FilterMenus;
-    // A menu handler that calls the routine registered under name with the item as sender.
-    TPopupClick PopupHandler(const QString& name);
-    // The controls of names, those the window has, in order.
-    std::vector<QObject*> ComponentsNamed(const std::vector<const char*>& names) const;
-    void CreateFilterPopups();
     // Language files (fMain_lang.cpp): a file chosen by the user (sender given) or the current
     // ones applied again (no sender); all texts of the program into the dump file; the
     // translation editor opened.

@@ -15,7 +15,7 @@
 #include "app/appentry.h"
 #include "app/forms/fMain.h"
 #include "app/forms/mainhandlers.h"
-#include "app/memolinks.h"
+#include "ui/memolinks.h"
 #include "ui/pagebuttons.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"

@@ -2,22 +2,15 @@
 
 #include <QEvent>
 #include <algorithm>
-#include <QFontMetrics>
-#include <QFontInfo>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLayout>
-#include <QTableView>
-#include <QHeaderView>
 
 #include "app/forms/fMain.h"
-#include "orders/forms/fAdrInline.h"
-#include "orders/forms/pageadr.h"
 #include "foundation/uErrMessages.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/formplaceform.h"
+#include "ui/forms/layoutsteps.h"
 #include "ui/layoutrules.h"
 
 namespace vorak {
@@ -100,50 +93,6 @@ void bars(TfrmMain* frm) {
     }
 }
 
-void orderSums(TfrmMain* frm) {
-    auto* offen = qobject_cast<QLabel*>(widget(frm, "lbBestSumOffen"));
-    auto* sumO = widget(frm, "lbBestSumO");
-    auto* grp = widget(frm, "grpSum");
-    auto* bez = widget(frm, "lbBestBez");
-    if (!offen || !sumO || !grp || !bez) return;
-    int widest = 0;
-    for (const char* n : OrderSumCaptionLabels())
-        if (QWidget* l = widget(frm, n)) widest = std::max(widest, l->width());
-    const int h = OrderSumFontHeight(offen->font().pixelSize() > 0 ? offen->font().pixelSize() : QFontMetrics(offen->font()).height(),
-                                     sumO->x(), offen->x(), widest, grp->contentsRect().height(),
-                                     bez->font().pixelSize() > 0 ? bez->font().pixelSize() : QFontMetrics(bez->font()).height());
-    if (h <= 0) return;
-    for (const char* n : OrderSumLabels())
-        if (QWidget* l = widget(frm, n)) {
-            QFont f = l->font();
-            f.setPixelSize(h);
-            l->setFont(f);
-        }
-}
-
-void smdCodes(TfrmMain* frm) {
-    if (auto* grid = qobject_cast<QTableView*>(widget(frm, "grdSmdCode")))
-        grid->verticalHeader()->setDefaultSectionSize(SmdCodeRowHeight(grid->fontMetrics().boundingRect(QStringLiteral("Hg")).height()));
-    auto* label = qobject_cast<QLabel*>(widget(frm, "lbSMDCodeHalblDesc"));
-    QWidget* group = widget(frm, "grpSMDCode");
-    if (!label || !group) return;
-    // from the group's font each time: a narrow first layout must not keep the note small
-    const QFont base = group->font();
-    const int start = QFontInfo(base).pixelSize();
-    const int h = SmdLabelFontHeight(start, group->width(), label->x(), [&](int px) {
-        QFont g = base;
-        g.setPixelSize(px);
-        return QFontMetrics(g).horizontalAdvance(label->text());
-    });
-    if (h == start) {
-        label->setFont(base);
-    } else {
-        QFont f = base;
-        f.setPixelSize(h);
-        label->setFont(f);
-    }
-}
-
 // NormalBounds: the window's bounds whenever it moves or resizes in normal state.
 class TNormalBoundsFilter : public QObject {
 public:
@@ -168,10 +117,7 @@ void FormNeuberechnung(TfrmMain* frm) {
     TraceScope trace(QStringLiteral("FormNeuberechnung"));
     masters(frm);
     bars(frm);
-    orderSums(frm);
-    smdCodes(frm);
-    if (frm->PageAdr)
-        for (TfrmAdrInline* f : frm->PageAdr->AdrInlineList) f->FormNeuberechnung();
+    RunLayoutSteps(frm);  // the pages' own: order sums, marking codes, address frames
 }
 
 void WireLayout(TfrmMain* frm) {

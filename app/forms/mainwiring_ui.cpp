@@ -134,8 +134,8 @@ void ApplyDeleteLevel(QWidget* frm, int level) {
 void WireMainUi(QWidget* frm, const TMainUiStart& start) {
     if (!frm) return;
     SetScaleFormular(start.scalePercent);
-    SetScaledFontHeight(start.fontHeight);
-    SetScaledComboItemHeight(start.comboItemHeight);
+    SetWindowFontHeight(start.fontHeight);
+    SetWindowComboItemHeight(start.comboItemHeight);
     SetFormFontHeight(frm);
     ScaleForm(frm, start.scalePercent);
     ScaleImageList(MainImageList(), start.scalePercent);  // imges

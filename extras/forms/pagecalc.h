@@ -39,6 +39,9 @@ public:
     void edSMDCodeChange();
     void grdSmdCodeDblClick();
     void btnSmdCodeElKoClick();
+    // The row height of the code grid and the note's font fitted to the group's width (a step
+    // of the window's layout recalculation).
+    void LayOutSmdCodes();
 
     const TStopwatch& Stopwatch() const { return stopwatch_; }
     TDeferredTimer* Timer() const { return tmr_; }

@@ -1,6 +1,9 @@
 // The SMD marking codes of the calculator page: the group under the first row, the
 // marking-code table loaded once per run, and the result list of the typed code.
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QBoxLayout>
 #include <QFile>
 #include <QGridLayout>
@@ -8,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -20,6 +24,8 @@
 #include "resources/resources.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
+#include "ui/forms/layoutsteps.h"
+#include "ui/layoutrules.h"
 #include "ui/forms/dbgrid.h"
 
 #ifndef VORAK_SMDCODE_HOST
@@ -120,6 +126,30 @@ void TPageCalc::CreateSmdGroup(QWidget* parent, QBoxLayout* into) {
     named("edSMDCodeChange", [this] { edSMDCodeChange(); });
     named("grdSmdCodeDblClick", [this] { grdSmdCodeDblClick(); });
     named("btnSmdCodeElKoClick", [this] { btnSmdCodeElKoClick(); });
+    AddLayoutStep(Owner(), this, [this] { LayOutSmdCodes(); });
+}
+
+void TPageCalc::LayOutSmdCodes() {
+    if (auto* grid = FindComponentAs<QTableView>(Owner(), QStringLiteral("grdSmdCode")))
+        grid->verticalHeader()->setDefaultSectionSize(SmdCodeRowHeight(grid->fontMetrics().boundingRect(QStringLiteral("Hg")).height()));
+    auto* label = FindComponentAs<QLabel>(Owner(), QStringLiteral("lbSMDCodeHalblDesc"));
+    QWidget* group = FindComponentAs<QWidget>(Owner(), QStringLiteral("grpSMDCode"));
+    if (!label || !group) return;
+    // from the group's font each time: a narrow first layout must not keep the note small
+    const QFont base = group->font();
+    const int start = QFontInfo(base).pixelSize();
+    const int h = SmdLabelFontHeight(start, group->width(), label->x(), [&](int px) {
+        QFont g = base;
+        g.setPixelSize(px);
+        return QFontMetrics(g).horizontalAdvance(label->text());
+    });
+    if (h == start) {
+        label->setFont(base);
+    } else {
+        QFont f = base;
+        f.setPixelSize(h);
+        label->setFont(f);
+    }
 }
 
 void TPageCalc::LoadSmdCodes() {

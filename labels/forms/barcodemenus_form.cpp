@@ -17,6 +17,7 @@
 #include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
+#include "labels/barcodenumber.h"
 #include "labels/labelprinter.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -201,6 +202,31 @@ private:
     QWidget* frm_;
 };
 
+// The generator of the window's run: it keeps the global variant format once read.
+class BarcodeState : public QObject {
+public:
+    explicit BarcodeState(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("BarcodeState")); }
+    BarcodeNumbers& numbers() {
+        if (!numbers_ || conn_ != &DB()) {
+            conn_ = &DB();
+            numbers_ = std::make_unique<BarcodeNumbers>(DB());
+        }
+        return *numbers_;
+    }
+
+private:
+    TZConnection* conn_ = nullptr;
+    std::unique_ptr<BarcodeNumbers> numbers_;
+};
+
+BarcodeState* state(const QObject* frm) {
+    return frm->findChild<BarcodeState*>(QStringLiteral("BarcodeState"), Qt::FindDirectChildrenOnly);
+}
+
+TDataSet* windowDataset(const QObject* frm, const char* name) {
+    return dynamic_cast<TDataSet*>(FindComponent(frm, QLatin1String(name)));
+}
+
 }  // namespace
 
 void ShowPEBarcodeMenu(QWidget* frm, QWidget* button, TDataSet* ds) {
@@ -250,6 +276,33 @@ void WireBarcodeMenus(QWidget* frm, const TBarcodeMenusHost& host) {
                           "spPGDokuInfoEtikett", "spPGVersInfoEtikett", "spPGKInfoEtikett", "spPGKPInfoEtikett",
                           "spPEinzelInfoEtikett", "spWInfoEtikett"})
         if (auto* b = FindComponentAs<TSpeedButton>(frm, QLatin1String(n))) b->installEventFilter(mouseUp);
+}
+
+void InstallBarcodeGenerator(QObject* frm) { new BarcodeState(frm); }
+
+void GenerateWindowBarcode(const QObject* frm, QString& out, qint64 variantId, qint64 kisteId) {
+    out.clear();
+    BarcodeState* s = state(frm);
+    if (!s) return;
+    // the current part of the parts page saves the two look-ups
+    BarcodeNumbers::CurrentVariant current;
+    current.variant = idOf(windowDataset(frm, "qBVari"), "ID");
+    current.part = idOf(windowDataset(frm, "qBauteil"), "ID");
+    current.type = idOf(windowDataset(frm, "qBauteil"), "tree_typ_ID");
+    out = s->numbers().GenerateBarcode(variantId, kisteId, current.variant > 0 && current.part > 0 ? &current : nullptr);
+}
+
+void GenerateWindowBarcodePE(const QObject* frm, QString& out, qint64 einzelId) {
+    out.clear();
+    BarcodeState* s = state(frm);
+    if (!s) return;
+    TDataSet* einzel = windowDataset(frm, "qPEinzel");
+    BarcodeNumbers::CurrentDevice current;
+    current.device = idOf(einzel, "ID");
+    current.project = idOf(einzel, "Projekt_ID");
+    current.part = idOf(einzel, "Bauteil_ID");
+    current.variant = idOf(einzel, "BauteilVariante_ID");
+    out = s->numbers().GenerateBarcodePE(einzelId, current.device > 0 ? &current : nullptr);
 }
 
 }  // namespace vorak

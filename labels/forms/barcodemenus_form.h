@@ -5,6 +5,7 @@
 // popInfo ("Zusätzliche Etikett Länge") on the right button of the information-label
 // buttons. The datasets, the read-only mode and the log come through TMainHost.
 //
+//   InstallBarcodeGenerator(frm);
 //   WireBarcodeMenus(frm, host);
 //   ShowPEBarcodeMenu(frm, button, qPEinzel);   // the single-device page's button
 #include <QString>
@@ -31,5 +32,12 @@ struct TBarcodeMenusHost {
 void WireBarcodeMenus(QWidget* frm, const TBarcodeMenusHost& host);
 // Shows popPEBarcode below button for the dataset (kept as the menu's dataset).
 void ShowPEBarcodeMenu(QWidget* frm, QWidget* button, TDataSet* dataset);
+
+// The barcode generator of the window's run on DB() (it keeps the global variant format once
+// read); without InstallBarcodeGenerator out stays empty. The window's current variant and
+// part (qBVari, qBauteil) and its current single device (qPEinzel) save look-ups.
+void InstallBarcodeGenerator(QObject* frm);
+void GenerateWindowBarcode(const QObject* frm, QString& out, qint64 variantId, qint64 kisteId);
+void GenerateWindowBarcodePE(const QObject* frm, QString& out, qint64 einzelId);
 
 }  // namespace vorak

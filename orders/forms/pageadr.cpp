@@ -26,6 +26,7 @@
 #include "foundation/uLookup.h"
 #include "orders/adr.h"
 #include "orders/bestell.h"
+#include "orders/forms/fAdrInline.h"
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/listfillers.h"
@@ -39,6 +40,7 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/grideditors.h"
+#include "ui/forms/layoutsteps.h"
 #include "ui/forms/statusbutton.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
@@ -154,6 +156,9 @@ TPageAdr::~TPageAdr() {
 }
 
 void TPageAdr::CreateComponents() {
+    AddLayoutStep(Owner(), this, [this] {
+        for (TfrmAdrInline* f : AdrInlineList) f->FormNeuberechnung();
+    });
     qAdr_ = std::make_unique<TZQuery>();
     qAdr_->SetName(QStringLiteral("qAdr"));
     qAdr_->SetConnection(&DB());

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -39,7 +41,9 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
+#include "ui/forms/layoutsteps.h"
 #include "ui/forms/partcombos.h"
+#include "ui/layoutrules.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
 
@@ -126,6 +130,28 @@ void TPageBestell::PostPending() {
     if (Editing(*qBestell_)) qBestell_->Post();
 }
 
+void TPageBestell::LayOutSums() {
+    auto widget = [this](const char* name) { return FindComponentAs<QWidget>(Owner(), QLatin1String(name)); };
+    auto* offen = qobject_cast<QLabel*>(widget("lbBestSumOffen"));
+    auto* sumO = widget("lbBestSumO");
+    auto* grp = widget("grpSum");
+    auto* bez = widget("lbBestBez");
+    if (!offen || !sumO || !grp || !bez) return;
+    int widest = 0;
+    for (const char* n : OrderSumCaptionLabels())
+        if (QWidget* l = widget(n)) widest = std::max(widest, l->width());
+    const int h = OrderSumFontHeight(offen->font().pixelSize() > 0 ? offen->font().pixelSize() : QFontMetrics(offen->font()).height(),
+                                     sumO->x(), offen->x(), widest, grp->contentsRect().height(),
+                                     bez->font().pixelSize() > 0 ? bez->font().pixelSize() : QFontMetrics(bez->font()).height());
+    if (h <= 0) return;
+    for (const char* n : OrderSumLabels())
+        if (QWidget* l = widget(n)) {
+            QFont f = l->font();
+            f.setPixelSize(h);
+            l->setFont(f);
+        }
+}
+
 void TPageBestell::CreateComponents() {
     CreatePageControls();
     qBestell_ = std::make_unique<TZQuery>();
@@ -172,6 +198,7 @@ void TPageBestell::CreateComponents() {
     mainColumn->addWidget(split, 1);
     CreateLinePanels(main);
     Column(page)->addWidget(main, 1);
+    AddLayoutStep(Owner(), this, [this] { LayOutSums(); });
 
     BindDatasetEvents();
     RegisterRoutines();
@@ -259,7 +286,10 @@ void TPageBestell::CreateLinePanels(QWidget* parent) {
         e->SetDataField(QLatin1String(field));
         return e;
     };
-    form->addRow(QStringLiteral("Bezeichnung"), edit(pan, "dbedBestellBez", "Bezeichnung"));
+    // the name's label: the order sums' font is never larger than its font
+    auto* bez = Make<QLabel>(QStringLiteral("lbBestBez"), pan);
+    bez->setText(QStringLiteral("Bezeichnung"));
+    form->addRow(bez, edit(pan, "dbedBestellBez", "Bezeichnung"));
     auto* auftrag = Make<TDBComboBox>(QStringLiteral("dbcboBestellAuftrag"), pan);
     auftrag->setEditable(true);
     auftrag->SetDataSource(dsBestell_.get());

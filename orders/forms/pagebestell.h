@@ -213,6 +213,9 @@ public:
     // The line's values as the bookings read them.
     TLagerBuchLine ReadLagerBuchLine() const;
 
+    // The sums' font fitted to their group (a step of the window's layout recalculation).
+    void LayOutSums();
+
 private:
     // The pictures of a line's part, variant and package, read once per user action: the
     // several refreshes of the line one action runs show the same pictures.

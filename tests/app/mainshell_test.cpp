@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <gtest/gtest.h>
 
 #include "app/mainshell.h"
@@ -63,113 +62,6 @@ TEST(ReadOnly, StatusPanelColour) {
     EXPECT_EQ(StatusPanelRgb(-1), -1);
     EXPECT_EQ(StatusPanelRgb(0xA0FFA0), 0xA0FFA0);
     EXPECT_EQ(StatusPanelRgb(0xC0C0FF), 0xFFC0C0);  // a TColor holds blue in its high byte
-}
-
-// Datasets as small fixtures: open, empty, writable and the current row.
-struct FixtureEnv : TRuleEnv {
-    bool rwMode = true;
-    QHash<QString, TDsView> sets;
-    QHash<QString, QVariantHash> rows;
-    bool rw() const override { return rwMode; }
-    TDsView ds(const QString& n) const override {
-        TDsView v = sets.value(n);
-        const QVariantHash row = rows.value(n);
-        v.field = [row](const QString& f) { return row.value(f); };
-        return v;
-    }
-    int comboCount(const QString&) const override { return 0; }
-    void open(const QString& n, QVariantHash row, bool writable = true) {
-        sets[n] = TDsView{true, false, writable, false, {}};
-        rows[n] = std::move(row);
-    }
-    void openEmpty(const QString& n) { sets[n] = TDsView{true, true, true, false, {}}; }
-};
-
-bool enabled(const FixtureEnv& env, const char* control) {
-    bool on = false, found = false;
-    for (const auto& [n, e] : EvaluateEnableRules(env))
-        if (n == QLatin1String(control)) {
-            on = e;
-            found = true;
-        }
-    EXPECT_TRUE(found) << control;
-    return on;
-}
-
-TEST(ReadOnly, EnableRulesOnFixtures) {
-    struct C {
-        const char* what;
-        std::function<void(FixtureEnv&)> setup;
-        const char* control;
-        bool on;
-    } cases[] = {
-        {"spBNew in RW", [](FixtureEnv&) {}, "spBNew", true},
-        {"spBNew in RO", [](FixtureEnv& e) { e.rwMode = false; }, "spBNew", false},
-        {"spBDelete, qBauteil empty", [](FixtureEnv& e) { e.openEmpty("qBauteil"); }, "spBDelete", false},
-        {"spBDelete, qBauteil filled", [](FixtureEnv& e) { e.open("qBauteil", {{"ID", 5}}); }, "spBDelete", true},
-        {"spBDelete, filled, RO", [](FixtureEnv& e) { e.open("qBauteil", {{"ID", 5}}); e.rwMode = false; },
-         "spBDelete", false},
-        {"btnLagerManiP with stock 0", [](FixtureEnv& e) { e.open("qBVari", {{"ID", 3}, {"Menge", 0}}); },
-         "btnLagerManiP", true},
-        {"btnLagerManiM with stock 0", [](FixtureEnv& e) { e.open("qBVari", {{"ID", 3}, {"Menge", 0}}); },
-         "btnLagerManiM", false},
-        {"btnLagerManiM with stock", [](FixtureEnv& e) { e.open("qBVari", {{"ID", 3}, {"Menge", 2.5}}); },
-         "btnLagerManiM", true},
-        {"edLagerMani, qBVari closed", [](FixtureEnv&) {}, "edLagerMani", false},
-        {"spHaltbarBis, qBVari filled, stock list closed", [](FixtureEnv& e) { e.open("qBVari", {{"ID", 3}}); },
-         "spHaltbarBis", true},
-        {"spBestellLief1SetStaffel complete",
-         [](FixtureEnv& e) {
-             e.open("qBestell", {{"Bauteil_ID", 4}, {"Lief1_BestellNr", "X-1"}, {"Lief1_Adr_ID", 2}, {"Lief1_EPreis", 0.1}});
-         },
-         "spBestellLief1SetStaffel", true},
-        {"spBestellLief1SetStaffel without price",
-         [](FixtureEnv& e) {
-             e.open("qBestell", {{"Bauteil_ID", 4}, {"Lief1_BestellNr", "X-1"}, {"Lief1_Adr_ID", 2}, {"Lief1_EPreis", 0}});
-         },
-         "spBestellLief1SetStaffel", false},
-        {"spBestellCalc, status 1", [](FixtureEnv& e) { e.open("qBestell", {{"Status", 1}}); }, "spBestellCalc", false},
-        {"spBestellCalc, status 0", [](FixtureEnv& e) { e.open("qBestell", {{"Status", 0}}); }, "spBestellCalc", true},
-        {"spPNew1 on a version row", [](FixtureEnv& e) { e.open("qProjekt", {{"ProjektVersion_ID", 9}}); }, "spPNew1",
-         false},
-        {"spPNew1 on a project", [](FixtureEnv& e) { e.open("qProjekt", {{"ProjektVersion_ID", 0}}); }, "spPNew1", true},
-        {"spPDokuDatum archived", [](FixtureEnv& e) { e.open("qDoku", {{"Archiv", 1}}); }, "spPDokuDatum", false},
-        {"cboPECase needs a part", [](FixtureEnv& e) { e.open("qPEinzel", {{"Bauteil_ID", 0}}); }, "cboPECase", false},
-        {"mnPGPEPreis, device positions closed", [](FixtureEnv&) {}, "mnPGPEPreis", false},
-        {"mnPGPEPreis with device positions", [](FixtureEnv& e) { e.open("qPGPos", {{"ID", 801}}); }, "mnPGPEPreis", true},
-        {"mnPGPEPreis with device positions, RO",
-         [](FixtureEnv& e) {
-             e.open("qPGPos", {{"ID", 801}});
-             e.rwMode = false;
-         },
-         "mnPGPEPreis", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        FixtureEnv env;
-        c.setup(env);
-        EXPECT_EQ(enabled(env, c.control), c.on);
-    }
-}
-
-TEST(ReadOnly, RelatedVariantStockRowStaysReadOnly) {
-    FixtureEnv env;
-    env.open("qBVari", {{"ID", 3}});
-    env.open("qBKiste", {{"BauteilVariante_ID", 7}});
-    bool related = false;
-    const auto rules = DatasetReadOnlyRules(env, false, &related);
-    EXPECT_TRUE(related);
-    auto ro = [&](const char* n) {
-        for (const auto& r : rules)
-            if (r.dataset == QLatin1String(n)) return r.readOnly;
-        ADD_FAILURE() << n;
-        return false;
-    };
-    EXPECT_TRUE(ro("qBKiste"));
-    EXPECT_FALSE(ro("qPEinzel"));
-    env.open("qBKiste", {{"BauteilVariante_ID", 3}});
-    DatasetReadOnlyRules(env, false, &related);
-    EXPECT_FALSE(related);
 }
 
 }  // namespace
@@ -267,17 +159,6 @@ TEST(Creation, HistoryComboItemsSplitAtBarsOutsideQuotes) {
     EXPECT_EQ(HistoryComboItems(QStringLiteral("Reparatur|\"Wartung|Pflege\"|Test")),
               (QStringList{QString(), QStringLiteral("Reparatur"), QStringLiteral("Wartung|Pflege"), QStringLiteral("Test")}));
     EXPECT_EQ(HistoryComboItems(QString()), QStringList{QString()});
-}
-
-TEST(Creation, DataEditsAcceptArithmeticAndTheOtherSeparator) {
-    struct C {
-        bool isFloat, isInt64;
-        char sep;
-        const char* extra;
-    } cases[] = {{true, false, ',', "*/."}, {true, false, '.', "*/,"}, {true, false, '\'', "*/.,"},
-                 {false, true, ',', "*/"},  {false, false, ',', ""}};
-    for (const C& c : cases)
-        EXPECT_EQ(ExtraValidChars(c.isFloat, c.isInt64, QLatin1Char(c.sep)), QLatin1String(c.extra)) << c.sep;
 }
 
 }  // namespace

@@ -64,6 +64,24 @@ TEST(KorrectPath, TableForProgramInOptAppBin) {
     for (const auto& c : cases) EXPECT_EQ(KorrectPath(c.in), c.out) << c.in;
 }
 
+TEST(CommandLinePath, DropsTheQuotesAndTrimsBeforeCorrecting) {
+    ProgramAt prog("/opt/app/bin/vorak");
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\"Vorak.ini\"", "/opt/app/bin/Vorak.ini"},
+        {"\"/srv/my dir/Vorak.ini", "/srv/my dir/Vorak.ini"},  // an unclosed quote
+        {"\"a\"b\"", "/opt/app/bin/ab\""},                   // only the first pair goes
+        {"  /etc/vorak.ini  ", "/etc/vorak.ini"},
+        {"x\"y\"", "/opt/app/bin/x\"y\""},                     // a quote inside stays
+        {"\"  \"", ""},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommandLinePath(c.in), c.out) << c.in;
+}
+
 TEST(KorrectPath, RenamesShowTheStepsAtDetailedLevel) {
     ProgramAt prog("/opt/app/bin/vorak");
     QStringList lines;

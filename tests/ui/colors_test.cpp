@@ -64,12 +64,12 @@ TEST(Colours, DarkenAndSortTintFloorAtZero) {
     EXPECT_EQ(TintSortColor(0x050505, 10), TColor{0x000500});
 }
 
-TEST(Colours, ScalePercentTruncates) {
+TEST(Colours, ScaleByPercentTruncates) {
     struct Case {
         int value, percent, scaled;
     };
     const Case cases[] = {{9, 125, 11}, {11, 150, 16}, {16, 125, 20}, {11, 100, 11}, {0, 150, 0}};
-    for (const Case& c : cases) EXPECT_EQ(ScalePercent(c.value, c.percent), c.scaled) << c.value << "@" << c.percent;
+    for (const Case& c : cases) EXPECT_EQ(ScaleByPercent(c.value, c.percent), c.scaled) << c.value << "@" << c.percent;
 }
 
 TEST(Colours, ImageListScalesEveryPictureAndKeepsEmptyOnes) {

@@ -113,4 +113,15 @@ TEST(InputFilterArithmetic, IntegerEditRoundsHalvesToEven) {
     }
 }
 
+TEST(InputFilterDataEdit, AcceptsArithmeticAndTheOtherSeparator) {
+    struct C {
+        bool isFloat, isInt64;
+        char sep;
+        const char* extra;
+    } cases[] = {{true, false, ',', "*/."}, {true, false, '.', "*/,"}, {true, false, '\'', "*/.,"},
+                 {false, true, ',', "*/"},  {false, false, ',', ""}};
+    for (const C& c : cases)
+        EXPECT_EQ(ExtraValidChars(c.isFloat, c.isInt64, QLatin1Char(c.sep)), QLatin1String(c.extra)) << c.sep;
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/mainpages.h"
+#include "ui/uitexts.h"
 
 namespace vorak {
 
@@ -96,6 +98,29 @@ QMenu* AddPopupSubitemTo(QWidget*, TPopupMenu*& popup, const QString& caption, c
         if (ItemOf(c, mode, false, text, tag, checked)) AddItem(sub, text, onClick, tag, checked);
     }
     return sub;
+}
+
+TPopupClick PopupHandlerFor(QObject* owner, const QString& name) {
+    return [owner, name](QAction* item) { CallHandler(owner, name, item); };
+}
+
+void BuildFilterPopups(QWidget* owner, std::map<QString, TPopupMenu*>& menus) {
+    for (const TFilterPopup& p : FilterPopups()) {
+        const QString name = QLatin1String(p.popup);
+        TPopupMenu*& pop = menus[name];
+        if (!pop) pop = FindComponentAs<TPopupMenu>(owner, name);  // a place made before
+        // the address kinds are check boxes; every other menu comes from status buttons
+        const int mode = name == QLatin1String("popAdrChk") ? 1 : 0;
+        const TPopupClick click = PopupHandlerFor(owner, QLatin1String(p.handler));
+        std::vector<QObject*> controls;
+        for (const char* n : p.controls)
+            if (QObject* c = FindComponent(owner, QLatin1String(n))) controls.push_back(c);
+        BuildPopup(owner, pop, name, click, controls, mode);
+        if (name == QLatin1String("popPPStat") || name == QLatin1String("popPGPStat")) {
+            AddPopupItemTo(owner, pop, GetLangText(76), click, 6, true);
+            AddPopupItemTo(owner, pop, GetLangText(164), click, 7, true);
+        }
+    }
 }
 
 }  // namespace vorak

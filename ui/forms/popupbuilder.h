@@ -3,10 +3,11 @@
 // that captions and tags stay in one place: an item per speed button (its hint, else its
 // caption, and its tag) and, in mode 1, per data-aware check box (its caption and tag).
 // Every item of one menu runs the same handler, which tells the items apart by their tag.
-// The main window's CreatePopup, AddPopupItem and AddPopupSubitem are these; pages below
-// the main window call them directly.
+// The filter and status menus of the pages (FilterPopups(), ui/mainpages.h) are built here
+// too, each item running the routine registered under the menu's handler name.
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -33,5 +34,14 @@ QAction* AddPopupItemTo(QWidget* owner, TPopupMenu*& popup, const QString& capti
 // the speed buttons' items unchecked; nothing (nullptr) without a popup or with an empty caption.
 QMenu* AddPopupSubitemTo(QWidget* owner, TPopupMenu*& popup, const QString& caption, const TPopupClick& onClick,
                          const std::vector<QObject*>& controls, int mode);
+
+
+// A menu handler that calls the routine registered with owner under name, the item as sender.
+TPopupClick PopupHandlerFor(QObject* owner, const QString& name);
+// Builds every menu of FilterPopups() on owner from the controls it has of the row, in table
+// order; menus holds each menu by its name (a place made before is taken over and the new
+// menu put there). The address kinds are check boxes; the two position status menus end
+// in two more entries (UI texts 76 and 164, tags 6 and 7).
+void BuildFilterPopups(QWidget* owner, std::map<QString, TPopupMenu*>& menus);
 
 }  // namespace vorak

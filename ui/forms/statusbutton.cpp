@@ -95,10 +95,10 @@ void AttachPictureToggle(QToolButton* button, TPictureToggle kind) {
 
 int ScaleFormular() { return g_scale; }
 void SetScaleFormular(int percent) { g_scale = percent; }
-int ScaledFontHeight() { return g_fontHeight; }
-void SetScaledFontHeight(int pixels) { g_fontHeight = pixels; }
-int ScaledComboItemHeight() { return g_comboHeight; }
-void SetScaledComboItemHeight(int pixels) { g_comboHeight = pixels; }
+int WindowFontHeight() { return g_fontHeight; }
+void SetWindowFontHeight(int pixels) { g_fontHeight = pixels; }
+int WindowComboItemHeight() { return g_comboHeight; }
+void SetWindowComboItemHeight(int pixels) { g_comboHeight = pixels; }
 
 void SetFormFontHeight(QWidget* form) {
     if (!form || g_fontHeight <= 0) return;
@@ -112,7 +112,7 @@ namespace {
 void scaleFont(QWidget* w, int percent) {
     QFont f = w->font();
     if (f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, ScalePercent(f.pixelSize(), percent)));
+        f.setPixelSize(std::max(1, ScaleByPercent(f.pixelSize(), percent)));
     else if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * percent / 100.0);
     w->setFont(f);
@@ -124,9 +124,9 @@ void scaleSizes(QWidget* w, int percent) {
     const bool fixedW = min.width() > 0 && min.width() == max.width();
     const bool fixedH = min.height() > 0 && min.height() == max.height();
     if (min.width() > 0 || min.height() > 0)
-        w->setMinimumSize(ScalePercent(min.width(), percent), ScalePercent(min.height(), percent));
-    if (fixedW) w->setMaximumWidth(ScalePercent(max.width(), percent));
-    if (fixedH) w->setMaximumHeight(ScalePercent(max.height(), percent));
+        w->setMinimumSize(ScaleByPercent(min.width(), percent), ScaleByPercent(min.height(), percent));
+    if (fixedW) w->setMaximumWidth(ScaleByPercent(max.width(), percent));
+    if (fixedH) w->setMaximumHeight(ScaleByPercent(max.height(), percent));
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void ScaleForm(QWidget* control, int percent) {
         if (child->testAttribute(Qt::WA_SetFont)) scaleFont(child, percent);
         scaleSizes(child, percent);
     }
-    control->resize(ScalePercent(control->width(), percent), ScalePercent(control->height(), percent));
+    control->resize(ScaleByPercent(control->width(), percent), ScaleByPercent(control->height(), percent));
 }
 
 }  // namespace vorak

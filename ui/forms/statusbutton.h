@@ -42,12 +42,12 @@ int PictureToggleCurrentIndex(const QToolButton* button);  // -1 before the firs
 // the scaled combo item height.
 int ScaleFormular();
 void SetScaleFormular(int percent);
-int ScaledFontHeight();
-void SetScaledFontHeight(int pixels);
-int ScaledComboItemHeight();
-void SetScaledComboItemHeight(int pixels);
+int WindowFontHeight();
+void SetWindowFontHeight(int pixels);
+int WindowComboItemHeight();
+void SetWindowComboItemHeight(int pixels);
 
-// Font height of a window from ScaledFontHeight (when > 0).
+// Font height of a window from WindowFontHeight() (when > 0).
 void SetFormFontHeight(QWidget* form);
 // Scales a window's fonts and the fixed and minimum sizes set on it and its children;
 // nothing at 100 % or for a widget that is no window.

@@ -22,7 +22,7 @@
 
 #include "app/forms/fMain.h"
 #include "ui/forms/fMemoEdit.h"
-#include "app/forms/memolinks.h"
+#include "ui/forms/memolinks.h"
 #include "ui/mainutils.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"

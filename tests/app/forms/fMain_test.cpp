@@ -294,7 +294,7 @@ TEST(Creation, RebuildingAFilterPopupReplacesItInTheWindowsField) {
     std::vector<QObject*> buttons;
     for (const char* n : {"spPPosKein", "spPPosOffen", "spPPosAktiv", "spPPosFertig", "spPPosPruefen", "spPPosNicht"})
         buttons.push_back(FindComponent(&f, QLatin1String(n)));
-    f.CreatePopup(&f, field, QStringLiteral("popPPStat"), f.PopupHandler(QStringLiteral("mnPPStatClick")), buttons, 0);
+    BuildPopup(&f, field, QStringLiteral("popPPStat"), PopupHandlerFor(&f, QStringLiteral("mnPPStatClick")), buttons, 0);
     EXPECT_NE(field, first);
     EXPECT_EQ(FindComponentAs<TPopupMenu>(&f, QStringLiteral("popPPStat")), field);
     EXPECT_EQ(field->actions().size(), 6);  // the two extra entries only when added again

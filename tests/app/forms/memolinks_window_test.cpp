@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
-#include "app/forms/memolinks.h"
+#include "ui/forms/memolinks.h"
 #include "ui/mainutils.h"
 #include "foundation/KvUtilK.h"
 #include "mainwindow_fixture.h"

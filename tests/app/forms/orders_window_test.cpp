@@ -4,9 +4,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,6 +20,7 @@
 #include "mainwindow_fixture.h"
 #include "orders/forms/pagebestell.h"
 #include "ui/forms/focustimer.h"
+#include "ui/layoutrules.h"
 
 using namespace vorak;
 
@@ -404,3 +407,26 @@ TEST_F(OrderTotalsWindow, TreeAndTotalsOnPostgreSQL) {
 }
 
 }  // namespace
+
+// The order sums' font: the fourteen sum labels get one pixel height, at most a seventh of the
+// sums box and never above the order name's label; recalculating again keeps it.
+TEST_F(OrderTotalsWindow, SumLabelsTakeOneFontHeightWithinTheirBox) {
+    start();
+    seed();
+    frm_->resize(1400, 900);
+    QCoreApplication::processEvents();
+    auto heights = [this] {
+        EXPECT_TRUE(CallHandler(frm_, QStringLiteral("FormNeuberechnung"), nullptr));
+        QCoreApplication::processEvents();
+        QSet<int> seen;
+        for (const char* n : OrderSumLabels()) seen.insert(control<QLabel>(n)->font().pixelSize());
+        return seen;
+    };
+    const QSet<int> first = heights();
+    ASSERT_EQ(first.size(), 1);
+    const int h = *first.begin();
+    EXPECT_GT(h, 0);
+    EXPECT_LE(h, control<QWidget>("grpSum")->contentsRect().height() / 7);
+    EXPECT_LE(h, QFontMetrics(control<QLabel>("lbBestBez")->font()).height());
+    EXPECT_EQ(heights(), first);
+}

@@ -109,8 +109,8 @@ TEST_F(SingleDeviceWindow, AFailingRowTakesTheOthersBack) {
 
 TEST_F(SingleDeviceWindow, DialogPlacesItsEditsRightOfTheWidestLabelInTheProgramsFont) {
     openProjects();
-    const int before = ScaledFontHeight();
-    SetScaledFontHeight(15);
+    const int before = WindowFontHeight();
+    SetWindowFontHeight(15);
     struct Seen {
         int fontPixels = 0, labelLeft = 0, widest = 0, editLeft = 0, minHeight = 0, okBottom = 0, minWidth = 0, width = 0;
     } seen;
@@ -130,7 +130,7 @@ TEST_F(SingleDeviceWindow, DialogPlacesItsEditsRightOfTheWidestLabelInTheProgram
         return int(QDialog::Rejected);
     });
     createOn(ProjektFixture::Netzteil);
-    SetScaledFontHeight(before);
+    SetWindowFontHeight(before);
     EXPECT_EQ(seen.fontPixels, 15);
     EXPECT_GT(seen.widest, 0);
     EXPECT_EQ(seen.editLeft, seen.labelLeft + seen.widest + 16);

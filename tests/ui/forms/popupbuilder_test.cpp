@@ -12,6 +12,8 @@
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/popupbuilder.h"
+#include "ui/mainpages.h"
+#include "ui/uitexts.h"
 
 using namespace vorak;
 
@@ -115,4 +117,39 @@ TEST(PopupBuilder, SubmenusTakeButtonsUncheckedAndNeedACaptionAndAMenu) {
     EXPECT_EQ(pop->actions().at(0)->text(), QStringLiteral("Status"));
     EXPECT_EQ(items(sub), (std::vector<Item>{{"offen", 1, false}, {"Kunde", 2, false}}));
     delete pop;
+}
+
+TEST(PopupBuilder, FilterPopupsComeFromTheControlsTheFormHas) {
+    if (slLanguage().isEmpty()) SetLangConstText(slLanguage());
+    Source s;
+    s.button("spPPosKein", QStringLiteral("kein"), QString(), 0);
+    s.button("spPPosFertig", QStringLiteral("fertig"), QString(), 3);
+    s.check("chkAdrKunde", QStringLiteral("Kunde"), 2);
+    s.button("spBestOffen", QStringLiteral("offen"), QString(), 1);
+    // a place made before is taken over and replaced
+    auto* place = MakeComponent<TPopupMenu>(&s.form, QStringLiteral("popBestell"), &s.form);
+    QList<int> clicked;
+    RegisterHandler(&s.form, QStringLiteral("mnPPStatClick"), [&](QObject* item) { clicked << Tag(item); });
+    std::map<QString, TPopupMenu*> menus;
+    BuildFilterPopups(&s.form, menus);
+    EXPECT_EQ(menus.size(), FilterPopups().size());
+    struct Case {
+        const char* popup;
+        std::vector<Item> items;
+    } cases[] = {
+        {"popPPStat",
+         {{"kein", 0, true}, {"fertig", 3, true}, {GetLangText(76), 6, true}, {GetLangText(164), 7, true}}},
+        {"popAdrChk", {{"Kunde", 2, false}}},
+        {"popBestell", {{"offen", 1, true}}},
+        {"popPKFilter", {}},
+    };
+    for (const Case& c : cases) {
+        TPopupMenu* m = menus[QLatin1String(c.popup)];
+        ASSERT_NE(m, nullptr) << c.popup;
+        EXPECT_EQ(FindComponentAs<TPopupMenu>(&s.form, QLatin1String(c.popup)), m) << c.popup;
+        EXPECT_EQ(items(m), c.items) << c.popup;
+    }
+    EXPECT_NE(menus[QStringLiteral("popBestell")], place);
+    menus[QStringLiteral("popPPStat")]->actions().at(1)->trigger();
+    EXPECT_EQ(clicked, QList<int>{3});
 }

@@ -80,9 +80,9 @@ TEST(ColourButtons, ScaleFormEnlargesFontsAndFixedSizes) {
     EXPECT_EQ(label->maximumSize(), QSize(150, 30));
     EXPECT_EQ(form.size(), QSize(600, 450));
 
-    SetScaledFontHeight(ScalePercent(11, 125));
+    SetWindowFontHeight(ScaleByPercent(11, 125));
     QWidget other;
     SetFormFontHeight(&other);
     EXPECT_EQ(other.font().pixelSize(), 13);
-    SetScaledFontHeight(0);
+    SetWindowFontHeight(0);
 }

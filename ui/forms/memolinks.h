@@ -6,10 +6,12 @@
 // status bar's message panel shows the hint of the control under the mouse or a saying.
 #include <QDateTime>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
-#include "app/memolinks.h"
+#include "ui/memolinks.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -17,14 +19,36 @@ class QWidget;
 
 namespace vorak {
 
+class FindQueryHost;
 class TDBMemo;
-class TfrmMain;
 class TfrmMemoEdit;
+
+// What the live text fields need of the main window beyond its components (found by name):
+// the status bar, the read-only mode, the table file the memo editor keeps its place in, the
+// jumps to a part or package, the contact frames, the scan forwarding of a dialog, and the
+// place of a document button with its popup.
+class MemoLinksHost {
+public:
+    virtual ~MemoLinksHost() = default;
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual bool ReadOnlyMode() const = 0;
+    virtual QString TableFile() const = 0;
+    virtual void GotoBauteil(qint64 bauteilId, qint64 variantId, qint64 kisteId) = 0;
+    virtual void GotoGehause(qint64 id) = 0;
+    // Whether o is a contact frame (its memo counts the clicks as an edit does).
+    virtual bool IsContactFrame(const QObject* o) const = 0;
+    // Scans typed into the dialog reach the main window's scan buffer.
+    virtual void InstallScanForwarding(QWidget* dialog) = 0;
+    // The places of the window's datasets (FindQuery); nullptr when there are none yet.
+    virtual FindQueryHost* Places() = 0;
+    virtual void PopupAt(QWidget* menu, const QPoint& global) = 0;
+};
 
 class TMemoLinks : public QObject {
     Q_OBJECT
 public:
-    explicit TMemoLinks(TfrmMain* frm);
+    // window: the main window (its component registry); host: what the links need of it.
+    TMemoLinks(QWidget* window, std::unique_ptr<MemoLinksHost> host);
     ~TMemoLinks() override;
     static TMemoLinks* Of(const QObject* frm);
 
@@ -43,7 +67,7 @@ public:
     QString CurrentHint() const { return hint_; }
 
     // Seams: the modal run of the memo editor (its result), the random source of the sayings
-    // (0..n-1), and the jumps (the main window's jump host by default).
+    // (0..n-1), and the jumps (the host's by default).
     std::function<int(TfrmMemoEdit&)> RunMemoEditor;
     std::function<int(int n)> Random;
     std::function<void(qint64 bauteilId, qint64 variantId, qint64 kisteId)> GotoBauteil;
@@ -60,13 +84,12 @@ private:
     void showVariant(qint64 id);
     void showGehause(qint64 id);
 
-    TfrmMain* frm_;
+    QWidget* frm_;
+    std::unique_ptr<MemoLinksHost> host_;
     TTripleClick clicks_;
     QString hint_;
     bool hintSeen_ = false;
     QPointer<QWidget> selectOnRelease_;  // a line edit or a frame's memo
 };
-
-TMemoLinks* InstallMemoLinks(TfrmMain* frm);
 
 }  // namespace vorak

@@ -1,4 +1,4 @@
-#include "app/forms/memolinks.h"
+#include "ui/forms/memolinks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,21 +11,16 @@
 #include <QRandomGenerator>
 #include <QTextBlock>
 
-#include "app/appentry.h"
-#include "app/forms/fMain.h"
-#include "app/forms/mainhandlers.h"
-#include "app/forms/mainkeys.h"
-#include "app/forms/mainwiring_jumps.h"
 #include "ui/pagebuttons.h"
-#include "orders/forms/fAdrInline.h"
 #include "ui/linkfieldtag.h"
-#include "app/jumps.h"
 #include "ui/mainkeys_rules.h"
 #include "ui/mainutils.h"
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/clock.h"
+#include "foundation/guardedrun.h"
+#include "foundation/storedlinks.h"
 #include "foundation/uErrMessages.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -47,11 +42,14 @@ TDBMemo* memoOf(QObject* o) {
     return o ? qobject_cast<TDBMemo*>(o->parent()) : nullptr;  // its viewport
 }
 
-bool insideContactFrame(const QObject* o) {
+bool insideContactFrame(const MemoLinksHost& host, const QObject* o) {
     for (; o; o = o->parent())
-        if (qobject_cast<const TfrmAdrInline*>(o)) return true;
+        if (host.IsContactFrame(o)) return true;
     return false;
 }
+
+// The main window's page control (pgMain).
+TPageControl* mainPages(const QObject* frm) { return FindComponentAs<TPageControl>(frm, QStringLiteral("pgMain")); }
 
 // The info edits whose double click fills in their default text.
 bool isInfoEdit(const QObject* o) {
@@ -62,22 +60,13 @@ bool isInfoEdit(const QObject* o) {
 
 }  // namespace
 
-TMemoLinks::TMemoLinks(TfrmMain* frm) : QObject(frm), frm_(frm) {
+TMemoLinks::TMemoLinks(QWidget* window, std::unique_ptr<MemoLinksHost> host)
+    : QObject(window), frm_(window), host_(std::move(host)) {
     setObjectName(QStringLiteral("MemoLinks"));
     RunMemoEditor = [](TfrmMemoEdit& f) { return f.exec(); };
     Random = [](int n) { return int(QRandomGenerator::global()->bounded(n)); };
-    GotoBauteil = [this](qint64 part, qint64 variant, qint64 kiste) {
-        if (TJumps* jumps = MainJumps(frm_))
-            jumps->GotoBauteil(part, variant, kiste);
-        else
-            NoteMissingHandler(QStringLiteral("GotoBauteil"));
-    };
-    GotoGehause = [this](qint64 id) {
-        if (TJumps* jumps = MainJumps(frm_))
-            jumps->GotoGehause(id);
-        else
-            NoteMissingHandler(QStringLiteral("GotoGehause"));
-    };
+    GotoBauteil = [this](qint64 part, qint64 variant, qint64 kiste) { host_->GotoBauteil(part, variant, kiste); };
+    GotoGehause = [this](qint64 id) { host_->GotoGehause(id); };
     qApp->installEventFilter(this);
 }
 
@@ -87,11 +76,6 @@ TMemoLinks::~TMemoLinks() {
 
 TMemoLinks* TMemoLinks::Of(const QObject* frm) {
     return frm ? frm->findChild<TMemoLinks*>(QStringLiteral("MemoLinks"), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-TMemoLinks* InstallMemoLinks(TfrmMain* frm) {
-    if (TMemoLinks* m = TMemoLinks::Of(frm)) return m;
-    return new TMemoLinks(frm);
 }
 
 bool TMemoLinks::eventFilter(QObject* watched, QEvent* event) {
@@ -124,7 +108,7 @@ bool TMemoLinks::eventFilter(QObject* watched, QEvent* event) {
         } else if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             if (auto* e = qobject_cast<QLineEdit*>(watched)) EditMouseDown(e);
             // a contact frame's memo counts the clicks as an edit does
-            if (TDBMemo* m = memoOf(watched); m && insideContactFrame(m) && clicks_.Click(m, Clock::instance().now()))
+            if (TDBMemo* m = memoOf(watched); m && insideContactFrame(*host_, m) && clicks_.Click(m, Clock::instance().now()))
                 selectOnRelease_ = m;
         } else if (t == QEvent::MouseButtonDblClick) {
             if (TDBMemo* m = memoOf(watched)) DBMemoDblClick(m, me->modifiers());
@@ -136,7 +120,7 @@ bool TMemoLinks::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMemoLinks::message(int text, const QString& word, bool quoted) {
-    frm_->SetStatusText(GetLangText(text) + QLatin1Char(' ') + (quoted ? QLatin1Char('"') + word + QLatin1Char('"') : word), 0);
+    host_->SetStatusText(GetLangText(text) + QLatin1Char(' ') + (quoted ? QLatin1Char('"') + word + QLatin1Char('"') : word));
 }
 
 void TMemoLinks::MemoMouseUp(QObject* memo, Qt::KeyboardModifiers shift) {
@@ -185,15 +169,15 @@ void TMemoLinks::showVariant(qint64 id) {
 void TMemoLinks::showPart(qint64 id) {
     if (id <= 0) return;
     CallHandler(frm_, QStringLiteral("UnfilterBauteil"), frm_);
-    auto* parts = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qBauteil")));
+    auto* parts = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qBauteil")));
     if (!parts || !parts->Active() || !parts->Locate(QStringLiteral("ID"), qlonglong(id))) return;
     parts->RequestCentreRow();
-    if (auto* sheet = FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabBauteil"))) frm_->pgMain->setActivePage(sheet);
+    if (auto* sheet = FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabBauteil"))) mainPages(frm_)->setActivePage(sheet);
 }
 
 void TMemoLinks::showWissen(qint64 id) {
     if (id <= 0) return;
-    auto* wissen = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qWissen")));
+    auto* wissen = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qWissen")));
     if (!wissen) return;
     if (!wissen->Active()) {
         auto* q = dynamic_cast<TZQuery*>(wissen);
@@ -217,12 +201,12 @@ void TMemoLinks::showWissen(qint64 id) {
     wissen->RequestCentreRow();
     if (auto* pg = FindComponentAs<TPageControl>(frm_, QStringLiteral("pgExtra")))
         pg->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtraWissen")));
-    frm_->pgMain->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtras")));
+    mainPages(frm_)->setActivePage(FindComponentAs<TTabSheet>(frm_, QStringLiteral("tabExtras")));
 }
 
 void TMemoLinks::showGehause(qint64 id) {
     if (id <= 0) return;
-    auto* cases = dynamic_cast<TDataSet*>(frm_->FindMainComponent(QStringLiteral("qGehause")));
+    auto* cases = dynamic_cast<TDataSet*>(FindComponent(frm_, QStringLiteral("qGehause")));
     if (cases && !cases->Active()) CallHandler(frm_, QStringLiteral("DoOpenGehause"), nullptr);
     GotoGehause(id);
 }
@@ -237,15 +221,15 @@ void TMemoLinks::DBMemoDblClick(TDBMemo* memo, Qt::KeyboardModifiers shift) {
     TDataSet* ds = field ? field->DataSet() : nullptr;
     if (!ds || !ds->Active() || ds->IsEmpty()) return;
     TraceScope trace(QStringLiteral("DBMemoDblClick"));
-    TfrmMemoEdit f(frm_, frm_->Config.tableFile);
-    TMainKeys::installScanForwarding(&f);
+    TfrmMemoEdit f(frm_, host_->TableFile());
+    host_->InstallScanForwarding(&f);
     f.memo->setPlaceholderText(memo->placeholderText());
     f.memo->setPlainText(memo->toPlainText());
     f.memo->setEnabled(memo->isEnabled());
     f.memo->setReadOnly(memo->isReadOnly());
     f.memo->setPalette(memo->palette());
     f.memo->document()->setModified(false);
-    f.btnOK->setEnabled(!frm_->ReadOnlyMode() && !memo->isReadOnly());
+    f.btnOK->setEnabled(!host_->ReadOnlyMode() && !memo->isReadOnly());
     const int result = RunMemoEditor(f);
     if (result == QDialog::Accepted && f.btnOK->isEnabled() && f.memo->document()->isModified()) {
         if (!editing(ds)) ds->Edit();
@@ -288,12 +272,12 @@ void TMemoLinks::spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button) 
     static const QRegularExpression names(QStringLiteral("^sp(Handbuch(PDF)?\\d*|DirZiel)(Exec)?$"));
     auto* b = qobject_cast<QAbstractButton*>(sender);
     if (button != Qt::RightButton || !b || !b->isEnabled() || !names.match(b->objectName()).hasMatch()) return;
-    TMainHandlers* handlers = TMainHandlers::Of(frm_);
-    if (!handlers) return;
+    FindQueryHost* places = host_->Places();
+    if (!places) return;
     TraceScope trace(QStringLiteral("spHandbuchExecMouseUp"));
     TDataSet* ds = nullptr;
     try {
-        ds = dynamic_cast<TDataSet*>(frm_->FindMainComponent(FindQuery(b, *handlers)));
+        ds = dynamic_cast<TDataSet*>(FindComponent(frm_, FindQuery(b, *places)));
     } catch (const Exception&) {
         return;  // a button outside any page
     }
@@ -318,8 +302,7 @@ void TMemoLinks::spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button) 
     download->setEnabled(web && url.path().endsWith(QLatin1String(".pdf")));
     if (!folder->isVisible() && !download->isVisible()) return;
     const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
-    handlers->LastPopupPos = at;
-    if (handlers->ShowPopup) handlers->ShowPopup(menu, at);
+    host_->PopupAt(menu, at);
 }
 
 void TMemoLinks::mnHandbOrdnerClick(QObject* sender) {
@@ -343,12 +326,12 @@ void TMemoLinks::ShowHint(const QString& hint) {
     hint_ = hint;
     hintSeen_ = true;
     if (!hint.isEmpty()) {
-        frm_->SetStatusText(hint, 0);
+        host_->SetStatusText(hint);
         return;
     }
     if (!Sayings.Loaded()) Sayings.SetLines(LoadSayings());
     const QString saying = Sayings.Current(Clock::instance().now(), Random);
-    frm_->SetStatusText(saying.isEmpty() ? GetLangText(132) : saying, 0);
+    host_->SetStatusText(saying.isEmpty() ? GetLangText(132) : saying);
 }
 
 }  // namespace vorak

@@ -1,13 +1,13 @@
 // Sayings, the triple click and the document-path buttons, without widgets.
 #include <gtest/gtest.h>
 
-#include "app/memolinks.h"
+#include "ui/memolinks.h"
 
 using namespace vorak;
 
 namespace {
 
-const QDateTime t0(QDate(2026, 3, 14), QTime(10, 0));
+const QDateTime linksT0(QDate(2026, 3, 14), QTime(10, 0));
 
 TEST(MemoLinksSayings, ChangeAtTheFirstCallThenAtMostEveryFiveMinutes) {
     TSayings s;
@@ -17,10 +17,10 @@ TEST(MemoLinksSayings, ChangeAtTheFirstCallThenAtMostEveryFiveMinutes) {
         asked << n;
         return 1;  // line 2
     };
-    EXPECT_EQ(s.Current(t0, random), QStringLiteral("C"));
+    EXPECT_EQ(s.Current(linksT0, random), QStringLiteral("C"));
     EXPECT_EQ(s.Lines(), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(s.Current(t0.addSecs(4 * 60), random), QStringLiteral("C"));  // unchanged
-    EXPECT_EQ(s.Current(t0.addSecs(6 * 60), random), QStringLiteral("A"));  // swapped again
+    EXPECT_EQ(s.Current(linksT0.addSecs(4 * 60), random), QStringLiteral("C"));  // unchanged
+    EXPECT_EQ(s.Current(linksT0.addSecs(6 * 60), random), QStringLiteral("A"));  // swapped again
     EXPECT_EQ(asked, (QList<int>{2, 2}));  // from lines 1..count-1 only
 }
 
@@ -31,12 +31,12 @@ TEST(MemoLinksSayings, OneLineOrNone) {
         ADD_FAILURE() << "no line to swap with";
         return 0;
     };
-    EXPECT_EQ(one.Current(t0, never), QStringLiteral("nur"));
-    EXPECT_EQ(one.Current(t0.addSecs(3600), never), QStringLiteral("nur"));
+    EXPECT_EQ(one.Current(linksT0, never), QStringLiteral("nur"));
+    EXPECT_EQ(one.Current(linksT0.addSecs(3600), never), QStringLiteral("nur"));
     TSayings none;
     none.SetLines({});
     EXPECT_TRUE(none.Loaded());
-    EXPECT_TRUE(none.Current(t0, never).isEmpty());
+    EXPECT_TRUE(none.Current(linksT0, never).isEmpty());
 }
 
 TEST(MemoLinksSayings, BuiltInCollectionLoads) {
@@ -62,7 +62,7 @@ TEST(MemoLinksClicks, ThirdQuickClickOnTheSameEdit) {
     int edits[3];
     for (const Case& c : cases) {
         TTripleClick t;
-        for (const Click& k : c.clicks) EXPECT_EQ(t.Click(&edits[k.edit], t0.addMSecs(k.ms)), k.third) << c.what << " " << k.ms;
+        for (const Click& k : c.clicks) EXPECT_EQ(t.Click(&edits[k.edit], linksT0.addMSecs(k.ms)), k.third) << c.what << " " << k.ms;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/memolinks.h"
+#include "ui/memolinks.h"
 
 #include <QRegularExpression>
 
