@@ -44,6 +44,7 @@
 #include "extras/forms/pageextras.h"
 #include "orders/forms/pageadr.h"
 #include "orders/forms/pagebestell.h"
+#include "orders/preissumme.h"
 #include "parts/forms/fKisteTausch.h"
 #include "parts/forms/fKisteTauschDlg.h"
 #include "parts/forms/pagebauteil.h"
@@ -281,10 +282,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
         PageProjekt->SetFillcbo([handlers](const QString& table, QComboBox* combo, const QString& where) {
             handlers->Fillcbo(table, combo, where);
         });
-    WireOrdersPage(*this, {PageBestell, PageBauteil,
-                           [handlers](TField* price, TField* packs, TField* discount, TField* total) {
-                               handlers->CalcPreisSumme(price, packs, discount, total);
-                           }});
+    WireOrdersPage(*this, {PageBestell, PageBauteil, CalcPreisSumme});
     WireProjectPositions(*this, {PageProjekt, PageBauteil, PageTyp,
                                  [this](const QString& name) -> TBildList* {
                                      for (const auto& s : PictureStrips)
@@ -300,9 +298,7 @@ TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent
                                  [this](qint64 id) {
                                      if (TJumps* j = MainJumps(this)) j->GotoEinzelgerat(id);
                                  },
-                                 [handlers](TField* price, TField* quantity, TField* discount, TField* total) {
-                                     handlers->CalcPreisSumme(price, quantity, discount, total);
-                                 }});
+                                 CalcPreisSumme});
     WirePositionBooking(*this, PageProjekt, PageBauteil);
     if (PageKiste)
         PageKiste->Fillcbo = [handlers](const QString& table, QComboBox* combo, const QString& where) {

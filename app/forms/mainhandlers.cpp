@@ -7,13 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -24,13 +19,12 @@
 #include "database/handlers.h"
 #include "extras/forms/dbtree.h"
 #include "foundation/uErrMessages.h"
-#include "media/forms/bildstrip.h"
-#include "media/pictureinsert.h"
-#include "orders/preisstaffel.h"
+#include "media/forms/filedrop.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/focustimer.h"
+#include "ui/forms/linkbuttons.h"
 #include "ui/forms/pagebuttons_new_qt.h"
 #include "ui/uitexts.h"
 
@@ -44,13 +38,6 @@ bool editing(const TDataSet* ds) {
 
 void postIfEditing(TDataSet* ds) {
     if (editing(ds)) ds->Post();
-}
-
-// The data-aware edit's field, if the object is one.
-TField* boundField(QObject* o) {
-    if (auto* e = qobject_cast<TDBEdit*>(o)) return e->Field();
-    if (auto* m = qobject_cast<TDBMemo*>(o)) return m->Field();
-    return nullptr;
 }
 
 }  // namespace
@@ -73,7 +60,6 @@ TMainHandlers::TMainHandlers(QWidget* form, TMainHost* host) : QObject(form), fo
     searchTimer_.SetAction(8, [this] { Call(QStringLiteral("edSchnellsucheChange"), searchTimer_.Timer()); });
     searchTimer_.SetAction(16, [this] { Call(QStringLiteral("edSchnellsucheCaseChange"), searchTimer_.Timer()); });
     searchTimer_.SetAction(32, [this] { Call(QStringLiteral("spFilterCaseExpClick"), nullptr); });
-    RunOpenDialog = [this](TOpenDialog& d) { return d.Execute(form_) ? d.FileName : QString(); };
     ShowPopup = [](QWidget* menu, const QPoint& global) {
         if (auto* m = qobject_cast<QMenu*>(menu)) m->popup(global);
     };
@@ -100,11 +86,6 @@ QObject* TMainHandlers::Component(const QString& name) const { return FindCompon
 TDataSet* TMainHandlers::Dataset(const QString& name) const { return dynamic_cast<TDataSet*>(Component(name)); }
 
 bool TMainHandlers::Call(const QString& handler, QObject* sender) { return CallHandler(form_, handler, sender); }
-
-void TMainHandlers::RefreshDisplay(const QString& handler, bool force) {
-    if (force) form_->setProperty((handler + QStringLiteral("LastID")).toUtf8().constData(), -1);
-    Call(handler);
-}
 
 void TMainHandlers::FocusLater(const QString& control) {
     auto* w = qobject_cast<QWidget*>(Component(control));
@@ -148,9 +129,6 @@ void TMainHandlers::Install() {
     const std::pair<const char*, Member> named[] = {
         {"pgMainChange", &TMainHandlers::pgMainChange},
         {"pgChange", &TMainHandlers::pgChange},
-        {"spHandbuchClick", &TMainHandlers::spHandbuchClick},
-        {"spHandbuchExecClick", &TMainHandlers::spHandbuchExecClick},
-        {"spHandbuchMP3", &TMainHandlers::spHandbuchMP3},
     };
     for (const auto& [name, member] : named)
         if (!HasHandler(form_, QLatin1String(name)))
@@ -162,23 +140,8 @@ void TMainHandlers::Install() {
 
     buttons_ = new TRecordButtons(form_, *this);
     boundButtons_ << buttons_->Install();
-    // The link buttons: "…Exec" opens the field's link, the other one chooses a file.
-    static const QRegularExpression link(QStringLiteral("^spHandbuch(PDF)?\\d*(Exec)?$"));
-    for (QObject* o : OwnedComponents(form_)) {
-        auto* b = qobject_cast<QAbstractButton*>(o);
-        const QRegularExpressionMatch m = b ? link.match(b->objectName()) : QRegularExpressionMatch();
-        if (!m.hasMatch() || HasHandler(form_, b->objectName() + QStringLiteral("Click"))) continue;
-        Member member = m.captured(2).isEmpty() ? &TMainHandlers::spHandbuchClick : &TMainHandlers::spHandbuchExecClick;
-        if (b->objectName() == QLatin1String("spHandbuch12")) member = &TMainHandlers::spHandbuchMP3;
-        connect(b, &QAbstractButton::clicked, this, [this, b, member] {
-            DispatchGuarded(b, [&] {
-                (this->*member)(b);
-                return true;
-            });
-        });
-        boundButtons_ << b->objectName();
-    }
-    form_->installEventFilter(this);
+    boundButtons_ << (new TLinkButtons(form_, *this, *this, host_))->Install();
+    InstallFileDrop(form_);
     placeDatabaseTree();
 }
 
@@ -195,27 +158,6 @@ void TMainHandlers::placeDatabaseTree() {
     if (!sheet->layout()) lay = new QHBoxLayout(sheet);
     if (lay) lay->insertWidget(0, tv, 1);
     tv->show();
-}
-
-bool TMainHandlers::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != form_) return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::DragEnter) {
-        auto* e = static_cast<QDragEnterEvent*>(event);
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-        return false;
-    }
-    if (event->type() != QEvent::Drop) return false;
-    auto* e = static_cast<QDropEvent*>(event);
-    QStringList files;
-    for (const QUrl& u : e->mimeData()->urls())
-        if (u.isLocalFile()) files << u.toLocalFile();
-    QWidget* target = form_->childAt(e->position().toPoint());
-    DispatchGuarded(form_, [&] {
-        FormDropFiles(target, files);
-        return true;
-    });
-    e->acceptProposedAction();
-    return true;
 }
 
 // ---- FindQueryHost ------------------------------------------------------------------------
@@ -304,161 +246,6 @@ void TMainHandlers::Fillcbo(const QString& table, QComboBox* combo, const QStrin
     const std::vector<FillcboItem> items =
         FillcboItems(Conn().Handle(), DBType(), table, where, caption);
     for (const FillcboItem& it : items) combo->addItem(it.text, it.id);
-}
-
-TOpenDialog* TMainHandlers::linkDialog(const QString& name) {
-    auto* oDlg = FindComponentAs<TOpenDialog>(form_, QStringLiteral("oDlg"));
-    if (name == QLatin1String("oDlg") || !oDlg) return oDlg;
-    if (auto* d = FindComponentAs<TOpenDialog>(form_, name)) return d;
-    auto* d = MakeComponent<TOpenDialog>(form_, name, form_);
-    d->Title = oDlg->Title;
-    d->Filter = oDlg->Filter;
-    d->DefaultExt = oDlg->DefaultExt;
-    d->FilterIndex = oDlg->FilterIndex;
-    SetTag(d, -1);
-    return d;
-}
-
-void TMainHandlers::spHandbuchClick(QObject* sender) {
-    TraceScope trace(QStringLiteral("spHandbuchClick"));
-    TDataSet* ds = FindQuery(sender);
-    if (!ds || ds->ReadOnly() || ReadOnlyMode()) return;
-    const bool pdf = qobject_cast<TSpeedButton*>(sender) && sender->objectName().contains(QLatin1String("PDF"));
-    TField* field = ds->FindField(pdf ? QStringLiteral("HandbuchPDF") : QStringLiteral("Handbuch"));
-    if (!field) return;
-    for (const char* n : {"oDlgProjekt", "oDlgGeraet", "oDlgDoku"}) linkDialog(QLatin1String(n));
-    TOpenDialog* dialog = linkDialog(QStringLiteral("oDlg"));
-    if (!dialog) return;
-    QString start = field->DisplayText();
-    if (!start.isEmpty()) {
-        const QFileInfo fi(start);
-        if (!fi.exists()) {
-            start.clear();
-        } else {
-            dialog->FileName = start;
-            start = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
-        }
-    }
-    if (start.isEmpty()) {
-        auto sheet = [this](const char* pc) {
-            QObject* s = ActiveSheet(PageControl(QLatin1String(pc)));
-            return s ? s->objectName() : QString();
-        };
-        const QString main = sheet("pgMain");
-        QString macro = QStringLiteral("($H)");
-        if (main == QLatin1String("tabProjekt") ||
-            (main == QLatin1String("tabExtras") && sheet("pgExtra") == QLatin1String("tabExtraHistorie"))) {
-            const QString sub = sheet("pgProjMain");
-            if (sub == QLatin1String("tabPGeraet")) {
-                dialog = linkDialog(QStringLiteral("oDlgGeraet"));
-                macro = QStringLiteral("($G)");
-            } else if (sub == QLatin1String("tabPDoku")) {
-                dialog = linkDialog(QStringLiteral("oDlgDoku"));
-                macro = QStringLiteral("($D)");
-            } else {
-                dialog = linkDialog(QStringLiteral("oDlgProjekt"));
-                macro = QStringLiteral("($P)");
-            }
-            if (ExpandLinkPath(macro, false).isEmpty()) macro = QStringLiteral("($H)");
-        }
-        start = ExpandLinkPath(macro, false);
-    }
-    dialog->InitialDir = start;
-    const QString chosen = RunOpenDialog ? RunOpenDialog(*dialog) : QString();
-    if (chosen.isEmpty()) return;
-    if (!editing(ds)) ds->Edit();
-    field->SetAsString(ShortenLinkPath(chosen));
-}
-
-void TMainHandlers::spHandbuchMP3(QObject* sender) {
-    TraceScope trace(QStringLiteral("spHandbuchMP3"));
-    spHandbuchClick(sender);
-    TDataSet* mp3 = Dataset(QStringLiteral("qMP3"));
-    TField* path = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("Handbuch")) : nullptr;
-    TField* kind = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("FileTyp")) : nullptr;
-    // only a record being edited takes the mark (a cancelled choice leaves it alone)
-    if (path && kind && editing(mp3) && path->AsString().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-        kind->SetAsInteger(1);
-    Call(QStringLiteral("mnMP3ID3TagReadClick"));
-}
-
-void TMainHandlers::spHandbuchExecClick(QObject* sender) {
-    TraceScope trace(QStringLiteral("spHandbuchExecClick"));
-    TDataSet* ds = FindQuery(sender);
-    if (!ds || !ds->Active()) return;
-    QString name = QStringLiteral("Handbuch");
-    if (qobject_cast<TSpeedButton*>(sender)) {
-        const QString n = sender->objectName();
-        if (n.contains(QLatin1String("PDF"))) name = QStringLiteral("HandbuchPDF");
-        if (n == QLatin1String("spHandbuch17Exec") || n == QLatin1String("spHandbuchPDF18Exec")) {
-            TDataSet* doku = Dataset(QStringLiteral("qPDoku"));
-            TField* quelle = doku && doku->Active() ? doku->FindField(QStringLiteral("QuelleDoku")) : nullptr;
-            if (quelle && quelle->AsInteger() != 0) name = QStringLiteral("Doku") + name;
-        }
-    }
-    TField* field = ds->FindField(name);
-    if (!field) return;
-    const QString text = field->DisplayText();
-    if (text.isEmpty()) return;
-    const QFileInfo fi(text);
-    if (fi.exists()) {
-        if (host_) host_->SetStatusText(LangText(12) + u' ' + text, 0);
-    } else {
-        if (host_) host_->SetStatusText(LangText(11) + u' ' + WebLinkWithScheme(text), 0);
-    }
-    OpenStoredLink(text);
-}
-
-void TMainHandlers::FormDropFiles(QObject* target, const QStringList& fileNames) {
-    TraceScope trace(QStringLiteral("FormDropFiles"));
-    if (!target) return;
-    if (TField* field = boundField(target)) {
-        const QString fn = field->FieldName();
-        const bool link = fn.left(8).compare(QLatin1String("Handbuch"), Qt::CaseInsensitive) == 0;
-        const bool dir = fn.compare(QLatin1String("DirZiel"), Qt::CaseInsensitive) == 0;
-        if (!link && !dir) return;
-        for (const QString& raw : fileNames) {
-            const QString entry = raw.trimmed();
-            const QFileInfo fi(entry);
-            if (!fi.exists() || (dir && !fi.isDir())) continue;
-            TDataSet* ds = field->DataSet();
-            if (!editing(ds)) ds->Edit();
-            field->SetAsString(ShortenLinkPath(entry));
-            return;
-        }
-        return;
-    }
-    // a picture strip: its inner panel or one of its pictures; the host panel's Tag names it
-    TBildStrip* strip = nullptr;
-    for (TBildStrip* s : TBildStrip::StripList()) {
-        if (!s->panPic || (target != s->panPic && target->parent() != s->panPic)) continue;
-        QWidget* host = s->panPic->parentWidget();
-        if (host && Tag(host) != 0 && host->property("BildList").value<void*>() == static_cast<void*>(s)) strip = s;
-        break;
-    }
-    if (!strip) return;
-    for (const QString& raw : fileNames) {
-        const QString entry = raw.trimmed();
-        const QFileInfo fi(entry);
-        if (!IsPictureFileName(entry) || !fi.isFile() || !fi.isReadable()) continue;
-        strip->BildEinfDatei(entry);
-        return;
-    }
-}
-
-void TMainHandlers::CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total) {
-    TraceScope trace(QStringLiteral("CalcPreisSumme"));
-    if (!quantity || !total || !unitPrice || !editing(quantity->DataSet())) return;
-    const std::optional<double> t =
-        CalcPreisSummeValue(unitPrice->AsVariant(), quantity->AsVariant(), discount ? discount->AsVariant() : QVariant());
-    const bool ro = total->ReadOnly();
-    total->SetReadOnly(false);
-    if (!t) {
-        if (!total->IsNull()) total->Clear();
-    } else if (total->IsNull() || total->AsFloat() != *t) {
-        total->SetAsFloat(*t);
-    }
-    total->SetReadOnly(ro);
 }
 
 void TMainHandlers::CheckActiveControlToDB() {

@@ -1,31 +1,22 @@
 #pragma once
-// The main window's shared handlers: the services many pages share (combo fill, link
-// fields, dropped files, pending edits, the search timer, the popup seam), the host of the
-// generic record buttons (ui/forms/recordbuttons.h), and the page switching with its
-// history and the SQL console's database tree.
+// The main window's shared handlers: the services many pages share (combo fill, pending
+// edits, the search timer, the popup seam), the host of the generic record buttons
+// (ui/forms/recordbuttons.h) and of the link buttons (ui/forms/linkbuttons.h), and the page
+// switching with its history and the SQL console's database tree.
 //
 // One TMainHandlers is a child of the main window. It finds everything by component name,
 // so it works on any window that registers the named components; a page that is not
 // built yet simply has no such component, and its openers and record displays are reached
 // by handler name (RegisterHandler/CallHandler on the window), so a missing one does
 // nothing:
-//   display refresh  "dsAdrDataChange", "dsKisteDataChange", "dsBestellDataChange",
-//                    "dsPPosDataChange", "dsPKostDataChange", "dsPKostPosDataChange",
-//                    "dsPVersDataChange", "dsPDokuDataChange", "dsPGPosDataChange",
-//                    "dsPGKostDataChange", "dsPGKostPosDataChange", "dsPGVersDataChange",
-//                    "dsPGDokuDataChange", "dsPEinzelDataChange", "dsProjektDataChange",
-//                    "dsBauteilDataChange", "dsBAdrDataChange", "qBauteilAfterScroll"
-//   openers          "spBestelltFilterSQLClick", "qProjektDoOpen", "qPGeraetDoOpen",
-//                    "DoOpenPEinzel", "DoOpenGehause", "DoOpenHist1", "DoOpenPBestell",
-//                    "DoOpenKosten", "qPPosDoOpen", "DoOpenBBestell", "DoOpenBProjekt",
-//                    "DoOpenBBewegung"
-//   page work        "RefreshAdr", "FillslLagerCase", "FillcboCase", "FillcboBestellLief",
-//                    "qLagerKKIsteSetVID", "qLagerBVarSetVID", "qBKisteBeforePost",
-//                    "CalcInfoStatistik", "CheckMP3", "edTerminSuchChange", "edSuchChange",
+//   display refresh  "dsAdrDataChange", "dsKisteDataChange"
+//   openers          "DoOpenGehause", "qPPosDoOpen", "qPGPosDoOpen"
+//   page switches    "pgBauteilChange", "pgExtraChange", "pgMainChangeBestell",
+//                    "pgMainChangeProjekt"; the sub-pages' own "<page control>Change"
+//   page work        "qLagerKKIsteSetVID", "qBKisteBeforePost", "edSuchChange",
 //                    "grdSucheDblClick", "Calc2DScan", "Calc1DScan", "edSchnellsucheChange",
-//                    "edSchnellsucheCaseChange", "FormNeuberechnung", "TypTreeCopyToBTyp",
-//                    "PostContactFrame", "ClearKostNameCache", "tmrSetFocus" (sender: control)
-// A record display forced to refresh finds -1 in the window property "<handler>LastID".
+//                    "edSchnellsucheCaseChange", "spFilterCaseExpClick", "FormNeuberechnung",
+//                    "TypTreeCopyToBTyp", "PostContactFrame", "tmrSetFocus" (sender: control)
 #include <QObject>
 #include <QPointer>
 #include <QPoint>
@@ -48,9 +39,7 @@ class QWidget;
 namespace vorak {
 
 class TDataSet;
-class TField;
 class TFocusTimer;
-class TOpenDialog;
 class TPageControl;
 class TZConnection;
 
@@ -71,14 +60,6 @@ public:
 
     // ---- shared utilities -------------------------------------------------------------
     void Fillcbo(const QString& table, QComboBox* combo, const QString& where) override;
-    void spHandbuchClick(QObject* sender);
-    void spHandbuchExecClick(QObject* sender);
-    // The file button of the music page's record (spHandbuch12): the file chosen as above, an
-    // ".mp3" file marked as a music file and its tags read.
-    void spHandbuchMP3(QObject* sender);
-    // target: the control under the pointer.
-    void FormDropFiles(QObject* target, const QStringList& fileNames);
-    void CalcPreisSumme(TField* unitPrice, TField* quantity, TField* discount, TField* total);
     void CheckActiveControlToDB();
     void CheckPostBauteil(bool skipParts);
     void CheckPostProjekt();
@@ -86,8 +67,6 @@ public:
     void CheckPostEinzelgerat();
     void StartSuchTimer(int bits);
     TSearchTimer& SearchTimer() { return searchTimer_; }
-    // File dialog of a link field: runs the dialog and returns the chosen file or empty.
-    std::function<QString(TOpenDialog& dialog)> RunOpenDialog;
 
     // ---- the window's popup seam ---------------------------------------------------------
     // Position of the last menu opened through it (tests read it; the menu opens there).
@@ -134,7 +113,6 @@ public:
     TDataSet* Dataset(const QString& name) const;
     QObject* Component(const QString& name) const;
     bool Call(const QString& handler, QObject* sender = nullptr);
-    void RefreshDisplay(const QString& handler, bool force);
     void FocusLater(const QString& control) override;
     bool DBConnected() const override;
     // The database connection the pages work on (nullptr: DB()).
@@ -145,18 +123,10 @@ public:
     // Whether the pages do data work (default: the connection is connected).
     std::function<bool()> Connected;
 
-protected:
-    // Files dropped on the main window go to FormDropFiles with the control under the pointer.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void wirePageControl(TPageControl* pc, void (TMainHandlers::*change)(QObject*));
     void onPageChanged(TPageControl* pc, int index, void (TMainHandlers::*change)(QObject*));
     QTreeWidget* tvTyp() const;
-    TOpenDialog* linkDialog(const QString& name);
-    void orderSteps();
-    void projectSteps();
-    void copyPartCombos(const QStringList& combos, bool force);
     int mainTag() const;  // pgMain.Tag: the history records nothing while it is non-zero
     void placeDatabaseTree();
 

@@ -1,10 +1,9 @@
 // Page switching of the main window: the history of pages left, the help context, and
 // bringing the visible main page up to date while the database is connected; the parts,
 // project and extras pages switch their own sub-pages (pgBauteilChange, pgProjektChange,
-// pgExtraChange), called by name.
-#include <QComboBox>
+// pgExtraChange) and the orders and project pages bring themselves up to date
+// (pgMainChangeBestell, pgMainChangeProjekt), called by name.
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -14,9 +13,9 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "foundation/uErrMessages.h"
-#include "foundation/uLookup.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/pagechangehost.h"
 
 namespace vorak {
 
@@ -25,16 +24,6 @@ namespace {
 QVariant fieldValue(const TDataSet* ds, const char* name) {
     TField* f = ds && ds->Active() && !ds->IsEmpty() ? ds->FindField(QLatin1String(name)) : nullptr;
     return f && !f->IsNull() ? f->AsVariant() : QVariant();
-}
-
-// A page dataset has its statement once its page is built.
-bool hasStatement(const TDataSet* ds) {
-    auto* q = dynamic_cast<const TZQuery*>(ds);
-    return q && !q->SQL().Text().trimmed().isEmpty();
-}
-
-void openIfClosed(TDataSet* ds) {
-    if (ds && !ds->Active() && hasStatement(ds)) ds->Open();
 }
 
 const char* const kPrevIndex = "PreviousTabIndex";
@@ -127,17 +116,17 @@ void TMainHandlers::pgMainChange(QObject* /*sender*/) {
         ApplyStarRule(ed);
     } else if (name == QLatin1String("tabBestell")) {
         TraceRename(QStringLiteral("pgMainChange2"));
-        orderSteps();
+        Call(QStringLiteral("pgMainChangeBestell"), pgMain);
     } else if (name == QLatin1String("tabProjekt")) {
         TraceRename(QStringLiteral("pgMainChange3"));
-        projectSteps();
+        Call(QStringLiteral("pgMainChangeProjekt"), pgMain);
     } else if (name == QLatin1String("tabAdr")) {
         TraceRename(QStringLiteral("pgMainChange4"));
         TDataSet* adr = Dataset(QStringLiteral("qAdr"));
         if (adr && adr->Active()) {
             if (fieldValue(adr, "ID") != form_->property("dsAdrDataChangeLastID")) Call(QStringLiteral("dsAdrDataChange"));
         } else {
-            openIfClosed(adr);
+            OpenIfClosed(adr);
         }
         auto* p1 = qobject_cast<QWidget*>(Component(QStringLiteral("panAdrBBauteil")));
         auto* p2 = qobject_cast<QWidget*>(Component(QStringLiteral("panAdrBBestellung")));
@@ -155,7 +144,7 @@ void TMainHandlers::pgMainChange(QObject* /*sender*/) {
                 if (fieldValue(list, "ID") != form_->property("dsKisteDataChangeLastID"))
                     Call(QStringLiteral("dsKisteDataChange"));
             } else {
-                openIfClosed(list);
+                OpenIfClosed(list);
             }
         } else if (!list || !list->Active()) {
             Call(QStringLiteral("DoOpenGehause"));
@@ -173,93 +162,6 @@ void TMainHandlers::pgMainChange(QObject* /*sender*/) {
         Call(QStringLiteral("pgExtraChange"), Component(QStringLiteral("pgExtra")));
     }
     Call(QStringLiteral("FormNeuberechnung"));
-}
-
-void TMainHandlers::copyPartCombos(const QStringList& combos, bool force) {
-    TLookupDat* parts = GetLookupList(QStringLiteral("bauteil"), QStringLiteral("ID"), QStringLiteral("Bezeichnung"), true);
-    auto* first = combos.isEmpty() ? nullptr : FindComponentAs<QComboBox>(form_, combos.first());
-    if (!parts || (!parts->Changed && !force && (!first || first->count() == parts->List.Count()))) return;
-    for (const QString& n : combos) {
-        auto* cbo = FindComponentAs<QComboBox>(form_, n);
-        if (!cbo) continue;
-        const QSignalBlocker block(cbo);
-        cbo->clear();
-        for (int i = 0; i < parts->List.Count(); ++i) cbo->addItem(parts->List[i], parts->List.Objects(i));
-    }
-}
-
-void TMainHandlers::orderSteps() {
-    TDataSet* bestell = Dataset(QStringLiteral("qBestell"));
-    if (!HasHandler(form_, QStringLiteral("spBestelltFilterSQLClick")) && !hasStatement(bestell)) return;
-    if (!bestell || !bestell->Active()) Call(QStringLiteral("spBestelltFilterSQLClick"));
-    {
-        auto* b = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellBauteil"));
-        auto* a1 = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellAdr1"));
-        auto* a2 = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellAdr2"));
-        const QSignalBlocker bb(b), ba1(a1), ba2(a2);
-        copyPartCombos({QStringLiteral("cboBestellBauteil")}, false);
-        SelectComboById(form_, QStringLiteral("cboBestellBauteil"), QStringLiteral("qBestell"), QStringLiteral("Bauteil_ID"), true);
-        RefreshDisplay(QStringLiteral("dsBestellDataChange"), true);
-    }
-    TLookupDat* projects = GetLookupList(QStringLiteral("projekt"), QStringLiteral("ID"), QStringLiteral("Bezeichnung"),
-                                         QStringLiteral("ID_ID_Version IS NULL"), false);
-    auto* p = FindComponentAs<QComboBox>(form_, QStringLiteral("cboBestellProjekt"));
-    if (projects && projects->Changed && p) {
-        const QSignalBlocker block(p);
-        p->clear();
-        for (int i = 0; i < projects->List.Count(); ++i) p->addItem(projects->List[i], projects->List.Objects(i));
-    }
-    SelectComboById(form_, QStringLiteral("cboBestellProjekt"), QStringLiteral("qBestell"), QStringLiteral("Projekt_ID"), true);
-}
-
-void TMainHandlers::projectSteps() {
-    TDataSet* projekt = Dataset(QStringLiteral("qProjekt"));
-    if (!HasHandler(form_, QStringLiteral("qProjektDoOpen")) && !hasStatement(projekt)) return;
-    TraceRename(QStringLiteral("pgMainChange32"));
-    if (!projekt || !projekt->Active()) Call(QStringLiteral("qProjektDoOpen"));
-    static const QStringList kCombos = {
-        QStringLiteral("cboProjektBauteil"), QStringLiteral("cboPPosBauteil"),   QStringLiteral("cboPKPBauteil"),
-        QStringLiteral("cboPVersBauteil"),   QStringLiteral("cboPPDokuBauteil"), QStringLiteral("cboPGeraetBauteil"),
-        QStringLiteral("cboPGPosBauteil"),   QStringLiteral("cboPGKPBauteil"),   QStringLiteral("cboPGVersBauteil"),
-        QStringLiteral("cboPGDokuBauteil"),  QStringLiteral("cboPEBauteil")};
-    // every part combo stays quiet until its handler is attached again below
-    std::vector<std::unique_ptr<QSignalBlocker>> blocks;
-    for (const QString& n : kCombos)
-        if (auto* c = FindComponentAs<QComboBox>(form_, n)) blocks.push_back(std::make_unique<QSignalBlocker>(c));
-    TraceRename(QStringLiteral("pgMainChange33"));
-    copyPartCombos(kCombos, false);
-    const std::pair<const char*, const char*> positions[] = {
-        {"cboProjektBauteil", "qProjekt"}, {"cboPPosBauteil", "qPPos"},   {"cboPKPBauteil", "qPKostPos"},
-        {"cboPVersBauteil", "qPVers"},     {"cboPPDokuBauteil", "qPDoku"}};
-    for (const auto& [c, d] : positions)
-        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
-    TraceRename(QStringLiteral("pgMainChange35"));
-    TDataSet* geraet = Dataset(QStringLiteral("qPGeraet"));
-    if (!geraet || !geraet->Active()) Call(QStringLiteral("qPGeraetDoOpen"));
-    const std::pair<const char*, const char*> devicePositions[] = {
-        {"cboPGeraetBauteil", "qPGeraet"}, {"cboPGPosBauteil", "qPGPos"}, {"cboPGKPBauteil", "qPGKostPos"},
-        {"cboPGVersBauteil", "qPGVers"},   {"cboPGDokuBauteil", "qPGDoku"}, {"cboPEBauteil", "qPEinzel"}};
-    for (const auto& [c, d] : devicePositions)
-        SelectComboById(form_, QLatin1String(c), QLatin1String(d), QStringLiteral("Bauteil_ID"), false);
-    TraceRename(QStringLiteral("pgMainChange36"));
-    Call(QStringLiteral("RefreshAdr"));
-    TraceRename(QStringLiteral("pgMainChange37"));
-    RefreshDisplay(QStringLiteral("dsPPosDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPKostDataChange"), false);
-    RefreshDisplay(QStringLiteral("dsPKostPosDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPVersDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPDokuDataChange"), true);
-    TraceRename(QStringLiteral("pgMainChange38"));
-    RefreshDisplay(QStringLiteral("dsPGPosDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPGKostDataChange"), false);
-    RefreshDisplay(QStringLiteral("dsPGKostPosDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPGVersDataChange"), true);
-    RefreshDisplay(QStringLiteral("dsPGDokuDataChange"), true);
-    TraceRename(QStringLiteral("pgMainChange39"));
-    TDataSet* einzel = Dataset(QStringLiteral("qPEinzel"));
-    if (einzel && einzel->Active()) Call(QStringLiteral("dsPEinzelDataChange"));
-    else Call(QStringLiteral("DoOpenPEinzel"));
-    blocks.clear();  // the combos' change handlers are attached again
 }
 
 }  // namespace vorak

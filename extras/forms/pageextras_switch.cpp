@@ -18,16 +18,6 @@ namespace vorak {
 
 namespace {
 
-// A page dataset has its statement once its page is built.
-bool hasStatement(const TDataSet* ds) {
-    auto* q = dynamic_cast<const TZQuery*>(ds);
-    return q && !q->SQL().Text().trimmed().isEmpty();
-}
-
-void openIfClosed(TDataSet* ds) {
-    if (ds && !ds->Active() && hasStatement(ds)) ds->Open();
-}
-
 TDataSet* dataset(QObject* form, const QString& name) { return dynamic_cast<TDataSet*>(FindComponent(form, name)); }
 
 }  // namespace
@@ -43,7 +33,7 @@ void TPageExtras::pgExtraChange(QObject* sender) {
     auto* pg = FindAs<TPageControl>(QStringLiteral("pgExtra"));
     const QString sub = pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
     if (sub == QLatin1String("tabExtraWissen")) {
-        openIfClosed(dataset(form, QStringLiteral("qWissen")));
+        OpenIfClosed(dataset(form, QStringLiteral("qWissen")));
     } else if (sub == QLatin1String("tabExtraHistorie")) {
         CallHandler(form, QStringLiteral("ClearKostNameCache"), nullptr);
         PageChange->Fillcbo(QStringLiteral("projekt"), FindAs<QComboBox>(QStringLiteral("cboProjekt")),
@@ -54,7 +44,7 @@ void TPageExtras::pgExtraChange(QObject* sender) {
         if (!hist || !hist->Active()) {
             TDataSet* projekt = dataset(form, QStringLiteral("qProjekt"));
             if (!projekt || !projekt->Active()) CallHandler(form, QStringLiteral("qProjektDoOpen"), nullptr);
-            openIfClosed(hist);
+            OpenIfClosed(hist);
         }
         CallHandler(form, QStringLiteral("RefreshAdr"), nullptr);
     } else if (sub == QLatin1String("tabExtraInfo")) {

@@ -287,7 +287,10 @@ void TPageMP3::BuildDetails(QWidget* parent) {
     fg->addWidget(new QLabel(QStringLiteral("Datei"), file), 1, 0);
     auto* path = new QHBoxLayout;
     path->addWidget(edit(file, "dbedMP3Handbuch", "Handbuch"), 1);
-    path->addWidget(speed(file, "spHandbuch12", "...", "Datei auswählen"));
+    // the file button is the page's own: the shared link buttons leave it alone
+    TSpeedButton* choose = speed(file, "spHandbuch12", "...", "Datei auswählen");
+    ConnectGenericButton(choose, "spHandbuch12Click");
+    path->addWidget(choose);
     path->addWidget(speed(file, "spHandbuch12Exec", "»", "Datei öffnen"));
     fg->addLayout(path, 1, 1);
     auto* kinds = new QHBoxLayout;

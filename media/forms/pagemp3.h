@@ -68,6 +68,9 @@ public:
     // outside read-only mode) below the delete button's right click.
     void spMExpClick(QObject* sender);
     void spMDeleteMouseUp(QObject* sender);
+    // The file button of the record (spHandbuch12): the file chosen as every link button does
+    // (spHandbuchClick), an ".mp3" file marked as a music file and its tags read.
+    void spHandbuchMP3(QObject* sender);
     void mnMP3ID3TagReadClick();
     void mnMP3IDTagSaveClick();
     void mnMP3DelClick();

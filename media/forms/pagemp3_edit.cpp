@@ -74,6 +74,19 @@ void TPageMP3::RegisterEditing() {
     named("spMExpClick", [this](QObject* s) { spMExpClick(s); });
     named("spMDeleteMouseUp", [this](QObject* s) { spMDeleteMouseUp(s); });
     named("mnMP3ReadVerzClick", [this](QObject*) { mnMP3ReadVerzClick(); });
+    for (const char* n : {"spHandbuchMP3", "spHandbuch12Click"}) named(n, [this](QObject* s) { spHandbuchMP3(s); });
+}
+
+void TPageMP3::spHandbuchMP3(QObject* sender) {
+    TraceScope trace(QStringLiteral("spHandbuchMP3"));
+    CallHandler(Owner(), QStringLiteral("spHandbuchClick"), sender);
+    TDataSet* mp3 = q_.get();
+    TField* path = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("Handbuch")) : nullptr;
+    TField* kind = mp3 && mp3->Active() ? mp3->FindField(QStringLiteral("FileTyp")) : nullptr;
+    // only a record being edited takes the mark (a cancelled choice leaves it alone)
+    if (path && kind && Editing(*mp3) && path->AsString().endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+        kind->SetAsInteger(1);
+    CallHandler(Owner(), QStringLiteral("mnMP3ID3TagReadClick"), nullptr);
 }
 
 void TPageMP3::qMP3BeforePost(TDataSet& ds) {

@@ -42,6 +42,7 @@
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
 #include "ui/forms/layoutsteps.h"
+#include "ui/forms/partcombos.h"
 #include "ui/layoutrules.h"
 #include "ui/mainhost.h"
 #include "ui/uitexts.h"
@@ -449,6 +450,9 @@ void TPageBestell::RegisterRoutines() {
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), QLatin1String(n), [fn](QObject* s) { Guarded([&] { fn(s); }); });
     };
+    // the window's page switching calls it by name and guards it
+    RegisterHandler(Owner(), QStringLiteral("pgMainChangeBestell"), [this](QObject*) { pgMainChangeBestell(); });
+    AddPartCombos(Owner(), {QStringLiteral("cboBestellBauteil")});
     named("spBestelltFilterSQLClick", [this](QObject* s) { spBestelltFilterSQLClick(s); });
     named("spBestelltArchivClick", [this](QObject* s) { spBestelltArchivClick(s); });
     named("spBestelltFilterClick", [this](QObject*) { spBestelltFilterClick(); });

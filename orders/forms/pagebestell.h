@@ -47,6 +47,10 @@ public:
 
     TZQuery& qBestell() { return *qBestell_; }
 
+    // What the main page switch does when the page comes up (pagebestell_switch.cpp): the list
+    // opened, the line's part and project combos filled and chosen, the line shown in full.
+    void pgMainChangeBestell();
+
     // Re-query of the list; the sender selects the preparatory step.
     void spBestelltFilterSQLClick(QObject* sender);
     void spBestelltFilterClick();

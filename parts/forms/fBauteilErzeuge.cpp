@@ -256,6 +256,9 @@ void TfrmBauteilErzeuge::btnAnlegenClick() {
     if (L.qBVari.Active()) L.qBVari.Refresh();
     if (L.qBVari.AfterScroll) L.qBVari.AfterScroll(L.qBVari);  // the variant's lists, once
     if (L.qBKisteQ.Active()) L.qBKisteQ.Refresh();
+    // the other pages' part combos learn the new parts
+    if (QObject* frm = parentWidget(); frm && HasHandler(frm, QStringLiteral("CopyPartCombos")))
+        CallHandler(frm, QStringLiteral("CopyPartCombos"), nullptr);
 }
 
 // The whole range in one transaction: an error rolls back every part, variant and stock row.

@@ -1,7 +1,8 @@
 #pragma once
 // What the sub-page switches of the pages (pgBauteilChange, pgProjektChange, pgExtraChange)
 // need of the main window's shared services: whether data work happens, the read-only mode, a
-// later focus, the combo fill, the common part of every page switch and the connection.
+// later focus, the combo fill, the common part of every page switch and the connection; and
+// the helpers the pages' switch steps share.
 #include <QString>
 
 class QComboBox;
@@ -10,6 +11,7 @@ class QObject;
 
 namespace vorak {
 
+class TDataSet;
 class TZConnection;
 
 class PageChangeHost {
@@ -32,5 +34,13 @@ public:
 // The star rule of a search edit shown by a page switch: the text as StarSearchSelection
 // gives it, its selection set.
 void ApplyStarRule(QLineEdit* edit);
+
+// A page dataset has its statement once its page is built.
+bool HasStatement(const TDataSet* ds);
+// Opens a closed page dataset that has its statement.
+void OpenIfClosed(TDataSet* ds);
+// Calls the record display handler on form; force: the display finds -1 in the window property
+// "<handler>LastID" and refreshes in full.
+void RefreshDisplay(QObject* form, const QString& handler, bool force);
 
 }  // namespace vorak

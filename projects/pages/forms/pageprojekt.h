@@ -71,6 +71,12 @@ public:
     PageChangeHost* PageChange = nullptr;
     // The sub-page switch of pgProjekt (pageprojekt_switch.cpp).
     void pgProjektChange(QObject* sender);
+    // What the main page switch does when the page comes up (pageprojekt_switch.cpp): the
+    // project and device lists opened, the part combos filled and each record's part chosen,
+    // the records' displays refreshed.
+    void pgMainChangeProjekt();
+    // The part combos of the page's records (their items the parts' lookup list).
+    static const QStringList& PartComboNames();
     // The frame (pageprojekt_frame.cpp): sub-page changes, detail toggles, status buttons.
     void pgGeraetChange(QObject* sender);
     void pgProjMainChange(QObject* sender);

@@ -20,6 +20,7 @@
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/partcombos.h"
 #include "ui/pagebuttons_new.h"
 
 namespace vorak {
@@ -53,6 +54,8 @@ void TPageProjekt::CreateFrame() {
     };
     // the window's page switching calls pgProjektChange by name and guards it
     RegisterHandler(Owner(), QStringLiteral("pgProjektChange"), [this](QObject* s) { pgProjektChange(s); });
+    RegisterHandler(Owner(), QStringLiteral("pgMainChangeProjekt"), [this](QObject*) { pgMainChangeProjekt(); });
+    AddPartCombos(Owner(), PartComboNames());
     named(QStringLiteral("pgGeraetChange"), [this](QObject* s) { pgGeraetChange(s); });
     named(QStringLiteral("pgProjMainChange"), [this](QObject* s) { pgProjMainChange(s); });
     named(QStringLiteral("pgProjektEinzelChange"), [this](QObject* s) { pgProjektEinzelChange(s); });

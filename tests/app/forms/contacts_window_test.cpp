@@ -24,7 +24,6 @@
 #include "ui/forms/fMemoEdit.h"
 #include "ui/forms/memolinks.h"
 #include "ui/mainutils.h"
-#include "app/forms/mainhandlers.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
@@ -40,6 +39,7 @@
 #include "ui/forms/statusbutton.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/grideditors.h"
+#include "ui/forms/linkbuttons.h"
 
 using namespace vorak;
 
@@ -574,7 +574,7 @@ TEST_F(ContactFrame, DocumentButtonsChooseAndOpenTheFramesFile) {
     const QString manual = docs.file(QStringLiteral("wartung.pdf"));
     test::writeFileBytes(manual, "%PDF");
     openFrame({kWartung});
-    TMainHandlers::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return manual; };
+    TLinkButtons::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return manual; };
     frameClick(f, "spHandbuch11");
     ASSERT_TRUE(Editing(f->qAdrK()));
     EXPECT_EQ(f->qAdrK().FieldByName(QStringLiteral("Handbuch"))->AsString(), ShortenLinkPath(manual));

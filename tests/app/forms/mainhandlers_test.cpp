@@ -14,6 +14,8 @@
 #include "app/forms/mainhandlers.h"
 #include "ui/forms/recordbuttons.h"
 #include "media/forms/bildstrip.h"
+#include "media/forms/filedrop.h"
+#include "ui/forms/linkbuttons.h"
 #include "app/forms/mainwiring.h"
 #include "ui/forms/gridreplace.h"
 #include "database/dbtypes.h"
@@ -96,6 +98,7 @@ protected:
         return q;
     }
     TDataSet* Dataset(const char* name) { return dynamic_cast<TDataSet*>(FindComponent(f.get(), QLatin1String(name))); }
+    TLinkButtons* links() const { return TLinkButtons::Of(f.get()); }
     template <class T>
     T* comp(const char* name) {
         auto* o = FindComponentAs<T>(f.get(), QLatin1String(name));
@@ -576,12 +579,12 @@ TEST_F(MainHandlersTest, OpenLinkThroughTheExecButton) {
     exec(QStringLiteral("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID, Handbuch) VALUES (1, 'R1', 1, '%1')").arg(pdf));
     exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID, Handbuch) VALUES (2, 'R2', 1, 'javascript:x')");
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil ORDER BY ID");
-    h->spHandbuchExecClick(part);
+    links()->spHandbuchExecClick(part);
     EXPECT_EQ(f->stBar->PanelText(1), QStringLiteral("Öffne Datei: ") + pdf);
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_TRUE(launcher.started[0].contains(QStringLiteral("datenblatt.pdf")));
     part->Next();
-    h->spHandbuchExecClick(part);
+    links()->spHandbuchExecClick(part);
     EXPECT_EQ(launcher.started.size(), 1);  // no web link with a script scheme is opened
 }
 
@@ -595,7 +598,7 @@ TEST_F(MainHandlersTest, OpenLinkDroppedFilesOnLinkEditAndStrip) {
     edit->SetDataField(QStringLiteral("Handbuch"));
     const QString second = dir.file(QStringLiteral("b.pdf"));
     QFile(second).open(QIODevice::WriteOnly);
-    h->FormDropFiles(edit, {dir.file(QStringLiteral("missing.pdf")), QStringLiteral("  ") + second, dir.path()});
+    FormDropFiles(edit, {dir.file(QStringLiteral("missing.pdf")), QStringLiteral("  ") + second, dir.path()});
     EXPECT_EQ(part->State(), TDataSetState::Edit);
     EXPECT_EQ(part->FieldByName("Handbuch")->AsString(), second);
     part->Cancel();
@@ -613,20 +616,20 @@ TEST_F(MainHandlersTest, OpenLinkDroppedFilesOnLinkEditAndStrip) {
     };
     const QString png = pictureFile("c.PNG"), later = pictureFile("d.png");
     const QString pdf = pictureFile("e.pdf");  // picture bytes, but not a picture's name
-    h->FormDropFiles(strip->panPic, {png});
+    FormDropFiles(strip->panPic, {png});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 0);  // the host panel names no strip
     SetTag(host, 1);
-    h->FormDropFiles(strip->panPic, {second, pdf});
+    FormDropFiles(strip->panPic, {second, pdf});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 0);
-    h->FormDropFiles(strip->panPic, {second, png, later});
+    FormDropFiles(strip->panPic, {second, png, later});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bauteil WHERE Foto_ID=(SELECT ID FROM foto)")), 1);
     ASSERT_FALSE(strip->Details.empty());
-    h->FormDropFiles(strip->Details[0]->img, {later});
+    FormDropFiles(strip->Details[0]->img, {later});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 2);
     // a locked strip takes nothing
     strip->Locked = true;
-    h->FormDropFiles(strip->panPic, {png});
+    FormDropFiles(strip->panPic, {png});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foto")), 2);
     strip.reset();
     edit->SetDataSource(nullptr);
@@ -745,12 +748,12 @@ TEST_F(MainHandlersTest, OpenLinkChooseFileStoresTheShortForm) {
     TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
     TZQuery* kosten = page("qPKost", "SELECT ID, Bezeichnung FROM bauteil");  // a dataset without a link field
     QString startDir, dialogName;
-    h->RunOpenDialog = [&](TOpenDialog& d) {
+    links()->RunOpenDialog = [&](TOpenDialog& d) {
         startDir = d.InitialDir;
         dialogName = d.objectName();
         return manuals + QStringLiteral("/r.pdf");
     };
-    h->spHandbuchClick(vari);  // a dataset sender: the Handbuch field
+    links()->spHandbuchClick(vari);  // a dataset sender: the Handbuch field
     EXPECT_EQ(dialogName, QStringLiteral("oDlg"));
     EXPECT_EQ(startDir, manuals);  // no stored path: the manuals directory
     EXPECT_EQ(vari->State(), TDataSetState::Edit);
@@ -762,30 +765,10 @@ TEST_F(MainHandlersTest, OpenLinkChooseFileStoresTheShortForm) {
     }
     vari->Cancel();
     dialogName.clear();
-    h->spHandbuchClick(kosten);
+    links()->spHandbuchClick(kosten);
     EXPECT_TRUE(dialogName.isEmpty());  // no such field: no dialog
     f->ToggleReadOnly();
-    h->spHandbuchClick(vari);
+    links()->spHandbuchClick(vari);
     EXPECT_TRUE(dialogName.isEmpty());  // read-only mode: nothing
     SetLinkMacroDirs(saved);
-}
-
-TEST_F(MainHandlersTest, GenericButtonsLineTotalWhileEditing) {
-    exec("INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, EPreis, MengeBestellen, VPreis) "
-         "VALUES (1, 1, '0805', 2.5, 4, NULL)");
-    TZQuery* vari = page("qBVari", "SELECT * FROM bauteilvariante");
-    TField* price = vari->FieldByName("EPreis");
-    TField* qty = vari->FieldByName("MengeBestellen");
-    TField* total = vari->FieldByName("VPreis");
-    total->SetReadOnly(true);
-    h->CalcPreisSumme(price, qty, nullptr, total);  // not editing: nothing
-    EXPECT_TRUE(total->IsNull());
-    vari->Edit();
-    h->CalcPreisSumme(price, qty, nullptr, total);
-    EXPECT_DOUBLE_EQ(total->AsFloat(), 10.0);
-    EXPECT_TRUE(total->ReadOnly());
-    qty->Clear();
-    h->CalcPreisSumme(price, qty, nullptr, total);
-    EXPECT_TRUE(total->IsNull());
-    vari->Cancel();
 }

@@ -21,6 +21,7 @@
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/fMemoEdit.h"
 #include "ui/uitexts.h"
+#include "ui/forms/linkbuttons.h"
 
 using namespace vorak;
 
@@ -406,7 +407,7 @@ TEST_F(MemoLinksWindow, MusicFileButtonMarksAnMp3File) {
     int tagReads = 0;
     RegisterHandler(frm_, QStringLiteral("mnMP3ID3TagReadClick"), [&](QObject*) { ++tagReads; });
     QString chosen;
-    TMainHandlers::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return chosen; };
+    TLinkButtons::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return chosen; };
     auto* button = control<QAbstractButton>("spHandbuch12");
     ASSERT_NE(button, nullptr);
     const struct {

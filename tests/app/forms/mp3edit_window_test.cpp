@@ -12,11 +12,11 @@
 
 #include "../../media/mp3_fixture.h"
 #include "../../media/mp3player_fake.h"
-#include "app/forms/mainhandlers.h"
 #include "ui/mainutils.h"
 #include "mainwindow_fixture.h"
 #include "media/forms/fMP3Aend.h"
 #include "media/forms/pagemp3.h"
+#include "ui/forms/linkbuttons.h"
 
 using namespace vorak;
 using namespace vorak::test;
@@ -145,7 +145,7 @@ TEST_F(Mp3EditWindow, FileButtonReadsTheChosenFilesTags) {
     ASSERT_TRUE(TagV2(path, {{"TPE1", "Künstler"}, {"TALB", "Platte"}, {"TIT2", "Lied"}, {"TRCK", "4"}}));
     showPage();
     at(1);
-    TMainHandlers::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return path; };
+    TLinkButtons::Of(frm_)->RunOpenDialog = [&](TOpenDialog&) { return path; };
     control<QAbstractButton>("spHandbuch12")->click();
     EXPECT_EQ(q()->State(), TDataSetState::Edit);
     q()->Post();

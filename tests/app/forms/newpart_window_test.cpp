@@ -165,6 +165,39 @@ TEST_F(NewPartWindow, TheTypesListFollowsARunOnceAndNotWhatItRolledBack) {
     EXPECT_EQ(names().size(), 6);
 }
 
+TEST_F(NewPartWindow, TheOtherPagesPartCombosOfferTheNewParts) {
+    ASSERT_NO_FATAL_FAILURE(openDemo());
+    // the project and orders pages shown once: their part combos hold the parts as they were
+    showTab("pgMain", "tabProjekt");
+    showTab("pgMain", "tabBestell");
+    auto* line = control<QComboBox>("cboPKPBauteil");
+    auto* order = control<QComboBox>("cboBestellBauteil");
+    auto* project = control<QComboBox>("cboProjektBauteil");
+    ASSERT_TRUE(line && order && project);
+    const int before = line->count();
+    ASSERT_GT(before, 1);
+    EXPECT_EQ(line->findText(QStringLiteral("R 2.2 KOhm")), -1);
+    const QVariant shownPart = project->currentData();
+    const int shownRow = project->currentIndex();
+    showTab("pgMain", "tabBauteil");
+    drive = [](TfrmBauteilErzeuge& w) { e3(w); };
+    generate();
+    ASSERT_EQ(counts(), QStringList{"3|6|6"});
+    // without another page switch every page's part combo offers the new parts, each still
+    // showing the part it showed
+    for (QComboBox* c : {line, order, project}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_EQ(c->count(), before + 3);
+        for (const char* n : {"R 1.0 KOhm", "R 2.2 KOhm", "R 4.7 KOhm"}) EXPECT_GE(c->findText(QLatin1String(n)), 0) << n;
+    }
+    EXPECT_EQ(project->currentData(), shownPart);
+    EXPECT_EQ(project->currentIndex() < 0, shownRow < 0);
+    // and the cost estimate's line still offers them once its page is shown again
+    showTab("pgMain", "tabProjekt");
+    EXPECT_GE(line->findText(QStringLiteral("R 4.7 KOhm")), 0);
+    EXPECT_EQ(line->count(), before + 3);
+}
+
 TEST_F(NewPartWindow, TicksAndPackageList) {
     ASSERT_NO_FATAL_FAILURE(openDemo());
     drive = [](TfrmBauteilErzeuge& w) {

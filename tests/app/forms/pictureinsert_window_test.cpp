@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/forms/mainhandlers.h"
+#include "media/forms/filedrop.h"
 #include "foundation/configvalues.h"
 #include "media/forms/fBildSize.h"
 #include "media/picturecache.h"
@@ -152,10 +152,8 @@ TEST_F(PictureInsertWindow, AFileDroppedOnTheStripIsInsertedUnlessReadOnly) {
     start();
     seed();
     ASSERT_NE(strip(), nullptr);
-    TMainHandlers* h = TMainHandlers::Of(frm_);
-    ASSERT_NE(h, nullptr);
     const QString file = pictureFile("drop.PNG", QSize(200, 100), Qt::green);
-    h->FormDropFiles(strip()->panPic, {dir_.file(QStringLiteral("none.pdf")), file, file});
+    FormDropFiles(strip()->panPic, {dir_.file(QStringLiteral("none.pdf")), file, file});
     settle();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM foto")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT Foto_ID FROM bauteil WHERE ID=1")).toLongLong(),
@@ -164,7 +162,7 @@ TEST_F(PictureInsertWindow, AFileDroppedOnTheStripIsInsertedUnlessReadOnly) {
 
     frm_->ToggleReadOnly();
     ASSERT_TRUE(frm_->ReadOnlyMode());
-    h->FormDropFiles(strip()->Details[0]->img, {file});
+    FormDropFiles(strip()->Details[0]->img, {file});
     settle();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM foto")).toInt(), 1);
 }
