@@ -9,7 +9,7 @@
 // after-scroll handlers. Each case prints its time and, read in the same run, the time of
 // the statements it ran (captured from the connection's statement listener with the values
 // they were run with) run raw through QSqlQuery forward-only: counter "ratio" = window time /
-// raw time. Goals: each < 100 ms, ratio at most 1.5.
+// raw time (0 for a case that runs no statement). Goals: each < 100 ms, ratio at most 1.5.
 // Counter "unbound": statements per iteration that came without their values (a statement
 // path that does not hand them to the listeners); they run raw with NULL values, so for a
 // case with such statements the raw time is a lower bound and the ratio an upper one. Counter
@@ -258,7 +258,7 @@ struct Totals {
     }
     void report(benchmark::State& state) const {
         const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        state.counters["ratio"] = rawNs > 0 ? double(windowNs) / double(rawNs) : 0;
+        state.counters["ratio"] = statements > 0 && rawNs > 0 ? double(windowNs) / double(rawNs) : 0;
         state.counters["raw_ms"] = double(rawNs) / 1e6 / n;
         state.counters["worst_ms"] = double(worstNs) / 1e6;
         state.counters["statements"] = double(statements) / n;
@@ -270,8 +270,13 @@ struct Totals {
 };
 
 // Runs action timed with the statements it runs captured, then (untimed) lets late work come
-// in and runs the captured reads raw. The iteration's time is the action's.
+// in and runs the captured reads raw. The iteration's time is the action's; the idle-time
+// reading of lists opened before is done before it.
 void Timed(benchmark::State& state, Window& w, Totals& totals, const std::function<void()>& action) {
+    // the lists read on demand (the parts list shown before an opening, the list of the page)
+    // are read whole first: their reading in idle time would run inside the case's events
+    DB().ReadPendingResults();
+    Window::settle();
     w.captured.clear();
     w.capturing = true;
     QElapsedTimer t;
