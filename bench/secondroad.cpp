@@ -1,17 +1,18 @@
 // The pages beyond stock timed in the window the program shows, on a copy of the large parts
-// file (see parts_page_db.h) with 2,000 addresses (two contacts each), 10,000 documents
+// file (see parts_page_db.h) with 2,000 addresses (two contacts each; suppliers, manufacturers,
+// customers and project customers among them), 10,000 documents
 // linked to projects, 20,000 history entries on projects and single devices, cost estimates
 // with 5,000 lines on projects, knowledge notes and appointments added.
 //
 // Per page two cases: BM_Open_<page> shows the page (from the parts page, as a user comes
 // to it), BM_Step_<page> moves the cursor one row down or up in its list with the page's
 // after-scroll handlers. Each case prints its time and, read in the same run, the time of
-// the statements it ran (captured from the connection's statement listener) run raw
-// through QSqlQuery forward-only with the values the page's queries were given: counter
-// "ratio" = window time / raw time. Goals: each < 100 ms, ratio at most 1.5.
-// Counter "unbound": statements per iteration whose query no longer exists when they are
-// replayed (a look-up's temporary query); they run raw with NULL values, so for a case with
-// such statements the raw time is a lower bound and the ratio an upper one. Counter
+// the statements it ran (captured from the connection's statement listener with the values
+// they were run with) run raw through QSqlQuery forward-only: counter "ratio" = window time /
+// raw time (0 for a case that runs no statement). Goals: each < 100 ms, ratio at most 1.5.
+// Counter "unbound": statements per iteration that came without their values (a statement
+// path that does not hand them to the listeners); they run raw with NULL values, so for a
+// case with such statements the raw time is a lower bound and the ratio an upper one. Counter
 // "first_ms": the open case's first iteration, the page's first showing. Counter
 // "late_statements": statements that came after the case's events had settled
 // (a deferred reload the user still waits for; they are in the raw time, not in the
@@ -52,9 +53,9 @@ void Seed(TZConnection& c) {
     // addresses: suppliers, manufacturers and customers, each with two contact persons
     c.ExecSQL(Series(kAddresses) +
               QStringLiteral("INSERT INTO adr (ID, Bezeichnung, Firma, Ort, Telefon, EMail, Lieferant, Hersteller, Kunde, "
-                             "Status, GebDatum) SELECT %1 + x - 1, 'Firma ' || substr('0000' || x, -4), 'Firma ' || x, "
+                             "Projekt, Status, GebDatum) SELECT %1 + x - 1, 'Firma ' || substr('0000' || x, -4), 'Firma ' || x, "
                              "'Ort ' || (x % 90), '0711 ' || x, 'info@firma' || x || '.example', x % 2, x % 3 = 0, "
-                             "x % 5 = 0, 0, CASE WHEN x % 10 = 0 THEN date('1970-01-01', '+' || (x * 7) || ' days') END "
+                             "x % 5 = 0, x % 4 = 0, 0, CASE WHEN x % 10 = 0 THEN date('1970-01-01', '+' || (x * 7) || ' days') END "
                              "FROM c")
                   .arg(kFirstAdr));
     c.ExecSQL(Series(2 * kAddresses) +
@@ -126,16 +127,22 @@ void Seed(TZConnection& c) {
                   .arg(kFirstNote));
     // appointments: every 50th order line due in the next weeks
     c.ExecSQL(QStringLiteral("UPDATE bestellen SET Termin1 = date('now', '+' || (ID % 30) || ' days') WHERE ID % 50 = 0"));
+    // every row the program writes carries its change time (the look-up lists' freshness
+    // check reads it): the seeded rows get one as well
+    for (const char* table : {"adr", "projekt", "doku", "projektdoku", "projekteinzel", "historie", "kosten", "kostenpos", "wissen"})
+        c.ExecSQL(QStringLiteral("UPDATE %1 SET AendDatum = '2025-06-01 12:00:00' WHERE AendDatum IS NULL").arg(QLatin1String(table)));
     tx.Commit();
 }
 
 struct Window : bench::MainWindowOnCopy<bench::CollectingDialogs> {
     Window() : MainWindowOnCopy(bench::PartsDbSizes{}, Seed) {
         trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
-        listener = DB().AddStatementListener([this](const QString& sql, StatementKind k) {
+        listener = DB().AddStatementValuesListener([this](const QString& sql, StatementKind k, const QVariantList& values) {
             if (k != StatementKind::Statement || !capturing) return;
-            captured << sql;
-            if (trace) std::fprintf(stderr, "  | %s\n", qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(200)));
+            captured.push_back({sql, values});
+            if (trace)
+                std::fprintf(stderr, "  | %8.2f ms  %s\n", double(clock.nsecsElapsed()) / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(200)));
         });
         frm->resize(1400, 900);
         // the project the project sheets show
@@ -156,7 +163,12 @@ struct Window : bench::MainWindowOnCopy<bench::CollectingDialogs> {
     int listener = -1;
     bool capturing = false;
     bool trace = false;
-    QStringList captured;
+    QElapsedTimer clock;  // since the case's action began (for the statement trace)
+    struct Statement {
+        QString sql;
+        QVariantList values;  // as the statement ran
+    };
+    std::vector<Statement> captured;
 };
 
 std::unique_ptr<Window> g_window;
@@ -173,28 +185,21 @@ bool IsRead(const QString& sql) {
     return false;
 }
 
-// The values a statement ran with: the parameters of the window's query holding that text.
+// A captured statement as it ran: its text with positional markers and its values.
 struct Replay {
     QString positional;
     QVariantList values;
     bool bound = true;
 };
 
-Replay ReplayOf(TfrmMain* frm, const QString& sql) {
+Replay ReplayOf(const Window::Statement& st) {
     Replay r;
-    const ParsedSQL parsed = ParseSQLParams(sql);
+    const ParsedSQL parsed = ParseSQLParams(st.sql);
     r.positional = parsed.positional;
-    if (parsed.names.isEmpty()) return r;
-    TZQuery* holder = nullptr;
-    for (QObject* o : frm->findChildren<QObject*>())
-        if (auto* q = dynamic_cast<TZQuery*>(o); q && q->SQL().Text() == sql) {
-            holder = q;
-            if (q->Active()) break;
-        }
-    for (const QString& n : parsed.names) {
-        TParam* p = holder ? holder->FindParam(n) : nullptr;
-        if (!p) r.bound = false;
-        r.values << (p ? p->Value() : QVariant());
+    r.values = st.values;
+    if (!parsed.names.isEmpty() && r.values.size() != parsed.names.size()) {
+        r.bound = false;
+        r.values = QVariantList(parsed.names.size());
     }
     return r;
 }
@@ -205,15 +210,15 @@ struct RawRun {
 };
 
 // The captured reads run raw, forward-only, every value read.
-RawRun RunRaw(TfrmMain* frm, const QStringList& sqls) {
+RawRun RunRaw(const std::vector<Window::Statement>& statements) {
     RawRun run;
     std::vector<Replay> replays;
-    for (const QString& sql : sqls) {
-        if (!IsRead(sql)) {
+    for (const Window::Statement& st : statements) {
+        if (!IsRead(st.sql)) {
             ++run.skipped;
             continue;
         }
-        replays.push_back(ReplayOf(frm, sql));
+        replays.push_back(ReplayOf(st));
         if (!replays.back().bound) ++run.unbound;
     }
     QElapsedTimer t;
@@ -253,7 +258,7 @@ struct Totals {
     }
     void report(benchmark::State& state) const {
         const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        state.counters["ratio"] = rawNs > 0 ? double(windowNs) / double(rawNs) : 0;
+        state.counters["ratio"] = statements > 0 && rawNs > 0 ? double(windowNs) / double(rawNs) : 0;
         state.counters["raw_ms"] = double(rawNs) / 1e6 / n;
         state.counters["worst_ms"] = double(worstNs) / 1e6;
         state.counters["statements"] = double(statements) / n;
@@ -265,20 +270,27 @@ struct Totals {
 };
 
 // Runs action timed with the statements it runs captured, then (untimed) lets late work come
-// in and runs the captured reads raw. The iteration's time is the action's.
+// in and runs the captured reads raw. The iteration's time is the action's; the idle-time
+// reading of lists opened before is done before it.
 void Timed(benchmark::State& state, Window& w, Totals& totals, const std::function<void()>& action) {
+    // the lists read on demand (the parts list shown before an opening, the list of the page)
+    // are read whole first: their reading in idle time would run inside the case's events
+    DB().ReadPendingResults();
+    Window::settle();
     w.captured.clear();
     w.capturing = true;
     QElapsedTimer t;
     t.start();
+    w.clock.start();
     action();
     Window::settle();
     const qint64 ns = t.nsecsElapsed();
-    const qsizetype settled = w.captured.size();
+    if (w.trace) std::fprintf(stderr, "  | %8.2f ms  (settled)\n", double(ns) / 1e6);
+    const size_t settled = w.captured.size();
     QTest::qWait(200);
     w.capturing = false;
     totals.late += long(w.captured.size() - settled);
-    totals.add(ns, RunRaw(w.frm, w.captured));
+    totals.add(ns, RunRaw(w.captured));
     state.SetIterationTime(double(ns) / 1e9);
 }
 

@@ -296,14 +296,19 @@ int TZConnection::ExecSQL(const QString& sql, const NamedValues& values) {
     const ParsedSQL p = ParseSQLParams(sql);
     QSqlQuery q(db_);
     bool ok;
-    NotifyStatement(sql);
-    auto valueOf = [&](const QString& name) -> QVariant {
-        for (const auto& [n, v] : values)
-            if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
-        throw EDatabaseError(QStringLiteral("No value for parameter ") + name);
-    };
     QVariantList vals;
-    for (const QString& n : p.names) vals << valueOf(n);
+    QString missing;
+    for (const QString& name : p.names) {
+        const auto it = std::find_if(values.begin(), values.end(),
+                                     [&](const auto& nv) { return nv.first.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == values.end()) {
+            missing = name;
+            break;
+        }
+        vals << it->second;
+    }
+    NotifyStatement(sql, StatementKind::Statement, missing.isEmpty() ? vals : QVariantList());
+    if (!missing.isEmpty()) throw EDatabaseError(QStringLiteral("No value for parameter ") + missing);
     if (p.names.isEmpty()) {
         ok = q.exec(sql);
     } else if (NeedsInlineValues(Family(), sql)) {
@@ -323,17 +328,28 @@ int TZConnection::AddStatementListener(StatementListener l) {
     return id;
 }
 
-void TZConnection::RemoveStatementListener(int id) {
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+int TZConnection::AddStatementValuesListener(StatementValuesListener l) {
+    const int id = nextListener_++;
+    valuesListeners_.emplace_back(id, std::move(l));
+    return id;
 }
 
-void TZConnection::NotifyStatement(const QString& sql, StatementKind kind) {
+void TZConnection::RemoveStatementListener(int id) {
+    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+    std::erase_if(valuesListeners_, [id](const auto& p) { return p.first == id; });
+}
+
+void TZConnection::NotifyStatement(const QString& sql, StatementKind kind, const QVariantList& values) {
     // a write or a transaction never runs while a list still reads its result: the list
     // holds the rows as they were when it was opened, and a rollback cannot cut it short
     if (!pending_.empty() && (kind == StatementKind::Transaction || !IsPlainRead(sql))) ReadPendingResults();
     const auto copy = listeners_;
     for (const auto& [id, l] : copy)
         if (l) l(sql, kind);
+    if (valuesListeners_.empty()) return;
+    const auto withValues = valuesListeners_;
+    for (const auto& [id, l] : withValues)
+        if (l) l(sql, kind, values);
 }
 
 void TZConnection::AddPendingResult(const void* owner, std::function<void()> readRest, std::function<int(int)> readSome) {

@@ -10,11 +10,14 @@
 //       tx.Commit();                                // leaving without Commit rolls back
 //   }
 //   int id = db.AddStatementListener([](const QString& sql, StatementKind) { ... });
+//   db.AddStatementValuesListener([](const QString& sql, StatementKind, const QVariantList& values) { ... });
 //
 // Protocol → Qt driver: "sqlite*" QSQLITE, "mysql*"/"mariadb*" QMYSQL, "postgresql*" QPSQL,
 // "firebird*"/"interbase*" QIBASE, "FreeTDS*"/"mssql"/"sybase*" QODBC (FreeTDS string).
 // Every statement the layer executes is passed (text only, never the bound values) to the
-// statement listeners before it runs.
+// statement listeners before it runs. Values listeners (in-process diagnostics such as the
+// benchmarks' replay; they never log what they get) also receive the values a statement
+// with parameters runs with.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -37,6 +40,9 @@ enum class SqlFamily { SQLite, MySQL, PostgreSQL, Firebird, MSSQL, Sybase };
 enum class StatementKind { Statement, Transaction };
 
 using StatementListener = std::function<void(const QString& sql, StatementKind kind)>;
+// values: one per parameter marker of sql in text order (ParseSQLParams' names), empty for a
+// statement without parameters.
+using StatementValuesListener = std::function<void(const QString& sql, StatementKind kind, const QVariantList& values)>;
 
 // Named values for ExecSQL: {"Name", value} pairs matching ":Name" in the text.
 using NamedValues = std::vector<std::pair<QString, QVariant>>;
@@ -117,8 +123,9 @@ public:
 
     // Statement hook.
     int AddStatementListener(StatementListener l);
-    void RemoveStatementListener(int id);
-    void NotifyStatement(const QString& sql, StatementKind kind = StatementKind::Statement);
+    int AddStatementValuesListener(StatementValuesListener l);
+    void RemoveStatementListener(int id);  // either kind
+    void NotifyStatement(const QString& sql, StatementKind kind = StatementKind::Statement, const QVariantList& values = {});
 
     // Results of datasets read on demand (their unread rest): read out before a statement
     // other than a plain read or a transaction statement runs, and before a disconnect.
@@ -175,6 +182,7 @@ private:
     QSqlDatabase db_;
     int nextListener_ = 1;
     std::vector<std::pair<int, StatementListener>> listeners_;
+    std::vector<std::pair<int, StatementValuesListener>> valuesListeners_;
     struct Pending {
         const void* owner;
         std::function<void()> readRest;

@@ -51,6 +51,11 @@ std::vector<ExtraIndexDef> ExtraIndexes(int type) {
     const QString upper = QStringLiteral("vx_bauteil_upper_bezeichnung");
     if (type == dbtSQLite || type == dbtPostgreSQL)
         out.push_back({upper, QStringLiteral("bauteil"), QStringLiteral("CREATE INDEX vx_bauteil_upper_bezeichnung ON bauteil (UPPER(Bezeichnung))")});
+    // the parts look-up list asks for the newest change time of every part each time a page
+    // that shows it opens: read from the index's end instead of from a scan of every part
+    const QString changed = QStringLiteral("vx_bauteil_aenddatum");
+    if (type == dbtSQLite || type == dbtPostgreSQL)
+        out.push_back({changed, QStringLiteral("bauteil"), QStringLiteral("CREATE INDEX vx_bauteil_aenddatum ON bauteil (AendDatum)")});
     return out;
 }
 

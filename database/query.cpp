@@ -227,9 +227,10 @@ QList<TZQuery::ColumnInfo> TZQuery::TableColumns(TZConnection& c, const QString&
     q.setForwardOnly(true);
     // catalogue statement with the table name bound; name in the first column
     auto readCatalogue = [&](const QString& sql, const std::function<void(const QSqlQuery&, ColumnInfo&)>& kindOf) {
-        c.NotifyStatement(sql);
+        const QString name = TableNameFor(c.Family(), table);
+        c.NotifyStatement(sql, StatementKind::Statement, {name});
         q.prepare(sql);
-        q.addBindValue(TableNameFor(c.Family(), table));
+        q.addBindValue(name);
         if (!q.exec()) return;
         while (q.next()) {
             ColumnInfo ci;
@@ -586,14 +587,15 @@ void TZQuery::InternalOpen() {
     auto held = std::make_unique<QSqlQuery>(stream ? *stream : c->Handle());
     QSqlQuery& q = *held;
     q.setForwardOnly(true);
-    c->NotifyStatement(text);
+    const QVariantList values = parsed_.names.isEmpty() ? QVariantList() : BindValues(parsed_);
+    c->NotifyStatement(text, StatementKind::Statement, values);
     bool ok;
     if (parsed_.names.isEmpty()) {
         ok = q.exec(text);
     } else if (NeedsInlineValues(c->Family(), text)) {
-        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, BindValues(parsed_)));
+        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, values));
     } else {
-        ok = execBoundSelect(q, *c, parsed_.positional, BindValues(parsed_));
+        ok = execBoundSelect(q, *c, parsed_.positional, values);
     }
     if (!ok) sqlError(q, text);
     if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: The statement returned no result set").arg(Name()));
@@ -868,15 +870,16 @@ void TZQuery::ExecSQL() {
     SyncParams();
     const QString text = sql_.Text();
     QSqlQuery q(c->Handle());
-    c->NotifyStatement(text);
+    const QVariantList values = parsed_.names.isEmpty() ? QVariantList() : BindValues(parsed_);
+    c->NotifyStatement(text, StatementKind::Statement, values);
     bool ok;
     if (parsed_.names.isEmpty()) {
         ok = q.exec(text);
     } else if (NeedsInlineValues(c->Family(), text)) {
-        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, BindValues(parsed_)));
+        ok = q.exec(InlineValues(c->Handle().driver(), parsed_, values));
     } else {
         if (!q.prepare(parsed_.positional)) sqlError(q, text);
-        for (const QVariant& v : BindValues(parsed_)) q.addBindValue(v);
+        for (const QVariant& v : values) q.addBindValue(v);
         ok = q.exec();
     }
     if (!ok) sqlError(q, text);
@@ -946,7 +949,7 @@ void TZQuery::InternalPost(bool inserting, const std::vector<QVariant>& buffer, 
                             .arg(QuoteIdentFor(fam, TableNameFor(fam, table)), QuoteIdentFor(fam, keyName));
     QSqlQuery r(c->Handle());
     r.setForwardOnly(true);
-    c->NotifyStatement(sel);
+    c->NotifyStatement(sel, StatementKind::Statement, {newId});
     if (!execBoundSelect(r, *c, sel, {newId})) sqlError(r, sel);
     if (r.next()) {
         const QSqlRecord rec = r.record();
@@ -996,7 +999,6 @@ bool TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
     const ParsedSQL p = ParseSQLParams(text);
     QSqlQuery r(c.Handle());
     r.setForwardOnly(true);
-    c.NotifyStatement(text);
     QVariantList values;
     for (const QString& n : p.names) {
         QVariant v;
@@ -1009,6 +1011,7 @@ bool TZQuery::RereadNewRow(TZConnection& c, const QVariant& newId, const std::ve
         }
         values << v;
     }
+    c.NotifyStatement(text, StatementKind::Statement, values);
     if (!execBoundSelect(r, c, p.positional, values)) sqlError(r, text);
     TField* keyField = FindField(keyField_);
     if (!r.next()) {

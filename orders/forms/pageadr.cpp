@@ -35,6 +35,7 @@
 #include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
+#include "ui/forms/comboindex.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
@@ -136,9 +137,10 @@ TTecDataShowFrame* TecFrame(const TMainPage& page) {
 
 void CopyLookupItems(const TLookupDat& list, QComboBox* combo) {
     if (!combo) return;
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (int i = 0; i < list.List.Count(); ++i) combo->addItem(list.List[i], list.List.Objects(i));
+    ComboItems items;
+    items.reserve(list.List.Count());
+    for (int i = 0; i < list.List.Count(); ++i) items.push_back({list.List[i], list.List.Objects(i)});
+    SetComboItems(combo, items);
 }
 
 TPageAdr::TPageAdr(QWidget* owner, TTabSheet* tab) : TMainPage(owner, tab) {

@@ -7,6 +7,7 @@
 #include "database/dbtypes.h"
 #include "parts/kiste.h"
 #include "parts/listfillers.h"
+#include "ui/forms/comboindex.h"
 
 namespace vorak {
 
@@ -23,11 +24,11 @@ void FillcboDoku(QComboBox* combo, TZConnection& conn, const TDataSet* docRows) 
     if (!combo) return;
     const auto items = DokuItems(conn, DataBaseTypeIndex);
     const QSignalBlocker block(combo);
-    combo->setUpdatesEnabled(false);
-    combo->clear();
-    combo->addItem(QString(), qint64(0));
-    for (const auto& [name, id] : items) combo->addItem(name, id);
-    combo->setUpdatesEnabled(true);
+    ComboItems entries;
+    entries.reserve(items.size() + 1);
+    entries.push_back({QString(), qint64(0)});
+    for (const auto& [name, id] : items) entries.push_back({name, id});
+    SetComboItems(combo, entries);
     qint64 current = 0;
     if (docRows && docRows->Active() && !docRows->IsEmpty())
         if (const TField* f = docRows->FindField(QStringLiteral("Doku_ID")); f && !f->IsNull()) current = f->AsLargeInt();

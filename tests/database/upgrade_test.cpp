@@ -577,6 +577,7 @@ TEST_F(FullUpgrade, ExtraIndexesComeWithTheUpgradeAndServeTheirStatements) {
     const Case cases[] = {
         {"SELECT ID FROM projekt WHERE ID_ID_Version=3", "vx_projekt_id_id_version"},
         {"SELECT ID FROM bauteil ORDER BY UPPER(Bezeichnung)", "vx_bauteil_upper_bezeichnung"},
+        {"SELECT AendDatum FROM bauteil\nORDER BY AendDatum DESC LIMIT 1", "vx_bauteil_aenddatum"},
     };
     for (const Case& c : cases) {
         QSqlQuery q(s->conn->Handle());

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -119,6 +120,25 @@ void SelectComboRow(QComboBox* combo, qint64 id) {
     if (!combo) return;
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(ComboRowOf(combo, id));
+}
+
+void SetComboItems(QComboBox* combo, const ComboItems& items) {
+    if (!combo) return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model || combo->modelColumn() != 0 || combo->rootModelIndex().isValid()) {
+        for (const auto& [text, data] : items) combo->addItem(text, data);
+        return;
+    }
+    QList<QStandardItem*> rows;
+    rows.reserve(items.size());
+    for (const auto& [text, data] : items) {
+        auto* item = new QStandardItem(text);
+        if (data.isValid()) item->setData(data, Qt::UserRole);
+        rows << item;
+    }
+    model->invisibleRootItem()->appendRows(rows);
 }
 
 }  // namespace vorak

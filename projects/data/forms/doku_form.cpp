@@ -136,6 +136,7 @@ void TDokuRegister::CreateComponents() {
     q_->SetConnection(&DB());
     q_->SetUpdateTable(QStringLiteral("doku"));
     q_->SQL().SetText(QStringLiteral("SELECT * FROM doku"));
+    q_->SetFetchOnDemand(true);  // the register lists every document: the grid shows the first ones at once
     ds_ = std::make_unique<TDataSource>();
     ds_->setObjectName(QStringLiteral("dsDoku"));
     ds_->SetDataSet(q_.get());

@@ -143,6 +143,8 @@ void THistoryList::CreateComponents() {
     q_->SetUpdateTable(QStringLiteral("historie"));
     q_->SQL().SetText(list_ == HistoryList::Global ? QStringLiteral("SELECT * FROM historie\nORDER BY Datum DESC")
                                                    : QStringLiteral("SELECT * FROM historie WHERE 0=1"));
+    // the work log lists every entry: the grid shows the first ones at once, the rest comes as it is reached
+    if (list_ == HistoryList::Global) q_->SetFetchOnDemand(true);
     ds_ = std::make_unique<TDataSource>();
     ds_->setObjectName(QLatin1String(k.dataSource));
     ds_->SetDataSet(q_.get());

@@ -1,7 +1,8 @@
-// The long lists of the main window (parts, orders, search hits, boxes) show their first rows
-// before the rest is read. Whatever the user does with a list that is still being read gives
-// the rows, counts and current row a list read at once gives: counting, the last row, a search
-// for the last row, walking, an edit, a write by another page, a refresh and a close.
+// The long lists of the main window (parts, orders, search hits, boxes, the document register,
+// the work log) show their first rows before the rest is read. Whatever the user does with a
+// list that is still being read gives the rows, counts and current row a list read at once
+// gives: counting, the last row, a search for the last row, walking, an edit, a write by another
+// page, a refresh and a close.
 #include <QApplication>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -42,6 +43,13 @@ protected:
              QStringLiteral("SELECT i, i, i, i, i FROM n"));
         exec(QStringLiteral("INSERT INTO bestellen (ID, BauteilVariante_ID, Menge, Status) ") + n +
              QStringLiteral("SELECT i, i, i, 1 FROM n"));
+        exec(QStringLiteral("INSERT INTO doku (ID, Bezeichnung, Archiv) ") + n +
+             QStringLiteral("SELECT i, 'Doku ' || (1000 + i), 0 FROM n"));
+        // one entry a day: the work log lists the newest first
+        const QString day = QLatin1String(GetParam()) == QLatin1String("sqlite") ? QStringLiteral("date('2024-01-01', '+' || i || ' days')")
+                                                                                 : QStringLiteral("DATE '2024-01-01' + i");
+        exec(QStringLiteral("INSERT INTO historie (ID, Bezeichnung, Datum) ") + n + QStringLiteral("SELECT i, 'Eintrag ' || i, ") +
+             day + QStringLiteral(" FROM n"));
         if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();  // the type came after the start
     }
     void TearDown() override {
@@ -54,6 +62,14 @@ protected:
         const QLatin1String l(list);
         if (l == QLatin1String("qBestell")) showTab("pgMain", "tabBestell");
         if (l == QLatin1String("qKiste")) showTab("pgMain", "tabKiste");
+        if (l == QLatin1String("qDoku")) {
+            showTab("pgMain", "tabProjekt");
+            showTab("pgProjMain", "tabPDoku");
+        }
+        if (l == QLatin1String("qHist")) {
+            showTab("pgMain", "tabExtras");
+            showTab("pgExtra", "tabExtraHistorie");
+        }
         if (l == QLatin1String("qSuch")) {
             showTab("pgMain", "tabSuche");
             type("edSuch", QStringLiteral("Teil"));
@@ -101,7 +117,9 @@ struct Lister {
 const Lister kLists[] = {{"qBauteil", "ID", "Info", "bauteil"},
                          {"qBestell", "ID", "", ""},
                          {"qSuch", "VID", "", ""},
-                         {"qKiste", "ID", "Info", "kiste"}};
+                         {"qKiste", "ID", "Info", "kiste"},
+                         {"qDoku", "ID", "Info", "doku"},
+                         {"qHist", "ID", "Info", "historie"}};
 
 }  // namespace
 

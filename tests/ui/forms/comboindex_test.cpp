@@ -45,6 +45,10 @@ TEST(ComboIndex, FollowsEveryChangeOfTheItems) {
              Fill(c, 150);
          }},
         {"emptied", [](QComboBox& c) { c.clear(); }},
+        {"items replaced in one change", [](QComboBox& c) {
+             SetComboItems(&c, {{QStringLiteral("a"), qlonglong(40)}, {QStringLiteral("b"), QVariant()},
+                                {QStringLiteral("c"), qlonglong(40)}, {QStringLiteral("d"), qlonglong(2000)}});
+         }},
         {"another model", [](QComboBox& c) {
              auto* m = new QStandardItemModel(&c);
              for (int i = 0; i < 100; ++i) {
@@ -65,6 +69,46 @@ TEST(ComboIndex, FollowsEveryChangeOfTheItems) {
         k.change(combo);  // and once more, with the index of the first change
         ExpectSameAsFindData(combo, "again");
     }
+}
+
+// Replacing the items in one change leaves the combo as clear() and addItem() for each item:
+// texts, data, the current row, and no change signal.
+TEST(ComboIndex, ItemsReplacedInOneChangeAreThoseAddedOneByOne) {
+    struct Case {
+        const char* name;
+        int before;  // items in the combo beforehand
+        ComboItems items;
+    };
+    ComboItems many;
+    for (int i = 0; i < 5000; ++i) many.push_back({QStringLiteral("Dokument %1").arg(i), qint64(100000 + i)});
+    many.prepend({QString(), qint64(0)});
+    const Case cases[] = {
+        {"into an empty combo", 0, {{QStringLiteral("R1"), qlonglong(1)}, {QStringLiteral("C1"), QVariant()}}},
+        {"over items with a current row", 30, {{QString(), QVariant()}, {QStringLiteral("Müller"), qint64(7)}}},
+        {"nothing", 12, {}},
+        {"many with an empty first entry", 3, many},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QComboBox one, each;
+        Fill(one, k.before);
+        Fill(each, k.before);
+        if (k.before) one.setCurrentIndex(k.before - 1);
+        QSignalSpy changed(&one, &QComboBox::currentIndexChanged);
+        SetComboItems(&one, k.items);
+        EXPECT_EQ(changed.count(), 0);
+        each.clear();
+        for (const auto& [text, data] : k.items) each.addItem(text, data);
+        ASSERT_EQ(one.count(), each.count());
+        EXPECT_EQ(one.currentIndex(), each.currentIndex());
+        for (int i = 0; i < one.count(); ++i) {
+            ASSERT_EQ(one.itemText(i), each.itemText(i)) << i;
+            ASSERT_EQ(one.itemData(i), each.itemData(i)) << i;
+            ASSERT_EQ(one.itemData(i).isValid(), each.itemData(i).isValid()) << i;
+        }
+        ExpectSameAsFindData(one, "replaced");
+    }
+    SetComboItems(nullptr, {});
 }
 
 TEST(ComboIndex, ShortCombosAndSelecting) {
