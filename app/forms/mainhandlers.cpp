@@ -21,6 +21,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/forms/filedrop.h"
 #include "ui/components.h"
+#include "ui/forms/comboindex.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/focustimer.h"
@@ -245,7 +246,10 @@ void TMainHandlers::Fillcbo(const QString& table, QComboBox* combo, const QStrin
     const QString caption = blocked ? blocked->text() : QStringLiteral("Gesperrt");
     const std::vector<FillcboItem> items =
         FillcboItems(Conn().Handle(), DBType(), table, where, caption);
-    for (const FillcboItem& it : items) combo->addItem(it.text, it.id);
+    ComboItems rows;
+    rows.reserve(static_cast<qsizetype>(items.size()));
+    for (const FillcboItem& it : items) rows.push_back({it.text, QVariant(it.id)});
+    SetComboItems(combo, rows);
 }
 
 void TMainHandlers::CheckActiveControlToDB() {

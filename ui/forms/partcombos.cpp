@@ -22,13 +22,12 @@ void CopyPartCombos(QObject* form, const QStringList& combos, bool force) {
     TLookupDat* parts = GetLookupList(QStringLiteral("bauteil"), QStringLiteral("ID"), QStringLiteral("Bezeichnung"), true);
     auto* first = combos.isEmpty() ? nullptr : FindComponentAs<QComboBox>(form, combos.first());
     if (!parts || (!parts->Changed && !force && (!first || first->count() == parts->List.Count()))) return;
-    for (const QString& n : combos) {
-        auto* cbo = FindComponentAs<QComboBox>(form, n);
-        if (!cbo) continue;
-        const QSignalBlocker block(cbo);
-        cbo->clear();
-        for (int i = 0; i < parts->List.Count(); ++i) cbo->addItem(parts->List[i], parts->List.Objects(i));
-    }
+    // the items once, each combo filled in one change of its model
+    ComboItems items;
+    items.reserve(parts->List.Count());
+    for (int i = 0; i < parts->List.Count(); ++i) items.push_back({parts->List[i], parts->List.Objects(i)});
+    for (const QString& n : combos)
+        if (auto* cbo = FindComponentAs<QComboBox>(form, n)) SetComboItems(cbo, items);
 }
 
 void AddPartCombos(QObject* form, const QStringList& combos) {
