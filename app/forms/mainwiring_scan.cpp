@@ -20,7 +20,6 @@
 #include "extras/forms/fHilfe.h"
 #include "labels/forms/fScanList.h"
 #include "labels/forms/scancommand_form.h"
-#include "labels/forms/labelprinter_qt.h"
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
 #include "orders/forms/pagebestell.h"
@@ -504,16 +503,7 @@ bool guarded(TfrmMain* frm, F&& f) {
     }
 }
 
-std::function<bool(const QString&, const QString&)>& partCodePrinter() {
-    static std::function<bool(const QString&, const QString&)> p;
-    return p;
-}
-
 }  // namespace
-
-void SetPartCodePrinter(std::function<bool(const QString& code, const QString& text)> printer) {
-    partCodePrinter() = std::move(printer);
-}
 
 ScanRoutes* MainScanRoutes(const TfrmMain* frm) {
     ScanWiring* w = wiringOf(frm);
@@ -576,22 +566,6 @@ void WireScan(TfrmMain* frm) {
             frm->setProperty("ScanBuffer", QString());
         }
         guarded(frm, [&] { w->routes.Calc1DScan(text); });
-    });
-    // "Drucke 2D Barcode": the record's part code as a DataMatrix label, without text line
-    RegisterHandler(frm, QStringLiteral("mnLGBarcDruckClick"), [frm](QObject*) {
-        TDataSet* vari = dataset(frm, QStringLiteral("qBVari"));
-        if (!vari || !vari->Active() || vari->IsEmpty()) return;
-        guarded(frm, [&] {
-            const QString code = MainPartCode(frm, false);
-            if (code.isEmpty()) return;
-            if (partCodePrinter()) {
-                partCodePrinter()(code, QString());
-                return;
-            }
-            LabelPrinter& printer = MainLabelPrinter();
-            printer.extraLength = DruckInfoEtikettAdd;  // "Zusätzliche Etikett Länge"
-            printer.Print2DCode(code, QString());
-        });
     });
 }
 

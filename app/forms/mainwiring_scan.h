@@ -2,8 +2,7 @@
 // Scans on the main window: the routines "Calc2DScan" and "Calc1DScan" that the search
 // timer's scan bit calls (they take the window property "ScanBuffer", clear it and decode the
 // copy; "ScanAccepted" tells the timer whether the 2D decoding took the scan), the scan list
-// window, the ports of the pages the window has, and "mnLGBarcDruckClick" (the record's 2D
-// part code as a label).
+// window and the ports of the pages the window has.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -22,8 +21,6 @@ ScanRoutes* MainScanRoutes(const TfrmMain* frm);
 QString ActiveSheetName(TfrmMain* frm, const char* pageControl);
 // The 2D part code of the record the window shows (no dataset, no fixed elements).
 QString MainPartCode(TfrmMain* frm, bool withFixed, TDataSet* given = nullptr);
-// Where "Drucke 2D Barcode" sends its code (tests); none: the label printer.
-void SetPartCodePrinter(std::function<bool(const QString& code, const QString& text)> printer);
 
 // The host of the command codes (labels/forms/scancommand_form.h) on the main window.
 std::unique_ptr<ScanCommandHost> MakeScanCommandHost(TfrmMain* frm);

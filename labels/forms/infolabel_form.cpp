@@ -17,7 +17,9 @@
 #include "foundation/dialogs.h"
 #include "foundation/logmsg.h"
 #include "foundation/numberformat.h"
+#include "foundation/uErrMessages.h"
 #include "labels/barcodeencoder.h"
+#include "labels/forms/labelprinter_qt.h"
 #include "labels/infolabel.h"
 #include "labels/labelcontent.h"
 #include "labels/labeldevice.h"
@@ -314,6 +316,19 @@ bool PrintInfoLabel(QObject* form, InfoLabelHost& host, TDataSet* ds, QObject* s
     }
 }
 
+namespace {
+
+std::function<bool(const QString&, const QString&)>& partCodePrinter() {
+    static std::function<bool(const QString&, const QString&)> p;
+    return p;
+}
+
+}  // namespace
+
+void SetPartCodePrinter(std::function<bool(const QString& code, const QString& text)> printer) {
+    partCodePrinter() = std::move(printer);
+}
+
 void WireInfoLabels(QObject* form, std::unique_ptr<InfoLabelHost> owned) {
     // the host lives as long as the form's handlers
     InfoLabelHost* host = owned.get();
@@ -331,6 +346,26 @@ void WireInfoLabels(QObject* form, std::unique_ptr<InfoLabelHost> owned) {
             ds = from ? host->FindQuery(from) : nullptr;
         }
         print("spInfoEtikett", ds, sender);
+    });
+    // "Drucke 2D Barcode": the record's part code as a DataMatrix label, without text line
+    RegisterHandler(form, QStringLiteral("mnLGBarcDruckClick"), [form, host](QObject*) {
+        TDataSet* vari = formDataset(form, "qBVari");
+        if (!vari || !vari->Active() || vari->IsEmpty()) return;
+        const int depth = TraceDepth();
+        try {
+            const QString code = host->PartCode(false, nullptr);
+            if (code.isEmpty()) return;
+            if (partCodePrinter()) {
+                partCodePrinter()(code, QString());
+                return;
+            }
+            LabelPrinter& printer = MainLabelPrinter();
+            printer.extraLength = DruckInfoEtikettAdd;  // "Zusätzliche Etikett Länge"
+            printer.Print2DCode(code, QString());
+        } catch (const std::exception& e) {
+            while (TraceDepth() > depth) TraceLeave();
+            WriteLog(QStringLiteral("E: ") + ExceptionMessage(e), 0, clLogError);
+        }
     });
     // "Drucke Etikett "Info"" of popBarcode and popHP: the control is the item's TagObject
     RegisterHandler(form, QStringLiteral("mnDruckInfoClick"),

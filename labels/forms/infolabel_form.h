@@ -1,12 +1,14 @@
 #pragma once
 // Information labels of the main window: spInfoEtikett (the record of a page button, a menu's
 // control or a query given as the sender), the menu items that print a record, a variant with
-// its stock figures or a stock place, and the grid menu's mnPopPrintInfoClick. Labels go to the
+// its stock figures or a stock place, the grid menu's mnPopPrintInfoClick and "Drucke 2D Barcode"
+// (mnLGBarcDruckClick: the record's 2D part code as a label without text line). Labels go to the
 // device of the label seam (SetLabelSheetDevice).
 //
 //   WireInfoLabels(frm, std::make_unique<MainInfoLabelHost>(frm));   // the main window's wiring
 //   CallHandler(frm, "spInfoEtikett", spTypInfoEtikett);
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -39,5 +41,7 @@ bool PrintInfoLabel(QObject* form, InfoLabelHost& host, TDataSet* ds, QObject* s
 // The variant row of the variant label: its columns with MENGE, MENGEMIN, PROJSUM, BESTELLSUM,
 // GEHAUSE, GEHGEWICHT, GEHSMD, VERWANDT, ADR, BBEZEICHNUNG, the type's VInfo and VInfo2.
 std::unique_ptr<TZReadOnlyQuery> OpenVariantStockQuery(qint64 variantId, const QString& vinfo2);
+// Where "Drucke 2D Barcode" sends its code (tests); none: the label printer.
+void SetPartCodePrinter(std::function<bool(const QString& code, const QString& text)> printer);
 
 }  // namespace vorak

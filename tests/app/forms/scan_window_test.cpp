@@ -8,6 +8,7 @@
 #include "app/forms/mainwiring_scan.h"
 #include "foundation/logmsg.h"
 #include "labels/forms/fScanList.h"
+#include "labels/forms/infolabel_form.h"
 #include "labels/scanlookup.h"
 #include "labels/scanroutes.h"
 #include "mainwindow_fixture.h"
