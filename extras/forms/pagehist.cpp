@@ -36,6 +36,7 @@ void ShowItem(QComboBox* c, qint64 id) {
 }  // namespace
 
 void TPageHist::CreateComponents() {
+    Tab()->setCaption(QStringLiteral("Historie"));
     Tab()->setProperty("HelpContext", 9200);
     THistoryLists* lists = nullptr;
     for (QObject* o : Owner()->children())

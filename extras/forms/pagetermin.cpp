@@ -61,6 +61,7 @@ void TPageTermin::CreateComponents() {
     q_->AfterClose = [this](TDataSet&) {
         if (auto* b = FindAs<QWidget>(QStringLiteral("spTerminPrint"))) b->setEnabled(false);
     };
+    Tab()->setCaption(QStringLiteral("Termine"));
     Tab()->setProperty("HelpContext", 9400);
 
     QWidget* page = Tab();

@@ -38,6 +38,7 @@ constexpr int kSendBreak = 1, kSendCR = 2, kSendLF = 4;
 }  // namespace
 
 void TPageTerminal::CreateComponents() {
+    Tab()->setCaption(QStringLiteral("COM-Terminal"));
     QWidget* page = Tab();
     page->setProperty("HelpContext", 9500);
     auto* col = Column(page);

@@ -108,6 +108,7 @@ void TPageWissen::CreateComponents() {
     ds_->SetAutoEdit(true);
     RegisterComponent(Owner(), q_.get());
     RegisterComponent(Owner(), ds_.get());
+    Tab()->setCaption(QStringLiteral("Wissen"));
     Tab()->setProperty("HelpContext", 9300);
     BuildControls();
     WireDataset();

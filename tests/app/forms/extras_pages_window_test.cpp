@@ -104,6 +104,20 @@ protected:
     }
 };
 
+// The extras page's tabs carry their captions, not their names.
+TEST_F(ExtrasPagesWindow, SubPagesShowTheirCaptions) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tabExtraCalc", "Rechner"},          {"tabExtraHistorie", "Historie"}, {"tabExtraWissen", "Wissen"},
+        {"tabExtraTermin", "Termine"},        {"tabExtraTerminal", "COM-Terminal"}, {"tabExtraLog", "Log"},
+        {"tabExtraDatabase", "Datenbank"},    {"tabExtraInfo", "Info"}};
+    auto* pg = control<TPageControl>("pgExtra");
+    for (const auto& [sheet, caption] : cases) {
+        auto* tab = control<TTabSheet>(sheet);
+        EXPECT_EQ(tab->caption(), QString::fromUtf8(caption)) << sheet;
+        EXPECT_EQ(pg->tabText(pg->indexOf(tab)), QString::fromUtf8(caption)) << sheet;
+    }
+}
+
 TEST_F(ExtrasPagesWindow, KnowledgeBaseTreeFiltersAndANewNoteTakesTheSelectedTopic) {
     seedNotes();
     showWissen();
