@@ -50,6 +50,9 @@ protected:
                                                                                  : QStringLiteral("DATE '2024-01-01' + i");
         exec(QStringLiteral("INSERT INTO historie (ID, Bezeichnung, Datum) ") + n + QStringLiteral("SELECT i, 'Eintrag ' || i, ") +
              day + QStringLiteral(" FROM n"));
+        // the server's statistics of the seeded tables now, so that no automatic analysis in the
+        // middle of a step changes a plan and with it the order of rows the statements leave open
+        if (QLatin1String(GetParam()) == QLatin1String("postgresql")) exec(QStringLiteral("ANALYZE"));
         if (TDataSet* t = dataset("qTyp"); t && t->Active()) t->Refresh();  // the type came after the start
     }
     void TearDown() override {
