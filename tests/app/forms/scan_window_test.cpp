@@ -1,6 +1,7 @@
 // Scans in the window the program shows: the scan buffer as the key handling leaves it, the
 // search timer's scan bit fired, and then the parts page, the scan list window and the log
 // as the user sees them. Also the 2D part code of the parts page and its print item.
+#include <QAction>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -339,7 +340,7 @@ TEST_F(ScanWindow, PartCodeOfThePartsPageAndItsPrintItem) {
         printed << code << text;
         return true;
     });
-    CallHandler(frm_, QStringLiteral("mnLGBarcDruckClick"), frm_);
+    control<QAction>("mnLGBarcDruck")->trigger();  // "Drucke 2D Barcode" of the barcode menu
     SetPartCodePrinter({});
     EXPECT_EQ(printed, (QStringList{expected, QString()}));
 }
