@@ -340,8 +340,12 @@ void TRecordButtons::qryBeforeClose(TDataSet& ds) {
         if (grid->isColumnHidden(logical)) continue;
         if (TField* f = grid->Model().ColumnField(logical)) order.push_back(f);
     }
+    // one layout change for the whole order: each move alone would make every control bound to
+    // the dataset redraw and refill its lists
+    ds.BeginFieldChanges();
     for (int i = 0; i < int(order.size()); ++i)
         if (order[i]->Index() != i) order[i]->SetIndex(i);
+    ds.EndFieldChanges();
 }
 
 QString TRecordButtons::NameRequiredPage(TDataSet& ds) {
