@@ -92,6 +92,8 @@ void TPageBauteil::UpdateStockRowButtons() {
                                                    {"spBKDelete", b.spBKDelete}, {"spBKPrint", b.spBKPrint},
                                                    {"spBKFach", b.spBKFach}};
     for (const auto& [name, on] : states) SetEnabled(QLatin1String(name), on);
+    // the row's variant (the current one or a related one)
+    SetEnabled(QStringLiteral("spGotoKisteLager"), variant != 0);
 }
 
 void TPageBauteil::WireStockRowButtons(TDBGrid* stock) {

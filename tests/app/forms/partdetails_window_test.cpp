@@ -1,0 +1,188 @@
+// The detail panels of the parts page's sub-pages in the window the program shows: the
+// supplier offers' record buttons, the memos of part, variant, stock row and offer, the stock
+// row's copy and the jump buttons beside the references.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "database/connection.h"
+#include "mainwindow_fixture.h"
+#include "ui/components.h"
+#include "ui/forms/components.h"
+
+using namespace vorak;
+
+namespace {
+
+// Part BC547 (1) with variant BC547B (10, package TO-92 8, manufacturer NXP 2), its stock row
+// 70 in box "Regal A" (5), its offer 50 of NXP, an order line 80 and a movement 90.
+class PartDetailsWindow : public test::MainWindowTest {
+protected:
+    void seed() {
+        exec({
+            "INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+            "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
+            "INSERT INTO gehause (ID, Bezeichnung, SMD, Status) VALUES (8, 'TO-92', 0, 0)",
+            "INSERT INTO adr (ID, Bezeichnung, Gesperrt, Lieferant, Hersteller) VALUES (1, 'Conrad', 0, 1, 1)",
+            "INSERT INTO adr (ID, Bezeichnung, Gesperrt, Lieferant, Hersteller) VALUES (2, 'NXP', 0, 1, 1)",
+            "INSERT INTO kiste (ID, Bezeichnung, Status) VALUES (5, 'Regal A', 0)",
+            "INSERT INTO bauteilvariante (ID, Bauteil_ID, Gehause_ID, Adr_ID, Bezeichnung, Art, Status, SMD) "
+            "VALUES (10, 1, 8, 2, 'BC547B', 0, 0, 0)",
+            "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status, Lagernr) "
+            "VALUES (70, 1, 10, 5, 3, 0, 0, 'A1')",
+            "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr, EPMenge, VPEMenge) "
+            "VALUES (50, 1, 10, 2, '123-456', 1, 1)",
+            "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Bezeichnung, Menge, Status, Archiv) "
+            "VALUES (80, 1, 10, 'BC547', 5, 0, 0)",
+            "INSERT INTO bauteilbewegung (ID, Bauteil_ID, BauteilVariante_ID, BauteilKiste_ID, PMMenge, Menge) "
+            "VALUES (90, 1, 10, 70, 3, 3)",
+        });
+        wiring_->OpenDataset(QStringLiteral("qGehause"));
+        for (const char* d : {"qAdr", "qKiste"}) {
+            TDataSet* ds = dataset(d);
+            if (ds && ds->Active()) ds->Refresh();
+            else wiring_->OpenDataset(QLatin1String(d));
+        }
+        if (TDataSet* types = dataset("qTyp"); types && types->Active()) types->Refresh();
+        wiring_->OpenDataset(QStringLiteral("qBauteil"));
+        frm_->show();
+        showTab("pgBauteil", "tabBGehause");
+    }
+    bool enabled(const char* name) {
+        auto* w = control<QWidget>(name);
+        return w && w->isEnabled();
+    }
+    QString active(const char* pageControl) {
+        auto* pg = FindComponentAs<TPageControl>(frm_, QLatin1String(pageControl));
+        return pg && pg->ActivePage() ? pg->ActivePage()->objectName() : QString();
+    }
+    qint64 currentId(const char* ds) {
+        TDataSet* d = dataset(ds);
+        return d && d->Active() && !d->IsEmpty() ? d->FieldByName(QStringLiteral("ID"))->AsLargeInt() : 0;
+    }
+};
+
+TEST_F(PartDetailsWindow, OfferIsMadeCopiedSavedCancelledAndDeletedWithItsButtons) {
+    start();
+    seed();
+    showTab("pgBauteil", "tabBLief");
+    ASSERT_TRUE(control<QWidget>("spBNew2")->isVisibleTo(frm_));
+    EXPECT_TRUE(enabled("spBNew2") && enabled("spBCopy2") && enabled("spBDelete2"));
+    EXPECT_FALSE(enabled("spBSave2") || enabled("spBAbort2"));
+    const QString offers = QStringLiteral("SELECT Adr_ID, BestellNr FROM bauteiladr WHERE BauteilVariante_ID=10 ORDER BY ID");
+
+    click("spBNew2");
+    EXPECT_TRUE(enabled("spBSave2") && enabled("spBAbort2"));
+    auto* adr = control<QComboBox>("cboAdr");
+    ASSERT_TRUE(adr);
+    const int conrad = adr->findData(1) >= 0 ? adr->findData(1) : adr->findData(qlonglong(1));
+    ASSERT_GE(conrad, 0);
+    adr->setCurrentIndex(conrad);
+    emit adr->activated(conrad);
+    type("dbedLiefBestNr", QStringLiteral("C-77"));
+    click("spBSave2");
+    EXPECT_EQ(table(offers), (QStringList{"2|123-456", "1|C-77"}));
+    EXPECT_FALSE(enabled("spBSave2"));
+
+    click("spBCopy2");
+    click("spBSave2");
+    EXPECT_EQ(table(offers), (QStringList{"2|123-456", "1|C-77", "1|C-77"}));
+
+    click("spBNew2");
+    type("dbedLiefBestNr", QStringLiteral("verworfen"));
+    click("spBAbort2");
+    EXPECT_EQ(table(offers).size(), 3);
+    EXPECT_FALSE(enabled("spBAbort2"));
+
+    const qint64 copy = value(QStringLiteral("SELECT MAX(ID) FROM bauteiladr")).toLongLong();
+    ASSERT_TRUE(dataset("qBAdr")->Locate(QStringLiteral("ID"), qlonglong(copy)));
+    click("spBDelete2");
+    EXPECT_EQ(table(offers), (QStringList{"2|123-456", "1|C-77"}));
+}
+
+TEST_F(PartDetailsWindow, RemarksTypedIntoTheMemosKeepTheirLineBreaks) {
+    start();
+    seed();
+    struct Case {
+        const char* sheet;
+        const char* memo;
+        const char* save;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"tabBBauteil", "DBMemoBauteil", "spBSave", "SELECT Beschreibung FROM bauteil WHERE ID=1"},
+        {"tabBGehause", "DBMemoBLager", "spBSave1", "SELECT Bemerkung FROM bauteilvariante WHERE ID=10"},
+        {"tabBKiste", "DBMemoBKiste", "spBKSave", "SELECT Bemerkung FROM bauteilkiste WHERE ID=70"},
+        {"tabBLief", "DBMemoBLief", "spBSave2", "SELECT Bemerkung FROM bauteiladr WHERE ID=50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memo);
+        showTab("pgBauteil", c.sheet);
+        auto* memo = control<QPlainTextEdit>(c.memo);
+        ASSERT_TRUE(memo && memo->isVisibleTo(frm_));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("erste Zeile"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("zweite Zeile"));
+        click(c.save);
+        EXPECT_EQ(value(QLatin1String(c.sql)).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                  QStringLiteral("erste Zeile\nzweite Zeile"));
+    }
+}
+
+TEST_F(PartDetailsWindow, StockRowIsCopied) {
+    start();
+    seed();
+    showTab("pgBauteil", "tabBKiste");
+    ASSERT_TRUE(control<QWidget>("spBKCopy")->isVisibleTo(frm_));
+    ASSERT_TRUE(enabled("spBKCopy"));
+    click("spBKCopy");
+    click("spBKSave");
+    EXPECT_EQ(table(QStringLiteral("SELECT Kiste_ID, Lagernr FROM bauteilkiste WHERE BauteilVariante_ID=10 ORDER BY ID")),
+              (QStringList{"5|A1", "5|A1"}));
+    // the grid names the box, hides the keys and titles its columns in German
+    TDataSet* rows = dataset("qBKiste");
+    ASSERT_TRUE(rows && rows->Active());
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("Kiste_ID"))->DisplayText(), QStringLiteral("Regal A"));
+    EXPECT_FALSE(rows->FieldByName(QStringLiteral("ID"))->Visible());
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("MengeMin"))->DisplayLabel(), QStringLiteral("Mindestmenge"));
+}
+
+TEST_F(PartDetailsWindow, JumpButtonsLandOnTheirRecord) {
+    start();
+    seed();
+    struct Case {
+        const char* sheet;
+        const char* button;
+        const char* pageControl;
+        const char* target;
+        const char* dataset;
+        qint64 id;
+    };
+    const Case cases[] = {
+        {"tabBGehause", "spGotoCase", "pgMain", "tabCase", "qGehause", 8},
+        {"tabBGehause", "spGotoAdrLG", "pgMain", "tabAdr", "qAdr", 2},
+        {"tabBLief", "spGotoAdr", "pgMain", "tabAdr", "qAdr", 2},
+        {"tabBLief", "spGotoLager", "pgBauteil", "tabBGehause", "qBVari", 10},
+        {"tabBKiste", "spGotoKiste", "pgMain", "tabKiste", "qKiste", 5},
+        {"tabBKiste", "spGotoKisteLager", "pgBauteil", "tabBGehause", "qBVari", 10},
+        {"tabBBestell", "spGotoBestell", "pgMain", "tabBestell", "qBestell", 80},
+        {"tabBBeweg", "spGotoLager4", "pgBauteil", "tabBGehause", "qBVari", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        showTab("pgMain", "tabBauteil");
+        showTab("pgBauteil", c.sheet);
+        auto* b = control<QAbstractButton>(c.button);
+        ASSERT_TRUE(b && b->isVisibleTo(frm_));
+        ASSERT_TRUE(b->isEnabled());
+        click(c.button);
+        EXPECT_EQ(active(c.pageControl), QLatin1String(c.target));
+        EXPECT_EQ(currentId(c.dataset), c.id);
+    }
+}
+
+}  // namespace
