@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -716,6 +717,13 @@ void TPageBauteil::BuildLists() {
         b->addStretch(1);
         auto* g = Grid(QLatin1String(p.grid), s, p.ds);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // a reopened list starts at its first column
+        if (TDataSet* d = p.ds->DataSet())
+            d->AfterOpen = [g, prev = d->AfterOpen](TDataSet& set) {
+                if (prev) prev(set);
+                g->horizontalScrollBar()->setValue(0);
+                QTimer::singleShot(0, g, [g] { g->horizontalScrollBar()->setValue(0); });
+            };
         Column(s)->addWidget(g, 1);
     }
     // a variant chosen on a sub-page reopens its list when that is open
