@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,40 @@ TEST_F(PartDetailsWindow, JumpButtonsLandOnTheirRecord) {
         click(c.button);
         EXPECT_EQ(active(c.pageControl), QLatin1String(c.target));
         EXPECT_EQ(currentId(c.dataset), c.id);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartDetailsWindow, UseListsOpenAtTheirFirstColumnWithGermanTitles) {
+    start();
+    seed();
+    struct Case {
+        const char* sheet;
+        const char* grid;
+        const char* dataset;
+        const char* hiddenKey;
+        const char* column;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"tabBBestell", "grdBBestell", "qBBestell", "ID", "Menge", "Menge"},
+        {"tabBProjekt", "grdBProjekt", "qBProjekt", "IDGUID", "Projekt_ID", "Projekt"},
+        {"tabBBeweg", "grdBBew", "qBBew", "BauteilKiste_ID", "PMMenge", "+/- Menge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        showTab("pgBauteil", c.sheet);
+        auto* grid = control<QAbstractItemView>(c.grid);
+        ASSERT_TRUE(grid && grid->isVisibleTo(frm_));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+        TDataSet* ds = dataset(c.dataset);
+        ASSERT_TRUE(ds && ds->Active());
+        EXPECT_FALSE(ds->FieldByName(QLatin1String(c.hiddenKey))->Visible());
+        EXPECT_EQ(ds->FieldByName(QLatin1String(c.column))->DisplayLabel(), QString::fromUtf8(c.title));
     }
 }
 
