@@ -221,3 +221,53 @@ TEST_F(PartDetailsWindow, UseListsOpenAtTheirFirstColumnWithGermanTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+// BC547B (10) and BC547C (11) form a related group; BC547C lies in box 5 (row 71).
+TEST_F(PartDetailsWindow, RowsOfARelatedVariantAreNotBookedButLeadToTheirVariant) {
+    start();
+    exec({"INSERT INTO bauteilverwandt (ID, Bezeichnung) VALUES (3, 'BC547')"});
+    seed();
+    exec({"UPDATE bauteilvariante SET BauteilVerwandt_ID=3 WHERE ID=10",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status, SMD, BauteilVerwandt_ID) "
+          "VALUES (11, 1, 'BC547C', 0, 0, 0, 3)",
+          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Menge, MengeV, Status) "
+          "VALUES (71, 1, 11, 5, 4, 0, 0)"});
+    dataset("qBVari")->Refresh();
+    ASSERT_TRUE(dataset("qBVari")->Locate(QStringLiteral("ID"), qlonglong(10)));
+    QCoreApplication::processEvents();
+
+    // "+" with the related variant's place chosen in the side grid books nothing and says why
+    TDataSet* side = dataset("qLagerBVar");
+    ASSERT_TRUE(side && side->Active());
+    side->Refresh();
+    ASSERT_TRUE(side->Locate(QStringLiteral("ID"), qlonglong(71)));
+    type("edLagerMani", QStringLiteral("2"));
+    dialogs_.messages.clear();
+    click("btnLagerManiP");
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].startsWith(QStringLiteral("Nichts gebucht")));
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, Menge FROM bauteilkiste ORDER BY ID")), (QStringList{"70|3", "71|4"}));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")), 1);
+
+    // on the stock list a double click on that row shows its variant; one on an own row stays
+    showTab("pgBauteil", "tabBKiste");
+    TDataSet* rows = dataset("qBKiste");
+    auto* grid = control<QAbstractItemView>("grdBKiste");
+    ASSERT_TRUE(rows && grid);
+    for (const auto& [row, variant, sheet] :
+         {std::tuple<qint64, qint64, const char*>{70, 10, "tabBKiste"}, {71, 11, "tabBGehause"}}) {
+        SCOPED_TRACE(row);
+        showTab("pgBauteil", "tabBKiste");
+        ASSERT_TRUE(rows->Locate(QStringLiteral("ID"), qlonglong(row)));
+        QCoreApplication::processEvents();
+        const QModelIndex cell = grid->model()->index(rows->RecNo() - 1, 0);
+        emit grid->doubleClicked(cell);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(currentId("qBVari"), variant);
+        EXPECT_EQ(active("pgBauteil"), QLatin1String(sheet));
+    }
+}
+
+}  // namespace
