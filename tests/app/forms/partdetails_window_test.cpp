@@ -2,6 +2,8 @@
 // supplier offers' record buttons, the memos of part, variant, stock row and offer, the stock
 // row's copy and the jump buttons beside the references.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,6 +270,38 @@ TEST_F(PartDetailsWindow, RowsOfARelatedVariantAreNotBookedButLeadToTheirVariant
         EXPECT_EQ(currentId("qBVari"), variant);
         EXPECT_EQ(active("pgBauteil"), QLatin1String(sheet));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+G copies and Ctrl+D deletes the offer of "Lieferanten"; Ctrl+G copies the stock row of
+// "Kiste/Lager" (the keys reach the sub-page's buttons).
+TEST_F(PartDetailsWindow, CtrlKeysReachTheOfferAndStockRowButtons) {
+    start();
+    seed();
+    auto ctrl = [](QWidget* w, char letter) {
+        w->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::ControlModifier, QString(QChar(char16_t(letter - 'a' + 1))));
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::ControlModifier, QString(QChar(char16_t(letter - 'a' + 1))));
+        QApplication::sendEvent(w, &up);
+        QCoreApplication::processEvents();
+    };
+    showTab("pgBauteil", "tabBLief");
+    ctrl(control<QWidget>("grdBLief"), 'g');
+    EXPECT_TRUE(enabled("spBSave2"));
+    click("spBSave2");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bauteiladr WHERE BestellNr='123-456'")), 2);
+    ASSERT_TRUE(dataset("qBAdr")->Locate(QStringLiteral("ID"), qlonglong(50)));
+    ctrl(control<QWidget>("grdBLief"), 'd');
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM bauteiladr WHERE ID=50")).size(), 0);
+
+    showTab("pgBauteil", "tabBKiste");
+    ctrl(control<QWidget>("grdBKiste"), 'g');
+    click("spBKSave");
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bauteilkiste WHERE BauteilVariante_ID=10")), 2);
 }
 
 }  // namespace
