@@ -44,6 +44,11 @@ StockAmount ParseStockAmount(const QString& text) {
 
 QString StockAmountWarning(const QString& text) { return QStringLiteral("Ungültige Menge: ") + text; }
 
+QString RelatedRowNotBookedText() {
+    return QString::fromUtf8("Nichts gebucht: Der gewählte Lagerplatz gehört zu einer verwandten Variante. "
+                             "Bitte zu dieser Variante wechseln, um dort zu buchen.");
+}
+
 double ParseTransferAmount(const QString& text) {
     const std::optional<double> v = plainNumber(text);
     return v ? *v : 0.0;
@@ -203,7 +208,11 @@ LagerManiResult StockButtons::lagerMani(int sign, const LagerManiRequest& r) {
         int index = -1;
         if (r.sideGridShown && r.sideGridRowId != 0) {
             index = ids.indexOf(r.sideGridRowId);
-            if (index < 0) return;  // a row of a related variant: nothing to book here
+            if (index < 0) {
+                // a row of a related variant: its stock is that variant's to book
+                warn(RelatedRowNotBookedText());
+                return;
+            }
             result.chosen = true;
         } else if (ids.size() >= 2) {
             const std::optional<AuswahlStockPlace> pick = PickStockPlace(r.bauteilId, r.variantId, amount.value);

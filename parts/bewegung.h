@@ -26,6 +26,8 @@ struct StockAmount {
 StockAmount ParseStockAmount(const QString& text);
 // The warning shown for an invalid amount.
 QString StockAmountWarning(const QString& text);
+// "-"/"+" on a stock place of a related variant books nothing and says so.
+QString RelatedRowNotBookedText();
 // Amount of the transfer popup: either separator, invalid or negative gives 0.
 double ParseTransferAmount(const QString& text);
 

@@ -12,23 +12,23 @@ const std::vector<ListField>& BBewFields() {
     static const std::vector<ListField> t = {
         {"ID", nullptr, false, false, nullptr},
         {"Bauteil_ID", "Bauteil", false, false, nullptr},
-        {"BauteilVariante_ID", "BauteilVariante", true, false, nullptr},
-        {"BauteilKiste_ID", "BauteilKiste", false, false, nullptr},
-        {"UserName", nullptr, true, false, nullptr},
-        {"ComputerName", nullptr, true, false, nullptr},
-        {"Grund", nullptr, false, false, nullptr},
-        {"Fracht", nullptr, true, false, nullptr},
-        {"PMMenge", "P/M Menge", true, false, nullptr},
-        {"Menge", nullptr, true, false, nullptr},
-        {"Datum", nullptr, true, false, nullptr},
+        {"BauteilVariante_ID", "Variante", true, false, nullptr},
+        {"BauteilKiste_ID", "Lagerplatz", false, false, nullptr},
+        {"Datum", "Datum", true, false, nullptr},
+        {"PMMenge", "+/- Menge", true, false, nullptr},
+        {"Menge", "Menge", true, false, nullptr},
+        {"Grund", "Grund", false, false, nullptr},
         {"Bestellen_ID", "Bestellung", true, false, nullptr},
         {"Projekt_ID", "Projekt", true, false, nullptr},
-        {"ProjektPos_ID", "ProjektPos", false, false, nullptr},
-        {"EPreis", nullptr, true, false, nullptr},
-        {"Auftrag", nullptr, true, false, nullptr},
-        {"AendDatum", nullptr, true, false, nullptr},
-        {"IDGUID", nullptr, true, false, nullptr},
-        {"IDGUIDT", nullptr, true, false, nullptr},
+        {"ProjektPos_ID", "Projektposition", false, false, nullptr},
+        {"EPreis", "Einzelpreis", true, false, nullptr},
+        {"Auftrag", "Auftrag", true, false, nullptr},
+        {"Fracht", "Fracht", true, false, nullptr},
+        {"UserName", "Benutzer", true, false, nullptr},
+        {"ComputerName", "Computer", true, false, nullptr},
+        {"AendDatum", "Geändert", false, false, nullptr},
+        {"IDGUID", nullptr, false, false, nullptr},
+        {"IDGUIDT", nullptr, false, false, nullptr},
         {"Geloescht", "Gelöscht", false, false, nullptr},
     };
     return t;
@@ -36,40 +36,96 @@ const std::vector<ListField>& BBewFields() {
 
 const std::vector<ListField>& BKisteFields() {
     static const std::vector<ListField> t = {
-        {"ID", nullptr, true, false, nullptr},
+        {"ID", nullptr, false, false, nullptr},
         {"Bauteil_ID", nullptr, false, true, nullptr},
         {"BauteilVariante_ID", nullptr, false, true, nullptr},
         {"Kiste_ID", "Kiste", true, false, nullptr},
         {"Foto_ID", nullptr, false, true, nullptr},
         {"Projekt_ID", "Projekt", false, false, nullptr},
-        {"Bezeichnung", nullptr, true, false, nullptr},
-        {"Status", nullptr, false, true, nullptr},
-        {"KStatus", "Kiste Status", true, true, nullptr},
-        {"Einzel", nullptr, true, false, nullptr},
-        {"Menge", nullptr, true, false, "0.####"},
-        {"MengeV", nullptr, true, false, "0.####"},
-        {"MengeMin", nullptr, true, false, "0.####"},
-        {"MengeRes", nullptr, false, false, nullptr},
-        {"ReserviertD", nullptr, false, false, nullptr},
-        {"Haltbar", nullptr, false, false, nullptr},
-        {"Lagernr", nullptr, true, false, nullptr},
-        {"LagerPosX", nullptr, true, false, nullptr},
-        {"LagerPosY", nullptr, true, false, nullptr},
-        {"LagerPosZ", nullptr, true, false, nullptr},
-        {"BWare", nullptr, true, false, nullptr},
-        {"Lagerort", nullptr, true, true, nullptr},
-        {"Bemerkung", nullptr, true, false, nullptr},
-        {"Handbuch", nullptr, false, false, nullptr},
-        {"Kennz", nullptr, false, false, nullptr},
-        {"Info", nullptr, true, false, nullptr},
-        {"Gewicht", nullptr, true, false, "0.####"},
-        {"Barcode", nullptr, false, false, nullptr},
+        {"Bezeichnung", "Bezeichnung", true, false, nullptr},
+        {"Status", "Status", false, true, nullptr},
+        {"KStatus", "Kistenstatus", true, true, nullptr},
+        {"Einzel", "Einzeln", true, false, nullptr},
+        {"Menge", "Menge", true, false, "0.####"},
+        {"MengeV", "Verbraucht", true, false, "0.####"},
+        {"MengeMin", "Mindestmenge", true, false, "0.####"},
+        {"MengeRes", "Reserviert", false, false, nullptr},
+        {"ReserviertD", "Reserviert am", false, false, nullptr},
+        {"Haltbar", "Haltbar bis", false, false, nullptr},
+        {"Lagernr", "Lager-Nr.", true, false, nullptr},
+        {"LagerPosX", "Pos. X", true, false, nullptr},
+        {"LagerPosY", "Pos. Y", true, false, nullptr},
+        {"LagerPosZ", "Pos. Z", true, false, nullptr},
+        {"BWare", "Zustand", true, false, nullptr},
+        {"Lagerort", "Lagerort", true, true, nullptr},
+        {"Bemerkung", "Bemerkung", true, false, nullptr},
+        {"Handbuch", "Handbuch", false, false, nullptr},
+        {"Kennz", "Kennzeichen", false, false, nullptr},
+        {"Info", "Info", true, false, nullptr},
+        {"Gewicht", "Gewicht", true, false, "0.####"},
+        {"Barcode", "Barcode", false, false, nullptr},
         {"Geloescht", "Gelöscht", false, true, nullptr},
-        {"AendDatum", nullptr, false, true, nullptr},
+        {"AendDatum", "Geändert", false, true, nullptr},
         {"IDGUID", nullptr, false, true, nullptr},
         {"IDGUIDT", nullptr, false, true, nullptr},
     };
     return t;
+}
+
+const std::vector<ListField>& BBestellFields() {
+    static const std::vector<ListField> t = {
+        {"Bezeichnung", "Bezeichnung", true, false, nullptr},
+        {"BauteilVariante_ID", "Variante", true, false, nullptr},
+        {"Menge", "Menge", true, false, "0.####"},
+        {"Status", "Status", true, false, nullptr},
+        {"SDatum", "Bestellt am", true, false, nullptr},
+        {"Termin1", "Termin", true, false, nullptr},
+        {"Projekt_ID", "Projekt", true, false, nullptr},
+        {"Lief1_Adr_ID", "Lieferant 1", true, false, nullptr},
+        {"Lief1_BestellNr", "Bestell-Nr. 1", true, false, nullptr},
+        {"Lief1_EPreis", "Einzelpreis 1", true, false, "0.00###"},
+        {"Lief2_Adr_ID", "Lieferant 2", true, false, nullptr},
+        {"Lief2_BestellNr", "Bestell-Nr. 2", true, false, nullptr},
+        {"Lief2_EPreis", "Einzelpreis 2", true, false, "0.00###"},
+        {"Auftrag", "Auftrag", true, false, nullptr},
+        {"Info", "Info", true, false, nullptr},
+        {"Bemerkung", "Bemerkung", true, false, nullptr},
+    };
+    return t;
+}
+
+const std::vector<ListField>& BProjektFields() {
+    static const std::vector<ListField> t = {
+        {"Projekt_ID", "Projekt", true, false, nullptr},
+        {"PVBezeichnung", "Version", true, false, nullptr},
+        {"PVVersion", "Version Nr.", true, false, nullptr},
+        {"Bezeichnung", "Bezeichnung", true, false, nullptr},
+        {"BauteilVariante_ID", "Variante", true, false, nullptr},
+        {"Menge", "Menge", true, false, "0.####"},
+        {"MengeOffen", "Menge offen", true, false, "0.####"},
+        {"Status", "Status", true, false, nullptr},
+        {"Wert", "Wert", true, false, nullptr},
+        {"Gehause", "Gehäuse", true, false, nullptr},
+        {"Symbol", "Symbol", true, false, nullptr},
+        {"EPreis", "Einzelpreis", true, false, "0.00###"},
+        {"GPreis", "Gesamtpreis", true, false, "0.00###"},
+        {"Info", "Info", true, false, nullptr},
+        {"Bemerkung", "Bemerkung", true, false, nullptr},
+    };
+    return t;
+}
+
+void ApplyShownFields(TDataSet& ds, const std::vector<ListField>& table) {
+    for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i)->SetVisible(false);
+    int at = 0;
+    for (const ListField& lf : table) {
+        TField* f = ds.FindField(QLatin1String(lf.column));
+        if (!f) continue;
+        f->SetIndex(at++);
+        f->SetDisplayLabel(QString::fromUtf8(lf.label));
+        f->SetVisible(lf.shown);
+        if (lf.format) f->SetDisplayFormat(QLatin1String(lf.format));
+    }
 }
 
 void ApplyListFields(TDataSet& ds, const std::vector<ListField>& table, QStringList& ordered) {

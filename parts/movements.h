@@ -25,6 +25,12 @@ struct ListField {
 const std::vector<ListField>& BBewFields();
 // qBKiste over bauteilkiste with the box's status and place, in this order.
 const std::vector<ListField>& BKisteFields();
+// The orders (qBBestell over bestellen) and project uses (qBProjekt over projektpos) of a
+// part as their sub-pages show them.
+const std::vector<ListField>& BBestellFields();
+const std::vector<ListField>& BProjektFields();
+// Only the table's columns are shown, in its order with its titles; every other column is hidden.
+void ApplyShownFields(TDataSet& ds, const std::vector<ListField>& table);
 // Labels, visibility, read-only flags and formats on every open; the order only when the
 // columns differ from the ones last ordered (ordered keeps them), so a column the user moved
 // keeps its place over a reopen.

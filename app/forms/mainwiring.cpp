@@ -42,6 +42,8 @@
 #include "database/upgrade.h"
 #include "database/version.h"
 #include "orders/articlelink.h"
+#include "orders/bestell.h"
+#include "projects/data/positionlist.h"
 #include "parts/bauteil.h"
 #include "parts/forms/pagebauteil.h"
 #include "parts/forms/partstools_form.h"
@@ -296,6 +298,8 @@ void TMainWiring::WireBauteilPage() {
             return code;
         };
         tools.ExpandLinkPath = [](const QString& path) { return ExpandLinkPath(path, false); };
+        tools.OrderStatusText = [](const QVariant& status) { return BestellStatusText(status); };
+        tools.PositionStatusText = [](const QVariant& status) { return PositionStatusText(status); };
         tools.FindQuery = [frm = frm_](QObject* sender) -> TDataSet* {
             TMainHandlers* h = TMainHandlers::Of(frm);
             return h ? h->FindQuery(sender) : nullptr;

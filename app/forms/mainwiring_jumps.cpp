@@ -17,6 +17,7 @@
 #include "foundation/uErrMessages.h"
 #include "orders/articlelink.h"
 #include "projects/data/forms/projektrecords_form.h"
+#include "parts/forms/pagebauteil.h"
 #include "projects/pages/forms/pageprojekt.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
@@ -231,6 +232,11 @@ void WireJumps(TfrmMain* frm) {
                 QObject::connect(button, &QAbstractButton::clicked, frm,
                                  [frm, handler, button] { CallHandler(frm, handler, button); });
     }
+    // the stock grid's related variants show through the window's jump
+    if (frm->PageBauteil)
+        frm->PageBauteil->GotoBauteil = [frm](qint64 part, qint64 variant, qint64 row) {
+            if (TJumps* jumps = MainJumps(frm)) jumps->GotoBauteil(part, variant, row);
+        };
     // the double clicks of the grids that show stock rows and part uses
     const std::pair<const char*, const char*> grids[] = {{"grdLagerPPos", "grdLagerKisteDblClick"},
                                                          {"grdLagerPGPos", "grdLagerKisteDblClick"},

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -169,8 +170,6 @@ void TPageBauteil::CreateComponents() {
     typEdit->SetDataSource(&L.dsBauteil);
     typEdit->SetDataField(QStringLiteral("tree_typ"));
     typEdit->SetControlReadOnly(true);
-    typEdit->setMaximumWidth(200);
-    bar->addWidget(typEdit);
     auto* filter = Make<TSpeedButton>(QStringLiteral("spFilterBauteil"), list);
     filter->setText(QStringLiteral("Y"));
     filter->setToolTip(QStringLiteral("Filter auf Bauteil"));
@@ -214,6 +213,7 @@ void TPageBauteil::CreateComponents() {
 
     BuildVariants();
     BuildLists();
+    BuildDetails();
     tools_ = new TPartsTools(this, L);
     tools_->Build();
 
@@ -650,11 +650,11 @@ void TPageBauteil::BuildLists() {
     QBoxLayout* kb = Bar(kiste);
     auto* kc = Make<QLineEdit>(QStringLiteral("edKisteCase"), kiste);
     kc->setReadOnly(true);
-    kb->addWidget(kc, 1);
     // panBKistePM with edKisteMani, btnKisteManiM and btnKisteManiP; a right click on "+"
     // offers the other rows as sources of a transfer (popKisteMani)
     kb->addWidget(ManiPanel(QStringLiteral("Kiste"), kiste));
     AddOrderButton(Owner(), "btnBestellBauteil8", kiste, kb);
+    kb->addStretch(1);
     Make<QMenu>(QStringLiteral("popKisteMani"), kiste);
     TDBGrid* stock = Grid(QStringLiteral("grdBKiste"), kiste, &L.dsBKiste);
     SetStockCellDrawing(*stock, [&L] { return std::optional<qint64>(L.VariID()); });
@@ -666,7 +666,7 @@ void TPageBauteil::BuildLists() {
     QBoxLayout* lb = Bar(lief);
     auto* lc = Make<QLineEdit>(QStringLiteral("edLagerCase"), lief);
     lc->setReadOnly(true);
-    lb->addWidget(lc, 1);
+    BuildOfferButtons(lief, lb);
     lb->addWidget(Make<QLabel>(QStringLiteral("lbBLiefSum"), lief));
     auto* web = Make<TSpeedButton>(QStringLiteral("spBLiefWeb"), lief);
     web->setText(QStringLiteral("Web"));
@@ -686,6 +686,7 @@ void TPageBauteil::BuildLists() {
     AddWebButton("spGotoLiefArtikelNrOnline", lief, lb, "Lieferant ArtNr", "Gehe zu Homepage Lieferant");
     AddPrintButton("spBPrint2", lief, lb);
     AddOrderButton(Owner(), "btnBestellBauteil3", lief, lb);
+    lb->addStretch(1);
     TDBGrid* offers = Grid(QStringLiteral("grdBLief"), lief, &L.dsBAdr);
     // the supplier's name column chooses the supplier through its in-grid combo
     offers->Model().SetEditableCalculated({QStringLiteral("Adr")});
@@ -716,6 +717,13 @@ void TPageBauteil::BuildLists() {
         b->addStretch(1);
         auto* g = Grid(QLatin1String(p.grid), s, p.ds);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // a reopened list starts at its first column
+        if (TDataSet* d = p.ds->DataSet())
+            d->AfterOpen = [g, prev = d->AfterOpen](TDataSet& set) {
+                if (prev) prev(set);
+                g->horizontalScrollBar()->setValue(0);
+                QTimer::singleShot(0, g, [g] { g->horizontalScrollBar()->setValue(0); });
+            };
         Column(s)->addWidget(g, 1);
     }
     // a variant chosen on a sub-page reopens its list when that is open
@@ -737,7 +745,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char*, const char*> buttons[] = {
-        {"spBKNew", "Neu"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}, {"spBKFach", "Fächer"}};
+        {"spBKNew", "Neu"}, {"spBKCopy", "Kopieren"}, {"spBKSave", "Speichern"}, {"spBKAbort", "Abbrechen"}, {"spBKDelete", "Löschen"}, {"spBKFach", "Fächer"}};
     for (const auto& [name, text] : buttons) {
         auto* b = Make<TSpeedButton>(QLatin1String(name), top);
         b->setText(QString::fromUtf8(text));
@@ -819,6 +827,7 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
         editor = c;
     };
     stock->setItemDelegate(delegate);
+    WireStockRowButtons(stock);
 }
 
 // The project of a stock row in the grid: a copy of the orders page's project combo, on the

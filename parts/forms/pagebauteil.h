@@ -13,6 +13,9 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
 class QWidget;
 
 namespace vorak {
@@ -27,6 +30,10 @@ class GridEditors;
 class TField;
 class TPartsTools;
 class PageChangeHost;
+class TDBEdit;
+class TDBMemo;
+class TPanel;
+class TSpeedButton;
 
 class TPageBauteil : public TMainPage, public PartsPageControls {
 public:
@@ -47,6 +54,8 @@ public:
     void SetProjektIdText(std::function<QString(const QVariant&)> fn);
     // The window's search timer (StartSuchTimer): the quick search asks for bit 8.
     std::function<void(int bits)> StartSuchTimer;
+    // The window's jump to a part, its variant and a stock row (0: none).
+    std::function<void(qint64 part, qint64 variant, qint64 stockRow)> GotoBauteil;
     // The window's shared services the sub-page switch uses (set when the window is built).
     PageChangeHost* PageChange = nullptr;
 
@@ -126,6 +135,23 @@ private:
     // their routine "<name>Click" by name, the homepage buttons are wired with the jumps.
     void AddWebButton(const char* name, QWidget* parent, QBoxLayout* bar, const char* text, const char* hint);
     void BuildLists();
+    // The detail panels of the part, variant, stock and offer sub-pages (pagebauteil_details.cpp).
+    void BuildDetails();
+    QLabel* DetailLabel(const char* name, const char* caption, QWidget* parent);
+    TDBEdit* DetailEdit(const char* name, TDataSource* ds, const char* field, QWidget* parent);
+    TDBMemo* DetailMemo(const char* name, TDataSource* ds, const char* field, QWidget* parent);
+    // An edit of a link with its choose ("...") and open (">", button + "Exec") buttons.
+    QBoxLayout* LinkRow(QWidget* edit, const char* button, QWidget* parent);
+    TSpeedButton* JumpButton(const char* name, const char* hint, QWidget* parent);
+    TPanel* WrapMaster(TTabSheet* sheet, const char* master, QWidget* detail, QWidget* body);
+    QHBoxLayout* DetailPanel(TPanel* panel, QFormLayout* form, const char* inner, const char* memoCaption, TDBMemo* memo);
+    // The record buttons of the offers (spBNew2 … spBDelete2) and of the stock rows follow
+    // their dataset's state.
+    void BuildOfferButtons(QWidget* sheet, QBoxLayout* bar);
+    void UpdateOfferButtons(bool closed);
+    void UpdateStockRowButtons();
+    void WireStockRowButtons(TDBGrid* stock);
+    void grdBKisteDblClick();
     void BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock);
     void BuildOfferGridEditors(TDBGrid* offers);
     // The in-grid project combo of the stock rows and its change (Projekt_ID; none: NULL).

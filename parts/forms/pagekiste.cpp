@@ -264,6 +264,10 @@ void TPageKiste::CreateComponents() {
         side->setEditTriggers(QAbstractItemView::NoEditTriggers);
         SetStockCellDrawing(*side, [this] { return std::optional<qint64>(ContentValue("BauteilVariante_ID")); });
         Column(others)->addWidget(side, 1);
+        // the pictures of the chosen stock place (the window's strip "BildKKiste")
+        auto* pictures = Make<TPanel>(QStringLiteral("panKKisteBild"), others);
+        pictures->setFixedHeight(90);
+        Column(others)->addWidget(pictures);
         parts->KisteID = [this] { return BoxID(); };
         parts->qLagerKKiste.Content = [this] {
             return SideGridContent{ContentValue("BauteilVariante_ID"), ContentValue("Bauteil_ID")};

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QLabel>
+#include <QGridLayout>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -226,6 +228,37 @@ void TPageTyp::BuildTree() {
     auto* right = new QWidget(split);
     auto* col = new QVBoxLayout(right);
     col->setContentsMargins(0, 0, 0, 0);
+    // the type's own fields and the defaults its new variants take
+    auto* typDetail = Make<TPanel>(QStringLiteral("panTypDetail"), right);
+    auto* typForm = new QGridLayout(typDetail);
+    typForm->setContentsMargins(0, 0, 0, 0);
+    typForm->setVerticalSpacing(2);
+    auto typEdit = [&](const char* name, const char* field, const char* caption, int row, int column) {
+        auto* e = Make<TDBEdit>(QLatin1String(name), typDetail);
+        e->SetDataSource(dsTyp_.get());
+        e->SetDataField(QLatin1String(field));
+        typForm->addWidget(new QLabel(QString::fromUtf8(caption), typDetail), row, column);
+        typForm->addWidget(e, row, column + 1);
+        return e;
+    };
+    typEdit("DBEdit31", "Bezeichnung", "Bezeichnung:", 0, 0);
+    typEdit("dbedTypBarFormat", "BarFormat", "Barcode-Format:", 0, 2);
+    auto* typLib = Make<TDBComboBox>(QStringLiteral("cboTypLib"), typDetail);
+    typLib->SetDataSource(dsTyp_.get());
+    typLib->SetDataField(QStringLiteral("VLibrary"));
+    typForm->addWidget(new QLabel(QStringLiteral("Library:"), typDetail), 1, 0);
+    typForm->addWidget(typLib, 1, 1);
+    typEdit("dbedTypVBezKurz", "VBezKurz", "Kurzbez.:", 1, 2);
+    typEdit("dbedTypVInfo", "VInfo", "Info:", 2, 0);
+    typForm->setColumnStretch(1, 1);
+    typForm->setColumnStretch(3, 1);
+    col->addWidget(typDetail);
+    auto* typMemo = Make<TDBMemo>(QStringLiteral("DBMemoTyp"), right);
+    typMemo->SetDataSource(dsTyp_.get());
+    typMemo->SetDataField(QStringLiteral("Bemerkung"));
+    typMemo->setMaximumHeight(70);
+    col->addWidget(new QLabel(QStringLiteral("Bemerkung:"), right));
+    col->addWidget(typMemo);
     auto* views = new QHBoxLayout;
     auto* nur = Make<QRadioButton>(QStringLiteral("rbTypAnsichtNur"), right);
     nur->setText(QStringLiteral("&Nur gewählter Typ"));
@@ -250,9 +283,14 @@ void TPageTyp::BuildTree() {
     spInfo->setEnabled(false);
     tecBar->addWidget(spInfo);
     tecBar->addStretch(1);
-    col->addLayout(tecBar);
-    panTypFTecData_ = Make<TPanel>(QStringLiteral("panTypFTecData"), right);
-    col->addWidget(panTypFTecData_);
+    // the technical-data rows of the list with their bar
+    auto* tecPanel = Make<TPanel>(QStringLiteral("panTypTecData"), right);
+    auto* tecCol = new QVBoxLayout(tecPanel);
+    tecCol->setContentsMargins(0, 0, 0, 0);
+    tecCol->addLayout(tecBar);
+    panTypFTecData_ = Make<TPanel>(QStringLiteral("panTypFTecData"), tecPanel);
+    tecCol->addWidget(panTypFTecData_);
+    col->addWidget(tecPanel);
     QObject::connect(spTec, &QAbstractButton::clicked, this, [this] { Guarded([this] { spTypFTecDataClick(); }); });
     QObject::connect(spInfo, &QAbstractButton::clicked, this,
                      [this, spInfo] { Guarded([this, spInfo] { CallHandler(Owner(), QStringLiteral("spInfoEtikett"), spInfo); }); });

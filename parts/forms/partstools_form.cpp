@@ -22,6 +22,8 @@
 #include "foundation/paths.h"
 #include "media/zbarthread.h"
 #include "parts/barcodetools.h"
+#include "parts/bkiste.h"
+#include "parts/partsrecords.h"
 #include "parts/bverwandt.h"
 #include "parts/forms/fBauteilErzeuge.h"
 #include "parts/forms/pagebauteil.h"
@@ -240,8 +242,11 @@ void TPartsTools::Build() {
         click(button(s, "spBKBarFormat", "Barcode", "Barcode"), "spBKBarFormatClick");
         click(button(s, "spBauteilKisteCalc", "Rechner", "Taschenrechner"), "spBauteilKisteCalcClick");
     }
-    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBestell")))
+    if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBestell"))) {
         click(button(s, "spGotoLager1", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager1Click");
+        // the order line on the orders page (the orders page wires it with the list's double click)
+        button(s, "spGotoBestell", "Bestellung", "Gehe zu Bestellung")->setEnabled(false);
+    }
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBProjekt"))) {
         click(button(s, "spGotoLager2", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante"), "spGotoLager2Click");
         // the position that uses the part: the jumps wire it with the list's double click
@@ -249,6 +254,7 @@ void TPartsTools::Build() {
     }
     // the movement's order and project: the jumps wire these buttons
     if (TTabSheet* s = page_->Sheet(QStringLiteral("tabBBeweg"))) {
+        button(s, "spGotoLager4", "Gehäuse/Variante", "Gehe zu Gehäuse/Variante")->setEnabled(false);
         button(s, "spGotoBestell2", "Bestellung", "Gehe zu Bestellung")->setEnabled(false);
         button(s, "spGotoProjekt2", "Projekt", "Gehe zu Projekt")->setEnabled(false);
     }
@@ -292,8 +298,14 @@ void TPartsTools::Build() {
     };
     L.qBKisteQ.AfterOpen = [this, prev = L.qBKisteQ.AfterOpen](TDataSet& ds) {
         ApplyListFields(ds, BKisteFields(), bkisteOrdered_);
+        BindStockFields(ds);
         if (prev) prev(ds);
     };
+    for (auto [q, orders] : {std::pair<TZQuery*, bool>{&L.qBBestell, true}, {&L.qBProjekt, false}})
+        q->AfterOpen = [this, orders = orders, prev = q->AfterOpen](TDataSet& ds) {
+            if (prev) prev(ds);
+            BindUseFields(ds, orders);
+        };
 
     auto reg = [frm](const char* name, std::function<void(QObject*)> fn) {
         RegisterHandler(frm, QLatin1String(name),
@@ -319,6 +331,57 @@ void TPartsTools::Build() {
     reg("spGotoLager1Click", [this](QObject* s) { spGotoLagerClick(s, false); });
     reg("spGotoLager2Click", [this](QObject* s) { spGotoLagerClick(s, true); });
     reg("spBVerwandtClick", [this](QObject*) { spBVerwandtClick(); });
+}
+
+void TPartsTools::BindUseFields(TDataSet& ds, bool orders) {
+    ApplyShownFields(ds, orders ? BBestellFields() : BProjektFields());
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.BindFieldText(ds, QStringLiteral("BauteilVariante_ID"), FieldText::BauteilVariante_ID);
+    for (const char* n : {"Lief1_Adr_ID", "Lief2_Adr_ID"})
+        if (TField* f = ds.FindField(QLatin1String(n)))
+            f->OnGetText = [&fd](TField& fld, QString& text, bool display) { fd.qAdr_IDGetText(fld, text, display); };
+    if (TField* f = ds.FindField(QStringLiteral("Status"))) {
+        const auto& status = orders ? OrderStatusText : PositionStatusText;
+        if (status) f->OnGetText = [status](TField& fld, QString& text, bool) { text = status(fld.AsVariant()); };
+    }
+    if (TField* p = ds.FindField(QStringLiteral("Projekt_ID")))
+        p->OnGetText = [this, &ds](TField& fld, QString& text, bool) {
+            if (fld.IsNull()) return;
+            if (page_->Logic().ProjektIdText) {
+                text = page_->Logic().ProjektIdText(fld.AsVariant());
+                return;
+            }
+            auto* q = dynamic_cast<TZQuery*>(&ds);
+            text = q && q->Connection() ? ProjektName(*q->Connection(), fld.AsLargeInt()) : QString();
+        };
+}
+
+// The box by its name (the box combo's item), the box's status, the flag as Ja/Nein and the grade.
+void TPartsTools::BindStockFields(TDataSet& ds) {
+    FieldDisplay& fd = MainFieldDisplay();
+    if (TField* f = ds.FindField(QStringLiteral("Kiste_ID")))
+        f->OnGetText = [this](TField& fld, QString& text, bool) {
+            QList<QPair<QString, int>> items;
+            if (auto* c = FindComponentAs<QComboBox>(Owner(), QStringLiteral("cboKiste")))
+                for (int i = 0; i < c->count(); ++i) items.append({c->itemText(i), c->itemData(i).toInt()});
+            text = qBKisteKiste_IDGetText(fld.AsVariant(), items);
+            if (text.isEmpty() && !fld.IsNull() && fld.AsLargeInt() > 0) {
+                std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&page_->Logic().Conn()));
+                q->SQL().SetText(QStringLiteral("SELECT Bezeichnung FROM kiste WHERE ID=") + QString::number(fld.AsLargeInt()));
+                q->Open();
+                if (!q->IsEmpty()) text = q->Fields(0)->AsString();
+            }
+        };
+    if (TField* f = ds.FindField(QStringLiteral("KStatus")))
+        f->OnGetText = [&ds](TField& fld, QString& text, bool) {
+            const TField* k = ds.FindField(QStringLiteral("Kiste_ID"));
+            text = qKisteStatusGetText(fld.AsVariant(), k != nullptr, k ? k->AsVariant() : QVariant());
+        };
+    if (TField* f = ds.FindField(QStringLiteral("Status")))
+        f->OnGetText = [](TField& fld, QString& text, bool) { text = qBKisteStatusGetText(fld.AsVariant()); };
+    fd.BindFieldText(ds, QStringLiteral("Einzel"), FieldText::JaNeinDisplay);
+    if (TField* f = ds.FindField(QStringLiteral("BWare")))
+        f->OnGetText = [](TField& fld, QString& text, bool) { text = BWareGridItems().value(BWareItemIndex(fld.AsVariant())); };
 }
 
 void TPartsTools::BindMovementFields(TDataSet& ds) {

@@ -30,6 +30,9 @@ public:
 
     // The next barcode of a variant or stock row (TfrmMain.GenerateBarcode, set by the window).
     std::function<QString(qint64 variantId, qint64 stockRowId)> GenerateBarcode;
+    // The texts of an order line's and a project position's status (the orders and projects
+    // subsystems' rules, set by the window).
+    std::function<QString(const QVariant&)> OrderStatusText, PositionStatusText;
     // The directory macros of a path (the window's ExpandLinkPath, link flag off).
     std::function<QString(const QString&)> ExpandLinkPath;
     // The page dataset of a control (the window's FindQuery).
@@ -69,6 +72,9 @@ private:
     void OrderPopBExp();
     void ApplyListChoice(const struct PartListChoice& c);
     void BindMovementFields(TDataSet& ds);
+    // The orders', project uses' and stock rows' columns with their titles and name texts.
+    void BindUseFields(TDataSet& ds, bool orders);
+    void BindStockFields(TDataSet& ds);
     TPageBauteil* page_;
     TPartsPage& L;
     QStringList bbewOrdered_, bkisteOrdered_;

@@ -209,6 +209,8 @@ private:
     // A sub-page's row of detail controls in its named detail panel, put at index of the
     // sheet's column; nullptr when the sheet has no column layout.
     QHBoxLayout* DetailRow(QWidget* sheet, const char* panel, int index);
+    // A place the page left for a combo in its detail panel (a layout of that name), or nullptr.
+    QBoxLayout* Slot(const char* name) const;
     // The combo of the page takes over the choice of a copy (an in-grid editor) and gives
     // the chosen item's object.
     qint64 TakeOverChoice(const char* name, QObject* sender, QString* text);
@@ -219,6 +221,10 @@ private:
     qint64 stripRow_ = -1;   // the stock row whose pictures the strip shows
     bool inChange_ = false;
 };
+
+QBoxLayout* TStoragePanel::Slot(const char* name) const {
+    return frm_ ? frm_->findChild<QBoxLayout*>(QLatin1String(name)) : nullptr;
+}
 
 QHBoxLayout* TStoragePanel::DetailRow(QWidget* sheet, const char* panel, int index) {
     auto* column = sheet ? qobject_cast<QBoxLayout*>(sheet->layout()) : nullptr;
@@ -265,7 +271,9 @@ void TStoragePanel::build() {
         c->setMinimumWidth(160);
         connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
-        if (QWidget* sheet = find<QWidget>("tabBBauteil"); QHBoxLayout* row = DetailRow(sheet, "panBauteilDet", 1)) {
+        if (QBoxLayout* slot = Slot("slotBauteilLib")) {
+            slot->addWidget(c);
+        } else if (QWidget* sheet = find<QWidget>("tabBBauteil"); QHBoxLayout* row = DetailRow(sheet, "panBauteilDet", 1)) {
             row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
             row->addWidget(c);
             row->addStretch(1);
@@ -290,12 +298,24 @@ void TStoragePanel::build() {
             if (QLatin1String(name) != QLatin1String("cboCase"))
                 c->installEventFilter(new TDropDownHook(this, [this, c] { Guarded([&] { RefillAddressCombo(c); }); }));
         }
-    if (QWidget* sheet = find<QWidget>("tabBLief"); QHBoxLayout* row = DetailRow(sheet, "Panel8", 1)) {
+    if (QBoxLayout* slot = Slot("slotBLiefAdr")) {
+        if (auto* c = find<QComboBox>("cboAdr")) slot->insertWidget(0, c);
+    } else if (QWidget* sheet = find<QWidget>("tabBLief"); QHBoxLayout* row = DetailRow(sheet, "Panel8", 1)) {
         row->addWidget(new QLabel(QStringLiteral("Lieferant:"), sheet));
         if (auto* c = find<QComboBox>("cboAdr")) row->addWidget(c);
         row->addStretch(1);
     }
-    if (QWidget* sheet = find<QWidget>("tabBGehause"); QHBoxLayout* row = DetailRow(sheet, "panBLDet", 1)) {
+    if (QBoxLayout* cs = Slot("slotBVariCase"); cs && Slot("slotBVariHersteller") && Slot("slotBVariLib")) {
+        if (auto* c = find<QComboBox>("cboCase")) cs->insertWidget(0, c);
+        if (auto* c = find<QComboBox>("cboAdrLG")) Slot("slotBVariHersteller")->insertWidget(0, c);
+        QBoxLayout* ls = Slot("slotBVariLib");
+        if (lib) ls->addWidget(lib);
+        ls->addWidget(new QLabel(QStringLiteral("Symbol:")));
+        ls->addWidget(ref);
+        ls->addWidget(new QLabel(QStringLiteral("Pinout:")));
+        ls->addWidget(pinout);
+        ls->addStretch(1);
+    } else if (QWidget* sheet = find<QWidget>("tabBGehause"); QHBoxLayout* row = DetailRow(sheet, "panBLDet", 1)) {
         row->addWidget(new QLabel(QString::fromUtf8("Gehäuse:"), sheet));
         if (auto* c = find<QComboBox>("cboCase")) row->addWidget(c);
         row->addWidget(new QLabel(QStringLiteral("Hersteller:"), sheet));
@@ -348,7 +368,22 @@ void TStoragePanel::build() {
                     WriteField(L.qBKisteQ, QStringLiteral("BWare"), want);
             });
         });
-    if (QWidget* sheet = find<QWidget>("tabBKiste"); QHBoxLayout* row = DetailRow(sheet, "Panel68", 2)) {
+    if (Slot("slotBKKiste") && Slot("slotBKLagerNr") && Slot("slotBKHaltbar") && Slot("slotBKZustand")) {
+        if (kiste) Slot("slotBKKiste")->insertWidget(0, kiste);
+        if (lagerNr) Slot("slotBKLagerNr")->insertWidget(0, lagerNr);
+        QBoxLayout* h = Slot("slotBKHaltbar");
+        h->insertWidget(0, haltbar);
+        auto* restBox = new QHBoxLayout;
+        restBox->setSpacing(5);  // lbMHDRest 5 px right of the caption's end
+        restBox->addWidget(restCaption);
+        restBox->addWidget(rest);
+        h->addLayout(restBox);
+        h->addStretch(1);
+        QBoxLayout* z = Slot("slotBKZustand");
+        if (bware) z->addWidget(bware);
+        if (QWidget* v = find<QWidget>("spBKVerwandt")) z->addWidget(v);
+        z->addStretch(1);
+    } else if (QWidget* sheet = find<QWidget>("tabBKiste"); QHBoxLayout* row = DetailRow(sheet, "Panel68", 2)) {
         auto add = [&](const QString& caption, QWidget* w) {
             if (!w) return;
             if (!caption.isEmpty()) row->addWidget(new QLabel(caption, sheet));

@@ -71,11 +71,18 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSortIndicatorShown(false);
     setSortingEnabled(false);
     connect(&model_, &TDBGridModel::updateDataRequested, this, [this] { CommitOpenEditor(); });
-    connect(&model_, &TDBGridModel::centreRowRequested, this, [this](int row) {
-        if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtCenter);
+    // a row is brought into view in the column the user is in, else in the first column shown
+    // (the columns may have been moved, so that is not always the model's first)
+    auto rowIndex = [this](int row) {
+        int column = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (column < 0) column = horizontalHeader()->logicalIndex(0);
+        return model_.index(row, column < 0 ? 0 : column);
+    };
+    connect(&model_, &TDBGridModel::centreRowRequested, this, [this, rowIndex](int row) {
+        if (row >= 0 && row < model_.rowCount()) scrollTo(rowIndex(row), QAbstractItemView::PositionAtCenter);
     });
-    connect(&model_, &TDBGridModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::EnsureVisible);
+    connect(&model_, &TDBGridModel::currentRowChanged, this, [this, rowIndex](int row) {
+        if (row >= 0 && row < model_.rowCount()) scrollTo(rowIndex(row), QAbstractItemView::EnsureVisible);
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
     connect(&model_, &QAbstractItemModel::columnsInserted, this, [this] { ApplyColumnWidths(); });
