@@ -77,8 +77,11 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     if (!f || !ds) return {};
     try {
         switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: return ds->RowDisplayText(row, f);
+            case Qt::DisplayRole: return ds->RowDisplayText(row, f);
+            // an editor starts with the field's text, never with what the cell shows (a memo's
+            // one cut line, a formatted number): storing that back would change the value
+            case Qt::EditRole: return ds->RowText(row, f);
+            case Qt::UserRole: return ds->RowValue(row, f);  // the stored value
             case Qt::TextAlignmentRole: {
                 const TFieldAlignment a = f->Alignment();
                 const Qt::Alignment h = a == TFieldAlignment::Right ? Qt::AlignRight

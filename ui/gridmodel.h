@@ -1,6 +1,7 @@
 #pragma once
 // Table model over a data source for QTableView: visible fields in Index order, headers
-// from DisplayLabel, text through OnGetText, edits through OnSetText (AutoEdit enters
+// from DisplayLabel, the shown text through OnGetText (display text), an editor's text
+// through OnGetText asked for the edit text (Qt::UserRole: the stored value), edits through OnSetText (AutoEdit enters
 // Edit; moving to another row posts). The current record follows the selection model and
 // the other way round. A dataset reading on demand gives the rows read so far; the view
 // fetches more as it scrolls to the end.
