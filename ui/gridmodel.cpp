@@ -158,12 +158,16 @@ void TDBGridModel::OnSelectionCurrentChanged(const QModelIndex& current) {
     if (syncing_ || !current.isValid()) return;
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     if (!ds || !ds->Active() || current.row() == ds->CurrentRow()) return;
+    // the view moved its cursor: it makes the selection itself (a Ctrl or Shift click adds to
+    // it); the view is moved back only when the record did not follow
+    followingView_ = true;
     RunReported(this, [&] { ds->GotoRow(current.row()); });
-    SyncSelection();
+    followingView_ = false;
+    if (!sel_ || ds->CurrentRow() != sel_->currentIndex().row()) SyncSelection();
 }
 
 void TDBGridModel::SyncSelection() {
-    if (!sel_) return;
+    if (!sel_ || followingView_) return;
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     const int row = ds && ds->Active() ? ds->CurrentRow() : -1;
     syncing_ = true;

@@ -70,6 +70,7 @@ private:
     bool readOnly_ = false;
     QStringList editableCalculated_;
     bool syncing_ = false;
+    bool followingView_ = false;  // the record follows the view's cursor
     int changing_ = 0;  // changes being announced (no fetch from their handlers)
     QPointer<QItemSelectionModel> sel_;
 };

@@ -553,19 +553,15 @@ void TfrmMain::AdaptComponents() {
         if (auto* u = dynamic_cast<TZUpdateSQL*>(o)) RewriteUpdateStatements(u->Statements, DataBaseTypeIndex);
         if (auto* e = qobject_cast<TDBEdit*>(o))
             if (TField* f = e->Field()) {
-                // a date edit: a double click on an empty date stores today
-                if (IsDateEditField(*f)) InstallDateDoubleClick(e);
                 const bool isFloat = f->DataType() == TFieldKind::Float;
                 const bool isInt64 = f->DataType() == TFieldKind::Largeint;
-                // the shared number input: prices and quantities take either decimal mark,
-                // pasted numbers converted, Enter evaluates; storage positions round to whole
-                if (isFloat) InstallNumberKeys(e, NumberEdit::Float);
-                else if (IsPositionField(*f)) InstallNumberKeys(e, NumberEdit::Integer);
                 if (!isFloat && !isInt64) continue;
                 e->setProperty("ExtraValidChars", ExtraValidChars(isFloat, isInt64, sep));
                 InstallFieldKeys(e, isFloat ? FieldChars::Float : FieldChars::Largeint);
             }
     }
+    // date double click and number inputs; the wiring runs it again for the edits made after
+    InstallDataEditInputs(this);
 }
 
 void TfrmMain::SetThanksText() {

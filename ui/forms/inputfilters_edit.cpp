@@ -9,6 +9,7 @@
 
 #include "database/dataset.h"
 #include "foundation/guardedrun.h"
+#include "ui/components.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/inputfilters.h"
 #include "ui/pagebuttons_new.h"
@@ -216,6 +217,20 @@ bool IsPositionField(const TField& field) {
 
 void InstallDateDoubleClick(QLineEdit* edit) {
     if (edit) edit->installEventFilter(new DateDoubleClickFilter(edit));
+}
+
+void InstallDataEditInputs(QObject* form) {
+    for (QObject* o : OwnedComponents(form)) {
+        auto* e = qobject_cast<TDBEdit*>(o);
+        TField* f = e ? e->Field() : nullptr;
+        if (!f || e->property("sharedInputs").toBool()) continue;
+        e->setProperty("sharedInputs", true);
+        if (IsDateEditField(*f)) InstallDateDoubleClick(e);
+        // prices and quantities take either decimal mark, pasted numbers converted, Enter
+        // evaluates; storage positions round to whole numbers
+        if (f->DataType() == TFieldKind::Float) InstallNumberKeys(e, NumberEdit::Float);
+        else if (IsPositionField(*f)) InstallNumberKeys(e, NumberEdit::Integer);
+    }
 }
 
 }  // namespace vorak

@@ -1,6 +1,7 @@
 // The in-grid editors of the parts and boxes pages in the window the program shows: which
 // editor a column's cell opens, whether it can be typed into, and what an edit stores; a cell
-// editor starts with the field's stored text, never with what the cell shows.
+// editor starts with the field's stored text, never with what the cell shows. Beside them the
+// shared inputs of the pages' edits: number keys and the double click on a date.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -12,10 +13,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "foundation/clock.h"
 #include "foundation/numberformat.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/fMemoEdit.h"
+#include "ui/forms/inputfilters_edit.h"
 #include "ui/forms/memolinks.h"
 #include "ui/gridmodel.h"
 
@@ -269,6 +272,61 @@ TEST_F(GridEditorsWindow, FormattedColumnsEditTheStoredValue) {
         EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT %1 FROM bauteiladr WHERE ID=200").arg(QLatin1String(c.field))).toDouble(),
                          c.stored);
     }
+}
+
+// The boxes page's correction edit and a box's position edit take numbers as the shared input
+// does (either decimal mark, Enter evaluates, a position rounds to the even neighbour); a
+// double click on the stock row's empty expiry date stores today, on a filled one nothing.
+TEST_F(GridEditorsWindow, NumberEditsAndTheDateDoubleClick) {
+    const QChar sep = LocaleDecimalSeparator();
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    showTab("pgMain", "tabKiste");
+    TDataSet* boxes = dataset("qKiste");
+    ASSERT_TRUE(boxes);
+    if (boxes->Active()) boxes->Refresh();
+    else wiring_->OpenDataset(QStringLiteral("qKiste"));
+    ASSERT_TRUE(boxes->Locate(QStringLiteral("ID"), 4));
+    struct Case {
+        const char* edit;
+        QString typed;
+        bool enter;
+        QString shown;
+    } const cases[] = {
+        {"edKKorr", QStringLiteral("1") + other + QStringLiteral("5"), false, QStringLiteral("1") + sep + QStringLiteral("5")},
+        {"edKKorr", QStringLiteral("1") + sep + QStringLiteral("5") + sep, false, QStringLiteral("1") + sep + QStringLiteral("5")},
+        {"edKKorr", QStringLiteral("2a*3"), true, QStringLiteral("6")},
+        {"DBEdit18", QStringLiteral("15/2"), true, QStringLiteral("8")},
+        {"DBEdit18", QStringLiteral("5/2"), true, QStringLiteral("2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed.toStdString());
+        auto* e = control<QLineEdit>(c.edit);
+        ASSERT_TRUE(e);
+        e->setEnabled(true);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, c.typed);
+        if (c.enter) QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(e->text(), c.shown);
+    }
+    click("spKSave");
+    EXPECT_EQ(value(QStringLiteral("SELECT PosX FROM kiste WHERE ID=4")).toInt(), 2);
+
+    ASSERT_NO_FATAL_FAILURE(onPart(1, "tabBKiste"));
+    TDataSet* stock = dataset("qBKiste");
+    ASSERT_TRUE(stock->Locate(QStringLiteral("ID"), 100));
+    auto* haltbar = control<QLineEdit>("dbedHaltbar");
+    ASSERT_TRUE(haltbar);
+    QTest::mouseDClick(haltbar, Qt::LeftButton);
+    click("spBKSave");
+    const QString today = Clock::instance().today().toString(Qt::ISODate);
+    EXPECT_TRUE(value(QStringLiteral("SELECT Haltbar FROM bauteilkiste WHERE ID=100")).toString().startsWith(today));
+    exec("UPDATE bauteilkiste SET Haltbar='2020-01-02' WHERE ID=100");
+    stock->Refresh();
+    ASSERT_TRUE(stock->Locate(QStringLiteral("ID"), 100));
+    QTest::mouseDClick(haltbar, Qt::LeftButton);
+    EXPECT_EQ(stock->State(), TDataSetState::Browse) << "a filled date stays";
 }
 
 }  // namespace
