@@ -331,6 +331,13 @@ QString TDataSet::RowDisplayText(int row, TField* f) {
     return f->DisplayText();
 }
 
+QString TDataSet::RowText(int row, TField* f) {
+    if (row < 0 || row >= int(view_.size())) return {};
+    if (row == cur_) return f->Text();
+    CtxGuard g(ctxRow_, view_[row]);
+    return f->Text();
+}
+
 void TDataSet::BuildView() {
     view_.clear();
     const int n = store_->RowCount();

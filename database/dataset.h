@@ -336,6 +336,9 @@ public:
     // Row access for grids: value of a field in view row (0-based) without moving.
     QVariant RowValue(int row, const TField* field) const;
     QString RowDisplayText(int row, TField* field);
+    // The text a control edits (the field's text handler asked for the edit text, not the
+    // display text): what a grid cell's editor starts with.
+    QString RowText(int row, TField* field);
     int CurrentRow() const { return cur_; }  // view index, -1 none
     int ViewRowCount() const { return int(view_.size()); }  // rows a grid shows (with a new row; read so far)
     bool IsNewRow(int row) const;            // the unposted row of Insert

@@ -77,8 +77,11 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     if (!f || !ds) return {};
     try {
         switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole: return ds->RowDisplayText(row, f);
+            case Qt::DisplayRole: return ds->RowDisplayText(row, f);
+            // an editor starts with the field's text, never with what the cell shows (a memo's
+            // one cut line, a formatted number): storing that back would change the value
+            case Qt::EditRole: return ds->RowText(row, f);
+            case Qt::UserRole: return ds->RowValue(row, f);  // the stored value
             case Qt::TextAlignmentRole: {
                 const TFieldAlignment a = f->Alignment();
                 const Qt::Alignment h = a == TFieldAlignment::Right ? Qt::AlignRight
@@ -155,12 +158,16 @@ void TDBGridModel::OnSelectionCurrentChanged(const QModelIndex& current) {
     if (syncing_ || !current.isValid()) return;
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     if (!ds || !ds->Active() || current.row() == ds->CurrentRow()) return;
+    // the view moved its cursor: it makes the selection itself (a Ctrl or Shift click adds to
+    // it); the view is moved back only when the record did not follow
+    followingView_ = true;
     RunReported(this, [&] { ds->GotoRow(current.row()); });
-    SyncSelection();
+    followingView_ = false;
+    if (!sel_ || ds->CurrentRow() != sel_->currentIndex().row()) SyncSelection();
 }
 
 void TDBGridModel::SyncSelection() {
-    if (!sel_) return;
+    if (!sel_ || followingView_) return;
     TDataSet* ds = source_ ? source_->DataSet() : nullptr;
     const int row = ds && ds->Active() ? ds->CurrentRow() : -1;
     syncing_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Table model over a data source for QTableView: visible fields in Index order, headers
-// from DisplayLabel, text through OnGetText, edits through OnSetText (AutoEdit enters
+// from DisplayLabel, the shown text through OnGetText (display text), an editor's text
+// through OnGetText asked for the edit text (Qt::UserRole: the stored value), edits through OnSetText (AutoEdit enters
 // Edit; moving to another row posts). The current record follows the selection model and
 // the other way round. A dataset reading on demand gives the rows read so far; the view
 // fetches more as it scrolls to the end.
@@ -69,6 +70,7 @@ private:
     bool readOnly_ = false;
     QStringList editableCalculated_;
     bool syncing_ = false;
+    bool followingView_ = false;  // the record follows the view's cursor
     int changing_ = 0;  // changes being announced (no fetch from their handlers)
     QPointer<QItemSelectionModel> sel_;
 };

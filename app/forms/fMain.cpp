@@ -560,6 +560,8 @@ void TfrmMain::AdaptComponents() {
                 InstallFieldKeys(e, isFloat ? FieldChars::Float : FieldChars::Largeint);
             }
     }
+    // date double click and number inputs; the wiring runs it again for the edits made after
+    InstallDataEditInputs(this);
 }
 
 void TfrmMain::SetThanksText() {

@@ -26,6 +26,7 @@
 #include "app/forms/mainwiring_extras.h"
 #include "projects/pages/forms/entrymove_form.h"
 #include "app/forms/mainwiring_jumps.h"
+#include "ui/forms/inputfilters_edit.h"
 #include "ui/forms/gridreplace.h"
 #include "app/jumps.h"
 #include "projects/data/forms/stockcheck_form.h"
@@ -271,6 +272,8 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     });
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { Shutdown(); });
+    // the date and number inputs on the data edits the wiring made after the window's creation
+    if (frm_) InstallDataEditInputs(frm_);
     return frm_;
 }
 

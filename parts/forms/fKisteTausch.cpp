@@ -265,9 +265,9 @@ void TfrmKisteTausch::DoSetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     for (QWidget* w : {static_cast<QWidget*>(tvKiste), static_cast<QWidget*>(grdInhalt), static_cast<QWidget*>(grdBauteil)})
         w->setProperty("DragMode", readOnly ? QStringLiteral("dmManual") : QStringLiteral("dmAutomatic"));
-    if (readOnly)
-        for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
-            b->setEnabled(false);
+    // editable again: the five actions are offered again (btnFachMove keeps its state)
+    for (QPushButton* b : {btnBauteilKisteEntf, btnBauteilFachEntf, btnBauteilInFach, btnFachAdd, btnFachRen})
+        b->setEnabled(!readOnly);
 }
 
 void TfrmKisteTausch::tvKisteChange() {

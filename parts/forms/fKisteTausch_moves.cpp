@@ -499,10 +499,10 @@ bool TfrmKisteTausch::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (pressArea_ != area || !(e->buttons() & Qt::LeftButton) ||
-                (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance() ||
-                !DragStarts(view, e->modifiers()))
-                break;
+            if (pressArea_ != area || !(e->buttons() & Qt::LeftButton) || !DragStarts(view, e->modifiers())) break;
+            // a drag is starting: the view must not turn the move into a new selection, so that
+            // every selected row goes with it
+            if ((e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return true;
             pressArea_ = KisteTauschArea::None;
             auto* drag = new QDrag(view);
             auto* data = new QMimeData;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <exception>
+#include <memory>
 
 #include "database/connection.h"
 #include "database/queryfactory.h"
@@ -24,6 +25,7 @@
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/partstools_form.h"
 #include "parts/forms/statusbuttons.h"
+#include "parts/forms/partgrideditors.h"
 #include "parts/forms/varianteditors.h"
 #include "parts/forms/webshopopener.h"
 #include "parts/forms/typtreeview.h"
@@ -189,6 +191,7 @@ void TPageBauteil::CreateComponents() {
     split->addWidget(types);
     TDBGrid* parts = Grid(QStringLiteral("grdBauteil"), split, &L.dsBauteil);
     SetBauteilCellDrawing(*parts);
+    InstallPartListEditors(Owner(), parts, L.qBauteil, [this] { return ReadOnlyMode(); });
     split->addWidget(parts);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
@@ -770,11 +773,27 @@ void TPageBauteil::BuildStockRowButtons(TTabSheet* kiste, TDBGrid* stock) {
     RegisterHandler(Owner(), QStringLiteral("cboBKisteProjektChange"),
                     [this](QObject* s) { Guarded([&] { cboBKisteProjektChange(s); }); });
     auto* editors = new GridEditors(this);
-    auto* delegate = new GridEditorDelegate(editors, stock);
-    delegate->OnSelectEditor = [this, editors, stock, &L](QAbstractItemView*, TField* field, QWidget*& editor) {
+    // the cells keep the stock colours
+    auto* delegate = new CellPaintingEditorDelegate(editors, stock, stock->itemDelegate());
+    auto bwareHolder = std::make_shared<QComboBox*>(nullptr);
+    delegate->OnSelectEditor = [this, editors, stock, bwareHolder, &L](QAbstractItemView* grid, TField* field,
+                                                                       QWidget*& editor) {
         editor = nullptr;
         if (ReadOnlyMode() || !field) return;
+        // keys and the remark: read-only
+        if (editors->grdSelectEditor(grid, field, editor)) return;
         const QString n = field->FieldName();
+        const auto appendRow = [this, stock](TDataSet& ds) {
+            if (!CallHandler(Owner(), QStringLiteral("spNewClick"), stock)) ds.Append();
+        };
+        if (n.compare(QLatin1String("BWare"), Qt::CaseInsensitive) == 0) {
+            editor = StockGradeEditor(editors, *bwareHolder, field, appendRow);
+            return;
+        }
+        if (n.compare(QLatin1String("LagerNr"), Qt::CaseInsensitive) == 0) {
+            editor = StockCompartmentEditor(editors, FindAs<QComboBox>(QStringLiteral("cboLagerNr")), field);
+            return;
+        }
         if (n.compare(QLatin1String("Einzel"), Qt::CaseInsensitive) == 0) {
             editors->SelectEditorJaNein(
                 [this, stock, &L](QObject* sender) {

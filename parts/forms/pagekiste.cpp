@@ -30,6 +30,8 @@
 #include "ui/datasource.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/components.h"
+#include "ui/forms/grideditors.h"
+#include "ui/forms/inputfilters_edit.h"
 #include "ui/forms/dbcontrols.h"
 #include "ui/forms/dbgrid.h"
 #include "ui/forms/focustimer.h"
@@ -216,6 +218,18 @@ void TPageKiste::CreateComponents() {
     memo->SetDataField(QStringLiteral("Bemerkung"));
     memo->setMaximumHeight(80);
     form->addRow(new QLabel(QStringLiteral("Bemerkung"), detail), memo);
+    // grdBeschreibungSelectEditor: the storage place through a copy of cboKisteLagerort, keys
+    // and the remark read-only
+    {
+        auto* editors = new GridEditors(grid);
+        editors->cboKisteLagerort = lagerort;
+        auto* delegate = new CellPaintingEditorDelegate(editors, grid, grid->itemDelegate());
+        delegate->OnSelectEditor = [editors](QAbstractItemView* g, TField* field, QWidget*& editor) {
+            editors->ReadOnlyMode = TMainHost::instance() && TMainHost::instance()->ReadOnlyMode();
+            editors->grdBeschreibungSelectEditor(g, field, editor);
+        };
+        grid->setItemDelegate(delegate);
+    }
     upper->addWidget(grid);
     upper->addWidget(detail);
     upper->setStretchFactor(0, 3);
@@ -238,6 +252,8 @@ void TPageKiste::CreateComponents() {
     kl->addWidget(Make<QLabel>(QStringLiteral("lbKKorr"), korr));
     FindAs<QLabel>(QStringLiteral("lbKKorr"))->setText(QStringLiteral("Korrektur: Neue Menge:"));
     auto* amount = Make<QLineEdit>(QStringLiteral("edKKorr"), korr);
+    // the new quantity: either decimal mark, pasted numbers converted, Enter evaluates
+    InstallNumberKeys(amount, NumberEdit::Float);
     amount->setMaximumWidth(90);
     kl->addWidget(amount);
     button("spKKorr", "Korrektur", "Menge korrigieren", korr, kl);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -244,6 +245,14 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 QDate TDBGrid::PaintDate() const { return paintDate_.isValid() ? paintDate_ : Clock::instance().today(); }
 
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const EditTrigger before = openingTrigger_;
+    openingTrigger_ = trigger;
+    const bool opened = QTableView::edit(index, trigger, event);
+    openingTrigger_ = before;
+    return opened;
+}
+
 void TDBGrid::paintEvent(QPaintEvent* event) {
     paintDate_ = Clock::instance().today();
     QTableView::paintEvent(event);
@@ -411,6 +420,45 @@ bool MemoRuleApplies(const TField* field) {
            n.compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0;
 }
 
+bool IsMemoColumn(const TField* field) {
+    if (!field) return false;
+    const QString& n = field->FieldName();
+    return n.compare(QLatin1String("Beschreibung"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QLatin1String("Bemerkung"), Qt::CaseInsensitive) == 0;
+}
+
+QString MemoCellText(const TField* field) {
+    QString text = field ? field->AsString() : QString();
+    text.replace(QLatin1Char('\n'), QChar(0x00B6));
+    return text;
+}
+
+QLineEdit* ReadOnlyCellEdit(QWidget* parent, const QString& text) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("GridMemoView"));
+    e->setReadOnly(true);
+    e->setText(text);
+    return e;
+}
+
+QWidget* TDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+    // a memo is read in its cell and edited in the memo editor or the detail memo
+    TField* field = grid_->Model().ColumnField(index.column());
+    if (IsMemoColumn(field)) return ReadOnlyCellEdit(parent, MemoCellText(field));
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->isReadOnly()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TDBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->isReadOnly()) return;  // nothing was typed
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 namespace {
 
 constexpr int kCellTextMargin = 3;
@@ -446,7 +494,7 @@ void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         TDataSet* ds = grid_->DataSet();
         bool on = false;
         if (ds) {
-            const QVariant v = index.data(Qt::EditRole);
+            const QVariant v = index.data(Qt::UserRole);
             on = v.isValid() && !v.isNull() && v.toString() != QLatin1String("0") && v.toBool();
         }
         box.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);

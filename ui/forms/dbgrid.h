@@ -15,6 +15,8 @@
 #include "ui/dbgridrules.h"
 #include "ui/gridmodel.h"
 
+class QLineEdit;
+
 namespace vorak {
 
 class TDBGrid;
@@ -104,7 +106,13 @@ public:
     void grdColumnMoved(int fromColumn, int toColumn);
     void grdColumnSized();
 
+    // What started the cell editor being opened now (AllEditTriggers when code opened it, or
+    // Tab moved on to the next cell); NoEditTriggers outside an opening.
+    EditTrigger OpeningTrigger() const { return openingTrigger_; }
+    using QTableView::edit;
+
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -128,6 +136,7 @@ private:
     QDate paintDate_;
     QStringList checkBoxFields_;
     QString drawTraceName_ = QStringLiteral("grdDrawColumnCell");
+    EditTrigger openingTrigger_ = NoEditTriggers;
 };
 
 // The colour pipeline of TDBGrid cells: init, page colour, background, sort tint, fill, text.
@@ -141,6 +150,10 @@ public:
     // The text a cell shows: the model's text, in the generic mode with the memo rule
     // (TfrmMain.DrawColumnCellMemo) for description and remark memos.
     QString CellText(const QModelIndex& index) const;
+    // A memo column's cell opens read-only (IsMemoColumn); a read-only editor stores nothing.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
     TDBGrid* grid_;
@@ -153,6 +166,14 @@ CellState GridCellState(const TDBGrid& grid, const QModelIndex& index, bool grid
 // TfrmMain.DrawColumnCellMemo: a field named "Beschreibung" or "Bemerkung" (any case)
 // without a text handler of its own is drawn as qBeschreibungGetText shows it.
 bool MemoRuleApplies(const TField* field);
+
+// A memo column: a field named "Beschreibung" or "Bemerkung" (any case). Its cell is never
+// edited as one line: a grid edits it in the memo editor or shows it read-only.
+bool IsMemoColumn(const TField* field);
+// The read-only text of a memo cell: the stored text with every line feed shown as "¶".
+QString MemoCellText(const TField* field);
+// A read-only one-line editor showing text, for a cell that is read, not typed into.
+QLineEdit* ReadOnlyCellEdit(QWidget* parent, const QString& text);
 
 // Page colour of the generic handler for a painted row of a grid's dataset.
 std::optional<TColor> GenericGridPageColor(TDBGrid& grid, TField* field, int row);

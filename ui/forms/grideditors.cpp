@@ -11,6 +11,7 @@
 #include "ui/fielddisplay.h"
 #include "ui/fielddisplay_handlers.h"
 #include "ui/forms/dbcontrols.h"
+#include "ui/forms/dbgrid.h"
 #include "ui/gridmodel.h"
 
 namespace vorak {
@@ -114,11 +115,11 @@ void CopyObject(QComboBox* source, QComboBox* dest, const QRect& rect) {
         if (source->isEditable()) dest->setEditText(source->currentText());
     }
     if (dataAware) {
-        if (auto* db = qobject_cast<TDBComboBox*>(dest); db && Resolver()) {
-            if (TField* f = static_cast<TDBComboBox*>(source)->Field()) {
-                db->SetDataSource(Resolver()(source));
-                db->SetDataField(f->FieldName());
-            }
+        // the copy writes the page combo's field of the row the cell belongs to
+        if (auto* db = qobject_cast<TDBComboBox*>(dest)) {
+            auto* src = static_cast<TDBComboBox*>(source);
+            db->SetDataSource(Resolver() ? Resolver()(source) : src->DataSource());
+            db->SetDataField(src->DataField());
         }
     }
     ComboHandlerHost* host = HostOf(dest);
@@ -273,10 +274,8 @@ bool GridEditors::grdSelectEditor(QAbstractItemView*, TField* field, QWidget*& e
         Place(editor);
         return true;
     }
-    if (NameIn(name, {"Beschreibung", "Bemerkung"})) {
-        QString text = field->AsString();
-        text.replace(QLatin1Char('\n'), QChar(0x00B6));
-        editor = GetGridEdit(text, true);
+    if (IsMemoColumn(field)) {
+        editor = GetGridEdit(MemoCellText(field), true);
         Place(editor);
         return true;
     }
@@ -329,10 +328,13 @@ TField* GridEditorDelegate::FieldAt(const QModelIndex& index) const {
 QWidget* GridEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
     QWidget* editor = nullptr;
-    if (editors_ && OnSelectEditor) {
-        editors_->FocusedCellRect = option.rect;
-        OnSelectEditor(grid_, FieldAt(index), editor);
-    }
+    TField* field = FieldAt(index);
+    if (editors_) editors_->FocusedCellRect = option.rect;
+    // a column the grid edits outside its cell (a memo in the memo editor): no cell editor
+    if (OnEditOutside && OnEditOutside(grid_, field)) return nullptr;
+    if (editors_ && OnSelectEditor) OnSelectEditor(grid_, field, editor);
+    // a memo is never typed into as one line: without an editor of its own it is read-only
+    if (!editor && editors_ && IsMemoColumn(field)) editor = editors_->GetGridEdit(MemoCellText(field), true);
     if (!editor) return QStyledItemDelegate::createEditor(parent, option, index);
     editor->setParent(parent);
     editor->setGeometry(option.rect);

@@ -111,6 +111,9 @@ public:
     // The grid's OnSelectEditor: set editor to a shared editor, or leave it nullptr for
     // the grid's own text editor.
     std::function<void(QAbstractItemView* grid, TField* field, QWidget*& editor)> OnSelectEditor;
+    // A column edited outside its cell (a memo in the memo editor): true when the handler took
+    // the edit, and no cell editor opens.
+    std::function<bool(QAbstractItemView* grid, TField* field)> OnEditOutside;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;

@@ -5,8 +5,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 
+#include "database/dataset.h"
+#include "foundation/guardedrun.h"
+#include "ui/components.h"
+#include "ui/forms/dbcontrols.h"
 #include "ui/inputfilters.h"
+#include "ui/pagebuttons_new.h"
 
 namespace vorak {
 
@@ -169,6 +175,62 @@ private:
 
 void InstallFieldKeys(QLineEdit* edit, FieldChars kind) {
     if (edit) edit->installEventFilter(new FieldKeyFilter(kind, edit));
+}
+
+namespace {
+
+bool NamedAny(const QString& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+class DateDoubleClickFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            auto* e = qobject_cast<TDBEdit*>(watched);
+            RunReported(watched, [&] { dbedDatumDblClick(e ? e->Field() : nullptr, e != nullptr); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+bool IsDateEditField(const TField& field) {
+    switch (field.DataType()) {
+        case TFieldKind::Date: case TFieldKind::DateTime: case TFieldKind::TimeStamp: break;
+        default: return false;
+    }
+    return !NamedAny(field.FieldName(), {"AendDatum", "IDGUIDT"});
+}
+
+bool IsPositionField(const TField& field) {
+    switch (field.DataType()) {
+        case TFieldKind::Smallint: case TFieldKind::Integer: case TFieldKind::Word: case TFieldKind::Largeint: break;
+        default: return false;
+    }
+    return NamedAny(field.FieldName(), {"PosX", "PosY", "LagerPosX", "LagerPosY", "LagerPosZ"});
+}
+
+void InstallDateDoubleClick(QLineEdit* edit) {
+    if (edit) edit->installEventFilter(new DateDoubleClickFilter(edit));
+}
+
+void InstallDataEditInputs(QObject* form) {
+    for (QObject* o : OwnedComponents(form)) {
+        auto* e = qobject_cast<TDBEdit*>(o);
+        TField* f = e ? e->Field() : nullptr;
+        if (!f || e->property("sharedInputs").toBool()) continue;
+        e->setProperty("sharedInputs", true);
+        if (IsDateEditField(*f)) InstallDateDoubleClick(e);
+        // prices and quantities take either decimal mark, pasted numbers converted, Enter
+        // evaluates; storage positions round to whole numbers
+        if (f->DataType() == TFieldKind::Float) InstallNumberKeys(e, NumberEdit::Float);
+        else if (IsPositionField(*f)) InstallNumberKeys(e, NumberEdit::Integer);
+    }
 }
 
 }  // namespace vorak

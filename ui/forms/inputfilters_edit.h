@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace vorak {
 
+class TField;
+
 enum class NumberEdit { Float, Integer, Effort };
 
 // The locale's separators, read on every key.
@@ -47,6 +49,18 @@ private:
 
 // Installs the filter of the kind (owned by the edit).
 void InstallNumberKeys(QLineEdit* edit, NumberEdit kind);
+
+// The data-aware edits the shared inputs go on: a date field a user enters (not the change
+// stamps AendDatum/IDGUIDT), and an integer storage position (PosX, PosY, LagerPosX/Y/Z).
+bool IsDateEditField(const TField& field);
+bool IsPositionField(const TField& field);
+// dbedDatumDblClick on a data-aware edit: a double click on its empty date stores today (the
+// edit's field at the time of the click).
+void InstallDateDoubleClick(QLineEdit* edit);
+// The shared inputs on every data-aware edit of form bound by now: the date double click, the
+// decimal number input on a float field, the integer input on a storage position. An edit
+// gets them once, so the pass runs again after later pages made their edits.
+void InstallDataEditInputs(QObject* form);
 
 // A data edit's typed character, checked against the characters of its field and the
 // edit's property "ExtraValidChars" (read on every key); true when the key was dropped.

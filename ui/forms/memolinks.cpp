@@ -237,6 +237,24 @@ void TMemoLinks::DBMemoDblClick(TDBMemo* memo, Qt::KeyboardModifiers shift) {
     }
 }
 
+void TMemoLinks::EditFieldMemo(TField* field, bool readOnly) {
+    TDataSet* ds = field ? field->DataSet() : nullptr;
+    if (!ds || !ds->Active() || ds->IsEmpty()) return;
+    TraceScope trace(QStringLiteral("DBMemoDblClick"));
+    TfrmMemoEdit f(frm_, host_->TableFile());
+    host_->InstallScanForwarding(&f);
+    f.memo->setPlainText(field->AsString());
+    const bool locked = readOnly || host_->ReadOnlyMode() || ds->ReadOnly() || field->ReadOnly() || !ds->CanModify();
+    f.memo->setReadOnly(locked);
+    f.memo->document()->setModified(false);
+    f.btnOK->setEnabled(!locked);
+    const int result = RunMemoEditor(f);
+    if (result == QDialog::Accepted && f.btnOK->isEnabled() && f.memo->document()->isModified()) {
+        if (!editing(ds)) ds->Edit();
+        field->SetAsString(f.memo->toPlainText());
+    }
+}
+
 void TMemoLinks::dbedTextHintSetDB(QObject* sender) {
     auto* e = qobject_cast<TDBEdit*>(sender);
     TField* f = e ? e->Field() : nullptr;

@@ -20,6 +20,7 @@ class QWidget;
 namespace vorak {
 
 class FindQueryHost;
+class TField;
 class TDBMemo;
 class TfrmMemoEdit;
 
@@ -57,6 +58,10 @@ public:
     void FollowWord(const QString& word);
     void EditMouseDown(QLineEdit* edit);
     void DBMemoDblClick(TDBMemo* memo, Qt::KeyboardModifiers shift);
+    // A memo field of a grid in the memo editor: its stored text with every line break; OK
+    // with a change stores the text (the record enters Edit). readOnly (or the program's
+    // read-only mode) opens it with OK disabled. Nothing on a list without records.
+    void EditFieldMemo(TField* field, bool readOnly);
     void dbedTextHintSetDB(QObject* sender);
     // Right click on a document button: popHandb with "Ordner öffnen" and "Lade PDF".
     void spHandbuchExecMouseUp(QObject* sender, Qt::MouseButton button);

@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/forms/mainhandlers.h"
@@ -23,7 +27,7 @@ namespace {
 // variant 11 in A3 (row 100), variant 10 in B1 (row 101).
 class BoxWindow : public test::BoxWindowTest {
 protected:
-    void open(const std::function<void(TfrmKisteTausch&)>& drive) {
+    void open(const std::function<void(TfrmKisteTausch&)>& drive, std::initializer_list<const char*> more = {}) {
         start();
         exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
               "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
@@ -34,6 +38,7 @@ protected:
               "VALUES (100, 1, 11, 1, 'A3', 10, 0, 0)",
               "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
               "VALUES (101, 1, 10, 1, 'B1', 4, 0, 0)"});
+        exec(more);
         openOn("ID", 1, drive);
     }
     QString activeTab(const char* pageControl) {
@@ -70,7 +75,7 @@ TEST_F(BoxWindow, GotoFromAContentRowShowsTheVariantInTheMainWindow) {
 }
 
 TEST_F(BoxWindow, ReadOnlyToggleWhileOpenReachesTheWindow) {
-    std::vector<bool> states;
+    std::vector<bool> states, again;
     open([&](TfrmKisteTausch& w) {
         w.tvKiste->setCurrentItem(node(w, {}, "A3"));
         states.push_back(w.btnBauteilKisteEntf->isEnabled());
@@ -80,8 +85,66 @@ TEST_F(BoxWindow, ReadOnlyToggleWhileOpenReachesTheWindow) {
         states.push_back(w.DragStarts(w.grdBauteil, Qt::NoModifier));
         frm_->ToggleReadOnly();
         states.push_back(w.ReadOnly());
+        // editable again: the five actions are offered again
+        for (QPushButton* b : {w.btnBauteilKisteEntf, w.btnBauteilFachEntf, w.btnBauteilInFach, w.btnFachAdd, w.btnFachRen})
+            again.push_back(b->isEnabled());
+        again.push_back(w.DragStarts(w.grdBauteil, Qt::NoModifier));
     });
     EXPECT_EQ(states, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(again, std::vector<bool>(6, true));
+}
+
+// Two content rows picked with Ctrl and dragged with the mouse onto the "*" node: both leave
+// the box, the row that was not picked stays. The mouse moves in small steps as a hand does,
+// so the first moves come before the drag starts.
+TEST_F(BoxWindow, DraggingSeveralPickedRowsMovesAllOfThem) {
+    QStringList places;
+    int moved = 0;
+    open(
+        [&](TfrmKisteTausch& w) {
+            w.show();
+            QCoreApplication::processEvents();
+            w.tvKiste->setCurrentItem(node(w, {}, "A3"));
+            ASSERT_EQ(w.qInhalt->ViewRowCount(), 3);
+            QWidget* rows = w.grdInhalt->viewport();
+            auto rowAt = [&](int r) { return w.grdInhalt->visualRect(w.grdInhalt->model()->index(r, 0)).center(); };
+            QTest::mouseClick(rows, Qt::LeftButton, {}, rowAt(0));
+            QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, rowAt(2));
+            ASSERT_EQ(w.grdInhalt->selectionModel()->selectedRows().size(), 2);
+            QList<qint64> picked;
+            for (const QModelIndex& i : w.grdInhalt->selectionModel()->selectedRows())
+                picked << w.qInhalt->RowValue(i.row(), w.qInhalt->FieldByName(QStringLiteral("ID"))).toLongLong();
+            std::sort(picked.begin(), picked.end());
+            // the drop target, in the coordinates of the window the drag runs over
+            QTreeWidgetItem* target = node(w, "*");
+            ASSERT_TRUE(target);
+            const QPoint onTarget =
+                w.tvKiste->viewport()->mapToGlobal(w.tvKiste->visualItemRect(target).center());
+            QWindow* window = w.windowHandle();
+            ASSERT_TRUE(window);
+            const QPoint inWindow = window->mapFromGlobal(onTarget);
+            // while the drag runs its own event loop: over the node, then the button let go;
+            // Escape ends a drag that never ended
+            QTimer::singleShot(0, &w, [&] {
+                QTest::mouseMove(window, inWindow - QPoint(0, 1));
+                QTest::mouseMove(window, inWindow);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+            });
+            QTimer::singleShot(3000, &w, [&] { QTest::keyClick(&w, Qt::Key_Escape); });
+            const QPoint start = rowAt(0);
+            QTest::mousePress(rows, Qt::LeftButton, {}, start);
+            for (int dy : {2, 4, 6, 30}) QTest::mouseMove(rows, start + QPoint(0, dy));
+            QCoreApplication::processEvents();
+            moved = int(picked.size());
+            places = table(QStringLiteral("SELECT ID, Kiste_ID, LagerNr FROM bauteilkiste ORDER BY ID"));
+            EXPECT_EQ(picked, (QList<qint64>{100, 102}));
+        },
+        {"INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
+         "VALUES (102, 1, 10, 1, 'A3', 2, 0, 0)",
+         "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
+         "VALUES (103, 1, 11, 1, 'A3', 1, 0, 0)"});
+    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(places, (QStringList{"100|NULL|NULL", "101|1|B1", "102|NULL|NULL", "103|1|A3"}));
 }
 
 TEST_F(BoxWindow, ScanTypedIntoTheWindowPositionsThePartList) {
