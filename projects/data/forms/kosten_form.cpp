@@ -41,11 +41,11 @@ namespace vorak {
 const KostenKindInfo& kostenKindInfo(RecordKind kind) {
     static const KostenKindInfo project{
         "qPKost", "uPKost", "dsPKost", "grdPKostUeb", "tabPKost", "tabPKUeb", "tabPKPos", "pgPKost", "panTopKost",
-        "panPKostDet", "spPKNew", "spPKCopy", "spPKSave", "spPKAbort", "spPKDelete", "spPKPrint", "spPKExp",
+        "panProjektDet3", "spPKNew", "spPKCopy", "spPKSave", "spPKAbort", "spPKDelete", "spPKPrint", "spPKExp",
         "spPKAngebot", "spPKGueltig", "spPKLief", "spPKAbnahme", "spGetKVCode", "spGotoAdrPK", "cboPKAdr", "cboPKAdr1",
         "spPKInfoEtikett", "spHandbuch24", "spHandbuch24Exec", "spPKS", "spPKFilter", "BildKost", "panPKBild",
-        "dbedPKostBez", "dbedPKost", "qHist1", "cboH1Kost", "cboH1Pos",
-        "qPKostPos", "uPKostPos", "dsPKostPos", "grdPKostDet", "panTopKostPos", "panPKostPosDet", "spPKPNew",
+        "DBEdit37", "dbedPKost", "qHist1", "cboH1Kost", "cboH1Pos",
+        "qPKostPos", "uPKostPos", "dsPKostPos", "grdPKostDet", "panTopKostPos", "panProjektDet4", "spPKPNew",
         "spPKPCopy", "spPKPSave", "spPKPAbort", "spPKPDelete", "spPKPPrint", "spPKPExp", "spPKPBauteil", "spPKPVPreis",
         "spPKPTermin", "spPKPLief", "spPKPGotoProjPos", "spPKPInfoEtikett", "spGotoBauteil3", "spGotoBauteilLG3",
         "btnBestellBauteil5", "spHandbuch23", "spHandbuch23Exec", "cboPKPBauteil", "cboPKPCase", "cboPKPPos", "spPKP",
@@ -53,11 +53,11 @@ const KostenKindInfo& kostenKindInfo(RecordKind kind) {
         "DoOpenKosten", "dsPKost", "qPKost", "grdPKostUeb", "grdPKostDet"};
     static const KostenKindInfo device{
         "qPGKost", "uPGKost", "dsPGKost", "grdPGKostUeb", "tabPGKost", "tabPGKUeb", "tabPGKPos", "pgPGKost",
-        "panTopPGKost", "panPGKostDet", "spPGKNew", "spPGKCopy", "spPGKSave", "spPGKAbort", "spPGKDelete",
+        "panTopPGKost", "panProjektGKostDet", "spPGKNew", "spPGKCopy", "spPGKSave", "spPGKAbort", "spPGKDelete",
         "spPGKPrint", "spPGKExp", "spPGKAngebot", "spPGKGueltig", "spPGKLief", "spPGKAbnahme", "spGetPGKVCode",
         "spGotoAdrPGK", "cboPGKAdr", "cboPGKAdr1", "spPGKInfoEtikett", "spHandbuch25", "spHandbuch25Exec", "spPGKS",
-        "spPGKFilter", "BildPGKost", "panPGKBild", "dbedPGKostBez", "dbedPGKost", "qHist2", "cboH2Kost", "cboH2Pos",
-        "qPGKostPos", "uPGKostPos", "dsPGKostPos", "grdPGKostDet", "panTopGKostPos", "panPGKostPosDet", "spPGKPNew",
+        "spPGKFilter", "BildPGKost", "panPGKBild", "DBEdit168", "dbedPGKost", "qHist2", "cboH2Kost", "cboH2Pos",
+        "qPGKostPos", "uPGKostPos", "dsPGKostPos", "grdPGKostDet", "panTopGKostPos", "panProjektGKPDet", "spPGKPNew",
         "spPGKPCopy", "spPGKPSave", "spPGKPAbort", "spPGKPDelete", "spPGKPPrint", "spPGKPExp", "spPGKPBauteil",
         "spPGKPVPreis", "spPGKPTermin", "spPGKPLief", "spPGKPGotoProjPos", "spPGKPInfoEtikett", "spGotoBauteil10",
         "spGotoBauteilLG10", "btnBestellBauteil7", "spHandbuch26", "spHandbuch26Exec", "cboPGKPBauteil",
@@ -229,7 +229,12 @@ void TProjektKosten::BuildOverview() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     auto* sheet = FindAs<TTabSheet>(k.overview);
     QVBoxLayout* col = ColumnOf(sheet);
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), sheet);
+    // the upper part: the record bar and the detail panel
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(kind_ == RecordKind::Project ? "Panel43" : "Panel62"), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const BarButton buttons[] = {{k.btnNew, "Neu", "Neuer Kostenvoranschlag"},
@@ -241,9 +246,9 @@ void TProjektKosten::BuildOverview() {
                                  {k.btnExp, "Export", "Liste exportieren"}};
     for (const BarButton& b : buttons) MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false)->setEnabled(false);
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), master);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
@@ -274,7 +279,8 @@ void TProjektKosten::BuildOverview() {
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
                                     ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.infoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
-    auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
+    const bool project = kind_ == RecordKind::Project;
+    auto* memo = MakeComponent<TDBMemo>(owner_, project ? QStringLiteral("DBMemoProjektK") : QStringLiteral("DBMemoProjektGK"), panel);
     memo->SetDataSource(ds_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -286,7 +292,8 @@ void TProjektKosten::BuildOverview() {
     pictures->setMinimumHeight(60);
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master);
 
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
     if (!grid_) grid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.grid), sheet));
@@ -300,7 +307,11 @@ void TProjektKosten::BuildLines() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     auto* sheet = FindAs<TTabSheet>(k.linesSheet);
     QVBoxLayout* col = ColumnOf(sheet);
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.linesTopBar), sheet);
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(kind_ == RecordKind::Project ? "Panel48" : "Panel64"), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.linesTopBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const BarButton buttons[] = {{k.pNew, "Neu", "Neue Position"},          {k.pCopy, "Kopie", "Position kopieren"},
@@ -309,9 +320,9 @@ void TProjektKosten::BuildLines() {
                                  {k.pExp, "Import/Export", "Import/Export"}};
     for (const BarButton& b : buttons) MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false)->setEnabled(false);
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.linesPanel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.linesPanel), master);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
@@ -352,7 +363,9 @@ void TProjektKosten::BuildLines() {
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
                                     ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.pInfoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
-    auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
+    const bool project = kind_ == RecordKind::Project;
+    auto* memo =
+        MakeComponent<TDBMemo>(owner_, project ? QStringLiteral("DBMemoProjektKPos") : QStringLiteral("DBMemoProjektGKPos"), panel);
     memo->SetDataSource(linesDs_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -364,7 +377,8 @@ void TProjektKosten::BuildLines() {
     pictures->setMinimumHeight(60);
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master);
 
     linesGrid_ = qobject_cast<TDBGrid*>(Find(k.linesGrid));
     if (!linesGrid_) linesGrid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.linesGrid), sheet));

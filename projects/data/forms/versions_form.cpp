@@ -172,8 +172,13 @@ void TProjektVersions::BuildTab() {
         col = new QVBoxLayout(sheet);
         col->setContentsMargins(2, 2, 2, 2);
     }
+    // the upper part: the record bar and the detail panel
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
     // the record buttons: New and Copy stay hidden (versions come from the version menu)
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), sheet);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     struct B {
@@ -198,11 +203,12 @@ void TProjektVersions::BuildTab() {
         QObject::connect(print, &QAbstractButton::clicked, this,
                          [this, print] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), print); }); });
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.detail), master);
     BuildDetail(panel);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master);
 
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
     if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), sheet);
@@ -313,7 +319,8 @@ void TProjektVersions::BuildDetail(QWidget* panel) {
         row({editOf("Info"), ConnectInfoLabelButton(owner_, speed(QLatin1String(k.infoLabel), QStringLiteral("E"),
                                                                   QStringLiteral("Info-Etikett drucken")))}));
     ++r;
-    auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(k.editPrefix) + QStringLiteral("Beschreibung"), panel);
+    auto* memo = MakeComponent<TDBMemo>(
+        owner_, kind_ == RecordKind::Project ? QStringLiteral("DBMemoProjektVers") : QStringLiteral("DBMemoProjektGVers"), panel);
     memo->SetDataSource(ds_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -638,7 +645,7 @@ void TProjektVersions::DataChange(QObject* sender) {
         *target = Value(q, field);
     const VersionDisplay d = DecideVersionDisplay(in);
     SetEnabled(k.manualExec, d.manualOpen);
-    SetEnabled(k.panel, d.panel);
+    SetEnabled(k.detail, d.panel);
     if (grid_) grid_->Model().SetReadOnly(!d.panel);
     SetEnabled(k.partButton, d.buttons);
     for (const DateButton& b : kDateButtons) SetEnabled(Named(k.statusPrefix, b.suffix).toLatin1().constData(), d.buttons);
