@@ -1,4 +1,5 @@
 #include "app/forms/fMain.h"
+#include "app/forms/partsarea_pending.h"
 #include "extras/forms/fHilfe.h"
 
 #include <QAction>
@@ -788,6 +789,7 @@ void TfrmMain::CreateNamedComponents() {
     for (const TFilterPopup& p : FilterPopups())
         for (const char* c : p.controls) makeNonVisual(QLatin1String(c));
     for (const TEnableRule& r : ReadOnlyEnableRules()) makeNonVisual(r.control);
+    MakePendingPartsAreaControls(this);  // TEMPORARY: see partsarea_pending.h
 }
 
 void TfrmMain::WriteStartLines() {

@@ -200,6 +200,7 @@ void TDokuRegister::BuildTab() {
                          [this, btn, handler] { RunLogged([&] { CallHandler(owner_, QLatin1String(handler), btn); }); });
     }
     bar->addStretch(1);
+    top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // the details take the master's rest
     masterCol->addWidget(top);
 
     auto* panel = MakeComponent<TPanel>(owner_, QStringLiteral("panMainPDoku"), master);

@@ -293,14 +293,15 @@ void TProjektKosten::BuildOverview() {
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
     masterCol->addWidget(panel);
-    if (col) col->addWidget(master);
+    if (col) col->addWidget(master, 2);
 
+    // the list below the detail panel, in the same master (its first row counts to the minimum)
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
-    if (!grid_) grid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.grid), sheet));
-    grid_->setParent(sheet);
+    if (!grid_) grid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.grid), master));
+    grid_->setParent(master);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(grid_, 2);
+    masterCol->addWidget(grid_, 1);
 }
 
 void TProjektKosten::BuildLines() {
@@ -378,14 +379,14 @@ void TProjektKosten::BuildLines() {
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
     masterCol->addWidget(panel);
-    if (col) col->addWidget(master);
+    if (col) col->addWidget(master, 2);
 
     linesGrid_ = qobject_cast<TDBGrid*>(Find(k.linesGrid));
-    if (!linesGrid_) linesGrid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.linesGrid), sheet));
-    linesGrid_->setParent(sheet);
+    if (!linesGrid_) linesGrid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.linesGrid), master));
+    linesGrid_->setParent(master);
     linesGrid_->SetDataSource(linesDs_.get());
     linesGrid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(linesGrid_, 2);
+    masterCol->addWidget(linesGrid_, 1);
 }
 
 }  // namespace vorak

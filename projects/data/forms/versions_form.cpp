@@ -208,14 +208,15 @@ void TProjektVersions::BuildTab() {
     auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.detail), master);
     BuildDetail(panel);
     masterCol->addWidget(panel);
-    if (col) col->addWidget(master);
+    if (col) col->addWidget(master, 2);
 
+    // the list below the detail panel, in the same master (its first row counts to the minimum)
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
-    if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), sheet);
-    grid_->setParent(sheet);
+    if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), master);
+    grid_->setParent(master);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(grid_, 2);
+    masterCol->addWidget(grid_, 1);
 
     auto* changedPanel = MakeComponent<TPanel>(owner_, QLatin1String(k.changedPanel), sheet);
     auto* changedCol = new QVBoxLayout(changedPanel);
@@ -694,6 +695,20 @@ void TProjektVersions::DataChange(QObject* sender) {
             f->OnGetText = [this](TField& field, QString& text, bool) {
                 text = PositionStatusGetText(owner_, field.AsVariant());
             };
+        // the position's fields as a user reads them: keys hidden, the part and variant by name
+        for (const char* n : {"ID", "ID_ID", "IDGUID", "IDGUIDT", "Projekt_ID", "Projekt_Pos_ID", "ProjektPos_ID",
+                              "ProjektVersion_ID", "ID_ID_Version", "Foto_ID", "Geloescht", "AendDatum", "OptA", "OptB", "OptC", "Kennz"})
+            if (TField* f = changed.FindField(QLatin1String(n))) f->SetVisible(false);
+        FieldDisplay& fd = MainFieldDisplay();
+        const std::pair<const char*, const char*> names[] = {{"Bauteil_ID", "Bauteil"}, {"BauteilVariante_ID", "Variante"}};
+        for (const auto& [n, title] : names)
+            if (TField* f = changed.FindField(QLatin1String(n))) {
+                fd.BindFieldText(f, QLatin1String(n) == QLatin1String("Bauteil_ID") ? FieldText::Bauteil_ID
+                                                                                     : FieldText::BauteilVariante_ID2);
+                f->SetDisplayLabel(QString::fromUtf8(title));
+                f->SetAlignment(TFieldAlignment::Left);  // a name, not a number
+            }
+        if (TField* f = changed.FindField(QStringLiteral("Bemerkung"))) fd.BindFieldText(f, FieldText::Beschreibung);
         SetTag(&changed, int(id));
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainwiring_jumps.h"
+#include "app/forms/partsarea_pending.h"
 #include "mainwindow_fixture.h"
 #include "ui/deletepolicy.h"
 #include "ui/layoutrules.h"
@@ -74,24 +75,6 @@ std::vector<std::pair<QString, QString>> NamedInTables() {
     return names;
 }
 
-// TEMPORARY: the parts, packages, types and boxes pages' controls that another branch builds;
-// remove this list once that branch is merged.
-const QSet<QString>& PartsAreaStillMissing() {
-    static const QSet<QString> names = {
-        "spGotoAdr",        "spGotoAdrLG",    "spGotoCase",   "spGotoKiste",    "spGotoKisteLager", "spGotoLager4",
-        "spGotoLager",      "DBEdit31",       "panTopBBuch",  "panTypDetail",   "DBEdit72",         "Panel14",
-        "Panel22",          "Panel2",         "Panel4",       "Panel6",         "Panel7",           "dbedBKisteInfo",
-        "dbedBautBez",      "dbedBautVarBez", "pBKisteMain",  "pBKisteDet",     "panBauteilDet",    "panCaseDet",
-        "panBVarKisteBild", "panKKisteBild",  "DBMemoBKiste", "DBMemoBLager",   "DBMemoBLief",      "DBMemoBauteil",
-        "DBMemoTyp",        "cboAdr",         "cboAdrLG",     "cboBKisteBWare", "cboBLagerLib",     "cboBauteilLib",
-        "cboCase",          "cboKiste",       "cboLagerNr",   "cboTypLib",      "spBCopy2",         "spBDelete2",
-        "spBKCopy",         "spBNew2",        "spHaltbarBis", "spHandbuch18",   "spHandbuch1",      "spHandbuch",
-        "Panel11",          "Panel13",        "Panel16",      "Panel19",        "Panel27",          "Panel53",
-        "panTypTecData",
-    };
-    return names;
-}
-
 class NamedControlsWindowTest : public test::MainWindowTest {};
 
 TEST_F(NamedControlsWindowTest, EveryNameTheTablesUseIsAControlOnItsPage) {
@@ -99,8 +82,8 @@ TEST_F(NamedControlsWindowTest, EveryNameTheTablesUseIsAControlOnItsPage) {
     EXPECT_EQ(FindComponent(frm_, QStringLiteral("panNamedComponents")), nullptr);
     QSet<QString> reported;
     for (const auto& [table, name] : NamedInTables()) {
-        if (reported.contains(name) || PartsAreaStillMissing().contains(name))
-            continue;
+        // TEMPORARY: the parts area's pending names are skipped until that area is merged
+        if (reported.contains(name) || PendingPartsAreaControls().contains(name)) continue;
         QObject* o = FindComponent(frm_, name);
         QString fault;
         if (!o) {
