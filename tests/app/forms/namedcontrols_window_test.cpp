@@ -105,6 +105,16 @@ TEST_F(NamedControlsWindowTest, EveryNameTheTablesUseIsAControlOnItsPage) {
         reported.insert(name);
         ADD_FAILURE() << table.toStdString() << ": " << name.toStdString() << ": " << fault.toStdString();
     }
+    // each history list's manual edit under its own name, none taking another page's
+    const std::pair<const char*, const char*> manuals[] = {
+        {"dbedHandbuch3", "panPHistDet"},  {"dbedHandbuch19", "panPGHistDet"}, {"dbedHandbuch27", "panPEHistDet"},
+        {"dbedHandbuch4", "panHistDet"},   {"dbedHandbuch9", "panBestellInfo"}, {"dbedHandbuch7", "panKisteDetail"}};
+    for (const auto& [edit, panel] : manuals) {
+        auto* w = FindComponentAs<QWidget>(frm_, QLatin1String(edit));
+        auto* p = FindComponentAs<QWidget>(frm_, QLatin1String(panel));
+        ASSERT_TRUE(w && p) << edit;
+        EXPECT_TRUE(p->isAncestorOf(w)) << edit << " not on " << panel;
+    }
 }
 
 } // namespace
