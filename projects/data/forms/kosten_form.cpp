@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <vector>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -154,11 +155,39 @@ void TProjektKosten::CreateComponents() {
 
 namespace {
 
+// The detail labels' names by caption: the estimate and its lines, of a project and of a device.
+using LabelNames = std::vector<std::pair<const char*, const char*>>;
+const LabelNames& EstimateLabels(bool project) {
+    static const LabelNames p = {{"Bezeichnung", "lbPKostBez"},  {"Adresse", "lbPKostAdrKont"},  {"Angebot", "lbPKostAngebot"},
+                                 {"Gültig bis", "lbPKostGueltig"}, {"Lieferung", "lbPKostLief"}, {"Info", "lbPKostInfo"},
+                                 {"Auftrags-Nr", "lbPKostAuftrag"}, {"Bestell-Nr", "lbPKostBestNr"},
+                                 {"G-Preis", "lbPKostGPreis"},   {"Abnahme", "lbPKostAbnahme"}};
+    static const LabelNames d = {{"Bezeichnung", "lbPGKostBez"},   {"Adresse", "lbPGKostAdrKont"}, {"Angebot", "lbPGKostAngebot"},
+                                 {"Gültig bis", "lbPGKostGueltig"}, {"Lieferung", "lbPGKostLief"}, {"Info", "lbPGKostInfo"},
+                                 {"Auftrags-Nr", "lbPGKostAuftrag"}, {"Bestell-Nr", "lbPGKostBestNr"},
+                                 {"G-Preis", "lbPGKostGPreis"},   {"Abnahme", "lbPGKostAbnahme"}};
+    return project ? p : d;
+}
+const LabelNames& LineLabels(bool project) {
+    static const LabelNames p = {{"Bezeichnung", "lbPKostPBez"},    {"Bauteil", "lbPKostPBauteil"},
+                                 {"Variante", "lbPKostPLagCase"},   {"Menge", "lbPKostPMenge"},
+                                 {"Projektposition", "lbPKostPPPos"}, {"Termin", "lbPKostPTermin"},
+                                 {"Info", "lbPKostPInfo"},          {"Artikel-Nr", "lbPKostPArtikelNr"},
+                                 {"Lieferung", "lbPKostPLieferung"}};
+    static const LabelNames d = {{"Bezeichnung", "lbPGKostPBez"},    {"Bauteil", "lbPGKostPBauteil"},
+                                 {"Variante", "lbPGKostPLagCase"},   {"Menge", "lbPGKostPMenge"},
+                                 {"Projektposition", "lbPKostPPPos1"}, {"Termin", "lbPGKostPTermin"},
+                                 {"Info", "lbPGKostPInfo"},          {"Artikel-Nr", "lbPKostPArtikelNr1"},
+                                 {"Lieferung", "lbPGKostPLieferung"}};
+    return project ? p : d;
+}
+
 struct Builder {
     QObject* owner;
     QWidget* panel;
     QGridLayout* grid;
     TDataSource* ds;
+    const LabelNames* labels = nullptr;
     int row = 0;
 
     TSpeedButton* speed(const QString& name, const QString& caption, const QString& hint) {
@@ -186,7 +215,12 @@ struct Builder {
         return l;
     }
     void add(int column, const char* label, QLayout* l) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), panel), row, column * 2);
+        QLabel* lb = nullptr;
+        for (const auto& [caption, name] : labels ? *labels : LabelNames{})
+            if (qstrcmp(caption, label) == 0) lb = MakeComponent<QLabel>(owner, QLatin1String(name), panel);
+        if (!lb) lb = new QLabel(panel);
+        lb->setText(QString::fromUtf8(label));
+        grid->addWidget(lb, row, column * 2);
         grid->addLayout(l, row, column * 2 + 1);
     }
     void statusRow(const char* prefix, const std::array<KostenStatusInfo, 6>& table, const char* filter) {
@@ -252,7 +286,7 @@ void TProjektKosten::BuildOverview() {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
-    Builder b{owner_, panel, grid, ds_.get()};
+    Builder b{owner_, panel, grid, ds_.get(), &EstimateLabels(kind_ == RecordKind::Project)};
     b.statusRow(k.statusPrefix, KostenStatuses(), k.filterButton);
     const QString e = QLatin1String(k.editPrefix);
     auto date = [&](const char* button) { return b.speed(QLatin1String(button), QStringLiteral("..."), QStringLiteral("Auswahl Datum")); };
@@ -327,7 +361,7 @@ void TProjektKosten::BuildLines() {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
-    Builder b{owner_, panel, grid, linesDs_.get()};
+    Builder b{owner_, panel, grid, linesDs_.get(), &LineLabels(kind_ == RecordKind::Project)};
     b.statusRow(k.pStatusPrefix, KostenPosStatuses(), k.pFilterButton);
     const QString e = QLatin1String(k.linesEditPrefix);
     auto date = [&](const char* button) { return b.speed(QLatin1String(button), QStringLiteral("..."), QStringLiteral("Auswahl Datum")); };
