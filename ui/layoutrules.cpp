@@ -63,7 +63,7 @@ const std::vector<TBarRow>& BarRows() {
     static const std::vector<TBarRow> rows = {
         {"panBLagerPM", "edLagerMani"},        {"panBKistePM", "edKisteMani"},
         {"panTopBBestell", "cboBBestellCase"}, {"panTopBProjekt", "cboBProjektCase"},
-        {"panTopBBuch", "cboBBewegCase"},      {"panTopPBestell", "DBEdit125"},
+        {"panTopBBuch", "cboBBewegCase"},
         {"panSuchSum", "lbSuchSum"},           {"Panel1", "edSchnellsucheCaseExp"},
         {"panTypDetail", "DBEdit31"},          {"panTopTermin", "edTerminSuch"}};
     return rows;
@@ -123,7 +123,7 @@ const std::vector<TDetailArea>& DetailAreas() {
         {"spHist3Det", "▼", {{"panPEHistDet2", false}}, {"panTopProjektEHist", "panPEHistDet"}, "panHist3"},
         {"spPEinzelDet",
          "▼",
-         {{"panTopPEinzelg", false}, {"panTopPEinzelg1", true}, {"Splitter86", false}, {"panPEDet2", false}},
+         {{"panTopPEinzelg1", true}, {"panPEDet2", false}},
          {"panTopPEinzelg1", "panPEDet"},
          "panPEMain"},
         {"spBestellDet",

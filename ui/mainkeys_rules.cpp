@@ -91,6 +91,14 @@ DeleteCopyButtons DeleteCopyButtonsOf(const QStringList& place) {
     return {};
 }
 
+QStringList DeleteCopyButtonNames() {
+    QStringList names;
+    for (const ButtonRow& r : buttonRows())
+        for (const PageButton* p : {&r.del, &r.copy})
+            if (p->kind == PageButton::Button) names << p->name;
+    return names;
+}
+
 std::optional<ExtrasMenu> ExtrasMenuOf(const QStringList& place, const QStringList& parents) {
     const QString main = place.value(0);
     if (main == QLatin1String("tabBauteil")) return ExtrasMenu{QStringLiteral("spBExpClick"), QStringLiteral("spBExp")};

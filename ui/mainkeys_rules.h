@@ -43,6 +43,8 @@ struct DeleteCopyButtons {
     PageButton del, copy;
 };
 DeleteCopyButtons DeleteCopyButtonsOf(const QStringList& place);
+// Every button the delete and copy shortcuts press.
+QStringList DeleteCopyButtonNames();
 
 // The extras menu of Ctrl+E: the handler and its button; nullopt when the page has none.
 // On the projects page parents are the names of the focused control's parents, innermost

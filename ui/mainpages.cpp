@@ -40,7 +40,7 @@ const std::vector<TDatasetPlace>& DatasetPlaces() {
         {"panTopPGeraet", "tabPGeraet", "qPGeraet"},      {"panTopProjektGPos", "tabPGPPos", "qPGPos"},
         {"panTopProjektGHist", "tabPGHistorie", "qHist2"}, {"panTopPGDoku", "tabPGDoku", "qPGDoku"},
         {"panTopPGVers", "tabPGVersion", "qPGVers"},      {"panTopPGKost", "tabPGKUeb", "qPGKost"},
-        {"panTopGKostPos", "tabPGKPos", "qPGKostPos"},    {"panTopPEinzelg", "tabPEinzelgeraet", "qPEinzel"},
+        {"panTopGKostPos", "tabPGKPos", "qPGKostPos"},    {"panTopPEinzelg1", "tabPEinzelgeraet", "qPEinzel"},
         {"panTopProjektEHist", "tabPEHistorie", "qHist3"}, {"panTopPDoku", "tabPDoku", "qDoku"},
         {"panTopExtraHist", "tabExtraHistorie", "qHist"}, {"panTopAddr", "tabAdr", "qAdr"},
         {"panTopAdrK", "tabAdrKontakt", "qAdrK"},         {"panTopCase", "tabCase", "qGehause"},

@@ -18,21 +18,17 @@ std::vector<TTableEntry> buildEntries() {
         for (const char* n : names) v.push_back({n, n, K::Width, m});
     };
     height({"Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "panProjekt", "panGeraet", "panPPos",
-            "panPGPos", "panDokuTopMain", "panPPDokuTopMain", "panHist1", "panHist2", "panHist3", "panHist", "Panel50",
-            "Panel17", "panVersionTopMain", "panPEMain", "panPEDet2", "dbmemExtraDB", "panAdrMain", "panAdrKMain",
-            "Panel43", "Panel48", "panBestellKiste", "panBVarKiste", "panPPosKiste", "panPGPosKiste", "lstTermSend",
-            "Panel23"},
+            "panPGPos", "panDokuTopMain", "panPPDokuTopMain", "panHist1", "panHist2", "panHist3", "panHist",
+            "panVersionTopMain", "panPEMain", "panPEDet2", "dbmemExtraDB", "panAdrMain", "panAdrKMain", "Panel43",
+            "Panel48", "panBestellKiste", "panBVarKiste", "panPPosKiste", "panPGPosKiste", "lstTermSend"},
            M::Current);
     v.push_back({"panTypTecData.Height", "panTypTecData", K::Height, M::Current});
     v.push_back({"pBKisteMain.Height", "pBKisteMain", K::Height, M::Current});
     v.push_back({"panBestMain", "panBestMain", K::Height, M::Constraint});
     height({"panTypBild", "panCaseExpMain"}, M::Half);
-    width({"Panel44", "panPDokuB", "Panel47", "Panel56", "panPVersB", "panPPosVersB", "panPEDetail", "tvBestell",
-           "tvWissen", "tvProjekt", "tvMP3", "panBTecData", "panPTecData", "panPGTecData", "panGTecData", "panATecData",
-           "panWTecData", "Panel9", "Panel11", "Panel13", "Panel16", "Panel27", "Panel40", "Panel41", "Panel42",
-           "Panel45", "Panel46", "Panel49", "Panel51", "Panel52", "Panel53", "Panel55", "Panel58", "Panel59", "Panel60",
-           "Panel61", "Panel63", "Panel65", "panBestellKisteBild", "panBVarKisteBild", "panPPosKisteBild",
-           "panPGPosKisteBild", "Panel25"},
+    width({"panPDokuB", "panPVersB", "panPEDetail", "tvBestell", "tvWissen", "tvProjekt", "tvMP3", "panBTecData",
+           "panPTecData", "panPGTecData", "panGTecData", "panATecData", "panWTecData", "Panel11", "Panel13", "Panel16",
+           "Panel27", "Panel53", "panBestellKisteBild", "panBVarKisteBild", "panPPosKisteBild", "panPGPosKisteBild"},
           M::Current);
     v.push_back({"panSuchTecDataR.Width", "panSuchTecDataR", K::Width, M::Current});
     v.push_back({"panPPTecData.Width", "panPPTecData", K::Width, M::Current});
@@ -50,12 +46,12 @@ std::vector<TTableEntry> buildEntries() {
     v.push_back({"spBVarKiste", "spBVarKiste", K::FlagB, M::None, true, true});
     for (const char* n : {"mnPPTecData", "mnGPTecData", "mnPPKisteBauteil", "mnPGPKisteBauteil"})
         v.push_back({n, n, K::FlagB, M::None, true});
-    v.push_back({"tcsiBVari.DefaultColWidth", "tcsiBVari", K::Width, M::Current});
-    v.push_back({"tcsiProjekt.DefaultColWidth", "tcsiProjekt", K::Width, M::Current});
-    v.push_back({"tcsiPGeraet.DefaultColWidth", "tcsiPGeraet", K::Width, M::Current});
-    v.push_back({"tcsiGehause.DefaultColWidth", "tcsiGehause", K::Width, M::Current});
-    v.push_back({"tcsiAdr.DefaultColWidth", "tcsiAdr", K::Width, M::Current});
-    v.push_back({"tcsiWissen.DefaultColWidth", "tcsiWissen", K::Width, M::Current});
+    v.push_back({"tcsiBVari.DefaultColWidth", "frmTecDataShowInline_tcsiBVari", K::Width, M::Current});
+    v.push_back({"tcsiProjekt.DefaultColWidth", "frmTecDataShowInline_tcsiProjekt", K::Width, M::Current});
+    v.push_back({"tcsiPGeraet.DefaultColWidth", "frmTecDataShowInline_tcsiPGeraet", K::Width, M::Current});
+    v.push_back({"tcsiGehause.DefaultColWidth", "frmTecDataShowInline_tcsiGehause", K::Width, M::Current});
+    v.push_back({"tcsiAdr.DefaultColWidth", "frmTecDataShowInline_tcsiAdr", K::Width, M::Current});
+    v.push_back({"tcsiWissen.DefaultColWidth", "frmTecDataShowInline_tcsiWissen", K::Width, M::Current});
     for (const char* n : {"FormPos", "Terminal", "Terminal_Port", "Terminal_Baudrate", "Terminal_Parity",
                           "Terminal_StopBits", "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms",
                           "edExKurs.Text", "edExVal.Text"})
@@ -78,47 +74,41 @@ const TTableEntry* FindTableEntry(const QString& key) {
 const std::vector<const char*>& TableReadOrder() {
     static const std::vector<const char*> v = {
         "FormPos", "Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "spProjektDet", "panProjekt",
-        "spPGeraetDet", "panGeraet", "spPPosDet", "panPPos", "spPGPosDet", "panPGPos", "Panel44", "panPDokuB",
-        "panDokuTopMain", "Panel47", "panPPDokuTopMain", "Panel56", "spHist1Det", "panHist1", "spHist2Det",
-        "panHist2", "spHist3Det", "panHist3", "spHistDet", "panHist", "Panel50", "Panel17", "panVersionTopMain",
-        "panPVersB", "panPPosVersB", "spPEinzelDet", "panPEMain", "panPEDet2", "panPEDetail", "spBestellDet",
-        "panBestMain", "tvBestell", "tvWissen", "grdCaseW", "grdKisteW", "grdAddrW", "tvTyp", "panTypBild",
-        "tvProjekt", "panCaseExpMain", "dbmemExtraDB", "spAdrBankDet", "panAdrMain", "panAdrKMain", "Panel43",
-        "Panel48", "panBTecData", "panPTecData", "panPGTecData", "panGTecData", "panATecData", "panWTecData",
-        "tcsiBVari.DefaultColWidth", "tcsiProjekt.DefaultColWidth", "tcsiPGeraet.DefaultColWidth",
+        "spPGeraetDet", "panGeraet", "spPPosDet", "panPPos", "spPGPosDet", "panPGPos", "panPDokuB", "panDokuTopMain",
+        "panPPDokuTopMain", "spHist1Det", "panHist1", "spHist2Det", "panHist2", "spHist3Det", "panHist3", "spHistDet",
+        "panHist", "panVersionTopMain", "panPVersB", "spPEinzelDet", "panPEMain", "panPEDet2", "panPEDetail",
+        "spBestellDet", "panBestMain", "tvBestell", "tvWissen", "grdCaseW", "grdKisteW", "grdAddrW", "tvTyp",
+        "panTypBild", "tvProjekt", "panCaseExpMain", "dbmemExtraDB", "spAdrBankDet", "panAdrMain", "panAdrKMain",
+        "Panel43", "Panel48", "panBTecData", "panPTecData", "panPGTecData", "panGTecData", "panATecData",
+        "panWTecData", "tcsiBVari.DefaultColWidth", "tcsiProjekt.DefaultColWidth", "tcsiPGeraet.DefaultColWidth",
         "tcsiGehause.DefaultColWidth", "tcsiAdr.DefaultColWidth", "tcsiWissen.DefaultColWidth",
         "panSuchTecDataR.Width", "panPPTecData.Width", "mnPPTecData", "panGPTecData.Width", "mnGPTecData",
-        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel16", "Panel53", "Panel40",
-        "Panel41", "Panel42", "Panel46", "Panel45", "Panel51", "Panel58", "Panel59", "Panel60", "Panel61", "Panel63",
-        "Panel65", "Panel9", "Panel13", "Panel27", "Panel49", "Panel52", "Panel55", "panBestellKiste",
-        "panBestellKisteBild", "spBestelltKiste", "panBVarKiste", "panBVarKisteBild", "spBVarKiste", "panPPosKiste",
-        "panPPosKisteBild", "mnPPKisteBauteil", "panPGPosKiste", "panPGPosKisteBild", "mnPGPKisteBauteil", "Terminal",
-        "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms", "lstTermSend", "Panel25", "Panel23",
-        "tvMP3", "edExKurs.Text", "edExVal.Text"};
+        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel16", "Panel53", "Panel13",
+        "Panel27", "panBestellKiste", "panBestellKisteBild", "spBestelltKiste", "panBVarKiste", "panBVarKisteBild",
+        "spBVarKiste", "panPPosKiste", "panPPosKisteBild", "mnPPKisteBauteil", "panPGPosKiste", "panPGPosKisteBild",
+        "mnPGPKisteBauteil", "Terminal", "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms",
+        "lstTermSend", "tvMP3", "edExKurs.Text", "edExVal.Text"};
     return v;
 }
 
 const std::vector<const char*>& TableWriteOrder() {
     static const std::vector<const char*> v = {
         "Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "panProjekt", "panGeraet", "panPPos",
-        "panPGPos", "Panel44", "panPEMain", "panPEDet2", "panPEDetail", "panPDokuB", "panDokuTopMain", "Panel47",
-        "panPPDokuTopMain", "Panel56", "panHist1", "panHist2", "panHist3", "panHist", "Panel50", "Panel17",
-        "spBestellDet", "panBestMain", "tvBestell", "tvWissen", "grdCaseW", "grdKisteW", "grdAddrW", "tvTyp",
-        "panTypBild", "tvProjekt", "tvMP3", "panCaseExpMain", "spAdrBankDet", "panAdrMain", "panAdrKMain",
-        "dbmemExtraDB", "spHistDet", "spHist1Det", "spHist2Det", "spHist3Det", "spProjektDet", "spPGeraetDet",
-        "spPPosDet", "spPGPosDet", "spPEinzelDet", "Panel43", "Panel48", "panVersionTopMain", "panPVersB",
-        "panPPosVersB", "panBTecData", "panPTecData", "panPGTecData", "panGTecData", "panATecData", "panWTecData",
-        "tcsiBVari.DefaultColWidth", "tcsiProjekt.DefaultColWidth", "tcsiPGeraet.DefaultColWidth",
+        "panPGPos", "panPEMain", "panPEDet2", "panPEDetail", "panPDokuB", "panDokuTopMain", "panPPDokuTopMain",
+        "panHist1", "panHist2", "panHist3", "panHist", "spBestellDet", "panBestMain", "tvBestell", "tvWissen",
+        "grdCaseW", "grdKisteW", "grdAddrW", "tvTyp", "panTypBild", "tvProjekt", "tvMP3", "panCaseExpMain",
+        "spAdrBankDet", "panAdrMain", "panAdrKMain", "dbmemExtraDB", "spHistDet", "spHist1Det", "spHist2Det",
+        "spHist3Det", "spProjektDet", "spPGeraetDet", "spPPosDet", "spPGPosDet", "spPEinzelDet", "Panel43", "Panel48",
+        "panVersionTopMain", "panPVersB", "panBTecData", "panPTecData", "panPGTecData", "panGTecData", "panATecData",
+        "panWTecData", "tcsiBVari.DefaultColWidth", "tcsiProjekt.DefaultColWidth", "tcsiPGeraet.DefaultColWidth",
         "tcsiGehause.DefaultColWidth", "tcsiAdr.DefaultColWidth", "tcsiWissen.DefaultColWidth",
         "panSuchTecDataR.Width", "panPPTecData.Width", "mnPPTecData", "panGPTecData.Width", "mnGPTecData",
-        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel9", "Panel11", "Panel13", "Panel16",
-        "Panel27", "Panel40", "Panel41", "Panel42", "Panel45", "Panel46", "Panel49", "Panel51", "Panel52", "Panel53",
-        "Panel55", "Panel58", "Panel59", "Panel60", "Panel61", "Panel63", "Panel65", "spBestelltKiste",
-        "panBestellKiste", "panBestellKisteBild", "mnPPKisteBauteil", "mnPGPKisteBauteil", "panPPosKiste",
-        "panPPosKisteBild", "panPGPosKiste", "panPGPosKisteBild", "spBVarKiste", "panBVarKiste", "panBVarKisteBild",
-        "Terminal_Port", "Terminal_Baudrate", "Terminal_Parity", "Terminal_StopBits", "SendList", "rbTermDW",
-        "cboTermCustom", "chkTermZWms", "edTermZWms", "lstTermSend", "Panel25", "Panel23", "edExKurs.Text",
-        "edExVal.Text", "FormPos"};
+        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel13", "Panel16", "Panel27",
+        "Panel53", "spBestelltKiste", "panBestellKiste", "panBestellKisteBild", "mnPPKisteBauteil",
+        "mnPGPKisteBauteil", "panPPosKiste", "panPPosKisteBild", "panPGPosKiste", "panPGPosKisteBild", "spBVarKiste",
+        "panBVarKiste", "panBVarKisteBild", "Terminal_Port", "Terminal_Baudrate", "Terminal_Parity",
+        "Terminal_StopBits", "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms", "lstTermSend",
+        "edExKurs.Text", "edExVal.Text", "FormPos"};
     return v;
 }
 

@@ -1,4 +1,5 @@
 #include "app/forms/fMain.h"
+#include "app/forms/partsarea_pending.h"
 #include "extras/forms/fHilfe.h"
 
 #include <QAction>
@@ -146,7 +147,7 @@ namespace {
 // read-only rules, the grids, memos and the table file.
 const char* const kSingles[] = {
     "tmrBackground", "lstDebug", "chkDebugPause", "btnKonfig", "oDlg", "oPic", "popBild", "popTyp", "tvTyp",
-    "tvBTyp", "tvDatenbank", "imges", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
+    "tvBTyp", "tvDatenbank", "mnDBExport", "spDExp", "spGetErrorCode", "dbedH1ErrCode", "dbedH1GerNr", "lbDInfoTranslatedBy",
     "lbAdrGebDatum", "edSchnellsuche", "edSuch", "spBKVerwandt",
     "spTel1", "cboPPosBauteil", "cboPPosCase", "cboPGPosBauteil", "cboPGPosCase",
     "spPLED", "spPGLED"};
@@ -762,91 +763,35 @@ void TfrmMain::CreatePages() {
 }
 
 void TfrmMain::CreateNamedComponents() {
-    // Controls whose pages are not built yet wait, hidden, in one holder.
-    holder_ = new QWidget(this);
-    holder_->setObjectName(QStringLiteral("panNamedComponents"));
-    holder_->hide();
-    holder_->setGeometry(0, 0, 1200, 800);
+    // The non-visual components the rule tables and handlers find by name: the page datasets,
+    // the connections, menu items, popups, timers and file dialogs. Every control is made and
+    // shown by its page.
     for (const char* d : kDatasets) add<TZQuery>(QLatin1String(d), this);
     add<TConnectionComponent>(QStringLiteral("DB"), DB(), this);
     add<TConnectionComponent>(QStringLiteral("DBExp"), DBExp(), this);
-    auto makeControl = [this](const QString& n) {
-        // technical-data frames are made by the creation in their host panels
-        if (FindComponent(this, n) || n.startsWith(QLatin1String("tcsi"))) return;
-        if (n.startsWith(QLatin1String("sp")))
-            add<TSpeedButton>(n, holder_);
-        else if (n.startsWith(QLatin1String("cbo")))
-            add<QComboBox>(n, holder_);
-        else if (n.startsWith(QLatin1String("btn")))
-            add<QPushButton>(n, holder_);
-        else if (n.startsWith(QLatin1String("mn")))
+    auto makeNonVisual = [this](const QString& n) {
+        if (n.isEmpty() || FindComponent(this, n)) return;
+        if (n.startsWith(QLatin1String("mn")))
             add<QAction>(n, this);
         else if (n.startsWith(QLatin1String("pop")))
             add<TPopupMenu>(n, this);
-        else if (n.startsWith(QLatin1String("ed")) || n.startsWith(QLatin1String("dbed")))
-            add<QLineEdit>(n, holder_);
-        else if (n.startsWith(QLatin1String("mem")) || n.startsWith(QLatin1String("DBMemo")) ||
-                 n.startsWith(QLatin1String("dbmem")))
-            add<QPlainTextEdit>(n, holder_);
-        else if (n.startsWith(QLatin1String("chkAdr")))  // the address kinds are bound to their fields
-            add<TDBCheckBox>(n, holder_);
-        else if (n.startsWith(QLatin1String("chk")) || n.startsWith(QLatin1String("db")))
-            add<QCheckBox>(n, holder_);
-        else if (n.startsWith(QLatin1String("rb")))
-            add<QRadioButton>(n, holder_);
-        else if (n.startsWith(QLatin1String("lst")))
-            add<QListWidget>(n, holder_);
-        else if (n.startsWith(QLatin1String("lb")))
-            add<QLabel>(n, holder_);
-        else if (n.startsWith(QLatin1String("tv")))
-            add<QTreeWidget>(n, holder_);
-        else if (n.startsWith(QLatin1String("grd")))
-            MakeDBGrid(this, n, holder_);
-        else if (n.startsWith(QLatin1String("mem")) || n.startsWith(QLatin1String("DBMemo")) ||
-                 n.startsWith(QLatin1String("dbmem")))
-            add<QPlainTextEdit>(n, holder_);
         else if (n.startsWith(QLatin1String("tmr")))
             add<QTimer>(n, this);
-        else if (n.startsWith(QLatin1String("o")))
+        else if (n == QLatin1String("oDlg") || n == QLatin1String("oPic"))
             add<TOpenDialog>(n, this);
-        else
-            add<TPanel>(n, holder_);
     };
-    for (const char* s : kSingles) makeControl(QLatin1String(s));
-    // the places of the datasets, the grids, picture strips, technical data, detail areas and popups
+    for (const char* s : kSingles) makeNonVisual(QLatin1String(s));
     auto dataset = [this](const char* d) {
         if (*d && !FindComponent(this, QLatin1String(d))) add<TZQuery>(QLatin1String(d), this);
     };
-    for (const TDatasetPlace& p : DatasetPlaces()) {
-        makeControl(QLatin1String(p.topPanel));
-        dataset(p.dataset);
-    }
+    for (const TDatasetPlace& p : DatasetPlaces()) dataset(p.dataset);
     for (const char* d : {"qSuch", "qSuchH", "qSuchW"}) dataset(d);
-    for (const auto& [d, g] : DatasetGrids()) {
-        dataset(d);
-        makeControl(QLatin1String(g));
-    }
-    for (const TPictureStripHost& h : PictureStripHosts()) {
-        makeControl(QLatin1String(h.host));
-        dataset(h.dataset);
-    }
-    for (const TTecDataHost& h : TecDataHosts()) makeControl(QLatin1String(h.host));
-    for (const TDetailArea& a : DetailAreas()) {
-        makeControl(QLatin1String(a.toggle));
-        for (const auto& [part, shown] : a.parts) makeControl(QLatin1String(part));
-        for (const char* n : a.summed) makeControl(QLatin1String(n));
-        makeControl(QLatin1String(a.enclosing));
-    }
+    for (const auto& [d, g] : DatasetGrids()) dataset(d);
+    for (const TPictureStripHost& h : PictureStripHosts()) dataset(h.dataset);
     for (const TFilterPopup& p : FilterPopups())
-        for (const char* c : p.controls) makeControl(QLatin1String(c));
-    for (const char* n : {"cboHVorg", "cboH1Vorg", "cboH2Vorg", "cboH3Vorg", "cboHAbrech", "cboH1Abrech", "cboH2Abrech",
-                          "cboH3Abrech", "rbSuchBaut", "rbSuchHist", "rbSuchWissen"})
-        makeControl(QLatin1String(n));
-    for (const TEnableRule& r : ReadOnlyEnableRules()) makeControl(r.control);
-    for (const QString& g : ReadOnlyGrids()) makeControl(g);
-    for (const QString& m : ReadOnlyMemos()) makeControl(m);
-    for (const TTableEntry& e : TableEntries())
-        if (e.kind != TTableKind::Special) makeControl(QLatin1String(e.component));
+        for (const char* c : p.controls) makeNonVisual(QLatin1String(c));
+    for (const TEnableRule& r : ReadOnlyEnableRules()) makeNonVisual(r.control);
+    MakePendingPartsAreaControls(this);  // TEMPORARY: see partsarea_pending.h
 }
 
 void TfrmMain::WriteStartLines() {

@@ -227,7 +227,6 @@ private:
 
     bool readOnly_ = false;
     bool rw_ = true;
-    QWidget* holder_ = nullptr;
 };
 
 // Options from the configuration values read at start; the program's main window factory.

@@ -150,9 +150,8 @@ void TMainHandlers::placeDatabaseTree() {
     auto* sheet = FindComponentAs<TTabSheet>(form_, QStringLiteral("tabExtraDatabase"));
     if (!sheet) return;
     QTreeWidget* tv = FindComponentAs<QTreeWidget>(form_, QStringLiteral("tvDatenbank"));
-    // a tree still waiting among the named components moves onto the console sheet
-    if (tv && tv->parentWidget() && tv->parentWidget()->objectName() != QLatin1String("panNamedComponents")) return;
-    if (!tv) tv = CreateDatabaseTreeView(form_, sheet);
+    if (tv) return;  // placed by its page already
+    tv = CreateDatabaseTreeView(form_, sheet);
     tv->setHeaderHidden(true);
     tv->setParent(sheet);
     auto* lay = qobject_cast<QBoxLayout*>(sheet->layout());

@@ -177,13 +177,11 @@ TJumps* MainJumps(const QObject* frm) {
     return h ? &h->Jumps() : nullptr;
 }
 
-void WireJumps(TfrmMain* frm) {
-    if (!frm || hostOf(frm)) return;
-    auto* host = new TMainJumpHost(frm);
-    TJumps& j = host->Jumps();
-    using Handler = void (TJumps::*)(QObject*);
-    // handler name, the method, the buttons that run it
-    const std::tuple<const char*, Handler, std::vector<const char*>> handlers[] = {
+namespace {
+using JumpHandler = void (TJumps::*)(QObject*);
+// handler name, the method, the buttons that run it
+const std::vector<std::tuple<const char*, JumpHandler, std::vector<const char*>>>& jumpHandlers() {
+    static const std::vector<std::tuple<const char*, JumpHandler, std::vector<const char*>>> handlers = {
         {"spGotoBauteil1Click", &TJumps::spGotoBauteil1Click,
          {"spGotoBauteil1", "spGotoBauteil2", "spGotoBauteil3", "spGotoBauteil4", "spGotoBauteil5", "spGotoBauteil6",
           "spGotoBauteil7", "spGotoBauteil8", "spGotoBauteil9", "spGotoBauteil10", "spGotoBauteil11"}},
@@ -222,7 +220,22 @@ void WireJumps(TfrmMain* frm) {
         {"grdBProjektDblClick", &TJumps::grdBProjektDblClick, {"spGotoProjekt1"}},
         {"grdLagerKisteDblClick", &TJumps::grdLagerKisteDblClick, {}},
     };
-    for (const auto& [name, method, buttons] : handlers) {
+    return handlers;
+}
+}  // namespace
+
+QStringList JumpButtonNames() {
+    QStringList names;
+    for (const auto& [name, method, buttons] : jumpHandlers())
+        for (const char* b : buttons) names << QLatin1String(b);
+    return names;
+}
+
+void WireJumps(TfrmMain* frm) {
+    if (!frm || hostOf(frm)) return;
+    auto* host = new TMainJumpHost(frm);
+    TJumps& j = host->Jumps();
+    for (const auto& [name, method, buttons] : jumpHandlers()) {
         const QString handler = QLatin1String(name);
         RegisterHandler(frm, handler, [frm, &j, method = method, handler](QObject* sender) {
             Guarded(sender, [&] { (j.*method)(sender); });

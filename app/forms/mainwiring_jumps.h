@@ -3,6 +3,8 @@
 // operations, and the go-to buttons and handlers registered by name.
 //   WireJumps(frm);                  // once, after the pages are built
 //   MainJumps(frm)->GotoBauteil(part, variant, 0);
+#include <QStringList>
+
 class QObject;
 
 namespace vorak {
@@ -15,5 +17,7 @@ void WireJumps(TfrmMain* frm);
 void WireGridMenus(TfrmMain* frm);
 // The jumps of the main window; nullptr before WireJumps.
 TJumps* MainJumps(const QObject* frm);
+// The buttons WireJumps connects to their jump routines by name.
+QStringList JumpButtonNames();
 
 }  // namespace vorak

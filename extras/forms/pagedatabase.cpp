@@ -113,6 +113,7 @@ void TPageDatabase::CreateComponents() {
     bar->addWidget(exec);
     auto* newTab = Make<QPushButton>(QStringLiteral("btnDebugSqlNew"), QStringLiteral("+ SQL Tab"), top);
     bar->addWidget(newTab);
+    MakeBarButton(Owner(), "spDExp", "Import/Export", "Import/Export", top, bar);
     MakeBarButton(Owner(), "spDPrint", "Drucken", "Drucken", top, bar);
     MakeBarButton(Owner(), "spDSave", "Speichern", "Speichern", top, bar);
     MakeBarButton(Owner(), "spDAbort", "Abbrechen", "Abbrechen", top, bar);

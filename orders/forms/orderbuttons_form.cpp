@@ -115,6 +115,8 @@ void WireOrdersPage(QWidget& frm, const TOrdersWiring& wiring) {
     TPageBauteil* parts = wiring.parts;
     if (!parts) return;
     orders->qLagerBestellSetVID = [parts](qint64 variant) { parts->Logic().qLagerBestellSetVID(variant); };
+    if (auto* grid = FindComponentAs<TDBGrid>(&frm, QStringLiteral("grdLagerBestell")))
+        grid->SetDataSource(&parts->Logic().qLagerBestell.Source);
     // the bookings of a delivery: the parts page's stock service, side grid and refreshes
     orders->StockOf = [parts] { return &parts->Logic().Stock; };
     orders->LagerBestellRow = [parts, orders] {

@@ -183,6 +183,18 @@ void TPageBestell::CreateComponents() {
     grid->SetDrawMode(TGridDrawMode::Generic);
     auto* kiste = Make<TPanel>(QStringLiteral("panBestellKiste"), right);
     kiste->setMinimumHeight(60);
+    {
+        // the boxes that hold the line's variant (the parts page's stock list, joined in by the
+        // wiring) with the picture strip of the current box beside them
+        auto* row = new QHBoxLayout(kiste);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* stock = Make<TDBGrid>(QStringLiteral("grdLagerBestell"), kiste);
+        stock->SetDrawMode(TGridDrawMode::Generic);
+        row->addWidget(stock, 1);
+        auto* pictures = Make<TPanel>(QStringLiteral("panBestellKisteBild"), kiste);
+        pictures->setMinimumWidth(80);
+        row->addWidget(pictures);
+    }
     right->addWidget(grid);
     right->addWidget(kiste);
     right->setStretchFactor(0, 4);

@@ -159,9 +159,12 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
 
     if (auto* form = qobject_cast<QFormLayout*>(pan->layout())) {
         form->addRow(QStringLiteral("Bauteil"),
-                     row({combo(pan, "cboBestellBauteil"), speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil")}));
-        form->addRow(QStringLiteral("Variante"), combo(pan, "cboBestellCase"));
-        form->addRow(QStringLiteral("Projekt"), combo(pan, "cboBestellProjekt"));
+                     row({combo(pan, "cboBestellBauteil"), speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil"),
+                          speed(pan, "spGotoBauteil", ">", "Gehe zu Bauteil")}));
+        form->addRow(QStringLiteral("Variante"),
+                     row({combo(pan, "cboBestellCase"), speed(pan, "spGotoBauteilLG", ">", "Gehe zu Gehäuse/Variante")}));
+        form->addRow(QStringLiteral("Projekt"),
+                     row({combo(pan, "cboBestellProjekt"), speed(pan, "spGotoProjektBestell", ">", "Gehe zu Projekt")}));
         form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge"),
                                      speed(pan, "spBestChart", "Chart", "Preis Chart")}));
         form->addRow(QStringLiteral("Status-Datum"), edit(pan, "dbedBestellSDatum", "SDatum"));
@@ -187,7 +190,9 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
                                  set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage"),
-                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant")}));
+                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant"),
+                                 speed(lief, ("spGotoAdrL" + n).constData(), ">", "Gehe zu Adresse"),
+                                 speed(lief, ("spGotoBestL" + n + "Online").constData(), "www", "Gehe zu Homepage Lieferant")}));
         }
         form->addRow(QStringLiteral("Geliefert / eingelagert"),
                      row({edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum"), edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum"),
@@ -195,7 +200,9 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
     }
     if (auto* column = qobject_cast<QBoxLayout*>(info->layout())) {
         auto* form = new QFormLayout;
-        form->addRow(QStringLiteral("Handbuch"), edit(info, "dbedHandbuch9", "Handbuch"));
+        form->addRow(QStringLiteral("Handbuch"), row({edit(info, "dbedHandbuch9", "Handbuch"),
+                                                      speed(info, "spHandbuch9", "...", "Handbuch wählen"),
+                                                      speed(info, "spHandbuch9Exec", ">", "Handbuch öffnen")}));
         form->addRow(QStringLiteral("Info"), edit(info, "dbedBestInfo", "Info"));
         auto* memo = Make<TDBMemo>(QStringLiteral("DBMemoBestellen"), info);
         memo->SetDataSource(dsBestell_.get());

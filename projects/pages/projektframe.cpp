@@ -30,7 +30,7 @@ const std::vector<DetailToggleRow>& ProjektDetailToggles() {
         {"spHist2Det", "panHist2", "panTopProjektGHist", "panPGHistDet", "panPGHistDet2"},
         {"spHist3Det", "panHist3", "panTopProjektEHist", "panPEHistDet", "panPEHistDet2"},
         {"spHistDet", "panHist", "panTopExtraHist", "panHistDet", "panHistDet3"},
-        {"spPEinzelDet", "panPEMain", "panTopPEinzelg", "panPEDet", "panPEDet2"},
+        {"spPEinzelDet", "panPEMain", "panTopPEinzelg1", "panPEDet", "panPEDet2"},
     };
     return t;
 }

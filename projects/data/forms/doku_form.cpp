@@ -167,7 +167,12 @@ void TDokuRegister::BuildTab() {
         col = new QVBoxLayout(sheet);
         col->setContentsMargins(2, 2, 2, 2);
     }
-    auto* top = MakeComponent<TPanel>(owner_, QStringLiteral("panTopPDoku"), sheet);
+    // the upper part: the record bar and the detail panel
+    auto* master = MakeComponent<TPanel>(owner_, QStringLiteral("panDokuTopMain"), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
+    auto* top = MakeComponent<TPanel>(owner_, QStringLiteral("panTopPDoku"), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     struct B {
@@ -195,11 +200,13 @@ void TDokuRegister::BuildTab() {
                          [this, btn, handler] { RunLogged([&] { CallHandler(owner_, QLatin1String(handler), btn); }); });
     }
     bar->addStretch(1);
-    col->insertWidget(0, top);
+    top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // the details take the master's rest
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QStringLiteral("panMainPDoku"), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QStringLiteral("panMainPDoku"), master);
     BuildDetail(panel);
-    col->addWidget(panel);
+    masterCol->addWidget(panel);
+    col->insertWidget(0, master);
 
     grid_ = qobject_cast<TDBGrid*>(Find(QStringLiteral("grdPDoku")));
     if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QStringLiteral("grdPDoku"), sheet);

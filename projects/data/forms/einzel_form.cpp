@@ -140,8 +140,9 @@ void TEinzelList::BuildTab() {
     auto* outer = MakeComponent<TPanel>(owner_, QStringLiteral("panPEMain"), sheet);
     auto* outerCol = new QVBoxLayout(outer);
     outerCol->setContentsMargins(0, 0, 0, 0);
-    auto* top = FindAs<QWidget>("panTopPEinzelg");
-    if (!top) top = MakeComponent<TPanel>(owner_, QStringLiteral("panTopPEinzelg"), outer);
+    // the record bar: record buttons, status, filters and the detail toggle
+    auto* top = FindAs<QWidget>("panTopPEinzelg1");
+    if (!top) top = MakeComponent<TPanel>(owner_, QStringLiteral("panTopPEinzelg1"), outer);
     top->setParent(outer);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -220,19 +221,37 @@ void TEinzelList::BuildTab() {
     barcodes->addAction(barcFilter);
     QObject::connect(barcFilter, &QAction::triggered, this, [this] { RunLogged([this] { DoOpenPEinzel(0, 0, 0); }); });
     bar->addStretch(1);
+    // the second detail panel's toggle (the project page's detail toggles wire it by name)
+    auto* toggle = FindAs<TSpeedButton>("spPEinzelDet");
+    if (!toggle) toggle = MakeComponent<TSpeedButton>(owner_, QStringLiteral("spPEinzelDet"), top);
+    toggle->setParent(top);
+    toggle->setText(QStringLiteral("▼"));
+    toggle->setToolTip(QStringLiteral("Details"));
+    toggle->setCheckable(true);
+    toggle->show();
+    bar->addWidget(toggle);
     outerCol->addWidget(top);
 
-    // the detail panel
-    auto* det = FindAs<QWidget>("panPEDet");
-    if (!det) det = MakeComponent<TPanel>(owner_, QStringLiteral("panPEDet"), outer);
-    det->setParent(outer);
+    // the detail panel: its fields in panPEDetail; the second panel panPEDet2 below it
+    auto* det0 = FindAs<QWidget>("panPEDet");
+    if (!det0) det0 = MakeComponent<TPanel>(owner_, QStringLiteral("panPEDet"), outer);
+    det0->setParent(outer);
+    auto* detRow = new QHBoxLayout(det0);
+    detRow->setContentsMargins(0, 0, 0, 0);
+    auto* det = MakeComponent<TPanel>(owner_, QStringLiteral("panPEDetail"), det0);
+    detRow->addWidget(det, 1);
+    auto* det2 = MakeComponent<TPanel>(owner_, QStringLiteral("panPEDet2"), outer);
     auto* grid = new QGridLayout(det);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
+    auto* grid2 = new QGridLayout(det2);
+    grid2->setContentsMargins(2, 2, 2, 2);
+    grid2->setHorizontalSpacing(8);
+    QWidget* on = det;  // the panel the next controls go on
     auto speed = [&](const char* name, const char* caption, const char* hint) {
         auto* b = FindAs<TSpeedButton>(name);
-        if (!b) b = MakeComponent<TSpeedButton>(owner_, QLatin1String(name), det);
-        b->setParent(det);
+        if (!b) b = MakeComponent<TSpeedButton>(owner_, QLatin1String(name), on);
+        b->setParent(on);
         b->setText(QString::fromUtf8(caption));
         b->setToolTip(QString::fromUtf8(hint));
         b->setEnabled(false);
@@ -240,7 +259,7 @@ void TEinzelList::BuildTab() {
         return b;
     };
     auto edit = [&](const char* name, const char* field) {
-        auto* e = MakeComponent<TDBEdit>(owner_, QLatin1String(name), det);
+        auto* e = MakeComponent<TDBEdit>(owner_, QLatin1String(name), on);
         e->SetDataSource(ds_.get());
         e->SetDataField(QLatin1String(field));
         return e;
@@ -257,20 +276,25 @@ void TEinzelList::BuildTab() {
     };
     const auto row = WidgetRow;
     int r = 0;
-    auto add = [&](int column, const char* label, QLayout* l) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), det), r, column * 2);
-        grid->addLayout(l, r, column * 2 + 1);
+    QGridLayout* into = grid;
+    // a labelled row; the label under its name where it has one
+    auto add = [&](int column, const char* label, QLayout* l, const char* labelName = nullptr) {
+        QLabel* lb = labelName ? MakeComponent<QLabel>(owner_, QLatin1String(labelName), on) : new QLabel(on);
+        lb->setText(QString::fromUtf8(label));
+        into->addWidget(lb, r, column * 2);
+        into->addLayout(l, r, column * 2 + 1);
     };
     QComboBox* projekt = combo("cboPEProjekt");
-    add(0, "Projekt/Gerät", row({projekt, speed("spGotoProjekt3", ">", "Gehe zu Projekt")}));
-    add(1, "Bezeichnung", row({edit("dbedPEBez", "Bezeichnung")}));
+    add(0, "Projekt/Gerät", row({projekt, speed("spGotoProjekt3", ">", "Gehe zu Projekt")}), "lbPEProjekt");
+    add(1, "Bezeichnung", row({edit("dbedPEinzelBez", "Bezeichnung")}), "lbPEBez");
     ++r;
     add(0, "Bauteil",
-        row({combo("cboPEBauteil"), speed("spPEBauteil", "...", "Auswahl Bauteil"), speed("spGotoBauteil11", ">", "Gehe zu Bauteil")}));
-    add(1, "Variante", row({combo("cboPECase"), speed("spGotoBauteilLG11", ">", "Gehe zu Variante")}));
+        row({combo("cboPEBauteil"), speed("spPEBauteil", "...", "Auswahl Bauteil"), speed("spGotoBauteil11", ">", "Gehe zu Bauteil")}),
+        "lbPEBauteil");
+    add(1, "Variante", row({combo("cboPECase"), speed("spGotoBauteilLG11", ">", "Gehe zu Variante")}), "lbPELagCase");
     ++r;
-    add(0, "Seriennummer", row({edit("dbedPESNr", "SNr")}));
-    add(1, "Gerätenummer", row({edit("dbedPEGNr", "GNr")}));
+    add(0, "Seriennummer", row({edit("dbedPESerNr", "SNr")}), "lbPESN");
+    add(1, "Gerätenummer", row({edit("dbedPEGNr", "GNr")}), "lbPEGerateNr");
     ++r;
     add(0, "Barcode", row({edit("dbedPEBarcode", "Barcode")}));
     add(1, "Artikelnummer", row({edit("dbedPEArtikelNr", "ArtikelNr")}));
@@ -279,35 +303,47 @@ void TEinzelList::BuildTab() {
     add(1, "Preis", row({edit("dbedPEEPreis", "EPreis"), new QLabel(QStringLiteral("Rabatt"), det), edit("dbedPERabatt", "Rabatt"),
                          new QLabel(QStringLiteral("Summe"), det), edit("dbedPEGPreis", "GPreis")}));
     ++r;
-    add(0, "Adresse", row({combo("cboPEAdr"), speed("spGotoAdrPE", ">", "Gehe zu Adresse")}));
+    add(0, "Adresse", row({combo("cboPEAdr"), speed("spGotoAdrPE", ">", "Gehe zu Adresse")}), "lbPEAdrKont");
     add(1, "Kontakt", row({combo("cboPEAdrK")}));
     ++r;
-    add(0, "Version fertig", row({edit("DBEdit182PE", "FVersion")}));
+    add(0, "Handbuch",
+        row({edit("dbedHandbuch21", "Handbuch"), speed("spHandbuch21", "...", "Handbuch wählen"),
+             speed("spHandbuch21Exec", ">", "Handbuch öffnen")}),
+        "lbPEHandbuch");
+    add(1, "Info", row({edit("dbedPEInfo", "Info"), ConnectInfoLabelButton(owner_, speed("spPEinzelInfoEtikett", "E", "Info-Etikett drucken"))}),
+        "lbPEInfo");
+    for (int c : {1, 3}) grid->setColumnStretch(c, 1);
+    outerCol->addWidget(det0);
+
+    // the second panel: version, processing, test, delivery and service, the two memos
+    on = det2;
+    into = grid2;
+    r = 0;
+    add(0, "Version fertig", row({edit("DBEdit182PE", "FVersion")}), "lbPEVersion");
     add(1, "Variante Text", row({edit("dbedPEVariante", "Variante")}));
     ++r;
-    add(0, "Bearbeitet", row({edit("dbedPEBearbeiter", "Bearbeiter"), edit("dbedPEBearbeiterD", "BearbeiterD"),
-                              speed("spPEBearb", "...", "Auswahl Datum")}));
-    add(1, "Geprüft", row({edit("dbedPEPruefer", "Pruefer"), edit("dbedPEPrueferD", "PrueferD"),
-                           speed("spPEPruef", "...", "Auswahl Datum")}));
+    add(0, "Bearbeitet",
+        row({edit("dbedPEBearbeiter", "Bearbeiter"), edit("dbedPEBearbeiterD", "BearbeiterD"), speed("spPEBearb", "...", "Auswahl Datum")}),
+        "lbPEBearb");
+    add(1, "Geprüft",
+        row({edit("dbedPEPruefer", "Pruefer"), edit("dbedPEPrueferD", "PrueferD"), speed("spPEPruef", "...", "Auswahl Datum")}),
+        "lbPEPruef");
     ++r;
     add(0, "Geliefert", row({edit("dbedPEDLief", "DLief"), speed("spPELief", "...", "Auswahl Datum")}));
-    add(1, "Service", row({edit("dbedPEServiceD", "ServiceD"), speed("spPEService", "...", "Auswahl Datum")}));
-    ++r;
-    add(0, "Handbuch", row({edit("dbedHandbuch21", "Handbuch"), speed("spHandbuch21", "...", "Handbuch wählen"),
-                            speed("spHandbuch21Exec", ">", "Handbuch öffnen")}));
-    add(1, "Info", row({edit("dbedPEInfo", "Info"), ConnectInfoLabelButton(owner_, speed("spPEinzelInfoEtikett", "E", "Info-Etikett drucken"))}));
+    add(1, "Service", row({edit("dbedPEServiceD", "ServiceD"), speed("spPEService", "...", "Auswahl Datum")}), "lbPEService");
     ++r;
     for (const auto& [name, field, label, column] :
          {std::tuple{"DBMemoPEinzel", "Bemerkung", "Bemerkung", 0}, std::tuple{"DBMemoPEinzelService", "Service", "Service", 1}}) {
-        auto* m = MakeComponent<TDBMemo>(owner_, QLatin1String(name), det);
+        auto* m = MakeComponent<TDBMemo>(owner_, QLatin1String(name), det2);
         m->SetDataSource(ds_.get());
         m->SetDataField(QLatin1String(field));
         m->setMaximumHeight(50);
-        grid->addWidget(new QLabel(QString::fromUtf8(label), det), r, column * 2);
-        grid->addWidget(m, r, column * 2 + 1);
+        grid2->addWidget(new QLabel(QString::fromUtf8(label), det2), r, column * 2);
+        grid2->addWidget(m, r, column * 2 + 1);
     }
-    for (int c : {1, 3}) grid->setColumnStretch(c, 1);
-    outerCol->addWidget(det);
+    for (int c : {1, 3}) grid2->setColumnStretch(c, 1);
+    det2->hide();  // shown by the detail toggle
+    outerCol->addWidget(det2);
     col->insertWidget(0, outer);
 
     auto* split = new QSplitter(Qt::Horizontal, sheet);

@@ -70,6 +70,35 @@ const std::pair<const char*, const char*> kTitles[] = {
     {"KundeBes", "Fehlerreport Kunde"}, {"RepNr", "RMA"},                  {"RepFehler", "Fehlercode"},
     {"RepBes", "Reparaturreport"}};
 
+// The detail labels' names, by list (project, device, single device, extras page) and caption.
+struct HistLabelNames {
+    const char* caption;
+    const char* names[4];
+};
+const HistLabelNames kLabelNames[] = {
+    {"Datum", {"lbProjektHistDatum", "lbProjektGHistDatum", "lbProjektEHistDatum", "lbProjektTermin2"}},
+    {"Bezeichnung", {"lbProjektHistBez", "lbProjektGHistBez", "lbProjektEHistBez", "lbHistExBez"}},
+    {"Datum fertig", {"lbProjektHistFDatum", "lbProjektGHistFDatum", "lbProjektEHistFDatum", "lbHistExFDatum"}},
+    {"Handbuch", {"lbProjektHistHandbuch", "lbProjektGHistHandbuch", "lbProjektEHistHandbuch", "lbHistExHandbuch"}},
+    {"Seriennummer", {"lbProjektHistSN", "lbProjektGHistSN", nullptr, "lbHistExSN"}},
+    {"Gerätenummer", {"lbProjektHistGN", "lbProjektGHistGN", nullptr, "lbHistExGN"}},
+    {"Vorgehen", {"lbProjektHistVorgehen", "lbProjektGHistVorgehen", "lbProjektEHistVorgehen", "lbHistExVorgehen"}},
+    {"Adresse", {"lbHist1AdrKont", "lbHist2AdrKont", "lbHist3AdrKont", "lbHistAdrKont"}},
+    {"Fehlerreport Kunde",
+     {"lbProjektHistFehlerreport", "lbProjektHistGFehlerreport", "lbProjektEHistFehlerreport", "lbHistExFehlerreport"}},
+    {"RMA", {"lbProjektHistRMA", "lbProjektGHistRMA", "lbProjektEHistRMA", "lbHistExRMA"}},
+    {"Reparaturreport", {"lbProjektHistRepReport", "lbProjektGHistRepReport", "lbProjektEHistRepReport", "lbHistExtRepReport"}},
+    {"Abrechnung", {"lbProjektHistAbrechnung", "lbProjektGHistAbrechnung", "lbProjektEHistAbrechnung", "lbHistExAbrechnung"}},
+    {"Kostenv.", {"lbProjektHistKostenv", "lbProjektGHistKostenv", nullptr, "lbHistExKostenv"}},
+    {"Fehlercode", {"lbProjektHistFehlercode", "lbProjektGHistFehlercode", nullptr, "lbHistExFehlercode"}},
+};
+int ListIndex(HistoryList l) {
+    return l == HistoryList::Project ? 0 : l == HistoryList::Device ? 1 : l == HistoryList::Single ? 2 : 3;
+}
+// The entry's date and done-date edits (the done date of a single device's entry keeps its own name).
+const char* const kDateEdits[4][2] = {
+    {"DBEdit56", "DBEdit73"}, {"DBEdit148", "DBEdit155"}, {"DBEdit179", "dbedH3FDatum"}, {"DBEdit61", "DBEdit139"}};
+
 }  // namespace
 
 THistoryList::THistoryList(QWidget* owner, HistoryList list) : QObject(owner), owner_(owner), list_(list) {}
@@ -340,8 +369,18 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     statusRow->addStretch(1);
     grid->addLayout(statusRow, 0, 0, 1, 4);
     int r = 1;
-    auto add = [&](int column, const char* label, QLayout* l) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), first), r, column * 2);
+    // a label of the detail panels, under its name where the list gives it one
+    auto label = [this](const char* caption, QWidget* parent) -> QLabel* {
+        for (const HistLabelNames& n : kLabelNames)
+            if (qstrcmp(n.caption, caption) == 0 && n.names[ListIndex(list_)]) {
+                auto* l = MakeComponent<QLabel>(owner_, QLatin1String(n.names[ListIndex(list_)]), parent);
+                l->setText(QString::fromUtf8(caption));
+                return l;
+            }
+        return new QLabel(QString::fromUtf8(caption), parent);
+    };
+    auto add = [&](int column, const char* label_, QLayout* l) {
+        grid->addWidget(label(label_, first), r, column * 2);
         grid->addLayout(l, r, column * 2 + 1);
     };
     const char* nameEdit = list_ == HistoryList::Project  ? "DBEdit53"
@@ -349,14 +388,14 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
                            : list_ == HistoryList::Single ? "DBEdit60"
                                                           : "DBEdit62";
     add(0, "Bezeichnung", row({edit(nameEdit, "Bezeichnung", first)}));
-    add(1, "Datum", row({edit((p + QStringLiteral("Datum")).toLatin1().constData(), "Datum", first)}));
+    add(1, "Datum", row({edit(kDateEdits[ListIndex(list_)][0], "Datum", first)}));
     ++r;
     const char* versionName = list_ == HistoryList::Project ? "DBEdit54" : list_ == HistoryList::Device ? "DBEdit109" : "DBEdit70";
     QWidget* versionEdit = edit(versionName, "Version", first);
     versionEdit->installEventFilter(this);
     versionEdit->setProperty("historyStampField", QStringLiteral("Version"));
     add(0, "Version", row({versionEdit}));
-    auto* fdatum = edit((p + QStringLiteral("FDatumEdit")).toLatin1().constData(), "FDatum", first);
+    auto* fdatum = edit(kDateEdits[ListIndex(list_)][1], "FDatum", first);
     TSpeedButton* fdatumButton = speed(k.doneDate, "...", "Auswahl Datum", first);
     QObject::connect(fdatumButton, &QAbstractButton::clicked, this, [this] { RunLogged([this] { FDatumClick(); }); });
     add(1, "Datum fertig", row({fdatum, fdatumButton}));
@@ -396,8 +435,8 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
         mid->setContentsMargins(2, 2, 2, 2);
         mid->setHorizontalSpacing(8);
     }
-    auto addMid = [&](int column, const char* label, QLayout* l) {
-        mid->addWidget(new QLabel(QString::fromUtf8(label), middle), mr, column * 2);
+    auto addMid = [&](int column, const char* label_, QLayout* l) {
+        mid->addWidget(label(label_, middle), mr, column * 2);
         mid->addLayout(l, mr, column * 2 + 1);
     };
     QWidget* serialHost = middle ? middle : first;
@@ -430,7 +469,7 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
         ++r;
     }
     add(0, "Handbuch",
-        row({edit((QStringLiteral("dbedHandbuch") + QLatin1String(k.docButton).mid(11)).toLatin1().constData(),
+        row({edit((QStringLiteral("dbedHandbuch") + QLatin1String(k.docButton).mid(10)).toLatin1().constData(),
                   "Handbuch", first),
              speed(k.docButton, "...", "Handbuch wählen", first), speed(k.docExec, ">", "Handbuch öffnen", first)}));
     add(1, "Info", row({edit((p + QStringLiteral("Info")).toLatin1().constData(), "Info", first)}));
@@ -454,8 +493,8 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     more->setContentsMargins(2, 2, 2, 2);
     more->setHorizontalSpacing(8);
     int m = 0;
-    auto addMore = [&](int column, const char* label, QLayout* l) {
-        more->addWidget(new QLabel(QString::fromUtf8(label), second), m, column * 2);
+    auto addMore = [&](int column, const char* label_, QLayout* l) {
+        more->addWidget(label(label_, second), m, column * 2);
         more->addLayout(l, m, column * 2 + 1);
     };
     if (middle) {
@@ -502,12 +541,12 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     addMore(0, "Adresse", row({combo(k.addressCombo, second), speed(k.addressJump, ">", "Gehe zu Adresse", second)}));
     addMore(1, "Kontakt", row({combo(k.contactCombo, second)}));
     ++m;
-    auto memoMore = [&](const char* suffix, const char* field, const char* label, int column) {
+    auto memoMore = [&](const char* suffix, const char* field, const char* label_, int column) {
         auto* mm = MakeComponent<TDBMemo>(owner_, QStringLiteral("DBMemo") + p.mid(2) + QLatin1String(suffix), second);
         mm->SetDataSource(ds_.get());
         mm->SetDataField(QLatin1String(field));
         mm->setMaximumHeight(50);
-        more->addWidget(new QLabel(QString::fromUtf8(label), second), m, column * 2);
+        more->addWidget(label(label_, second), m, column * 2);
         more->addWidget(mm, m, column * 2 + 1);
     };
     // the chosen entries go into the row (user choices only; the panel's own selection is quiet)
@@ -526,8 +565,8 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
         bind(k.costCombo, "Kosten_ID", true);
         bind(k.posCombo, "ProjektPos_ID", true);
     }
-    memoMore("KundeBes", "KundeBes", "Fehlerreport Kunde", 0);
-    memoMore("RepBes", "RepBes", "Reparaturreport", 1);
+    memoMore("K", "KundeBes", "Fehlerreport Kunde", 0);
+    memoMore("R", "RepBes", "Reparaturreport", 1);
     for (int c : {1, 3}) more->setColumnStretch(c, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <vector>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -41,11 +42,11 @@ namespace vorak {
 const KostenKindInfo& kostenKindInfo(RecordKind kind) {
     static const KostenKindInfo project{
         "qPKost", "uPKost", "dsPKost", "grdPKostUeb", "tabPKost", "tabPKUeb", "tabPKPos", "pgPKost", "panTopKost",
-        "panPKostDet", "spPKNew", "spPKCopy", "spPKSave", "spPKAbort", "spPKDelete", "spPKPrint", "spPKExp",
+        "panProjektDet3", "spPKNew", "spPKCopy", "spPKSave", "spPKAbort", "spPKDelete", "spPKPrint", "spPKExp",
         "spPKAngebot", "spPKGueltig", "spPKLief", "spPKAbnahme", "spGetKVCode", "spGotoAdrPK", "cboPKAdr", "cboPKAdr1",
         "spPKInfoEtikett", "spHandbuch24", "spHandbuch24Exec", "spPKS", "spPKFilter", "BildKost", "panPKBild",
-        "dbedPKostBez", "dbedPKost", "qHist1", "cboH1Kost", "cboH1Pos",
-        "qPKostPos", "uPKostPos", "dsPKostPos", "grdPKostDet", "panTopKostPos", "panPKostPosDet", "spPKPNew",
+        "DBEdit37", "dbedPKost", "qHist1", "cboH1Kost", "cboH1Pos",
+        "qPKostPos", "uPKostPos", "dsPKostPos", "grdPKostDet", "panTopKostPos", "panProjektDet4", "spPKPNew",
         "spPKPCopy", "spPKPSave", "spPKPAbort", "spPKPDelete", "spPKPPrint", "spPKPExp", "spPKPBauteil", "spPKPVPreis",
         "spPKPTermin", "spPKPLief", "spPKPGotoProjPos", "spPKPInfoEtikett", "spGotoBauteil3", "spGotoBauteilLG3",
         "btnBestellBauteil5", "spHandbuch23", "spHandbuch23Exec", "cboPKPBauteil", "cboPKPCase", "cboPKPPos", "spPKP",
@@ -53,11 +54,11 @@ const KostenKindInfo& kostenKindInfo(RecordKind kind) {
         "DoOpenKosten", "dsPKost", "qPKost", "grdPKostUeb", "grdPKostDet"};
     static const KostenKindInfo device{
         "qPGKost", "uPGKost", "dsPGKost", "grdPGKostUeb", "tabPGKost", "tabPGKUeb", "tabPGKPos", "pgPGKost",
-        "panTopPGKost", "panPGKostDet", "spPGKNew", "spPGKCopy", "spPGKSave", "spPGKAbort", "spPGKDelete",
+        "panTopPGKost", "panProjektGKostDet", "spPGKNew", "spPGKCopy", "spPGKSave", "spPGKAbort", "spPGKDelete",
         "spPGKPrint", "spPGKExp", "spPGKAngebot", "spPGKGueltig", "spPGKLief", "spPGKAbnahme", "spGetPGKVCode",
         "spGotoAdrPGK", "cboPGKAdr", "cboPGKAdr1", "spPGKInfoEtikett", "spHandbuch25", "spHandbuch25Exec", "spPGKS",
-        "spPGKFilter", "BildPGKost", "panPGKBild", "dbedPGKostBez", "dbedPGKost", "qHist2", "cboH2Kost", "cboH2Pos",
-        "qPGKostPos", "uPGKostPos", "dsPGKostPos", "grdPGKostDet", "panTopGKostPos", "panPGKostPosDet", "spPGKPNew",
+        "spPGKFilter", "BildPGKost", "panPGKBild", "DBEdit168", "dbedPGKost", "qHist2", "cboH2Kost", "cboH2Pos",
+        "qPGKostPos", "uPGKostPos", "dsPGKostPos", "grdPGKostDet", "panTopGKostPos", "panProjektGKPDet", "spPGKPNew",
         "spPGKPCopy", "spPGKPSave", "spPGKPAbort", "spPGKPDelete", "spPGKPPrint", "spPGKPExp", "spPGKPBauteil",
         "spPGKPVPreis", "spPGKPTermin", "spPGKPLief", "spPGKPGotoProjPos", "spPGKPInfoEtikett", "spGotoBauteil10",
         "spGotoBauteilLG10", "btnBestellBauteil7", "spHandbuch26", "spHandbuch26Exec", "cboPGKPBauteil",
@@ -154,11 +155,39 @@ void TProjektKosten::CreateComponents() {
 
 namespace {
 
+// The detail labels' names by caption: the estimate and its lines, of a project and of a device.
+using LabelNames = std::vector<std::pair<const char*, const char*>>;
+const LabelNames& EstimateLabels(bool project) {
+    static const LabelNames p = {{"Bezeichnung", "lbPKostBez"},  {"Adresse", "lbPKostAdrKont"},  {"Angebot", "lbPKostAngebot"},
+                                 {"Gültig bis", "lbPKostGueltig"}, {"Lieferung", "lbPKostLief"}, {"Info", "lbPKostInfo"},
+                                 {"Auftrags-Nr", "lbPKostAuftrag"}, {"Bestell-Nr", "lbPKostBestNr"},
+                                 {"G-Preis", "lbPKostGPreis"},   {"Abnahme", "lbPKostAbnahme"}};
+    static const LabelNames d = {{"Bezeichnung", "lbPGKostBez"},   {"Adresse", "lbPGKostAdrKont"}, {"Angebot", "lbPGKostAngebot"},
+                                 {"Gültig bis", "lbPGKostGueltig"}, {"Lieferung", "lbPGKostLief"}, {"Info", "lbPGKostInfo"},
+                                 {"Auftrags-Nr", "lbPGKostAuftrag"}, {"Bestell-Nr", "lbPGKostBestNr"},
+                                 {"G-Preis", "lbPGKostGPreis"},   {"Abnahme", "lbPGKostAbnahme"}};
+    return project ? p : d;
+}
+const LabelNames& LineLabels(bool project) {
+    static const LabelNames p = {{"Bezeichnung", "lbPKostPBez"},    {"Bauteil", "lbPKostPBauteil"},
+                                 {"Variante", "lbPKostPLagCase"},   {"Menge", "lbPKostPMenge"},
+                                 {"Projektposition", "lbPKostPPPos"}, {"Termin", "lbPKostPTermin"},
+                                 {"Info", "lbPKostPInfo"},          {"Artikel-Nr", "lbPKostPArtikelNr"},
+                                 {"Lieferung", "lbPKostPLieferung"}};
+    static const LabelNames d = {{"Bezeichnung", "lbPGKostPBez"},    {"Bauteil", "lbPGKostPBauteil"},
+                                 {"Variante", "lbPGKostPLagCase"},   {"Menge", "lbPGKostPMenge"},
+                                 {"Projektposition", "lbPKostPPPos1"}, {"Termin", "lbPGKostPTermin"},
+                                 {"Info", "lbPGKostPInfo"},          {"Artikel-Nr", "lbPKostPArtikelNr1"},
+                                 {"Lieferung", "lbPGKostPLieferung"}};
+    return project ? p : d;
+}
+
 struct Builder {
     QObject* owner;
     QWidget* panel;
     QGridLayout* grid;
     TDataSource* ds;
+    const LabelNames* labels = nullptr;
     int row = 0;
 
     TSpeedButton* speed(const QString& name, const QString& caption, const QString& hint) {
@@ -186,7 +215,12 @@ struct Builder {
         return l;
     }
     void add(int column, const char* label, QLayout* l) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), panel), row, column * 2);
+        QLabel* lb = nullptr;
+        for (const auto& [caption, name] : labels ? *labels : LabelNames{})
+            if (qstrcmp(caption, label) == 0) lb = MakeComponent<QLabel>(owner, QLatin1String(name), panel);
+        if (!lb) lb = new QLabel(panel);
+        lb->setText(QString::fromUtf8(label));
+        grid->addWidget(lb, row, column * 2);
         grid->addLayout(l, row, column * 2 + 1);
     }
     void statusRow(const char* prefix, const std::array<KostenStatusInfo, 6>& table, const char* filter) {
@@ -229,7 +263,12 @@ void TProjektKosten::BuildOverview() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     auto* sheet = FindAs<TTabSheet>(k.overview);
     QVBoxLayout* col = ColumnOf(sheet);
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), sheet);
+    // the upper part: the record bar and the detail panel
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(kind_ == RecordKind::Project ? "Panel43" : "Panel62"), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const BarButton buttons[] = {{k.btnNew, "Neu", "Neuer Kostenvoranschlag"},
@@ -241,13 +280,13 @@ void TProjektKosten::BuildOverview() {
                                  {k.btnExp, "Export", "Liste exportieren"}};
     for (const BarButton& b : buttons) MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false)->setEnabled(false);
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), master);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
-    Builder b{owner_, panel, grid, ds_.get()};
+    Builder b{owner_, panel, grid, ds_.get(), &EstimateLabels(kind_ == RecordKind::Project)};
     b.statusRow(k.statusPrefix, KostenStatuses(), k.filterButton);
     const QString e = QLatin1String(k.editPrefix);
     auto date = [&](const char* button) { return b.speed(QLatin1String(button), QStringLiteral("..."), QStringLiteral("Auswahl Datum")); };
@@ -274,7 +313,8 @@ void TProjektKosten::BuildOverview() {
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
                                     ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.infoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
-    auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
+    const bool project = kind_ == RecordKind::Project;
+    auto* memo = MakeComponent<TDBMemo>(owner_, project ? QStringLiteral("DBMemoProjektK") : QStringLiteral("DBMemoProjektGK"), panel);
     memo->SetDataSource(ds_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -286,21 +326,27 @@ void TProjektKosten::BuildOverview() {
     pictures->setMinimumHeight(60);
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master, 2);
 
+    // the list below the detail panel, in the same master (its first row counts to the minimum)
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
-    if (!grid_) grid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.grid), sheet));
-    grid_->setParent(sheet);
+    if (!grid_) grid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.grid), master));
+    grid_->setParent(master);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(grid_, 2);
+    masterCol->addWidget(grid_, 1);
 }
 
 void TProjektKosten::BuildLines() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     auto* sheet = FindAs<TTabSheet>(k.linesSheet);
     QVBoxLayout* col = ColumnOf(sheet);
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.linesTopBar), sheet);
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(kind_ == RecordKind::Project ? "Panel48" : "Panel64"), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.linesTopBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     const BarButton buttons[] = {{k.pNew, "Neu", "Neue Position"},          {k.pCopy, "Kopie", "Position kopieren"},
@@ -309,13 +355,13 @@ void TProjektKosten::BuildLines() {
                                  {k.pExp, "Import/Export", "Import/Export"}};
     for (const BarButton& b : buttons) MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false)->setEnabled(false);
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.linesPanel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.linesPanel), master);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
-    Builder b{owner_, panel, grid, linesDs_.get()};
+    Builder b{owner_, panel, grid, linesDs_.get(), &LineLabels(kind_ == RecordKind::Project)};
     b.statusRow(k.pStatusPrefix, KostenPosStatuses(), k.pFilterButton);
     const QString e = QLatin1String(k.linesEditPrefix);
     auto date = [&](const char* button) { return b.speed(QLatin1String(button), QStringLiteral("..."), QStringLiteral("Auswahl Datum")); };
@@ -352,7 +398,9 @@ void TProjektKosten::BuildLines() {
     b.add(1, "Info", Builder::line({b.edit(e + QStringLiteral("Info"), "Info"),
                                     ConnectInfoLabelButton(b.owner, b.speed(QLatin1String(k.pInfoLabel), QStringLiteral("E"), QStringLiteral("Info-Etikett drucken")))}));
     ++b.row;
-    auto* memo = MakeComponent<TDBMemo>(owner_, e + QStringLiteral("Beschreibung"), panel);
+    const bool project = kind_ == RecordKind::Project;
+    auto* memo =
+        MakeComponent<TDBMemo>(owner_, project ? QStringLiteral("DBMemoProjektKPos") : QStringLiteral("DBMemoProjektGKPos"), panel);
     memo->SetDataSource(linesDs_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -364,14 +412,15 @@ void TProjektKosten::BuildLines() {
     pictures->setMinimumHeight(60);
     grid->addWidget(pictures, b.row, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master, 2);
 
     linesGrid_ = qobject_cast<TDBGrid*>(Find(k.linesGrid));
-    if (!linesGrid_) linesGrid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.linesGrid), sheet));
-    linesGrid_->setParent(sheet);
+    if (!linesGrid_) linesGrid_ = qobject_cast<TDBGrid*>(MakeDBGrid(owner_, QLatin1String(k.linesGrid), master));
+    linesGrid_->setParent(master);
     linesGrid_->SetDataSource(linesDs_.get());
     linesGrid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(linesGrid_, 2);
+    masterCol->addWidget(linesGrid_, 1);
 }
 
 }  // namespace vorak

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <span>
+#include <tuple>
 
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
@@ -79,6 +80,37 @@ QWidget* TProjektPositions::CreateDetailPanels(QWidget* sheet, QWidget* top) {
     fill(panel(project ? "panPPosDet" : "panPGPosDet", outer), kFirst);
     TPanel* second = panel(project ? "panPPosDet2" : "panPGPosDet2", outer);
     fill(second, kSecond);
+    if (auto* grid = qobject_cast<QGridLayout*>(second->layout())) {
+        // the manual's choice and opening beside its edit, the note below
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(0, 0, 0, 0);
+        auto* edit = FindAs<QWidget>(project ? "dbedHandbuch8" : "dbedHandbuch16");
+        int er = 0, ec = 1, span = 1;
+        if (const int at = edit ? grid->indexOf(edit) : -1; at >= 0) {
+            grid->getItemPosition(at, &er, &ec, &span, &span);
+            grid->removeWidget(edit);
+            buttons->addWidget(edit, 1);
+        }
+        const QString manual = QLatin1String(project ? "spHandbuch8" : "spHandbuch16");
+        for (const auto& [name, text, hint] : {std::tuple{manual, "...", "Handbuch wählen"},
+                                               std::tuple{manual + QStringLiteral("Exec"), ">", "Handbuch öffnen"}}) {
+            auto* b = qobject_cast<TSpeedButton*>(FindComponent(owner_, name));
+            if (!b) b = MakeComponent<TSpeedButton>(owner_, name, second);
+            b->setParent(second);
+            b->setText(QString::fromUtf8(text));
+            b->setToolTip(QString::fromUtf8(hint));
+            b->setEnabled(false);
+            b->show();
+            buttons->addWidget(b);
+        }
+        grid->addLayout(buttons, er, ec);
+        auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(project ? "DBMemoProjektPos" : "DBMemoProjektGPos"), second);
+        memo->SetDataSource(ds_.get());
+        memo->SetDataField(QStringLiteral("Bemerkung"));
+        memo->setMaximumHeight(60);
+        grid->addWidget(new QLabel(QStringLiteral("Bemerkung"), second), 1, 0);
+        grid->addWidget(memo, 1, 1, 1, 3);
+    }
     second->hide();  // shown by the detail toggle
     // the toggle at the end of the top bar
     if (auto* bar = qobject_cast<QBoxLayout*>(top->layout())) {

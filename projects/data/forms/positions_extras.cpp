@@ -149,6 +149,14 @@ void TProjektPositions::CreatePartButtons(QWidget* top, QHBoxLayout* bar) {
         const QString handler = QLatin1String(b.name) + QStringLiteral("Click");
         QObject::connect(btn, &QAbstractButton::clicked, this, [this, btn, handler] { CallHandler(owner_, handler, btn); });
     }
+    // the jumps to the position's part and variant (the main window wires them by name)
+    const B jumps[] = {{project ? "spGotoBauteil1" : "spGotoBauteil7", ">", "Gehe zu Bauteil"},
+                       {project ? "spGotoBauteilLG1" : "spGotoBauteilLG7", ">", "Gehe zu Gehäuse/Variante"}};
+    for (const B& b : jumps) {
+        TSpeedButton* btn = MakeBarButton(owner_, b.name, b.text, b.hint, top, bar, false);
+        btn->setEnabled(false);
+        btn->show();
+    }
 }
 
 void TProjektPositions::CreateTecDataPanel(QSplitter* split) {

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <functional>
 
 #include "database/connection.h"
 #include "database/dataset.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
+#include "orders/bestell.h"
 #include "projects/data/projektrecords.h"
 #include "projects/data/versions.h"
 #include "ui/components.h"
@@ -15,6 +17,7 @@
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
 #include "ui/forms/dbgrid.h"
+#include "ui/fielddisplay_handlers.h"
 #include "ui/forms/mainpage.h"
 
 namespace vorak {
@@ -42,6 +45,35 @@ qint64 IntValue(const TDataSet* ds, const char* name) {
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 
+// The order lines as the orders page shows them: its field order and titles, keys and GUIDs
+// hidden, the part, variant and suppliers by name; the project is the page's own.
+void ShowOrderFields(TDataSet& ds) {
+    ApplyBestellFieldProperties(ds);
+    for (const char* n : {"Geloescht", "Projekt", "Lief1_BauteilAdr", "Lief2_BauteilAdr"})
+        if (TField* f = ds.FindField(QLatin1String(n))) f->SetVisible(false);
+    if (TField* f = ds.FindField(QStringLiteral("Status")))
+        f->OnGetText = [](TField& field, QString& text, bool) { text = BestellStatusText(field.AsVariant()); };
+}
+
+void CalcOrderNames(TDataSet& ds) {
+    FieldDisplay& d = MainFieldDisplay();
+    auto calc = [&ds](const char* target, const char* source, const std::function<void(TField&, QString&)>& text) {
+        TField* t = ds.FindField(QLatin1String(target));
+        TField* s = ds.FindField(QLatin1String(source));
+        if (!t || !s) return;
+        QString v;
+        if (!s->IsNull()) text(*s, v);
+        if (v.isEmpty())
+            t->Clear();
+        else
+            t->SetAsString(v);
+    };
+    calc("Bauteil", "Bauteil_ID", [&d](TField& f, QString& v) { d.qBauteil_IDGetText(f, v, true); });
+    calc("BauteilVariante", "BauteilVariante_ID", [&d](TField& f, QString& v) { d.qBauteilVariante_IDGetText(f, v, true); });
+    calc("Lief1_Adr", "Lief1_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
+    calc("Lief2_Adr", "Lief2_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
+}
+
 }  // namespace
 
 TProjektBestell::TProjektBestell(QWidget* owner, RecordKind kind) : QObject(owner), owner_(owner), kind_(kind) {}
@@ -63,6 +95,9 @@ void TProjektBestell::CreateComponents() {
     q_->SetConnection(&DB());
     q_->SQL().SetText(QStringLiteral("SELECT * FROM bestellen WHERE ID=0"));
     q_->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
+    AddBestellCalcFields(*q_);
+    q_->OnCalcFields = [](TDataSet& ds) { CalcOrderNames(ds); };
+    q_->AfterOpen = [](TDataSet& ds) { ShowOrderFields(ds); };
     SetTag(q_.get(), 0);
     ds_ = std::make_unique<TDataSource>();
     ds_->setObjectName(QLatin1String(k.dataSource));

@@ -172,8 +172,13 @@ void TProjektVersions::BuildTab() {
         col = new QVBoxLayout(sheet);
         col->setContentsMargins(2, 2, 2, 2);
     }
+    // the upper part: the record bar and the detail panel
+    auto* master = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* masterCol = new QVBoxLayout(master);
+    masterCol->setContentsMargins(0, 0, 0, 0);
+    masterCol->setSpacing(2);
     // the record buttons: New and Copy stay hidden (versions come from the version menu)
-    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), sheet);
+    auto* top = MakeComponent<TPanel>(owner_, QLatin1String(k.topBar), master);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(0, 0, 0, 0);
     struct B {
@@ -198,18 +203,20 @@ void TProjektVersions::BuildTab() {
         QObject::connect(print, &QAbstractButton::clicked, this,
                          [this, print] { RunLogged([&] { CallHandler(owner_, QStringLiteral("spPrintClick"), print); }); });
     bar->addStretch(1);
-    if (col) col->addWidget(top);
+    masterCol->addWidget(top);
 
-    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.panel), sheet);
+    auto* panel = MakeComponent<TPanel>(owner_, QLatin1String(k.detail), master);
     BuildDetail(panel);
-    if (col) col->addWidget(panel);
+    masterCol->addWidget(panel);
+    if (col) col->addWidget(master, 2);
 
+    // the list below the detail panel, in the same master (its first row counts to the minimum)
     grid_ = qobject_cast<TDBGrid*>(Find(k.grid));
-    if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), sheet);
-    grid_->setParent(sheet);
+    if (!grid_) grid_ = MakeComponent<TDBGrid>(owner_, QLatin1String(k.grid), master);
+    grid_->setParent(master);
     grid_->SetDataSource(ds_.get());
     grid_->SetDrawMode(TGridDrawMode::Generic);
-    if (col) col->addWidget(grid_, 2);
+    masterCol->addWidget(grid_, 1);
 
     auto* changedPanel = MakeComponent<TPanel>(owner_, QLatin1String(k.changedPanel), sheet);
     auto* changedCol = new QVBoxLayout(changedPanel);
@@ -313,7 +320,8 @@ void TProjektVersions::BuildDetail(QWidget* panel) {
         row({editOf("Info"), ConnectInfoLabelButton(owner_, speed(QLatin1String(k.infoLabel), QStringLiteral("E"),
                                                                   QStringLiteral("Info-Etikett drucken")))}));
     ++r;
-    auto* memo = MakeComponent<TDBMemo>(owner_, QLatin1String(k.editPrefix) + QStringLiteral("Beschreibung"), panel);
+    auto* memo = MakeComponent<TDBMemo>(
+        owner_, kind_ == RecordKind::Project ? QStringLiteral("DBMemoProjektVers") : QStringLiteral("DBMemoProjektGVers"), panel);
     memo->SetDataSource(ds_.get());
     memo->SetDataField(QStringLiteral("Beschreibung"));
     memo->setMaximumHeight(60);
@@ -638,7 +646,7 @@ void TProjektVersions::DataChange(QObject* sender) {
         *target = Value(q, field);
     const VersionDisplay d = DecideVersionDisplay(in);
     SetEnabled(k.manualExec, d.manualOpen);
-    SetEnabled(k.panel, d.panel);
+    SetEnabled(k.detail, d.panel);
     if (grid_) grid_->Model().SetReadOnly(!d.panel);
     SetEnabled(k.partButton, d.buttons);
     for (const DateButton& b : kDateButtons) SetEnabled(Named(k.statusPrefix, b.suffix).toLatin1().constData(), d.buttons);
@@ -687,6 +695,20 @@ void TProjektVersions::DataChange(QObject* sender) {
             f->OnGetText = [this](TField& field, QString& text, bool) {
                 text = PositionStatusGetText(owner_, field.AsVariant());
             };
+        // the position's fields as a user reads them: keys hidden, the part and variant by name
+        for (const char* n : {"ID", "ID_ID", "IDGUID", "IDGUIDT", "Projekt_ID", "Projekt_Pos_ID", "ProjektPos_ID",
+                              "ProjektVersion_ID", "ID_ID_Version", "Foto_ID", "Geloescht", "AendDatum", "OptA", "OptB", "OptC", "Kennz"})
+            if (TField* f = changed.FindField(QLatin1String(n))) f->SetVisible(false);
+        FieldDisplay& fd = MainFieldDisplay();
+        const std::pair<const char*, const char*> names[] = {{"Bauteil_ID", "Bauteil"}, {"BauteilVariante_ID", "Variante"}};
+        for (const auto& [n, title] : names)
+            if (TField* f = changed.FindField(QLatin1String(n))) {
+                fd.BindFieldText(f, QLatin1String(n) == QLatin1String("Bauteil_ID") ? FieldText::Bauteil_ID
+                                                                                     : FieldText::BauteilVariante_ID2);
+                f->SetDisplayLabel(QString::fromUtf8(title));
+                f->SetAlignment(TFieldAlignment::Left);  // a name, not a number
+            }
+        if (TField* f = changed.FindField(QStringLiteral("Bemerkung"))) fd.BindFieldText(f, FieldText::Beschreibung);
         SetTag(&changed, int(id));
     }
 }

@@ -229,7 +229,6 @@ void TPageProjekt::DetailToggleClick(const DetailToggleRow& r, QObject* sender) 
         return w ? w->height() : 0;
     };
     const bool pe = QLatin1String(r.button) == QLatin1String("spPEinzelDet");
-    auto* splitter = pe ? FindAs<QWidget>(QStringLiteral("Splitter86")) : nullptr;
     DetailToggleInput in;
     in.down = b->Down();
     in.userClick = sender != nullptr;
@@ -238,16 +237,14 @@ void TPageProjekt::DetailToggleClick(const DetailToggleRow& r, QObject* sender) 
     in.second = second->sizeHint().height();
     in.outer = outer->height();
     if (pe) {
-        // the single devices: the serial-number edit counts to the first block, the
-        // splitter moves with the second panel
+        // the single devices: the serial-number edit counts to the first block (the layout
+        // places the second panel below the first, no splitter between them)
         in.first += height("dbedPESerNr");
-        in.second += splitter ? splitter->height() : 0;
         in.extra = 0;
     }
     const ProjektDetailLayout l = DecideDetailToggle(in);
     b->setText(l.caption);
     second->setVisible(l.partShown);
-    if (splitter) splitter->setVisible(l.partShown);
     int minimum = l.minimum;
     if (QLatin1String(r.button) == QLatin1String("spHistDet")) {
         // the history of the extras page keeps its third panel and the second row

@@ -71,27 +71,25 @@ void CancelQuietly(TDataSet& ds) {
 // The stock panel under a position list with its grid over the parts page's stock list.
 void CreateStockPanel(QWidget& frm, RecordKind kind, TSideGrid& stock) {
     const BookingNames& n = namesOf(kind);
-    // the window's table of named controls may have made the panel and grid already, waiting
-    // in its hidden holder: they move to the sheet
-    auto waiting = [&frm](const char* name) {
-        auto* w = FindComponentAs<QWidget>(&frm, QLatin1String(name));
-        return w && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("panNamedComponents") ? w : nullptr;
-    };
-    auto* panel = qobject_cast<TPanel*>(waiting(n.panel));
-    if (!panel && FindComponent(&frm, QLatin1String(n.panel))) return;
+    if (FindComponent(&frm, QLatin1String(n.panel))) return;
     auto* sheet = FindComponentAs<TTabSheet>(&frm, QLatin1String(n.sheet));
     auto* col = sheet ? qobject_cast<QVBoxLayout*>(sheet->layout()) : nullptr;
     if (!col) return;
-    if (panel) panel->setParent(sheet);
-    else panel = MakeComponent<TPanel>(&frm, QLatin1String(n.panel), sheet);
-    auto* box = new QVBoxLayout(panel);
+    auto* panel = MakeComponent<TPanel>(&frm, QLatin1String(n.panel), sheet);
+    auto* box = new QHBoxLayout(panel);
     box->setContentsMargins(0, 0, 0, 0);
-    auto* grid = qobject_cast<TDBGrid*>(waiting(n.grid));
-    if (grid) grid->setParent(panel);
-    else grid = MakeComponent<TDBGrid>(&frm, QLatin1String(n.grid), panel);
+    auto* grid = MakeComponent<TDBGrid>(&frm, QLatin1String(n.grid), panel);
     grid->SetDataSource(&stock.Source);
     grid->SetDrawMode(TGridDrawMode::Generic);
-    box->addWidget(grid);
+    box->addWidget(grid, 1);
+    // a double click shows the stock row on the parts page (the window's routine by name)
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, &frm,
+                     [&frm, grid] { CallHandler(&frm, QStringLiteral("grdLagerKisteDblClick"), grid); });
+    // the picture strip of the current box beside the grid
+    auto* pictures = MakeComponent<TPanel>(
+        &frm, QLatin1String(kind == RecordKind::Project ? "panPPosKisteBild" : "panPGPosKisteBild"), panel);
+    pictures->setMinimumWidth(80);
+    box->addWidget(pictures);
     panel->setMinimumHeight(80);
     // below the positions grid in a splitter of its own (Splitter79 / Splitter81), so that
     // the user sizes it and "Kiste von Bauteil" hides both

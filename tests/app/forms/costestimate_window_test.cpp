@@ -166,7 +166,7 @@ TEST_F(CostEstimateWindow, CopyWithAllLinesAndItsRollback) {
 TEST_F(CostEstimateWindow, TakeOverOfTheBillOfMaterials) {
     openNetzteil();
     click("spPKNew");
-    type("dbedPKostBez", QStringLiteral("Angebot 1"));
+    type("DBEdit37", QStringLiteral("Angebot 1"));
     click("spPKSave");
     showTab("pgPKost", "tabPKPos");
     click("spPKPExp");

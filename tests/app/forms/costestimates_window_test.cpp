@@ -165,14 +165,14 @@ TEST_F(CostEstimatesWindow, NameCheckAndNewEstimateDefaults) {
     openNetzteil();
     // a second "KV Netzteil" in the same project is refused, the edit stays
     click("spPKNew");
-    type("dbedPKostBez", QStringLiteral("KV Netzteil"));
+    type("DBEdit37", QStringLiteral("KV Netzteil"));
     click("spPKSave");
     ASSERT_FALSE(dialogs_.messages.isEmpty());
     EXPECT_EQ(dialogs_.messages.last(), QStringLiteral("Bezeichnung existiert bereits. Gleiche Bezeichnungen sind nicht erlaubt."));
     EXPECT_EQ(dialogs_.captions.last(), QStringLiteral("Kostenvoranschlag"));
     EXPECT_EQ(kost()->State(), TDataSetState::Insert);
     EXPECT_FALSE(control<TTabSheet>("tabPKPos")->TabVisible()) << "no lines before the estimate is stored";
-    type("dbedPKostBez", QStringLiteral("KV neu"));
+    type("DBEdit37", QStringLiteral("KV neu"));
     click("spPKSave");
     EXPECT_EQ(kost()->State(), TDataSetState::Browse);
     EXPECT_EQ(number(QStringLiteral("SELECT Status FROM kosten WHERE Bezeichnung='KV neu'")), 0);
@@ -190,7 +190,7 @@ TEST_F(CostEstimatesWindow, NameCheckAndNewEstimateDefaults) {
     // the same name in another project is stored
     openProject("Verstärker");
     click("spPKNew");
-    type("dbedPKostBez", QStringLiteral("KV alt"));
+    type("DBEdit37", QStringLiteral("KV alt"));
     click("spPKSave");
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM kosten WHERE Bezeichnung='KV alt'")), 2);
 }

@@ -342,7 +342,7 @@ TEST_F(HistoryWindow, NewUnitTakesItsDefaultsAndNeedsAProject) {
     TDataSet* units = dataset("qPEinzel");
     ASSERT_EQ(units->State(), TDataSetState::Insert);
     EXPECT_EQ(units->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("Lager"));
-    type("dbedPEBez", QStringLiteral("U4"));
+    type("dbedPEinzelBez", QStringLiteral("U4"));
     click("spPESave");
     EXPECT_EQ(units->State(), TDataSetState::Insert) << "no project: the post is refused";
     EXPECT_FALSE(dialogs_.messages.isEmpty());

@@ -296,7 +296,7 @@ TEST_F(AddressPickersWindow, ContactComboFollowsTheAddressAndTheReadOnlyMode) {
     frm_->ToggleReadOnly();
     // an empty list: the choice appends a single device with the address (the list's New
     // button on its bar, where the single-device page will put it)
-    auto* spNew = new TSpeedButton(control<QWidget>("panTopPEinzelg"));
+    auto* spNew = new TSpeedButton(control<QWidget>("panTopPEinzelg1"));
     spNew->setObjectName(QStringLiteral("spPENew"));
     RegisterComponent(frm_, spNew);
     exec("DELETE FROM projekteinzel");

@@ -615,7 +615,7 @@ protected:
         clickNode("tvProjekt", QStringLiteral("Netzteil"));
         sub("pgProjekt", "tabPKost");
         press("spPKNew");
-        type("dbedPKostBez", QStringLiteral("Angebot Netzteil"));
+        type("DBEdit37", QStringLiteral("Angebot Netzteil"));
         press("spPKSave");
         const qint64 estimate = id(QStringLiteral("SELECT ID FROM kosten WHERE Bezeichnung='Angebot Netzteil'"));
         ASSERT_GT(estimate, 0);

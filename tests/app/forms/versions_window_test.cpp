@@ -168,14 +168,14 @@ TEST_F(PVersWindow, ListShowsVersionsNewestFirstAndTheCurrentStateLast) {
     locate("qPVers", 0);
     EXPECT_EQ(vers()->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("<aktuell>"));
     EXPECT_EQ(vers()->FieldByName(QStringLiteral("Status"))->DisplayText(), QStringLiteral("<aktuell>"));
-    EXPECT_FALSE(enabled("panVersionTopMain"));
+    EXPECT_FALSE(enabled("panMainPVers"));
     EXPECT_TRUE(control<TDBGrid>("grdPVers")->Model().ReadOnly());
     EXPECT_FALSE(enabled("spPVersBauteil"));
     EXPECT_FALSE(enabled("spPVersDatum"));
     EXPECT_EQ(rows("qPVersB", "Bezeichnung"), (QStringList{"D1", "T3"})) << "positions with mark 0 or none";
 
     locate("qPVers", 301);
-    EXPECT_TRUE(enabled("panVersionTopMain"));
+    EXPECT_TRUE(enabled("panMainPVers"));
     EXPECT_FALSE(control<TDBGrid>("grdPVers")->Model().ReadOnly());
     EXPECT_TRUE(enabled("spPVersBauteil"));
     EXPECT_TRUE(enabled("spPVersDFreig"));

@@ -63,7 +63,7 @@ struct MainForm {
         sized("panBestMain", 300, 150)->setMinimumHeight(80);
         sized("grdAddr", 400, 300);
         sized("tvTyp", 200, 300);
-        sized("Panel44", 120, 50);
+        sized("panPVersB", 120, 50);
         add<TSpeedButton>("spProjektDet", host);
         add<TSpeedButton>("spPGeraetDet", host);
         add<TSpeedButton>("spBestelltKiste", host);
@@ -79,7 +79,7 @@ struct MainForm {
         add<QLineEdit>("edTermZWms", host)->setText(QStringLiteral("50"));
         add<QLineEdit>("edExKurs", host)->setText(QStringLiteral("1,08"));
         add<QLineEdit>("edExVal", host)->setText(QStringLiteral("100"));
-        auto* tcsi = add<QTableWidget>("tcsiBVari", 2, 2, host);
+        auto* tcsi = add<QTableWidget>("frmTecDataShowInline_tcsiBVari", 2, 2, host);
         tcsi->horizontalHeader()->setDefaultSectionSize(90);
         tcsi->setColumnWidth(0, 130);
         for (const char* h : {"spProjektDetClick", "spPGeraetDetClick", "spBestelltKisteClick", "mnPPTecDataClick",
@@ -123,7 +123,7 @@ TEST(TableFile, SizesFollowTheSizeRule) {
         {"frmMain.grdAddrW=350", "grdAddr", false, 350},
         {"frmMain.tvTyp=5000", "tvTyp", false, 984},
         {"frmMain.panBestMain=20", "panBestMain", true, 80},  // the minimum constraint
-        {"frmMain.Panel44=x", "Panel44", false, 120},
+        {"frmMain.panPVersB=x", "panPVersB", false, 120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
