@@ -140,7 +140,7 @@ void TPageGehause::CreateComponents() {
     button("spCCopy", "Kopieren", "Kopiere Datensatz");
     button("spCSave", "Speichern", "Speichern");
     button("spCAbort", "Abbrechen", "Abbrechen");
-    button("spCDelete", "Löschen", "Löschen");
+    button("spCDelete", "Löschen", "Lösche Datensatz");
     button("spCPrint", "Drucken", "Drucken");
     MakeInfoLabelButton(Owner(), "spCInfoEtikett", top, bar);
     auto* exp = button("spCExp", "Import/Export", "Import/Export");

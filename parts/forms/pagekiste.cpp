@@ -160,7 +160,7 @@ void TPageKiste::CreateComponents() {
     button("spKCopy", "Kopieren", "Kopiere Datensatz", top, bar);
     button("spKSave", "Speichern", "Speichern", top, bar);
     button("spKAbort", "Abbrechen", "Abbrechen", top, bar);
-    button("spKDelete", "Löschen", "Löschen", top, bar);
+    button("spKDelete", "Löschen", "Lösche Datensatz", top, bar);
     auto* print = button("spKPrint", "Drucken", "Drucken (rechte Maustaste: Etiketten)", top, bar);
     button("spKEtikett", "Etikett", "Drucke Etikett", top, bar);
     button("spKFach", "Fächer", "Kisten und Fächer", top, bar);

@@ -467,7 +467,7 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
         l.loadFromFile(path);
         EXPECT_EQ(l.value(QStringLiteral("only.mine")), QStringLiteral("kept"));
         EXPECT_EQ(l.value(QStringLiteral("Strings.0")), slLanguage().value(0));
-        EXPECT_EQ(l.value(QStringLiteral("frmMain.tabBauteil")), QStringLiteral("Bauteile (F2)"));
+        EXPECT_EQ(l.value(QStringLiteral("frmMain.tabBauteil")), QStringLiteral("Bauteil - F2"));
         EXPECT_EQ(l.value(QStringLiteral("frmMP3Aend")), mp3 ? QStringLiteral("MP3 globale Änderungen") : QString()) << mp3;
     }
     MP3Enabled = false;
