@@ -167,11 +167,14 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
     if (auto* form = qobject_cast<QFormLayout*>(pan->layout())) {
         QComboBox* part = combo(pan, "cboBestellBauteil");
         form->addRow(label(pan, "lbBestBauteil", "Bauteil", part),
-                     row({part, speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil")}));
+                     row({part, speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil"),
+                          speed(pan, "spGotoBauteil", "»", "Gehe zu Bauteil")}));
         QComboBox* variant = combo(pan, "cboBestellCase");
-        form->addRow(label(pan, "lbBestLagCase", "Variante", variant), variant);
+        form->addRow(label(pan, "lbBestLagCase", "Variante", variant),
+                     row({variant, speed(pan, "spGotoBauteilLG", "»", "Gehe zu Bauteil-Variante")}));
         QComboBox* project = combo(pan, "cboBestellProjekt");
-        form->addRow(label(pan, "lbBestProjekt", "Projekt", project), project);
+        form->addRow(label(pan, "lbBestProjekt", "Projekt", project),
+                     row({project, speed(pan, "spGotoProjektBestell", "»", "Gehe zu Projekt")}));
         form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge"),
                                      speed(pan, "spBestChart", "Chart", "Preis Chart")}));
         TDBEdit* statusDate = edit(pan, "dbedBestellSDatum", "SDatum");
@@ -199,6 +202,8 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
                                  set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage"),
+                                 speed(lief, ("spGotoBestL" + n + "Online").constData(), "www", "Artikel beim Lieferanten öffnen"),
+                                 speed(lief, ("spGotoAdrL" + n).constData(), "@", "Gehe zu Lieferant"),
                                  speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant")}));
         }
         // the headings of the supplier rows' columns
@@ -213,7 +218,9 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
     }
     if (auto* column = qobject_cast<QBoxLayout*>(info->layout())) {
         auto* form = new QFormLayout;
-        form->addRow(QStringLiteral("Handbuch"), edit(info, "dbedHandbuch9", "Handbuch"));
+        form->addRow(QStringLiteral("Handbuch"),
+                     row({edit(info, "dbedHandbuch9", "Handbuch"), speed(info, "spHandbuch9", "...", "Auswahl Handbuch (Datei)"),
+                          speed(info, "spHandbuch9Exec", ">", "Öffne Handbuch")}));
         form->addRow(QStringLiteral("Info"), edit(info, "dbedBestInfo", "Info"));
         auto* memo = Make<TDBMemo>(QStringLiteral("DBMemoBestellen"), info);
         memo->SetDataSource(dsBestell_.get());
