@@ -42,6 +42,8 @@ QString SizeText(qint64 n) {
     return FormatFloat(QStringLiteral("0.0"), double(n) / 1048576.0) + QStringLiteral(" MB");
 }
 
+qint64 DownloadShownBytes(qint64 received, qint64 total) { return total > 0 ? total - received : received; }
+
 QString VersionLocalFile(const QString& tempDir, const QString& version, const QString& link) {
     auto part = [](QString s) {
         s.remove(QLatin1Char('/')).remove(QLatin1Char('\\')).remove(QChar(0));

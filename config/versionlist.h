@@ -26,6 +26,10 @@ QString SizeText(qint64 bytes);
 // directly in tempDir.
 QString VersionLocalFile(const QString& tempDir, const QString& version, const QString& link);
 
+// What the downloads window shows while a file arrives: the bytes still to come when the
+// server announced a length, else the bytes received so far.
+qint64 DownloadShownBytes(qint64 received, qint64 total);
+
 // A download is fetched only over https.
 bool IsAllowedDownloadLink(const QString& link);
 

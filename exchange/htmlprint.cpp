@@ -405,9 +405,8 @@ QString PageListTitle(const QString& dataset, const QString& sender, bool fromGr
         t += QStringLiteral(" / Bauteile mit ausgewähltem Gehäuse: ") + value("qGehause", "Bezeichnung");
     else if (dataset == QLatin1String("qGehauseExp"))
         t += QStringLiteral(" / Import/Export Gehäuse");
-    // the key of the page, in either of the forms the page captions carry
-    for (const char* key : {" - F10", " - F9", " - F8", " - F7", " - F6", " - F5", " - F4", " - F3", " - F2", " (F10)",
-                            " (F9)", " (F8)", " (F7)", " (F6)", " (F5)", " (F4)", " (F3)", " (F2)"}) {
+    // the key of the page the caption carries
+    for (const char* key : {" - F10", " - F9", " - F8", " - F7", " - F6", " - F5", " - F4", " - F3", " - F2"}) {
         const int at = t.indexOf(QLatin1String(key));
         if (at >= 0) t.remove(at, int(qstrlen(key)));
     }

@@ -8,7 +8,7 @@ namespace vorak {
 QStringList qBAdrSQL() {
     return {QStringLiteral("SELECT b.*, l.ArtikelNr, l.ArtikelNr2"), QStringLiteral(" FROM bauteiladr b"),
             QStringLiteral(" LEFT JOIN bauteilvariante l ON (l.ID=b.BauteilVariante_ID)"),
-            QStringLiteral("WHERE b.BauteilVariante_ID = :BauteilVarianteID")};
+            QStringLiteral("WHERE b.BauteilVariante_ID = :BauteilVarianteID ")};
 }
 
 TBAdrHandlers::TBAdrHandlers(StockService& service, TDataSet& qBAdr, BAdrPageContext context)

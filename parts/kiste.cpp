@@ -73,6 +73,37 @@ void ApplyKisteBFields(TDataSet& q) {
     fd.BindFieldText(q, QStringLiteral("SMD"), FieldText::JaNeinDisplay);
 }
 
+void ApplyGehauseBFields(TDataSet& q) {
+    struct Plan {
+        const char* name;
+        const char* label;
+        const char* format;
+        bool visible;
+        int tag;  // the option list of the column's text
+    };
+    // part and variant by name; the keys stay for the jumps but are not shown
+    static const Plan plan[] = {
+        {"Bauteil_ID", nullptr, nullptr, false, 0}, {"BauteilVariante_ID", nullptr, nullptr, false, 0},
+        {"Bezeichnung", "Bauteil", nullptr, true, 0}, {"LBez", "Variante", nullptr, true, 0},
+        {"Menge", nullptr, "0.####", true, 0},       {"EPreis", nullptr, "0.00###", true, 0},
+        {"GPreis", nullptr, "0.00###", true, 0},     {"RoHS", nullptr, nullptr, true, 63},
+        {"Gewicht", nullptr, "0.0##", true, 0},      {"ArtikelNr2", nullptr, nullptr, false, 0},
+    };
+    q.BeginFieldChanges();
+    for (const Plan& p : plan)
+        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
+            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
+            if (p.tag) f->SetTag(p.tag);
+            f->SetVisible(p.visible);
+        }
+    q.EndFieldChanges();
+    FieldDisplay& fd = MainFieldDisplay();
+    fd.BindFieldText(q, QStringLiteral("Beschreibung"), FieldText::Beschreibung);
+    fd.BindFieldText(q, QStringLiteral("RoHS"), FieldText::slLanguage);
+    fd.BindFieldText(q, QStringLiteral("SMD"), FieldText::JaNeinDisplay);
+}
+
 bool KisteHasStockRows(TZConnection& conn, qint64 boxId) {
     std::unique_ptr<TZQuery> q(CreateQuery(&conn));
     q->SQL().SetText(QStringLiteral("SELECT ID FROM bauteilkiste WHERE Kiste_ID = ") + QString::number(boxId));

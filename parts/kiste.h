@@ -34,6 +34,9 @@ bool KisteOutBoxEnabled(const KisteOutBoxInput& in);
 // The display of qKisteB's columns: keys and unit hidden, quantities, prices and weight
 // formatted, the package labelled, memo, date, option and yes/no columns shown as text.
 void ApplyKisteBFields(TDataSet& q);
+// The fields of a package's variant list: part and variant by name, the keys hidden, RoHS and
+// SMD as the other variant lists show them.
+void ApplyGehauseBFields(TDataSet& q);
 // True when any stock row refers to the box, deleted-marked ones included.
 bool KisteHasStockRows(TZConnection& conn, qint64 boxId);
 qint64 KisteDuplicateID(TZConnection& conn, const QString& name);

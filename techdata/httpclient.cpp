@@ -101,7 +101,9 @@ bool HttpClient::HTTPMethod(const QByteArray& method, const QString& url) {
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         Document += reply->readAll();
-        emit progress(Document.size());
+        bool known = false;
+        const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        emit progress(Document.size(), known ? total : 0);
     });
     if (BusyHook()) BusyHook()(true);
     if (!reply->isFinished()) loop.exec();

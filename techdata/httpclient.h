@@ -67,8 +67,8 @@ public:
     static void AbortRunning();
 
 signals:
-    // Bytes of the response body received so far.
-    void progress(qint64 received);
+    // Bytes of the response body received so far, and the body's announced length (0: none).
+    void progress(qint64 received, qint64 total);
 
 private:
     QNetworkAccessManager nam_;

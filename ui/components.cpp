@@ -90,6 +90,14 @@ void RegisterComponent(QObject* form, QObject* obj) {
     r->add(obj);
 }
 
+void RegisterNamedChildren(QObject* form) {
+    if (!form) return;
+    for (QObject* c : form->findChildren<QObject*>()) {
+        const QString n = c->objectName();
+        if (!n.isEmpty() && !n.startsWith(QLatin1String("qt_"))) RegisterComponent(form, c);
+    }
+}
+
 std::vector<QObject*> OwnedComponents(const QObject* form) {
     std::vector<QObject*> out;
     if (auto* r = registryOf(form, false))

@@ -28,6 +28,10 @@ void SetShowHint(QObject* obj, bool on);
 void RegisterComponent(QObject* form, QObject* obj);
 // The registered components still alive, in registration order.
 std::vector<QObject*> OwnedComponents(const QObject* form);
+// Registers every named child of form (at any depth, in creation order) as its component, so
+// that the language files, the text dump and the by-name lookups reach a window's controls
+// however it made them; Qt's own helpers ("qt_…") are left out.
+void RegisterNamedChildren(QObject* form);
 QObject* FindComponent(const QObject* form, const QString& name);
 template <class T>
 T* FindComponentAs(const QObject* form, const QString& name) {

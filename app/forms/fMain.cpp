@@ -723,9 +723,9 @@ void TfrmMain::CreatePages() {
     pgMain = add<TPageControl>(QStringLiteral("pgMain"), central);
     lay->addWidget(pgMain);
     setCentralWidget(central);
-    static const char* const captions[] = {"Bauteile (F2)", "Projekte (F3)", "Bestellungen (F4)", "Suche (F5)",
-                                           "Gehäuse (F6)",  "Kisten (F7)",   "Typen (F8)",        "Adresse - F9",
-                                           "Extras (F10)"};
+    static const char* const captions[] = {"Bauteil - F2", "Projekt - F3", "Bestellung - F4", "Suche - F5",
+                                           "Gehäuse - F6", "Kiste - F7",   "Typ - F8",        "Adresse - F9",
+                                           "Extras - F10"};
     const std::vector<const char*>& tabs = MainPageTables().front().tabs;
     std::vector<TTabSheet*> sheets;
     for (size_t i = 0; i < tabs.size(); ++i)

@@ -77,9 +77,22 @@ void masters(TfrmMain* frm) {
             fitDetail(d2);
             if (!d2->isHidden()) second = panelHeight(d2);
         }
-        const int min = MasterMinHeight(laidOutHeight(top), details, second, laidOutHeight(edit));
+        // the top bar counts as tall as it asks to be: its laid-out height includes what the
+        // master's own minimum made the layout hand out, and would grow with every run
+        const int min = MasterMinHeight(panelHeight(top), details, second, laidOutHeight(edit));
         TTabSheet* sheet = sheetOf(master);
-        master->setMinimumHeight(CapMasterMinHeight(min, sheet ? sheet->height() : 0));
+        // The room is the sheet's height less what it holds beside the master (shown or not, a
+        // sheet asks the page control for its minimum): capped at the whole sheet, a master
+        // would make the sheet ask for more than it has, the window would grow, and the larger
+        // sheet would allow a larger cap on the next run, page switch after page switch.
+        int room = sheet ? sheet->height() : 0;
+        if (sheet && room > 16 && sheet->layout()) {
+            const int own = master->minimumHeight() > 0 ? master->minimumHeight() : master->minimumSizeHint().height();
+            const int rest = sheet->minimumSizeHint().height() - own;
+            if (rest > 0 && room - rest > 16) room -= rest;
+        }
+        const int capped = CapMasterMinHeight(min, room);
+        master->setMinimumHeight(capped);
     }
 }
 

@@ -217,8 +217,9 @@ void TfrmVersion::btnSaveClick() {
     if (!target.isEmpty() && IsAllowedDownloadLink(link)) {
         HttpClient http;
         PrepareGet(http);
-        connect(&http, &HttpClient::progress, this, [this, &http](qint64 received) {
-            lbDL->setText(SizeText(received));
+        connect(&http, &HttpClient::progress, this, [this, &http](qint64 received, qint64 total) {
+            ExpectedSize = total;
+            lbDL->setText(SizeText(DownloadShownBytes(received, total)));
             if (AbortRequested) http.Abort();
         });
         const bool completed = http.HTTPMethod("GET", link);
@@ -234,7 +235,7 @@ void TfrmVersion::btnSaveClick() {
     if (good && !DownloadDigestMatches(*DownloadBuffer, expected)) {
         const QString computed =
             QString::fromLatin1(QCryptographicHash::hash(*DownloadBuffer, QCryptographicHash::Md5).toHex());
-        Dialogs::instance().message(windowTitle(), QStringLiteral("MD5-Error!"), DialogKind::Error);
+        lbDL->setText(QStringLiteral("MD5-Error!"));
         WriteLog(QStringLiteral("Download File: ") + target + QStringLiteral(" Error MD5 Checksum! File not saved. (") +
                      computed + QLatin1Char(')'),
                  0, clLogError);
@@ -248,10 +249,11 @@ void TfrmVersion::btnSaveClick() {
             memVersion->FieldByName(QStringLiteral("Status"))->SetAsInteger(1);
             memVersion->Post();
         } else {
-            Dialogs::instance().message(windowTitle(), QStringLiteral("Error!"), DialogKind::Error);
+            // a file that cannot be written is no download: the entry stays to be fetched
+            lbDL->setText(QStringLiteral("Error!"));
         }
     } else {
-        Dialogs::instance().message(windowTitle(), QStringLiteral("Error!"), DialogKind::Error);
+        lbDL->setText(QStringLiteral("Error!"));
     }
     delete DownloadBuffer;
     DownloadBuffer = nullptr;

@@ -1,3 +1,4 @@
+#include "ui/components.h"
 #include "extras/forms/fTermParam.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,8 @@ TfrmTermParam::TfrmTermParam(QWidget* parent, const QStringList& ports) : QDialo
     });
     BaudChanged();
     UpdateOK();
+    // the controls by name, for the language files and the text dump
+    RegisterNamedChildren(this);
 }
 
 void TfrmTermParam::BaudChanged() {

@@ -157,9 +157,16 @@ void TPageWissen::BuildControls() {
     auto* right = new QWidget(split);
     auto* rcol = new QVBoxLayout(right);
     rcol->setContentsMargins(0, 0, 0, 0);
-    auto* det = new QWidget(right);
+    auto* det = Make<TPanel>(QStringLiteral("panWissenDet"), right);
     auto* grid = new QGridLayout(det);
     grid->setContentsMargins(2, 2, 2, 2);
+    // the labels named, each with its control as buddy
+    auto label = [&](const char* name, const char* caption, QWidget* buddy) {
+        auto* l = Make<QLabel>(QLatin1String(name), det);
+        l->setText(QString::fromUtf8(caption));
+        l->setBuddy(buddy);
+        return l;
+    };
     auto edit = [&](const char* name, const char* field) {
         auto* e = Make<TDBEdit>(QLatin1String(name), det);
         e->SetDataSource(ds_.get());
@@ -185,11 +192,12 @@ void TPageWissen::BuildControls() {
     ids->addWidget(text("DBText30", "ID"));
     ids->addWidget(text("DBText31", "AendDatum"));
     grid->addLayout(ids, r++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), det), r, 0);
-    grid->addWidget(edit("DBEdit68", "Bezeichnung"), r++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Thema"), det), r, 0);
+    TDBEdit* name = edit("DBEdit68", "Bezeichnung");
+    grid->addWidget(label("lbWissenBez", "Bezeichnung", name), r, 0);
+    grid->addWidget(name, r++, 1);
     auto* themaRow = new QHBoxLayout;
     cboThema_ = Make<TDBComboBox>(QStringLiteral("cboWissenThema"), det);
+    grid->addWidget(label("lbWissenThema", "Thema", cboThema_), r, 0);
     cboThema_->SetDataSource(ds_.get());
     cboThema_->SetDataField(QStringLiteral("Thema"));
     cboThema_->setMaxVisibleItems(16);
@@ -202,7 +210,7 @@ void TPageWissen::BuildControls() {
                      [this] { Guarded([this] { mnWissenFilterClick(); }); });
     themaRow->addWidget(themaFilter);
     grid->addLayout(themaRow, r++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Status"), det), r, 0);
+    grid->addWidget(label("lbProjektHistStatus1", "Status", nullptr), r, 0);
     auto* statusRow = new QHBoxLayout;
     for (int i = 0; i <= 6; ++i) {
         const QByteArray name = "spWissenStat" + QByteArray::number(i);
@@ -232,16 +240,18 @@ void TPageWissen::BuildControls() {
         });
     });
     statusRow->addWidget(statusFilter);
-    TSpeedButton* label = speed("spWInfoEtikett", "E", "Drucke Etikett");
-    ConnectInfoLabelButton(Owner(), label);
-    statusRow->addWidget(label);
+    TSpeedButton* infoLabel = speed("spWInfoEtikett", "E", "Drucke Etikett");
+    ConnectInfoLabelButton(Owner(), infoLabel);
+    statusRow->addWidget(infoLabel);
     statusRow->addStretch(1);
     grid->addLayout(statusRow, r++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Info"), det), r, 0);
-    grid->addWidget(edit("DBEdit123", "Info"), r++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Handbuch"), det), r, 0);
+    TDBEdit* info = edit("DBEdit123", "Info");
+    grid->addWidget(label("lbWissenInfo", "Info", info), r, 0);
+    grid->addWidget(info, r++, 1);
+    TDBEdit* handbuch = edit("dbedHandbuch5", "Handbuch");
+    grid->addWidget(label("lbWissenHandbuch", "Handbuch", handbuch), r, 0);
     auto* manual = new QHBoxLayout;
-    manual->addWidget(edit("dbedHandbuch5", "Handbuch"), 1);
+    manual->addWidget(handbuch, 1);
     manual->addWidget(speed("spHandbuch5", "...", "Handbuch auswählen"));
     manual->addWidget(speed("spHandbuch5Exec", "»", "Handbuch öffnen"));
     grid->addLayout(manual, r++, 1);
@@ -251,8 +261,9 @@ void TPageWissen::BuildControls() {
         m->SetDataField(QLatin1String(field));
         return m;
     };
-    grid->addWidget(new QLabel(QStringLiteral("Beschreibung"), det), r, 0);
-    grid->addWidget(memo("DBMemoWissen", "Beschreibung"), r++, 1);
+    TDBMemo* description = memo("DBMemoWissen", "Beschreibung");
+    grid->addWidget(label("lbWissenBez1", "Beschreibung", description), r, 0);
+    grid->addWidget(description, r++, 1);
     grid->addWidget(new QLabel(QStringLiteral("Bemerkung"), det), r, 0);
     grid->addWidget(memo("DBMemoWissenBem", "Bemerkung"), r++, 1);
     auto* lower = new QHBoxLayout;

@@ -318,24 +318,24 @@ void TPageAdr::CreateDetails(QWidget* parent) {
     ++r;
     auto* firma = edit("dbedAdrFirma", "Firma");
     auto* kunde = edit("dbedAdrKundNr", "KundNr");
-    line(label("lbAdrFirma", "Firma", firma), row({firma, new QLabel(QStringLiteral("KundNr"), det), kunde}), 0);
+    line(label("lbAdrFirma", "Firma", firma), row({firma, label("lbAdrKundNr", "KundNr", kunde), kunde}), 0);
     ++r;
     auto* strasse = edit("dbedAdrStrasse", "Strasse");
-    line(label("lbAdrStrasse", "Straße", strasse), strasse);
+    line(label("lbAdrStr", "Straße", strasse), strasse);
     ++r;
     auto* plz = edit("dbedAdrPLZ", "PLZ");
     plz->setMaximumWidth(70);
     auto* ort = edit("dbedAdrOrt", "Ort");
-    line(label("lbAdrOrt", "PLZ/Ort", plz), row({plz, ort}));
+    line(label("lbAdrPlz", "PLZ/Ort", plz), row({plz, ort}));
     ++r;
     auto* land = edit("dbedAdrLand", "Land");
     line(label("lbAdrLand", "Land", land), land);
     ++r;
-    auto* person = edit("dbedAdrName", "Name");
+    auto* person = edit("DBEdit6", "Name");
     line(label("lbAdrName", "Name", person), person);
     ++r;
     auto* web = edit("edAdrI", "Internet");
-    line(label("lbAdrInternet", "Internet", web), row({web, small("spInternet", "www", "Internetseite öffnen")}));
+    line(label("lbAdrINet", "Internet", web), row({web, small("spInternet", "www", "Internetseite öffnen")}));
     ++r;
     auto* info = edit("dbedAdrInfo", "Info");
     line(label("lbAdrInfo", "Info", info), row({info, small("spAInfoEtikett", "Etikett", "Info-Etikett drucken")}));
@@ -428,16 +428,24 @@ void TPageAdr::CreateDetails(QWidget* parent) {
     struct BankField {
         const char* edit;
         const char* field;
+        const char* label;  // the label's name; none: a label without one
         const char* caption;
     };
+    // the bank edit starts the column of the name edit DBEdit1
     const BankField bankFields[] = {
-        {"dbedAdrBank", "Bank", "Bank"},         {"dbedAdrBLZ", "BLZ", "BLZ"},
-        {"dbedAdrKonto", "Konto", "Konto"},      {"dbedAdrSWIFT", "SWIFT", "SWIFT"},
-        {"dbedAdrIBAN", "IBAN", "IBAN"},         {"dbedAdrUsSTID", "UsSTID", "USt-IdNr."},
-        {"dbedAdrRabatt", "Rabatt", "Rabatt"},   {"dbedAdrZNummer", "ZNummer", "ZollNummer"},
-        {"dbedAdrZType", "ZType", "ZollType"},   {"dbedAdrLogin", "Login", "Login"},
-        {"dbedAdrPasswort", "Passwort", "Passwort"}, {"dbedAdrWLanSSID", "WLanSSID", "WLAN SSID"},
-        {"dbedAdrWLanPasswort", "WLanPasswort", "WLAN Passwort"},
+        {"DBEdit113", "Bank", "lbAdrBank", "Bank"},
+        {"dbedAdrBLZ", "BLZ", "lbAdrBLZ", "BLZ"},
+        {"dbedAdrKonto", "Konto", "lbAdrKonto", "Konto"},
+        {"dbedAdrSWIFT", "SWIFT", "lbAdrSWIFT", "SWIFT"},
+        {"dbedAdrIBAN", "IBAN", "lbAdrIBAN", "IBAN"},
+        {"dbedAdrUsSTID", "UsSTID", "lbAdrUsId", "USt-IdNr."},
+        {"dbedAdrRabatt", "Rabatt", nullptr, "Rabatt"},
+        {"dbedAdrZNummer", "ZNummer", nullptr, "ZollNummer"},
+        {"dbedAdrZType", "ZType", nullptr, "ZollType"},
+        {"dbedAdrLogin", "Login", "lbAdrKundNr1", "Login"},
+        {"dbedAdrPasswort", "Passwort", "lbAdrPwd", "Passwort"},
+        {"dbedAdrWLanSSID", "WLanSSID", nullptr, "WLAN SSID"},
+        {"dbedAdrWLanPasswort", "WLanPasswort", nullptr, "WLAN Passwort"},
     };
     int i = 0;
     for (const BankField& f : bankFields) {
@@ -461,7 +469,7 @@ void TPageAdr::CreateDetails(QWidget* parent) {
             h->addWidget(show);
             w = holder;
         }
-        auto* l = new QLabel(QString::fromUtf8(f.caption), bank);
+        auto* l = f.label ? label(f.label, f.caption, e, bank) : new QLabel(QString::fromUtf8(f.caption), bank);
         l->setBuddy(e);
         bg->addWidget(l, i / 3, (i % 3) * 2);
         bg->addWidget(w, i / 3, (i % 3) * 2 + 1);

@@ -156,20 +156,31 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
         for (QWidget* w : widgets) l->addWidget(w);
         return l;
     };
+    // the labels by name (their captions can be translated), each with its control as buddy
+    auto label = [&](QWidget* on, const char* name, const char* caption, QWidget* buddy = nullptr) {
+        auto* l = Make<QLabel>(QLatin1String(name), on);
+        l->setText(QString::fromUtf8(caption));
+        if (buddy) l->setBuddy(buddy);
+        return l;
+    };
 
     if (auto* form = qobject_cast<QFormLayout*>(pan->layout())) {
-        form->addRow(QStringLiteral("Bauteil"),
-                     row({combo(pan, "cboBestellBauteil"), speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil"),
-                          speed(pan, "spGotoBauteil", ">", "Gehe zu Bauteil")}));
-        form->addRow(QStringLiteral("Variante"),
-                     row({combo(pan, "cboBestellCase"), speed(pan, "spGotoBauteilLG", ">", "Gehe zu Gehäuse/Variante")}));
-        form->addRow(QStringLiteral("Projekt"),
-                     row({combo(pan, "cboBestellProjekt"), speed(pan, "spGotoProjektBestell", ">", "Gehe zu Projekt")}));
+        QComboBox* part = combo(pan, "cboBestellBauteil");
+        form->addRow(label(pan, "lbBestBauteil", "Bauteil", part),
+                     row({part, speed(pan, "spBestellBauteil", "...", "Auswahl Bauteil"),
+                          speed(pan, "spGotoBauteil", "»", "Gehe zu Bauteil")}));
+        QComboBox* variant = combo(pan, "cboBestellCase");
+        form->addRow(label(pan, "lbBestLagCase", "Variante", variant),
+                     row({variant, speed(pan, "spGotoBauteilLG", "»", "Gehe zu Bauteil-Variante")}));
+        QComboBox* project = combo(pan, "cboBestellProjekt");
+        form->addRow(label(pan, "lbBestProjekt", "Projekt", project),
+                     row({project, speed(pan, "spGotoProjektBestell", "»", "Gehe zu Projekt")}));
         form->addRow(QString(), row({speed(pan, "spBestellCalc", "=", "Taschenrechner Menge"),
                                      speed(pan, "spBestChart", "Chart", "Preis Chart")}));
-        form->addRow(QStringLiteral("Status-Datum"), edit(pan, "dbedBestellSDatum", "SDatum"));
-        form->addRow(QStringLiteral("Termin"),
-                     row({edit(pan, "dbedBestTerm1", "Termin1"), speed(pan, "spBestTerm1", "...", "Termin")}));
+        TDBEdit* statusDate = edit(pan, "dbedBestellSDatum", "SDatum");
+        form->addRow(label(pan, "lbBestStatus", "Status-Datum", statusDate), statusDate);
+        TDBEdit* term1 = edit(pan, "dbedBestTerm1", "Termin1");
+        form->addRow(label(pan, "lbBestTermin1", "Termin", term1), row({term1, speed(pan, "spBestTerm1", "...", "Termin")}));
         form->addRow(QStringLiteral("Termin Best."),
                      row({edit(pan, "dbedBestTerm2", "Termin2"), speed(pan, "spBestTerm2", "...", "Termin Best.")}));
     }
@@ -183,26 +194,33 @@ void TPageBestell::CreateLineControls(QWidget* pan, QWidget* lief, QWidget* info
             pieces->hide();
             auto* set = speed(lief, ("spBestellLief" + n + "SetStaffel").constData(), "<",
                               "Bestell-Nr/Preis in Bauteil > Lieferant übernehmen");
+            QComboBox* supplier = combo(lief, ("cboBestellAdr" + n).constData());
             form->insertRow(s == 1 ? 1 : 3,
-                            QString(),
-                            row({combo(lief, ("cboBestellAdr" + n).constData()),
+                            s == 1 ? label(lief, "lbBestLiefLagCase", "Lieferant", supplier) : new QLabel(lief),
+                            row({supplier,
                                  edit(lief, ("dbedBestellLief" + n + "MVpe").constData(), ("Lief" + n + "_MengeVPE").constData()),
                                  stck, pieces, edit(lief, ("dbedBestellLief" + n + "EP").constData(), ("Lief" + n + "_EPreis").constData()),
                                  edit(lief, ("dbedBestellLief" + n + "GP").constData(), ("Lief" + n + "_GPreis").constData()),
                                  set, speed(lief, ("spBestellOctopart" + n).constData(), "O", "Öffne Octopart Teileabfrage"),
-                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant"),
-                                 speed(lief, ("spGotoAdrL" + n).constData(), ">", "Gehe zu Adresse"),
-                                 speed(lief, ("spGotoBestL" + n + "Online").constData(), "www", "Gehe zu Homepage Lieferant")}));
+                                 speed(lief, ("spGotoBestL" + n + "Online").constData(), "www", "Artikel beim Lieferanten öffnen"),
+                                 speed(lief, ("spGotoAdrL" + n).constData(), "@", "Gehe zu Lieferant"),
+                                 speed(lief, ("spGotoBauteilA" + n).constData(), "»", "Gehe zu Bauteil-Lieferant")}));
         }
-        form->addRow(QStringLiteral("Geliefert / eingelagert"),
-                     row({edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum"), edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum"),
+        // the headings of the supplier rows' columns
+        form->insertRow(0, QString(),
+                        row({label(lief, "lbBestL1BestNr", "Bestell-Nr / Lieferant"), label(lief, "lbBestL1EP1", "Menge VPE"),
+                             label(lief, "lbBestL1EP", "Einzelpreis / Gesamtpreis")}));
+        TDBEdit* delivered = edit(lief, "dbedBestellMenge2", "Lief_MengeVPESum");
+        TDBEdit* stored = edit(lief, "dbedBestellMenge3", "Lager_MengeVPESum");
+        form->addRow(label(lief, "lbBestMengeLiefSum", "Geliefert", delivered),
+                     row({delivered, label(lief, "lbBestMengeLagSum", "Eingelagert", stored), stored,
                           speed(lief, "spBestellResetStaffel", "Staffel", "Preis aus Lieferant aktualisieren")}));
     }
     if (auto* column = qobject_cast<QBoxLayout*>(info->layout())) {
         auto* form = new QFormLayout;
-        form->addRow(QStringLiteral("Handbuch"), row({edit(info, "dbedHandbuch9", "Handbuch"),
-                                                      speed(info, "spHandbuch9", "...", "Handbuch wählen"),
-                                                      speed(info, "spHandbuch9Exec", ">", "Handbuch öffnen")}));
+        form->addRow(QStringLiteral("Handbuch"),
+                     row({edit(info, "dbedHandbuch9", "Handbuch"), speed(info, "spHandbuch9", "...", "Auswahl Handbuch (Datei)"),
+                          speed(info, "spHandbuch9Exec", ">", "Öffne Handbuch")}));
         form->addRow(QStringLiteral("Info"), edit(info, "dbedBestInfo", "Info"));
         auto* memo = Make<TDBMemo>(QStringLiteral("DBMemoBestellen"), info);
         memo->SetDataSource(dsBestell_.get());

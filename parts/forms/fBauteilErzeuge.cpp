@@ -136,6 +136,22 @@ TfrmBauteilErzeuge::TfrmBauteilErzeuge(TPageBauteil& page, TPartsPage& parts, QW
             [this, guarded](QListWidgetItem* it) { guarded([this, it] { lstCaseDblClick(lstCase->row(it)); }); });
     connect(btnAnlegen, &QPushButton::clicked, this, [this, guarded] { guarded([this] { btnAnlegenClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // the form's labels by the control they stand for ("&Reihe" is lbReihe), so that they can
+    // be translated
+    for (int r = 0; r < top->rowCount(); ++r) {
+        QLayoutItem* l = top->itemAt(r, QFormLayout::LabelRole);
+        QLayoutItem* f = top->itemAt(r, QFormLayout::FieldRole);
+        auto* label = l ? qobject_cast<QLabel*>(l->widget()) : nullptr;
+        QWidget* field = f ? f->widget() : nullptr;
+        if (!field && f && f->layout() && f->layout()->count() > 0) field = f->layout()->itemAt(0)->widget();
+        if (!label || !field || !label->objectName().isEmpty()) continue;
+        QString n = field->objectName();
+        for (const char* prefix : {"cbo", "ed", "lst"})
+            if (n.startsWith(QLatin1String(prefix))) n = n.mid(int(qstrlen(prefix)));
+        label->setObjectName(QStringLiteral("lb") + n);
+    }
+    // the controls by name, for the language files and the text dump
+    RegisterNamedChildren(this);
 }
 
 TfrmBauteilErzeuge::~TfrmBauteilErzeuge() {

@@ -170,6 +170,8 @@ TfrmKisteTausch::TfrmKisteTausch(QWidget* owner, TZConnection* conn) : QDialog(o
     connect(grdInhalt, &QAbstractItemView::doubleClicked, this, [this] { grdInhaltDblClick(); });
     connect(edSuch, &QLineEdit::textChanged, this, [this] { edSuchChange(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { done(2); });  // btnCloseClick: the cancel result
+    // the controls by name, for the language files and the text dump
+    RegisterNamedChildren(this);
 }
 
 TfrmKisteTausch::~TfrmKisteTausch() {

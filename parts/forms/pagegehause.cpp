@@ -25,6 +25,7 @@
 #include "parts/forms/gridcolors.h"
 #include "parts/forms/statusbuttons.h"
 #include "parts/gehause.h"
+#include "parts/kiste.h"
 #include "parts/partspage.h"
 #include "parts/partsrecords.h"
 #include "techdata/tecdataframe.h"
@@ -140,7 +141,7 @@ void TPageGehause::CreateComponents() {
     button("spCCopy", "Kopieren", "Kopiere Datensatz");
     button("spCSave", "Speichern", "Speichern");
     button("spCAbort", "Abbrechen", "Abbrechen");
-    button("spCDelete", "Löschen", "Löschen");
+    button("spCDelete", "Löschen", "Lösche Datensatz");
     button("spCPrint", "Drucken", "Drucken");
     MakeInfoLabelButton(Owner(), "spCInfoEtikett", top, bar);
     auto* exp = button("spCExp", "Import/Export", "Import/Export");
@@ -170,7 +171,7 @@ void TPageGehause::CreateComponents() {
     };
 
     // details of the current package
-    auto* detail = Make<TPanel>(QStringLiteral("panCaseDetail"), split);
+    auto* detail = Make<TPanel>(QStringLiteral("panCaseDet"), split);
     auto* form = new QFormLayout(detail);
     auto edit = [&](const char* name, const char* field) {
         auto* e = Make<TDBEdit>(QLatin1String(name), detail);
@@ -199,7 +200,7 @@ void TPageGehause::CreateComponents() {
     auto* raster = edit("DBEdit28", "Raster");
     InstallNumberKeys(raster, NumberEdit::Float);
     auto* mm = new QLabel(QStringLiteral("mm"), detail);
-    form->addRow(label("lbCasePins", "Pins", pins), row({pins, smd, new QLabel(QStringLiteral("Raster"), detail), raster, mm}));
+    form->addRow(label("lbCasePin", "Pins", pins), row({pins, smd, label("lbCaseRaster", "Raster", raster), raster, mm}));
     auto* typ = Make<TDBComboBox>(QStringLiteral("cboCaseTyp"), detail);
     typ->SetDataSource(dsGehause_.get());
     typ->SetDataField(QStringLiteral("Typ"));
@@ -207,12 +208,12 @@ void TPageGehause::CreateComponents() {
     filterTyp->setText(QStringLiteral("Typ"));
     filterTyp->setToolTip(QStringLiteral("Filter auf Typ"));
     filterTyp->setCheckable(true);
-    form->addRow(label("lbCaseTyp", "Typ", typ), row({typ, filterTyp}));
+    form->addRow(label("lbCaseBez1", "Typ", typ), row({typ, filterTyp}));
     auto* lib = Make<TDBComboBox>(QStringLiteral("cboCaseLib"), detail);
     lib->SetDataSource(dsGehause_.get());
     lib->SetDataField(QStringLiteral("Library"));
     lib->setInsertPolicy(QComboBox::NoInsert);
-    form->addRow(label("lbCaseLib", "&Footprints", lib), lib);
+    form->addRow(label("lbCaseLibrary", "&Footprints", lib), lib);
     auto* ref = edit("DBEdit176", "LibraryRef");
     ref->setReadOnly(true);
     auto* refButton = Make<TSpeedButton>(QStringLiteral("spCaseLibRef"), detail);
@@ -220,9 +221,9 @@ void TPageGehause::CreateComponents() {
     refButton->setToolTip(QStringLiteral("Auswahl LibraryRef"));
     form->addRow(label("lbCaseFootprint", "F&ootprintRef", ref), row({ref, refButton}));
     auto* norm = edit("DBEdit111", "Normbez");
-    form->addRow(label("lbCaseNorm", "Normbezeichnung", norm), norm);
+    form->addRow(label("lbCaseNormbez", "Normbezeichnung", norm), norm);
     auto* herst = edit("DBEdit112", "Herstellerbez");
-    form->addRow(label("lbCaseHerst", "Herstellerbezeichnung", herst), herst);
+    form->addRow(label("lbCaseHerstellerBez", "Herstellerbezeichnung", herst), herst);
     auto* handbuch = edit("dbedHandbuch6", "Handbuch");
     auto* choose = Make<TSpeedButton>(QStringLiteral("spHandbuch6"), detail);
     choose->setText(QStringLiteral("..."));
@@ -242,8 +243,10 @@ void TPageGehause::CreateComponents() {
     auto* bottomColumn = new QVBoxLayout(bottom);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
     auto* variants = Make<TPanel>(QStringLiteral("panCaseBBauteil"), bottom);
+    variants->setCaption(QStringLiteral("Bauteile mit ausgewähltem Gehäuse"));
+    Column(variants)->addWidget(new QLabel(variants->caption(), variants));
     auto* used = Make<TDBGrid>(QStringLiteral("grdCaseBaut"), variants);
-    Column(variants)->addWidget(used);
+    Column(variants)->addWidget(used, 1);
     bottomColumn->addWidget(variants, 1);
     used->SetDataSource(dsGehauseB_.get());
     used->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -256,6 +259,7 @@ void TPageGehause::CreateComponents() {
     split->setStretchFactor(2, 1);
     Column(page)->addWidget(split, 1);
     qGehauseB_->AfterOpen = [used](TDataSet& ds) {
+        ApplyGehauseBFields(ds);
         BindVariantStatusText(ds);
         used->SetDataSource(used->DataSource());
         used->ApplyColumnWidths();

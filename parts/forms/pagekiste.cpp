@@ -162,7 +162,7 @@ void TPageKiste::CreateComponents() {
     button("spKCopy", "Kopieren", "Kopiere Datensatz", top, bar);
     button("spKSave", "Speichern", "Speichern", top, bar);
     button("spKAbort", "Abbrechen", "Abbrechen", top, bar);
-    button("spKDelete", "Löschen", "Löschen", top, bar);
+    button("spKDelete", "Löschen", "Lösche Datensatz", top, bar);
     auto* print = button("spKPrint", "Drucken", "Drucken (rechte Maustaste: Etiketten)", top, bar);
     button("spKEtikett", "Etikett", "Drucke Etikett", top, bar);
     button("spKFach", "Fächer", "Kisten und Fächer", top, bar);
@@ -189,30 +189,37 @@ void TPageKiste::CreateComponents() {
     SetKisteCellDrawing(*grid);
 
     // details of the current box
-    auto* detail = Make<TPanel>(QStringLiteral("panKisteDetail"), upper);
+    auto* detail = Make<TPanel>(QStringLiteral("Panel4"), upper);
     auto* form = new QFormLayout(detail);
-    auto edit = [&](const char* name, const char* field, const char* caption) {
+    // each label named, with its edit as buddy (the "&" marks the mnemonic)
+    auto label = [&](const char* name, const char* caption, QWidget* buddy) {
+        auto* l = Make<QLabel>(QLatin1String(name), detail);
+        l->setText(QString::fromUtf8(caption));
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto edit = [&](const char* name, const char* field, const char* labelName, const char* caption) {
         auto* e = Make<TDBEdit>(QLatin1String(name), detail);
         e->SetDataSource(dsKiste_.get());
         e->SetDataField(QLatin1String(field));
-        form->addRow(new QLabel(QString::fromUtf8(caption), detail), e);
+        form->addRow(label(labelName, caption, e), e);
         return e;
     };
-    edit("DBEdit16", "Bezeichnung", "&Bezeichnung");
+    edit("DBEdit16", "Bezeichnung", "lbKisteBez", "&Bezeichnung");
     auto* lagerort = Make<TDBComboBox>(QStringLiteral("cboKisteLagerort"), detail);
     lagerort->SetDataSource(dsKiste_.get());
     lagerort->SetDataField(QStringLiteral("Lagerort"));
-    form->addRow(new QLabel(QStringLiteral("Lagerort"), detail), lagerort);
-    edit("DBEdit17", "Nummer", "Nummer");
-    edit("DBEdit18", "PosX", "Pos X");
-    edit("DBEdit19", "PosY", "Pos Y");
-    edit("DBEdit20", "Groesse", "Größe");
-    edit("dbedHandbuch7", "Handbuch", "Handbuch");
+    form->addRow(label("lbKisteLagO", "Lagerort", lagerort), lagerort);
+    edit("DBEdit17", "Nummer", "lbKisteNr", "Nummer");
+    edit("DBEdit18", "PosX", "lbKistePX", "Pos X");
+    edit("DBEdit19", "PosY", "lbKistePY", "Pos Y");
+    edit("DBEdit20", "Groesse", "lbKisteSize", "Größe");
+    edit("dbedHandbuch7", "Handbuch", "lbKisteHandbuch", "Handbuch");
     auto* links = new QHBoxLayout;
     button("spHandbuch7", "...", "Auswahl Handbuch (Datei)", detail, links);
     button("spHandbuch7Exec", ">", "Öffne Handbuch", detail, links);
     form->addRow(QString(), links);
-    edit("dbedKisteInfo", "Info", "Info");
+    edit("dbedBautInfo1", "Info", "lbKisteInfo", "Info");
     auto* memo = Make<TDBMemo>(QStringLiteral("DBMemoKiste"), detail);
     memo->SetDataSource(dsKiste_.get());
     memo->SetDataField(QStringLiteral("Bemerkung"));

@@ -31,8 +31,9 @@ QString IdList(const QList<qint64>& ids) {
     return s.join(QLatin1Char(','));
 }
 
-// The select, from and join lines shared by the list and its refresh.
-QStringList HeadLines(int dbType) {
+// The select, from and join lines shared by the list and its refresh (whose manufacturer line
+// keeps its own spacing).
+QStringList HeadLines(int dbType, bool refresh = false) {
     const bool fb = dbType == kFirebird;
     QStringList l{QStringLiteral("SELECT p.*, ")};
     l << (fb ? QStringLiteral(" (SELECT SUM(lk.Menge) FROM bauteilkiste lk WHERE lk.BauteilVariante_ID = "
@@ -40,7 +41,9 @@ QStringList HeadLines(int dbType) {
              : QStringLiteral(" SUM(lk.Menge) AS LMenge, v.ArtikelNr AS VArtikelNr, "));
     l << QStringLiteral(" v.ArtikelNr2 AS VArtikelNr2,") << QStringLiteral(" v.Barcode AS VBarcode, v.Art AS VArt,")
       << QStringLiteral(" v.Einheit AS VEinheit, v.Pinout AS VPinout, v.Status AS VStatus,")
-      << QStringLiteral(" a.Bezeichnung AS VHersteller, g.Bezeichnung AS GBez,") << QStringLiteral(" b.tree_typ_ID")
+      << (refresh ? QStringLiteral(" a.Bezeichnung AS VHersteller,  g.Bezeichnung AS GBez,")
+                  : QStringLiteral(" a.Bezeichnung AS VHersteller, g.Bezeichnung AS GBez,"))
+      << QStringLiteral(" b.tree_typ_ID")
       << QStringLiteral("FROM projektpos p") << QStringLiteral("LEFT JOIN bauteilvariante v ON (v.ID = p.BauteilVariante_ID)");
     // Firebird sums the stock in the select line instead: it cannot group p.*
     if (!fb) l << QStringLiteral("LEFT JOIN bauteilkiste lk ON (lk.BauteilVariante_ID = v.ID) ");
@@ -137,7 +140,7 @@ SqlText PositionListSQL(const PositionListInput& in) {
 
 QStringList PositionRefreshSQL(int dbType, const QString& fieldList) {
     // by ID only: a new row is re-read once its ID is known
-    QStringList r = HeadLines(dbType);
+    QStringList r = HeadLines(dbType, true);
     r << QStringLiteral("WHERE (p.ID = :ID )");
     const QString group = PositionGroupingLine(dbType, fieldList);
     if (!group.isEmpty()) r << group;

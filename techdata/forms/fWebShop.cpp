@@ -1,4 +1,5 @@
 #include "techdata/forms/fWebShop.h"
+#include "ui/components.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -292,6 +293,8 @@ TfrmWebShop::TfrmWebShop(QWidget* parent) : QDialog(parent) {
         b->setText(QString());
         b->setIcon(glyph);
     }
+    // the controls by name, for the language files and the text dump
+    RegisterNamedChildren(this);
 }
 
 TfrmWebShop::~TfrmWebShop() {

@@ -56,6 +56,15 @@ TEST(VersionWindow, LocalFileStaysDirectlyInTheTempDirectory) {
         EXPECT_FALSE(IsAllowedDownloadLink(QLatin1String(bad))) << bad;
 }
 
+// While a file arrives: the bytes still to come when a length was announced, else those received.
+TEST(VersionWindow, ProgressShowsTheBytesStillToCome) {
+    const struct {
+        qint64 received, total, shown;
+    } cases[] = {{0, 2048, 2048}, {512, 2048, 1536}, {2048, 2048, 0}, {700, 0, 700}};
+    for (const auto& c : cases) EXPECT_EQ(DownloadShownBytes(c.received, c.total), c.shown) << c.received << " " << c.total;
+    EXPECT_EQ(SizeText(DownloadShownBytes(512, 2048)), QStringLiteral("1.5 KB"));
+}
+
 TEST(VersionWindow, DigestIsComparedOnlyAtThirtyTwoDigits) {
     const QByteArray data("Vorak");
     const QString hex = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());

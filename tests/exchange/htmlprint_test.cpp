@@ -360,12 +360,12 @@ TEST(PagePrint, TitlesAndFileNames) {
         {QStringLiteral("tabBauteil"), QStringLiteral("Bauteil - F2")},
         {QStringLiteral("tabBGehause"), QStringLiteral("Gehäuse/Variante")},
         {QStringLiteral("tabBLief"), QStringLiteral("Lieferanten")},
-        {QStringLiteral("tabProjekt"), QStringLiteral("Projekte - F3")},
+        {QStringLiteral("tabProjekt"), QStringLiteral("Projekt - F3")},
         {QStringLiteral("tabPProjekt"), QStringLiteral("Projekte")},
         {QStringLiteral("tabPPos"), QStringLiteral("Positionen")},
         {QStringLiteral("tabPEinzelgeraet"), QStringLiteral("Einzelgeräte")},
         {QStringLiteral("tabPEHistorie"), QStringLiteral("Historie")},
-        {QStringLiteral("tabKiste"), QStringLiteral("Kisten (F7)")},
+        {QStringLiteral("tabKiste"), QStringLiteral("Kiste - F7")},
         {QStringLiteral("tabExtras"), QStringLiteral("Extras - F10")},
         {QStringLiteral("tabDB"), QStringLiteral("Datenbank")}};
     struct Case {
@@ -388,7 +388,7 @@ TEST(PagePrint, TitlesAndFileNames) {
          "Projekte: Netzteil 5V / Positionen", "Projekte_Netzteil_5V_Positionen.htm"},
         {{{"pgMain", "tabProjekt"}, {"pgProjMain", "tabPEinzelgeraet"}}, "qHist3", {}, "Einzelgeräte: SN 7 / Historie",
          "Einzelgeräte_SN_7_Historie.htm"},
-        {{{"pgMain", "tabKiste"}}, "qKisteB", {}, "Kisten / Bauteile der Kiste: K1", "Kisten_Bauteile_der_Kiste_K1.htm"},
+        {{{"pgMain", "tabKiste"}}, "qKisteB", {}, "Kiste / Bauteile der Kiste: K1", "Kiste_Bauteile_der_Kiste_K1.htm"},
         {{{"pgMain", "tabExtras"}, {"pgExtra", "tabDB"}}, "qSQL", {}, "Extras / Datenbank", "Extras_Datenbank.htm"},
     };
     for (const Case& c : cases) {

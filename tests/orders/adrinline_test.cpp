@@ -66,7 +66,7 @@ TEST(ContactKinds, PrintTitleAndFileNameOfAFrame) {
         {"Adresse - F9", "ServiceWartung", "Werkstatt", "Adresse ServiceWartung: Werkstatt", "Adresse_ServiceWartung_Werkstatt"},
         // only the first occurrence of each suffix goes; "/" and blanks become "_", never two in a row
         {"Adresse - F9", "Einkauf", "A/B  - F9 - F3", "Adresse Einkauf: A/B  - F9", "Adresse_Einkauf_A_B_-_F9"},
-        {"Extras (F10)", "X", "\"Q\"*?", "Extras (F10) X: \"Q\"*?", "Extras_(F10)_X_Q"},
+        {"Extras - F10", "X", "\"Q\"*?", "Extras X: \"Q\"*?", "Extras_X_Q"},
     };
     for (const auto& c : cases) {
         const QString title = ContactFramePrintTitle(QString::fromUtf8(c.page), QString::fromUtf8(c.kind),

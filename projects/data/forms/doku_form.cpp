@@ -338,7 +338,7 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
         row({edit("dbedHandbuchPDF16", "HandbuchPDF"), speed("spHandbuchPDF16", "...", "PDF wählen"),
              speed("spHandbuchPDF16Exec", ">", "PDF öffnen")}));
     ++r;
-    add(0, "Zielverzeichnis",
+    add(0, "&Zielverzeichnis",
         row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Auswahl Zielverzeichnis"),
              speed("spDirZielExec", ">", "Öffne Zielverzeichnis")}));
     ++r;

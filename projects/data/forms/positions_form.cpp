@@ -167,7 +167,7 @@ void TProjektPositions::CreateComponents() {
     };
     CreateRecordButtons(top, bar);
     CreateExtrasButton(top, bar);
-    TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungsvariante");
+    TSpeedButton* variantButton = button(k.variantButton, "Variante", "Filter auf Bestückungs Variante");
     TSpeedButton* related = button(k.related, "Verwandt", "Filter auf Gehäuse/Variante");
     // the status button's click follows the page's filter-button pattern (the page wires it)
     button(k.statusButton, "Y", "Filter auf aktuellen Status");

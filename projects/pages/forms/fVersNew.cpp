@@ -1,4 +1,5 @@
 #include "projects/pages/forms/fVersNew.h"
+#include "ui/components.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -87,6 +88,8 @@ TfrmVersNew::TfrmVersNew(QWidget* owner) : QDialog(owner) {
     edBearbeiter->setText(qEnvironmentVariable("USER"));
     for (QLineEdit* e : {edBezeichnung, edVersion}) connect(e, &QLineEdit::textChanged, this, [this] { edChange(); });
     edChange();
+    // the controls by name, for the language files and the text dump
+    RegisterNamedChildren(this);
 }
 
 void TfrmVersNew::edChange() {

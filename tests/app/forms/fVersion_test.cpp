@@ -94,16 +94,13 @@ TEST_F(VersionWindowUi, EntriesAreSavedOnlyWithTheirLengthAndDigestAndOnlyOverHt
     for (const Case& c : cases) {
         ASSERT_TRUE(w->memVersion->Locate(QStringLiteral("Bezeichnung"), QString::fromLatin1(c.title))) << c.title;
         const int messages = int(dialogs_.messages.size());
-        w->btnSaveClick();
+        w->btnSave->click();
         const QString target = vorak::TempDir + QLatin1String(c.file);
         EXPECT_EQ(QFile::exists(target), c.saved) << c.title;
         EXPECT_EQ(w->memVersion->FieldByName(QStringLiteral("Status"))->AsInteger(), c.saved ? 1 : 0) << c.title;
-        if (c.message) {
-            ASSERT_GT(int(dialogs_.messages.size()), messages) << c.title;
-            EXPECT_EQ(dialogs_.messages.back(), QLatin1String(c.message));
-        } else {
-            EXPECT_EQ(int(dialogs_.messages.size()), messages) << c.title;
-        }
+        // the result is shown in the window's label, no message box waits for the user
+        EXPECT_EQ(w->lbDL->text(), c.message ? QString::fromLatin1(c.message) : QString()) << c.title;
+        EXPECT_EQ(int(dialogs_.messages.size()), messages) << c.title;
         if (c.log) {
             EXPECT_TRUE(logLines().filter(QStringLiteral("Download File: ") + target).join('\n').contains(QLatin1String(c.log)))
                 << c.title;

@@ -410,7 +410,10 @@ TEST_F(LayoutWindow, AnOverTallMasterIsCappedAtItsSheet) {
     QCoreApplication::processEvents();
     const int windowHeight = frm_->height();
     recalc();
-    EXPECT_EQ(master->minimumHeight(), sheet->height() - 16);
+    // capped so that the sheet, with what it holds beside the master, asks for 16 px less
+    // than it has
+    EXPECT_LT(master->minimumHeight(), sheet->height() - 16);
+    EXPECT_EQ(sheet->minimumSizeHint().height(), sheet->height() - 16);
     QCoreApplication::processEvents();
     EXPECT_EQ(frm_->height(), windowHeight);
     EXPECT_LE(frm_->minimumSizeHint().height(), windowHeight);
@@ -429,6 +432,35 @@ TEST_F(LayoutWindow, NothingChangesWhileMinimised) {
     QCoreApplication::processEvents();
     recalc();
     EXPECT_EQ(master->minimumHeight(), expectedMin(true));
+}
+
+// The recalculation runs on every page switch: once the project page was shown, a hundred
+// switches over all pages leave the window and every page's minimum as they were.
+TEST_F(LayoutWindow, PageSwitchesChangeNoHeight) {
+    start();
+    seed();
+    auto* pg = control<TPageControl>("pgMain");
+    ASSERT_NE(pg, nullptr);
+    showTab("pgMain", "tabProjekt");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto heights = [&] {
+        QStringList out{QStringLiteral("window %1").arg(frm_->height())};
+        for (const TMasterRow& row : MasterRows())
+            if (auto* m = FindComponentAs<QWidget>(frm_, row.master))
+                out << row.master + QStringLiteral(" %1").arg(m->minimumHeight());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    // one round for the pages to settle, then nothing may move
+    for (int i = 0; i < pg->count(); ++i) {
+        pg->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    const std::string before = heights();
+    for (int n = 0; n < 100; ++n) {
+        pg->setCurrentIndex(n % pg->count());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(heights(), before);
 }
 
 TEST_F(LayoutWindow, NormalBoundsAndLastWindowState) {

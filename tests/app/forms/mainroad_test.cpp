@@ -60,7 +60,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     EXPECT_EQ(frm_->pgMain->count(), 9);
     shot("01-new-file");
 
-    // 2. "Typen (F8)": a new type and its sub-type
+    // 2. "Typ - F8": a new type and its sub-type
     page("tabTyp");
     press("spTNew");
     ASSERT_NO_FATAL_FAILURE(nameNode(QStringLiteral("Halbleiter")));
@@ -81,7 +81,7 @@ TEST_P(MainRoad, ANewUserFromTheFirstPartToTheProductionAndAgain) {
     noMessages();
     shot("02-types");
 
-    // 3. "Bauteile (F2)": the part of that type, its variant and its package
+    // 3. "Bauteil - F2": the part of that type, its variant and its package
     const qint64 to92 = newNamed("tabCase", "spCNew", "DBEdit14", QStringLiteral("TO-92"), "spCSave", "gehause");
     ASSERT_GT(to92, 0);
     ASSERT_NO_FATAL_FAILURE(newPartAndVariant(QStringLiteral("Transistoren"), QStringLiteral("BC547"), QStringLiteral("BC547B"), [&] {

@@ -430,3 +430,40 @@ TEST_F(OrderTotalsWindow, SumLabelsTakeOneFontHeightWithinTheirBox) {
     EXPECT_LE(h, QFontMetrics(control<QLabel>("lbBestBez")->font()).height());
     EXPECT_EQ(heights(), first);
 }
+
+// The order line's jump buttons: each shows the page of the record the line names.
+TEST_F(OrderDatasetWindow, JumpButtonsShowTheLinesPartAndVariant) {
+    start();
+    exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
+          "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (21, 1, 'BC547')",
+          "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (31, 21, 'TO-92', 0, 0)",
+          "INSERT INTO adr (ID, Bezeichnung) VALUES (41, 'Lieferant Eins')",
+          "INSERT INTO bestellen (ID, Bezeichnung, Status, UseLief12, Menge, Archiv, Bauteil_ID, BauteilVariante_ID, "
+          "Lief1_Adr_ID) VALUES (7, 'Mit Bezug', 0, 1, 1, 0, 21, 31, 41)"});
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    frm_->show();
+    const struct {
+        const char* button;
+        const char* page;
+        const char* dataset;
+        qint64 id;
+    } cases[] = {{"spGotoBauteil", "tabBauteil", "qBauteil", 21},
+                 {"spGotoBauteilLG", "tabBauteil", "qBVari", 31}};
+    for (const auto& c : cases) {
+        showTab("pgMain", "tabBestell");
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(list().Locate(QStringLiteral("ID"), 7, {})) << c.button;
+        QCoreApplication::processEvents();
+        auto* b = control<QAbstractButton>(c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_TRUE(b->isVisibleTo(frm_)) << c.button;
+        ASSERT_TRUE(b->isEnabled()) << c.button;
+        b->click();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        auto* pg = control<TPageControl>("pgMain");
+        EXPECT_EQ(pg->ActivePage()->objectName().toStdString(), c.page) << c.button;
+        TDataSet* d = dataset(c.dataset);
+        ASSERT_TRUE(d && d->Active()) << c.button;
+        EXPECT_EQ(d->FieldByName(QStringLiteral("ID"))->AsLargeInt(), c.id) << c.button;
+    }
+}

@@ -137,7 +137,7 @@ TEST_F(PackagesPage, FootprintReferencesAreChosenFromTheLibraryAndStored) {
     click("spCaseLibRef");
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Pkg:SOIC-8"), QStringLiteral("Pkg:SOT-23")}));
     EXPECT_TRUE(panelShown);
-    EXPECT_EQ(caption, QStringLiteral("Gehäuse (F6) - FootprintRef"));
+    EXPECT_EQ(caption, QStringLiteral("Gehäuse - F6 - FootprintRef"));
     EXPECT_EQ(q->State(), TDataSetState::Edit);  // the post is left to the user
     click("spCSave");
     EXPECT_EQ(value(QStringLiteral("SELECT LibraryRef FROM gehause WHERE Library='Pkg'")).toString(),

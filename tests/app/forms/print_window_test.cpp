@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QTest>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/projekt_fixture.h"
 #include "app/forms/mainhandlers.h"
+#include "extras/forms/sqleditor.h"
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
@@ -75,8 +77,10 @@ protected:
     QString keptTemp_ = vorak::TempDir, keptVorlage_ = vorak::VorlageDir;
 };
 
-// Every page's print button writes the file its page title gives, one table row per list row.
-TEST_F(PrintWindow, PagePrintButtonsWriteTheirPageList) {
+// Every main page's caption, and what is made from it: the page-list print's title and file
+// (the key suffix removed) with one table row per list row, and on the parts and project
+// pages the XML export's root element (the caption with its blanks as "_").
+TEST_F(PrintWindow, PageCaptionsGiveThePrintTitlesAndTheXmlRoot) {
     open();
     exec({"INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Widerstand')",
           "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (11, 2, 'Teil Alpha'), (12, 2, 'Teil Beta')",
@@ -87,30 +91,61 @@ TEST_F(PrintWindow, PagePrintButtonsWriteTheirPageList) {
     for (const char* ds : {"qBauteil", "qGehause"}) wiring_->OpenDataset(QLatin1String(ds));
     struct Case {
         const char* page;
-        const char* button;
-        const char* file;
+        const char* caption;
+        const char* button;  // none: the page prints no list of its own here
+        const char* title;
         QStringList rows;
+        const char* xmlItem;  // none: no XML export checked on this page
+        const char* xmlRoot;
     };
     const Case cases[] = {
-        {"tabBauteil", "spBPrint", "Bauteile.htm", {"Teil Alpha", "Teil Beta"}},
-        {"tabCase", "spCPrint", "Gehäuse.htm", {"Gehaeuse Eins", "Gehaeuse Zwei"}},
-        {"tabKiste", "spKPrint", "Kisten.htm", {"Kiste Eins", "Kiste Zwei"}},
-        {"tabBestell", "spOPrint", "Bestellungen.htm", {"Bestellung Eins", "Bestellung Zwei"}},
-        {"tabProjekt", "spPPrint", "Projekte.htm", {"Netzteil", "Verst&auml;rker"}},
-        {"tabTyp", "spTPrint", "Typen.htm", {"Widerstand"}},
+        {"tabBauteil", "Bauteil - F2", "spBPrint", "Bauteil", {"Teil Alpha", "Teil Beta"}, "mnExpXML", "Bauteil_-_F2"},
+        // the project page's title is its sub-page's
+        {"tabProjekt", "Projekt - F3", "spPPrint", "Projekte", {"Netzteil", "Verst&auml;rker"}, "mnExpXML2", "Projekt_-_F3"},
+        {"tabBestell", "Bestellung - F4", "spOPrint", "Bestellung", {"Bestellung Eins", "Bestellung Zwei"}, nullptr, nullptr},
+        {"tabSuche", "Suche - F5", nullptr, nullptr, {}, nullptr, nullptr},
+        {"tabCase", "Gehäuse - F6", "spCPrint", "Gehäuse", {"Gehaeuse Eins", "Gehaeuse Zwei"}, nullptr, nullptr},
+        {"tabKiste", "Kiste - F7", "spKPrint", "Kiste", {"Kiste Eins", "Kiste Zwei"}, nullptr, nullptr},
+        {"tabTyp", "Typ - F8", "spTPrint", "Typ", {"Widerstand"}, nullptr, nullptr},
+        {"tabAdr", "Adresse - F9", nullptr, nullptr, {}, nullptr, nullptr},
+        {"tabExtras", "Extras - F10", nullptr, nullptr, {}, nullptr, nullptr},
     };
+    // the general export menu is offered once the console has shown a result
+    control<TSqlEditor>("memDebugSQL")->setText(QStringLiteral("SELECT 1"));
+    click("btnDebugSQL");
+    auto* pg = control<TPageControl>("pgMain");
+    ASSERT_NE(pg, nullptr);
+    ASSERT_EQ(pg->PageCount(), int(std::size(cases)));
     for (const Case& c : cases) {
         showTab("pgMain", c.page);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(pg->ActivePage()->caption(), QString::fromUtf8(c.caption)) << c.page;
+        if (!c.button) continue;
         // lists the page opened before the rows were written
         for (const char* ds : {"qKiste", "qTyp"})
             if (TDataSet* d = dataset(ds); d && d->Active()) d->Refresh();
         launcher_.opened.clear();
         click(c.button);
-        const QString file = QString::fromUtf8(c.file);
+        const QString file = QString::fromUtf8(c.title) + QStringLiteral(".htm");
         EXPECT_EQ(joined(launcher_.opened), joined({url(file)})) << c.button;
         const QString page = printed(file);
+        const QString title = QString::fromUtf8(c.title).replace(QStringLiteral("ä"), QStringLiteral("&auml;"));
+        EXPECT_TRUE(page.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>")))
+            << c.button;
         for (const QString& r : c.rows) EXPECT_TRUE(page.contains(r)) << c.button << " " << r.toStdString();
+        if (!c.xmlItem) continue;
+        const QString xml = dir_.file(QString::fromUtf8(c.page) + QStringLiteral(".xml"));
+        dialogs_.saveAnswers.push_back(xml);
+        // the general menu exports the focused list, here the parts'; the project menu its own
+        TMainHandlers::Of(frm_)->ActiveControlOverride = control<TDBGrid>("grdBauteil");
+        control<QAction>(c.xmlItem)->trigger();
+        TMainHandlers::Of(frm_)->ActiveControlOverride = nullptr;
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.page;
+        QXmlStreamReader r(&f);
+        while (!r.atEnd() && r.readNext() != QXmlStreamReader::StartElement) {
+        }
+        EXPECT_EQ(r.name().toString().toStdString(), c.xmlRoot);
     }
 }
 
@@ -131,7 +166,7 @@ TEST_F(PrintWindow, GridMenuAndCtrlPPrintTheGridsOwnList) {
     auto* item = control<QAction>("mnPopPrint");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    const QString file = QStringLiteral("Bauteile_GehäuseVariante.htm");
+    const QString file = QStringLiteral("Bauteil_GehäuseVariante.htm");
     EXPECT_EQ(joined(launcher_.opened), joined({url(file)}));
     EXPECT_TRUE(printed(file).contains(QStringLiteral("Variante THT")));
     QFile::remove(vorak::TempDir + file);

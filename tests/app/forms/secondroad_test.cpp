@@ -160,7 +160,7 @@ protected:
         return text.split(QLatin1Char('\n'));
     }
 
-    // 1. "Adressen (F9)": the supplier with its kinds and birthday, its contact person with a
+    // 1. "Adresse - F9": the supplier with its kinds and birthday, its contact person with a
     // phone number, and the quick search
     void addressStep() {
         page("tabAdr");
@@ -196,7 +196,7 @@ protected:
         shot("01-address");
     }
 
-    // 2. "Typen (F8)" and "Gehäuse (F6)", "Kisten (F7)": the type, a package and a box; then the
+    // 2. "Typ - F8" and "Gehäuse - F6", "Kiste - F7": the type, a package and a box; then the
     // parts page's generator makes the E12 range of resistors with a variant and a stock row each
     void generatorStep() {
         page("tabTyp");
@@ -555,7 +555,7 @@ protected:
         press("spBPrint");
         ASSERT_EQ(launcher_.opened.size(), 1);
         const QString list = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.front()).toLocalFile()));
-        EXPECT_TRUE(QUrl(launcher_.opened.front()).toLocalFile().endsWith(QStringLiteral("Bauteile.htm")));
+        EXPECT_TRUE(QUrl(launcher_.opened.front()).toLocalFile().endsWith(QStringLiteral("Bauteil.htm")));
         for (const char* v : {"R 1.0 KOhm", "R 4.7 KOhm", "R 8.2 KOhm"}) EXPECT_TRUE(list.contains(QLatin1String(v))) << v;
         noMessages();
         shot("07-prints");
@@ -637,7 +637,7 @@ protected:
         shot("05-cost-estimate");
     }
 
-    // 4. "Projekte (F3)": the project "Netzteil" with two positions, a new version "V2" that
+    // 4. "Projekt - F3": the project "Netzteil" with two positions, a new version "V2" that
     // marks them, and a document in the register
     void projectStep() {
         project_ = newNamed("tabProjekt", "spPNew", "dbedProjBez", QStringLiteral("Netzteil"), "spPSave", "projekt");
@@ -825,7 +825,7 @@ protected:
         shot("11-kicad-library");
     }
 
-    // 13. "Extras (F10)": a note in the knowledge base, found by the search page and opened on its
+    // 13. "Extras - F10": a note in the knowledge base, found by the search page and opened on its
     // sheet; the supplier's birthday among the appointments; a SELECT in the SQL console
     void extrasStep() {
         page("tabExtras");

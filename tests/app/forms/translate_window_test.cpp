@@ -467,7 +467,7 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
         l.loadFromFile(path);
         EXPECT_EQ(l.value(QStringLiteral("only.mine")), QStringLiteral("kept"));
         EXPECT_EQ(l.value(QStringLiteral("Strings.0")), slLanguage().value(0));
-        EXPECT_EQ(l.value(QStringLiteral("frmMain.tabBauteil")), QStringLiteral("Bauteile (F2)"));
+        EXPECT_EQ(l.value(QStringLiteral("frmMain.tabBauteil")), QStringLiteral("Bauteil - F2"));
         EXPECT_EQ(l.value(QStringLiteral("frmMP3Aend")), mp3 ? QStringLiteral("MP3 globale Änderungen") : QString()) << mp3;
     }
     MP3Enabled = false;
@@ -482,6 +482,26 @@ TEST_F(LanguageWindow, LangFileDumpKeepsOlderKeysAndWritesNoEmptyTexts) {
     EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom")), QStringLiteral("Terminal Bearbeiten Datenwandlung"));
     EXPECT_EQ(dump.value(QStringLiteral("frmTermCustom.btnCancel")), QStringLiteral("Abbruch"));
     EXPECT_EQ(dump.value(QStringLiteral("frmTermParam")), QStringLiteral("Terminal Parameter"));
+    // these windows write their controls too, not only their caption
+    const QStringList lines = QString::fromUtf8(test::readFileBytes(path)).split(QLatin1Char('\n'));
+    const struct {
+        const char* window;
+        const char* key;
+        const char* text;
+    } controls[] = {
+        {"frmKisteTausch", "frmKisteTausch.btnClose", "Schließen"},
+        {"frmBauteilErzeuge", "frmBauteilErzeuge.lbReihe", "&Reihe"},
+        {"frmWebShop", "frmWebShop.lbLief", "Lieferant:"},
+        {"frmVersNew", "frmVersNew.btnOK", "&OK"},
+        {"frmTermParam", "frmTermParam.btnOK", "OK"},
+    };
+    for (const auto& c : controls) {
+        const QString prefix = QLatin1String(c.window) + QLatin1Char('.');
+        int written = 0;
+        for (const QString& l : lines) written += l.startsWith(prefix) ? 1 : 0;
+        EXPECT_GE(written, 3) << c.window;
+        EXPECT_EQ(dump.value(QLatin1String(c.key)).toStdString(), c.text) << c.key;
+    }
     EXPECT_TRUE(QFileInfo(QDir(vorak::TempDir).filePath(QStringLiteral("Vorak_btn.bmp"))).isFile());
     EXPECT_TRUE(logLines().contains(QStringLiteral("Current Language saved into \"") + path + QLatin1Char('"')));
 }
