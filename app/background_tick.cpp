@@ -6,6 +6,7 @@
 
 #include "app/background.h"
 #include "database/connection.h"
+#include "database/dberror.h"
 #include "database/dbfilecheck.h"
 #include "database/dbtypes.h"
 #include "database/tabledefs.h"
@@ -45,7 +46,7 @@ void TBackgroundMachine::Tick() {
         return;
     }
     trace.rename(QStringLiteral("tmrBackgroundTimer1"));
-    if (!host_.DB().Connected() && !host_.KonfigOpen()) {
+    if (!host_.DB().Connected() && !host_.KonfigOpen() && !LoginCancelled) {
         if (!ConnectSequence()) return;
     }
     trace.rename(QStringLiteral("tmrBackgroundTimer2"));
@@ -293,6 +294,16 @@ bool TBackgroundMachine::ConnectSequence() {
         TraceRename(QStringLiteral("tmrBackgroundTimer17"));
         host_.SetCursor(TBackgroundCursor::Default);
         return true;
+    } catch (const ELoginCancelled& e) {
+        // the user's own choice: one line, no retry until the user asks again
+        restoreTrace();
+        LoginCancelled = true;
+        host_.SetCursor(TBackgroundCursor::Default);
+        host_.LogMsg(ConnectFailureMessage(e.Message(), SubStep), clNone);
+        host_.TimerSetEnabled(true);
+        host_.ShowLog(false);
+        host_.FreeSplash();
+        return false;
     } catch (const std::exception& e) {
         restoreTrace();
         ConnectFailure(ExceptionMessage(e));
