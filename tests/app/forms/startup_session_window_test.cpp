@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/forms/fSplash.h"
 #include "database/upgrade_fixture.h"
+#include "foundation/startvalues.h"
 #include "mainwindow_fixture.h"
 #include "ui/forms/dialogs_qt.h"
 #include "ui/forms/fPBar.h"
@@ -282,6 +285,41 @@ TEST_F(StartupSession, ReadOnlyStartIsClearedAfterItsSwitch) {
     frm_->PointerPos = [this] { return frm_->stBar->mapToGlobal(QPoint(5, 5)); };
     frm_->stBarDblClick(frm_->stBar);
     EXPECT_FALSE(frm_->ReadOnlyMode());
+}
+
+// The debug level as configured: the client library line of the before-connect handler from
+// level 1 on, the trace of showing and activating the window ("F:" lines) at level 2; the
+// splash bar passes the creation's milestones 60, 65 and 70.
+TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
+    struct Case {
+        int mode;
+        bool libraryLine, traceLines;
+    } const cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        writeIni(QStringLiteral("[Debug]\nMode=%1\n").arg(c.mode).toUtf8());
+        auto* splash = new TfrmSplash;
+        QList<int> bar;
+        QObject::connect(splash->pBar, &QProgressBar::valueChanged, [&bar](int v) { bar << v; });
+        frmSplash.set(splash);
+        ASSERT_NO_FATAL_FAILURE(start());
+        frm_->show();
+        QCoreApplication::processEvents();
+        frm_->FormActivate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar.mid(0, 3), (QList<int>{60, 65, 70})) << c.mode;
+        EXPECT_EQ(linesWith(QStringLiteral("DB.LibraryLocation: ")) > 0, c.libraryLine);
+        const QStringList lines = logLines();
+        auto traced = [&lines](const char* name) {
+            for (const QString& l : lines)
+                if (l.startsWith(QLatin1String("F:")) && l.trimmed().endsWith(QLatin1String(name))) return true;
+            return false;
+        };
+        EXPECT_EQ(traced("FormShow"), c.traceLines);
+        EXPECT_EQ(traced("FormActivate"), c.traceLines);
+        frmSplash.free(true);
+        stop();
+    }
 }
 
 }  // namespace
