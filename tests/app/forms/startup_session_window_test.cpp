@@ -120,6 +120,8 @@ TEST_F(StartupSession, SqlMonitorLogsTheStatementsOfABooking) {
     writeIni("[Programm]\nLogInFile=2\n");
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_TRUE(wiring_->SqlMonitorOn());
+    // the start's own reads are among them
+    EXPECT_EQ(linesWith(QStringLiteral("SqlMon: SELECT ValText FROM param WHERE ParNr=5")), 1);
     exec({"INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Halbleiter')",
           "INSERT INTO bauteil (ID, tree_typ_ID, Bezeichnung) VALUES (1, 1, 'BC547')",
           "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, Art, Status) VALUES (10, 1, 'TO-92', 0, 0)",
