@@ -1,5 +1,7 @@
 #include "app/background.h"
 
+#include "database/params.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -113,23 +115,9 @@ double DateToDays(const QDate& d) { return d.isValid() ? double(kEpoch.daysTo(d)
 QDate DaysToDate(double days) { return kEpoch.addDays(qint64(std::floor(days))); }
 
 std::vector<TLogLine> BackupStatusLines(const QDateTime& now, double valFloat, int valInt, const QVariant& valMemo) {
-    const QDateTime t = QDateTime(kEpoch, QTime(0, 0)).addMSecs(qint64(std::llround(valFloat * 86400000.0)));
-    const QString s = QStringLiteral("(") + t.toString(QStringLiteral("dd.MM.yyyy hh:mm")) + QLatin1Char(')');
-    const double nowDays = double(QDateTime(kEpoch, QTime(0, 0)).msecsTo(QDateTime(now.date(), now.time()))) / 86400000.0;
-    if (nowDays - valFloat >= 3.0)
-        return {{QStringLiteral("E: VorakBackup: backup ERROR, too old, check your backup system ") + s, clLogError}};
+    // the settings registry formats the state; the start-up only logs its lines
     std::vector<TLogLine> out;
-    switch (valInt) {
-        case 1: out.push_back({QStringLiteral("VorakBackup: 1:backup active ") + s, clLogNote}); break;
-        case 2: out.push_back({QStringLiteral("VorakBackup: 2:backup IO ") + s, clLogSuccess}); break;
-        case 3: out.push_back({QStringLiteral("E: VorakBackup: 3:backup ERROR ") + s, clLogError}); break;
-        default: out.push_back({QStringLiteral("VorakBackup: 0:no backup ") + s, clLogNote}); break;
-    }
-    if (!valMemo.isNull()) {
-        const QStringList lines = valMemo.toString().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        for (const QString& l : lines)
-            if (!l.trimmed().isEmpty()) out.push_back({QStringLiteral(" ") + l, clLogError});
-    }
+    for (const ParamLogLine& l : BackupStateLines(valFloat, valInt, valMemo, now)) out.push_back({l.text, l.color});
     return out;
 }
 

@@ -39,7 +39,7 @@ QString ServerVersionQuery(int dbType);
 QString ServerVersionSuffix(int dbType, bool rowReturned, bool hasColumn, const QString& firstColumn);
 // The MySQL packet warning; empty when the value is large enough.
 QString PacketWarning(const QString& name, const QString& value);
-// Row 8 of param: the external backup's status lines.
+// Row 8 of param: the external backup's status lines (BackupStateLines of database/params.h).
 std::vector<TLogLine> BackupStatusLines(const QDateTime& now, double valFloat, int valInt, const QVariant& valMemo);
 // The database caption with "%DB%" replaced.
 QString ReplaceDbPlaceholder(const QString& caption, const QString& protocol, const QString& host,

@@ -6,6 +6,7 @@
 
 #include "app/background.h"
 #include "database/connection.h"
+#include "database/dberror.h"
 #include "database/dbfilecheck.h"
 #include "database/dbtypes.h"
 #include "database/tabledefs.h"
@@ -21,6 +22,12 @@ QSqlQuery select(QSqlDatabase db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) throw Exception(q.lastError().text());
     return q;
+}
+
+// A statement of the start-up on the connection, seen by its listeners (the SQL monitor).
+QSqlQuery select(TZConnection& conn, const QString& sql) {
+    conn.NotifyStatement(sql);
+    return select(conn.Handle(), sql);
 }
 
 }  // namespace
@@ -45,7 +52,7 @@ void TBackgroundMachine::Tick() {
         return;
     }
     trace.rename(QStringLiteral("tmrBackgroundTimer1"));
-    if (!host_.DB().Connected() && !host_.KonfigOpen()) {
+    if (!host_.DB().Connected() && !host_.KonfigOpen() && !LoginCancelled) {
         if (!ConnectSequence()) return;
     }
     trace.rename(QStringLiteral("tmrBackgroundTimer2"));
@@ -144,14 +151,14 @@ bool TBackgroundMachine::ConnectSequence() {
         TraceRename(QStringLiteral("tmrBackgroundTimer11"));
         const QString serverSql = ServerVersionQuery(DataBaseTypeIndex);
         if (!serverSql.isEmpty()) {
-            QSqlQuery q = select(db.Handle(), serverSql);
+            QSqlQuery q = select(db, serverSql);
             const bool row = q.next();
             const bool hasColumn = q.record().count() > 0;
             version += ServerVersionSuffix(DataBaseTypeIndex, row, hasColumn, row && hasColumn ? q.value(0).toString() : QString());
         }
         QString warning;
         if (DataBaseTypeIndex == 1) {
-            QSqlQuery q = select(db.Handle(), QStringLiteral("SHOW VARIABLES LIKE 'max_allowed_packet';"));
+            QSqlQuery q = select(db, QStringLiteral("SHOW VARIABLES LIKE 'max_allowed_packet';"));
             if (q.next()) warning = PacketWarning(q.value(0).toString(), q.value(1).toString());
         }
         if (!version.isEmpty()) host_.LogMsg(QStringLiteral("DB.Version: ") + version, clNone);
@@ -200,6 +207,7 @@ bool TBackgroundMachine::ConnectSequence() {
             setSubStep(QStringLiteral("Load translate slLanguage"));
             try {
                 QSqlQuery q(db.Handle());
+                db.NotifyStatement(TranslateStatement(DataBaseTypeIndex));
                 if (!q.prepare(TranslateStatement(DataBaseTypeIndex))) throw Exception(q.lastError().text());
                 q.bindValue(QStringLiteral(":sString"), QStringLiteral("Strings.%"));
                 q.bindValue(QStringLiteral(":sEmpty"), QStringLiteral(""));  // empty text, not NULL
@@ -218,7 +226,7 @@ bool TBackgroundMachine::ConnectSequence() {
             host_.AdrTabCheckAdd();
             setSubStep(QStringLiteral("Load param"));
             {
-                QSqlQuery q = select(db.Handle(), QStringLiteral("SELECT ValText FROM param WHERE ParNr=5"));
+                QSqlQuery q = select(db, QStringLiteral("SELECT ValText FROM param WHERE ParNr=5"));
                 if (q.next()) {
                     const QString text = q.value(0).toString();
                     if (!text.isEmpty() && text != IniCaption) {
@@ -241,11 +249,11 @@ bool TBackgroundMachine::ConnectSequence() {
             host_.SetSplashProgress(100);
             {
                 auto text = [&](int nr) {
-                    QSqlQuery q = select(db.Handle(), QStringLiteral("SELECT ValText FROM param WHERE ParNr=%1").arg(nr));
+                    QSqlQuery q = select(db, QStringLiteral("SELECT ValText FROM param WHERE ParNr=%1").arg(nr));
                     return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
                 };
                 auto number = [&](int nr) {
-                    QSqlQuery q = select(db.Handle(), QStringLiteral("SELECT ValInt FROM param WHERE ParNr=%1").arg(nr));
+                    QSqlQuery q = select(db, QStringLiteral("SELECT ValInt FROM param WHERE ParNr=%1").arg(nr));
                     return q.next() ? std::optional<int>(q.value(0).toInt()) : std::nullopt;
                 };
                 if (auto iso = number(12); iso && *iso > ISO9001Konform) {
@@ -263,11 +271,11 @@ bool TBackgroundMachine::ConnectSequence() {
             host_.PrepareVersionCheck();
             host_.TranslateFormDB();
             if (DataBaseTypeIndex == 0) {
-                select(db.Handle(), QStringLiteral("PRAGMA foreign_keys = ON"));
-                select(db.Handle(), QStringLiteral("PRAGMA ignore_check_constraints = 0"));
+                select(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+                select(db, QStringLiteral("PRAGMA ignore_check_constraints = 0"));
             }
             {
-                QSqlQuery q = select(db.Handle(), QStringLiteral("SELECT ValFloat, ValInt, ValMemo FROM param WHERE ParNr=8"));
+                QSqlQuery q = select(db, QStringLiteral("SELECT ValFloat, ValInt, ValMemo FROM param WHERE ParNr=8"));
                 if (q.next())
                     for (const TLogLine& l :
                          BackupStatusLines(Clock::instance().now(), q.value(0).toDouble(), q.value(1).toInt(), q.value(2)))
@@ -293,6 +301,16 @@ bool TBackgroundMachine::ConnectSequence() {
         TraceRename(QStringLiteral("tmrBackgroundTimer17"));
         host_.SetCursor(TBackgroundCursor::Default);
         return true;
+    } catch (const ELoginCancelled& e) {
+        // the user's own choice: one line, no retry until the user asks again
+        restoreTrace();
+        LoginCancelled = true;
+        host_.SetCursor(TBackgroundCursor::Default);
+        host_.LogMsg(ConnectFailureMessage(e.Message(), SubStep), clNone);
+        host_.TimerSetEnabled(true);
+        host_.ShowLog(false);
+        host_.FreeSplash();
+        return false;
     } catch (const std::exception& e) {
         restoreTrace();
         ConnectFailure(ExceptionMessage(e));

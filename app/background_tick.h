@@ -92,6 +92,10 @@ public:
     QString IniCaption;
     int ISO9001Konform = 0;
     QString SubStep;             // the running sub-step of the connect sequence
+    // The user cancelled the login prompt: no tick connects until the user asks again
+    // (RetryConnect, when the configuration dialog closes).
+    bool LoginCancelled = false;
+    void RetryConnect() { LoginCancelled = false; }
 
 private:
     void IncompleteStart();

@@ -103,7 +103,7 @@ private:
 }  // namespace
 
 QString QtTranslationFor(const QString& lclFile, const QString& translationsDir) {
-    if (lclFile.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive)) return lclFile;
+    if (lclFile.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive)) return QFileInfo(lclFile).isFile() ? lclFile : QString();
     // "lclstrconsts.<lang>.po": the language is the part before the last suffix
     const QStringList parts = QFileInfo(lclFile).fileName().split(QLatin1Char('.'));
     if (parts.size() < 3) return {};
@@ -285,7 +285,9 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                 s = ini.KeyExists(sec, key) ? rd.RS(sec, key, QString(), true) : rd.RS(sec, key, def, true);
                 s = KorrectPath(s);
                 LanguageFileLCL = s;
-                if (!s.isEmpty() && QFileInfo(s).isFile()) {
+                // Qt's own texts (standard buttons, file dialogs, edit menus) follow the
+                // language the name gives, whether or not the file itself is there
+                if (!s.isEmpty()) {
                     const QString qm = QtTranslationFor(
                         s, input.qtTranslationsDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                                              : input.qtTranslationsDir);

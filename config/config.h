@@ -76,9 +76,9 @@ struct ConfigInput {
     QString qtTranslationsDir;
 };
 
-// The Qt translation for the LCL language file: a ".qm" file itself, else "qtbase_<lang>.qm"
-// in translationsDir for a name "<base>.<lang>.po"; empty when the name has no language or
-// that file does not exist.
+// The Qt translation for the LCL language file: an existing ".qm" file itself, else
+// "qtbase_<lang>.qm" in translationsDir for a name "<base>.<lang>.po" (the .po file itself
+// need not exist); empty when the name has no language or that file does not exist.
 QString QtTranslationFor(const QString& lclFile, const QString& translationsDir);
 
 // The main window's fields that the step sets.

@@ -121,6 +121,8 @@ void TKonfigDbPage::setEntered() {
     db_.SetDatabase(ui_.Text(KDb::edDatabase));
     db_.SetUser(ui_.Text(KDb::edUser));
     db_.SetPassword(ui_.Text(KDb::edPasswort));
+    // a server without a password in the dialog: the session's password or the prompt
+    ApplySessionLogin(db_);
 }
 
 bool TKonfigDbPage::requireDatabase(bool sqliteFile) {

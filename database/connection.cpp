@@ -110,42 +110,60 @@ bool TZConnection::Connected() const { return db_.isValid() && db_.isOpen(); }
 void TZConnection::Connect() {
     if (Connected()) return;
     if (BeforeConnect) BeforeConnect(*this);
-    if (loginPrompt_ && OnLogin) {
-        if (!OnLogin(*this, user_, password_)) throw EDatabaseError(QStringLiteral("Login cancelled"));
-    }
     const QString driver = DriverFor(protocol_);
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw EDatabaseError(QStringLiteral("Database driver %1 for protocol %2 is not available").arg(driver, protocol_));
-    DropStreamHandle();
-    if (db_.isValid()) {
-        const QString old = db_.connectionName();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(old);
-    }
-    const QString cn = QStringLiteral("vorak_%1_%2").arg(name_).arg(++connectionCounter);
-    db_ = QSqlDatabase::addDatabase(driver, cn);
-    QStringList options = properties_;
-    const SqlFamily fam = Family();
-    if (driver == QLatin1String("QODBC")) {
-        db_.setDatabaseName(FreeTDSConnectString());
-    } else {
-        db_.setDatabaseName(database_);
-        if (!host_.trimmed().isEmpty() && driver != QLatin1String("QSQLITE")) db_.setHostName(host_);
-        if (port_ > 0) db_.setPort(port_);
-        db_.setUserName(user_);
-        db_.setPassword(password_);
-    }
-    if (fam == SqlFamily::Firebird && !codepage_.isEmpty())
-        options << QStringLiteral("ISC_DPB_LC_CTYPE=") + checkedCodepage(codepage_);
-    // rows matched, not rows changed: an UPDATE writing the same value still finds its row
-    if (driver == QLatin1String("QMYSQL")) options << QStringLiteral("CLIENT_FOUND_ROWS");
-    db_.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db_.open()) {
-        const QString err = db_.lastError().text();
+    const bool prompt = loginPrompt_ && OnLogin;
+    QString refusal;
+    for (;;) {
+        if (prompt) {
+            QString user = user_, password;
+            if (!OnLogin(*this, user, password, refusal)) throw ELoginCancelled(QStringLiteral("Login cancelled"));
+            user_ = user;
+            password_ = password;
+        }
+        DropStreamHandle();
+        if (db_.isValid()) {
+            const QString old = db_.connectionName();
+            db_ = QSqlDatabase();
+            QSqlDatabase::removeDatabase(old);
+        }
+        const QString cn = QStringLiteral("vorak_%1_%2").arg(name_).arg(++connectionCounter);
+        db_ = QSqlDatabase::addDatabase(driver, cn);
+        QStringList options = properties_;
+        const SqlFamily fam = Family();
+        if (driver == QLatin1String("QODBC")) {
+            db_.setDatabaseName(FreeTDSConnectString());
+        } else {
+            db_.setDatabaseName(database_);
+            if (!host_.trimmed().isEmpty() && driver != QLatin1String("QSQLITE")) db_.setHostName(host_);
+            if (port_ > 0) db_.setPort(port_);
+            db_.setUserName(user_);
+            db_.setPassword(password_);
+        }
+        if (fam == SqlFamily::Firebird && !codepage_.isEmpty())
+            options << QStringLiteral("ISC_DPB_LC_CTYPE=") + checkedCodepage(codepage_);
+        // rows matched, not rows changed: an UPDATE writing the same value still finds its row
+        if (driver == QLatin1String("QMYSQL")) options << QStringLiteral("CLIENT_FOUND_ROWS");
+        db_.setConnectOptions(options.join(QLatin1Char(';')));
+        if (db_.open()) break;
+        QString err = db_.lastError().text();
+        if (!password_.isEmpty()) err.replace(password_, QStringLiteral("*****"));
         const QString where = driver == QLatin1String("QSQLITE") ? database_ : host_ + QLatin1Char(':') + database_;
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(cn);
+        if (prompt) {
+            // the typed password is dropped; the prompt asks again with the server's answer
+            password_.clear();
+            refusal = err;
+            continue;
+        }
         throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2").arg(where, err));
+    }
+    if (prompt) {
+        // reconnects (upgrade steps, the second session of a list) use what was typed
+        loginPrompt_ = false;
+        passwordFromLogin_ = true;
     }
     inTransaction_ = false;
     try {

@@ -67,7 +67,10 @@ public:
     QString User() const { return user_; }
     void SetUser(const QString& u) { user_ = u; }
     QString Password() const { return password_; }
-    void SetPassword(const QString& p) { password_ = p; }
+    void SetPassword(const QString& p) {
+        password_ = p;
+        passwordFromLogin_ = false;
+    }
     // The catalog the connection works in (MySQL: the database; empty for SQLite). Qt
     // connects to Database; the catalog is kept for the callers that set and read it.
     QString Catalog() const { return catalog_; }
@@ -89,12 +92,16 @@ public:
     int UserTypeIndex() const { return userType_; }
     void SetUserTypeIndex(int t) { userType_ = t; }
 
-    // Events. BeforeConnect runs first in Connect; OnLogin when LoginPrompt is set
-    // (may change user/password; return false to cancel the connect).
+    // Events. BeforeConnect runs first in Connect; OnLogin when LoginPrompt is set (may
+    // change user/password; return false to cancel the connect: Connect throws
+    // ELoginCancelled). A refused login asks again with the server's answer as refusal; once
+    // connected the prompt is off, so reconnects use the password typed (kept in memory only,
+    // PasswordFromLogin tells it apart from a configured one).
     std::function<void(TZConnection&)> BeforeConnect;
     std::function<void(TZConnection&)> AfterConnect;
     std::function<void(TZConnection&)> AfterDisconnect;
-    std::function<bool(TZConnection&, QString& user, QString& password)> OnLogin;
+    std::function<bool(TZConnection&, QString& user, QString& password, const QString& refusal)> OnLogin;
+    bool PasswordFromLogin() const { return passwordFromLogin_; }
 
     void Connect();  // throws EDatabaseError
     void Disconnect();
@@ -174,6 +181,7 @@ private:
     int userType_ = -1;
     bool autoEncode_ = true;
     bool loginPrompt_ = false;
+    bool passwordFromLogin_ = false;
     bool untrusted_ = false;
     bool inTransaction_ = false;
     bool textResults_ = false;

@@ -16,4 +16,11 @@ public:
     QString Message() const { return message(); }
 };
 
+// The user cancelled the login prompt of a connection.
+class ELoginCancelled : public EDatabaseError {
+public:
+    explicit ELoginCancelled(const QString& message, SourceLocation where = SourceLocation::current())
+        : EDatabaseError(message, where) {}
+};
+
 }  // namespace vorak

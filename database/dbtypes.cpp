@@ -218,20 +218,45 @@ MainWindowHooks& MainWindow() {
     return h;
 }
 
-bool DBLogin(QString& /*user*/, QString& password) {
+bool DBLogin(QString& user, QString& password, const QString& refusal) {
     TraceScope trace(QStringLiteral("DBLogin"));
     MainWindowHooks& mw = MainWindow();
-    const QString caption = mw.langText ? mw.langText(34) : QStringLiteral("Passwort eingeben");
-    const QString prompt = mw.langText ? mw.langText(35) : QStringLiteral("Bitte geben Sie das Zugangspasswort ein");
-    const std::optional<QString> r = Dialogs::instance().input(caption, prompt, password, true);
+    auto text = [&mw](int n, const char* fallback) {
+        const QString t = mw.langText ? mw.langText(n) : QString();
+        return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+    };
+    const QString caption = text(34, "Passwort eingeben");
+    const QString prompt = text(35, "Bitte geben Sie das Zugangspasswort ein");
+    const std::optional<LoginAnswer> r = Dialogs::instance().login(caption, prompt, user, refusal);
     if (r) {
-        password = *r;
+        user = r->user;
+        password = r->password;
         if (mw.redraw) mw.redraw();
-    } else if (mw.requestClose) {
-        mw.requestClose();
     }
     if (mw.processMessages) mw.processMessages();
     return r.has_value();
+}
+
+void BindLogin(TZConnection& conn) {
+    conn.OnLogin = [](TZConnection&, QString& user, QString& password, const QString& refusal) {
+        return DBLogin(user, password, refusal);
+    };
+}
+
+void ApplySessionLogin(TZConnection& conn) {
+    if (!conn.Password().isEmpty() || conn.Family() == SqlFamily::SQLite) {
+        conn.SetLoginPrompt(false);
+        return;
+    }
+    TZConnection& main = DB();
+    if (&conn != &main && main.PasswordFromLogin() && conn.Protocol() == main.Protocol() &&
+        conn.HostName() == main.HostName() && conn.Port() == main.Port() && conn.User() == main.User()) {
+        conn.SetPassword(main.Password());
+        conn.SetLoginPrompt(false);
+        return;
+    }
+    conn.SetLoginPrompt(true);
+    BindLogin(conn);
 }
 
 namespace {

@@ -72,9 +72,16 @@ QString FirstLoadableClientLibrary(const QString& protocol);
 // logged only.
 void DBBeforeConnect(TZConnection* sender, int debugMode);
 
-// Login prompt of DB: masked input; cancel asks the main window to close.
-// Returns false when cancelled.
-bool DBLogin(QString& user, QString& password);
+// Login prompt of DB: the user name and the masked password through the dialog seam, with
+// the server's refusal of the previous try. Returns false when cancelled; the connect attempt
+// then stops (the main window stays open). The password is never logged.
+bool DBLogin(QString& user, QString& password, const QString& refusal = {});
+// Binds DBLogin as the login event of a connection opened with the main settings.
+void BindLogin(TZConnection& conn);
+// A server connection without a password: the password typed for DB in this session when
+// protocol, host, port and user are DB's, else the login prompt (bound to DBLogin). A
+// connection with a password or an SQLite one gets no prompt.
+void ApplySessionLogin(TZConnection& conn);
 
 // SQL monitor line: "SqlMon: " + text (time stamp of 20 characters removed) via kind 0.
 void zMonLogTrace(const QString& monitorText);
@@ -90,7 +97,6 @@ void RegisterSecret(const QString& secret);  // from 4 characters on
 
 // What the database code needs of the main window until it exists.
 struct MainWindowHooks {
-    std::function<void()> requestClose;      // login cancelled
     std::function<void()> redraw;            // login confirmed
     std::function<void()> processMessages;   // pending window messages
     std::function<bool()> sqlMonitorActive;  // SQL monitor exists and is active

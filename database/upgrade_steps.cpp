@@ -457,10 +457,11 @@ void Update71(TZConnection& conn, int type) {
     };
     for (const Column& c : cols) addColumn(*q, type, c);
     CreateIndex(*q, QStringLiteral("historie"), QStringLiteral("Projekteinzel_ID"), type);
+    frame.End();
+    // the key comes after the step's commit, on the new column
     if (!IsMsSQLFamily(type))
         CreateForeignKey(*q, QStringLiteral("historie"), QStringLiteral("Projekteinzel_ID"), QStringLiteral("projekteinzel"),
                          QStringLiteral("ID"), fkaRestrict, fkaCascade, type);
-    frame.End();
 }
 
 void Update72(TZConnection& conn, int type) {

@@ -11,6 +11,9 @@ Dialogs::PrintDialogRunner g_printDialog;
 void Dialogs::message(const QString&, const QString&, DialogKind) {}
 bool Dialogs::yesNo(const QString&, const QString&) { return false; }
 std::optional<QString> Dialogs::input(const QString&, const QString&, const QString&, bool) { return std::nullopt; }
+std::optional<LoginAnswer> Dialogs::login(const QString&, const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
 DialogButton Dialogs::choose(const QString&, const QString&, DialogKind, const QList<DialogButton>& buttons) {
     return buttons.isEmpty() ? DialogButton::Cancel : buttons.last();
 }

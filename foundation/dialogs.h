@@ -15,6 +15,12 @@ class LabelDevice;  // labels/labeldevice.h
 enum class DialogKind { Information, Warning, Error, Confirmation };
 enum class DialogButton { Yes, No, Cancel, Abort, Ignore };
 
+// What the user typed into the login prompt.
+struct LoginAnswer {
+    QString user;
+    QString password;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -23,6 +29,10 @@ public:
     // One-line input; masked hides the typed characters (passwords). nullopt = cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                          bool masked = false);
+    // Login prompt of a database: user name and masked password; refusal is the server's
+    // answer to the previous try (empty on the first). nullopt = cancelled.
+    virtual std::optional<LoginAnswer> login(const QString& caption, const QString& prompt, const QString& user,
+                                             const QString& refusal);
     // A question with the given buttons; the button chosen. The default answer (and a
     // closed window) is the last button, so callers put the one that changes nothing last.
     virtual DialogButton choose(const QString& caption, const QString& text, DialogKind kind,

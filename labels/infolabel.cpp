@@ -249,9 +249,9 @@ QString ExpandInfoPlaceholders(const QString& line, const InfoLabelSources& src,
             out += InfoDateCode(src.now.date());
         } else if (name.startsWith(QLatin1Char('D'))) {
             const QString format = name.mid(1);
-            if (format == QLatin1String("a"))
+            if (format.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0)
                 out += InfoDateCode(src.now.date());
-            else if (!format.isEmpty())
+            else if (!format.trimmed().isEmpty())
                 out += FormatDateTimePattern(format, src.now);
         } else if (const std::optional<QString> v = fieldValue(name, src)) {
             out += *v;

@@ -32,6 +32,8 @@ public:
     virtual QRect paperRect() const = 0;
     virtual QString paperName() const { return {}; }
     virtual QStringList paperNames() const { return {}; }
+    // Chooses one of paperNames (a device without choice keeps its paper).
+    virtual void setPaperName(const QString& name) { (void)name; }
     virtual QString printerName() const = 0;
     virtual int copies() const { return copies_; }
     virtual void setCopies(int n) { copies_ = n; }
@@ -183,6 +185,9 @@ public:
     QRect paperRect() const override { return paper_; }
     QString paperName() const override { return paperName_; }
     QStringList paperNames() const override { return paperNames_; }
+    void setPaperName(const QString& name) override {
+        if (paperNames_.contains(name)) paperName_ = name;
+    }
     QString printerName() const override { return printerName_; }
     void setLabelLength(int tenths) override { labelLengths.push_back(tenths); }
     bool begin() override;

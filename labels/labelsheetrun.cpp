@@ -12,6 +12,7 @@
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
 #include "labels/labeldevice.h"
+#include "labels/labelprinter.h"
 #include "ui/uitexts.h"
 
 namespace vorak {
@@ -170,7 +171,7 @@ LabelSheetResult LabelSheetRun::Run() {
     const double H = StrToFloatDef(s_.height, 0);
     int start = std::max(0, intOf(s_.firstPos, 0) - 1);
     if (!(W > 0) || !(H > 0)) return result;
-    const bool asked = printDialog ? printDialog(device_) : Dialogs::instance().printDialog(device_);
+    const bool asked = AskLabelPrinter(device_, printDialog);
     if (!asked) {
         result.outcome = LabelSheetResult::Cancelled;
         return result;
@@ -349,7 +350,65 @@ LabelSheetDeviceFactory& deviceFactory() {
 }
 }  // namespace
 
-void SetLabelSheetDevice(LabelSheetDeviceFactory factory) { deviceFactory() = std::move(factory); }
+namespace {
+// What the run chose: the label printer is selected once, then the last dialog's choice
+struct LabelPrinterChoice {
+    bool selected = false;
+    QString printer, paper;
+    int copies = 0;
+};
+LabelPrinterChoice& lastChoice() {
+    static LabelPrinterChoice c;
+    return c;
+}
+LabelPrinterCatalogFactory& catalogFactory() {
+    static LabelPrinterCatalogFactory f;
+    return f;
+}
+// A device that is no printer offers no printers to choose from.
+class NoPrinterCatalog : public PrinterCatalog {
+public:
+    explicit NoPrinterCatalog(LabelDevice& d) : d_(d) {}
+    QStringList printers() const override { return {}; }
+    QString current() const override { return d_.printerName(); }
+    bool select(const QString&) override { return false; }
+
+private:
+    LabelDevice& d_;
+};
+}  // namespace
+
+void SetLabelSheetDevice(LabelSheetDeviceFactory factory) {
+    deviceFactory() = std::move(factory);
+    lastChoice() = {};
+}
+
+void SetLabelPrinterCatalog(LabelPrinterCatalogFactory factory) {
+    catalogFactory() = std::move(factory);
+    lastChoice() = {};
+}
+
+bool AskLabelPrinter(LabelDevice& device, const std::function<bool(LabelDevice&)>& dialog) {
+    std::unique_ptr<PrinterCatalog> own = catalogFactory() ? catalogFactory()(device) : nullptr;
+    NoPrinterCatalog none(device);
+    PrinterCatalog& catalog = own ? *own : none;
+    LabelPrinterChoice& c = lastChoice();
+    if (!c.selected) {
+        LabelPrinter printer(device, catalog);
+        printer.SelectLabelPrinter();
+        c.selected = true;
+    } else {
+        if (!c.printer.isEmpty() && catalog.current() != c.printer) catalog.select(c.printer);
+        if (!c.paper.isEmpty()) device.setPaperName(c.paper);
+        if (c.copies > 0) device.setCopies(c.copies);
+    }
+    device.setPortrait();
+    if (!(dialog ? dialog(device) : Dialogs::instance().printDialog(device))) return false;
+    c.printer = device.printerName();
+    c.paper = device.paperName();
+    c.copies = device.copies();
+    return true;
+}
 
 std::unique_ptr<LabelDevice> MakeLabelSheetDevice() { return deviceFactory() ? deviceFactory()() : nullptr; }
 

@@ -74,6 +74,17 @@ using LabelSheetDeviceFactory = std::function<std::unique_ptr<LabelDevice>()>;
 void SetLabelSheetDevice(LabelSheetDeviceFactory factory);
 std::unique_ptr<LabelDevice> MakeLabelSheetDevice();
 
+// The label printer of the run, for information labels and label sheets. Each print makes
+// its own device; the first print of the run selects the preferred label printer
+// (LabelPrinter::SelectLabelPrinter over the catalogue SetLabelPrinterCatalog makes for the
+// device), later prints start on the printer, paper and copies chosen in the last print
+// dialog. AskLabelPrinter prepares the device that way and shows the print dialog (dialog,
+// or the seam's); false: cancelled. A new device factory starts the run's choice anew.
+class PrinterCatalog;
+using LabelPrinterCatalogFactory = std::function<std::unique_ptr<PrinterCatalog>(LabelDevice&)>;
+void SetLabelPrinterCatalog(LabelPrinterCatalogFactory factory);
+bool AskLabelPrinter(LabelDevice& device, const std::function<bool(LabelDevice&)>& dialog = {});
+
 // The dialog's print run on the installed device with the device's font metrics.
 LabelSheetResult PrintLabelSheet(const LabelSheetSettings& settings, const std::optional<LabelDataRow>& dataRow,
                                  std::function<void(const QString&)> log);

@@ -72,12 +72,12 @@ void TSearchTimer::StartSuchTimer(int bits) {
 void TSearchTimer::tmrSucheOnTimer() {
     TraceScope trace(QStringLiteral("tmrSucheOnTimer"));
     if (timer_) timer_->stop();
-    // Only the requests pending at this firing run now; a request made by one of the actions
-    // restarts the timer and runs at the next firing.
-    const int pending = tag_;
+    // Each bit is tested when its turn comes: a request an earlier action made for a later
+    // bit runs in this firing; one for an earlier bit (or the running bit) waits for the next
+    // firing (the running bit's own request goes with it).
     for (std::size_t i = 0; i < kBits.size(); ++i) {
         const int bit = kBits[i];
-        if (!(pending & bit)) continue;
+        if (!(tag_ & bit)) continue;
         if (actions_[i]) actions_[i]();
         tag_ &= ~bit;
     }

@@ -854,6 +854,9 @@ void TfrmMain::AttachLogList(TLogListModel* model) {
     });
     connect(model, &QAbstractItemModel::modelReset, list, fill);
     connect(model, &TLogListModel::selectedIndexChanged, list, [list](int row) { list->setCurrentRow(row); });
+    // the user's choice of a line goes to the model: an earlier line selected stops the list
+    // from following new lines, the last one selected lets it follow again
+    connect(list, &QListWidget::currentRowChanged, model, [model](int row) { model->setSelectedIndex(row); });
     // a ticked pause box stops the listing (the day log goes on)
     if (auto* pause = FindComponentAs<QCheckBox>(this, QStringLiteral("chkDebugPause"))) {
         model->setPaused(pause->isChecked());
@@ -965,6 +968,7 @@ void TfrmMain::stBarDrawPanel(QPainter& p, const QRect& rect) {
 // ---- show, activation, close -------------------------------------------------------
 
 void TfrmMain::FormShow() {
+    TraceScope trace(QStringLiteral("FormShow"));
     if (WindowStateNo(this) == wsNormal)
         SetFormBounds(this, ClampOnShow(FormBounds(this), TScreenProvider::instance().workArea(this)));
     if (Config.backupMode) QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
@@ -972,6 +976,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormActivate() {
+    TraceScope trace(QStringLiteral("FormActivate"));
     if (!StartupErrors.isEmpty()) {
         const QString errors = StartupErrors;
         StartupErrors.clear();
@@ -988,10 +993,12 @@ void TfrmMain::FormActivate() {
 }
 
 bool TfrmMain::FormClose() {
+    TraceScope trace(QStringLiteral("FormClose"));
     if (MP3Player && MP3Player->MP3State == 1) {
         showMinimized();
         return false;
     }
+    if (CanClose && !CanClose()) return false;
     hide();
     QCoreApplication::processEvents();
     return true;

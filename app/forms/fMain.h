@@ -120,7 +120,7 @@ public:
     // "&Optionen" on the log page of the extras: the configuration dialog, modally; ends the
     // program when it returns the close result (fMain_konfig.cpp).
     void btnKonfigClick();
-    // False when closing only minimises (music playing).
+    // False when closing only minimises (music playing) or CanClose keeps the window open.
     bool FormClose();
     void ApplicationActivate();
     // The table-file step of the destruction (not in backup mode).
@@ -128,6 +128,9 @@ public:
 
     // Seams and state other parts fill.
     std::function<QPoint()> PointerPos;  // global pointer position
+    // Asked before the window closes (not while music only minimises it): false keeps it
+    // open (a pending edit that cannot be stored and the user stays with it).
+    std::function<bool()> CanClose;
     std::function<void(const QString&, int, int)> LogSink;
     QString StartupErrors;
     bool FirstActivation = true;

@@ -3,6 +3,7 @@
 #include "config/forms/fParam.h"
 #include "config/forms/fVersion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
+#include <QTranslator>
 #include <exception>
 
 #include "app/appentry.h"
@@ -60,6 +62,7 @@
 #include "projects/data/forms/pickerhooks_form.h"
 #include "foundation/clock.h"
 #include "foundation/configvalues.h"
+#include "foundation/dialogs.h"
 #include "foundation/guardedrun.h"
 #include "foundation/logmsg.h"
 #include "foundation/paths.h"
@@ -87,6 +90,9 @@ TMainWiring::TMainWiring() : log_(std::make_unique<TMainLog>()) { SetKonfigDialo
 
 TMainWiring::~TMainWiring() {
     if (KonfigDialogHost() == this) SetKonfigDialogHost(nullptr);
+    SetSqlMonitor(false);
+    MainWindow() = MainWindowHooks{};
+    if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
     UninstallPickers();
     UpgradeLog() = {};
     InstallUpgradeProgressWindow(nullptr);
@@ -149,8 +155,15 @@ TfrmMain* TMainWiring::Create(const Input& in) {
             configError = QStringLiteral("E: ") + errorText(e);
             LogMsg(configError, 0, clLogError);
         }
-        vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
-        vorak::DBExp().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, 0); };
+        // the debug level as configured when the connection opens
+        vorak::DB().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, LogLevel); };
+        vorak::DBExp().BeforeConnect = [](TZConnection& c) { DBBeforeConnect(&c, LogLevel); };
+        // a server database without a stored password asks for it (never in the
+        // unattended backup: nobody is there to answer)
+        if (BackupMode)
+            vorak::DB().OnLogin = nullptr;
+        else
+            BindLogin(vorak::DB());
         const TfrmMain::Options read = MainOptionsFromConfig();
         f.Config.backupMode = read.backupMode;
         f.Config.iso9001 = read.iso9001;
@@ -198,6 +211,16 @@ TfrmMain* TMainWiring::Create(const Input& in) {
     SetDefaultBeforePost(qryBeforePost);
     RegisterUpgradeSteps();  // before the first schema check of the background start
     InstallUpgradeProgressWindow(frm_);
+    frm_->CanClose = [this] { return PostPendingBeforeClose(); };
+    // what the database code asks of the window: paint while it works, redraw after the
+    // login prompt, the monitor's state and the numbered texts
+    MainWindow().processMessages = ProcessPaintEvents;
+    MainWindow().redraw = [frm = QPointer<TfrmMain>(frm_)] {
+        if (frm) frm->update();
+        ProcessPaintEvents();
+    };
+    MainWindow().sqlMonitorActive = [this] { return sqlMonitor_ != 0; };
+    MainWindow().langText = [](int n) { return n >= 0 && n < slLanguage().size() ? GetLangText(n) : QString(); };
     InstallPickers(frm_, [main = QPointer<TfrmMain>(frm_)](QWidget* w) {
         if (main) main->OpenDialogForm = w;
         TMainKeys::installScanForwarding(w);  // a scan typed while it is open goes to the main window
@@ -262,6 +285,15 @@ TfrmMain* TMainWiring::Create(const Input& in) {
         AfterTick();
     });
     WireBackground();
+    // after a cancelled login the closed configuration dialog is the user's request to
+    // connect again (this runs after the dialog's own handler, once it is closed)
+    if (auto* b = FindComponentAs<QAbstractButton>(frm_, QStringLiteral("btnKonfig")))
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            if (!machine_.LoginCancelled || vorak::DB().Connected()) return;
+            machine_.RetryConnect();
+            TimerSetInterval(20);
+            TimerSetEnabled(true);
+        });
     // the first activation starts the timer too; a window that is never activated (no window
     // manager) must still connect
     QTimer::singleShot(0, frm_, [this] {
@@ -340,6 +372,32 @@ void TMainWiring::OpenBauteil() {
     ApplyGridColumnWidths(grid_);
 }
 
+bool TMainWiring::PostPendingBeforeClose() {
+    if (BackupMode || !frm_ || !vorak::DB().Connected() || ReadOnlyMode()) return true;
+    std::vector<TPendingPost> pending = PendingQueries();
+    for (TPendingPost& p : PendingContactFrames()) pending.push_back(std::move(p));
+    for (const TPendingPost& p : pending) {
+        QString error;
+        const int depth = TraceDepth();
+        try {
+            if (p.Post) p.Post();
+            continue;
+        } catch (const SilentAbort&) {
+            // the record's check has told the user why
+        } catch (const std::exception& e) {
+            error = ExceptionMessage(e);
+        }
+        while (TraceDepth() > depth) TraceLeave();
+        if (!error.isEmpty()) LogMsg(QStringLiteral("E: ") + error, 0, clLogError);
+        QString text = QStringLiteral("Die Änderung kann nicht gespeichert werden.");
+        if (!error.isEmpty()) text += QStringLiteral("\n") + error;
+        text += QStringLiteral("\n\nTrotzdem schließen? Die Änderung geht dabei verloren.");
+        if (!Dialogs::instance().yesNo(QStringLiteral("Vorak"), text)) return false;
+        if (p.Cancel) RunGuarded(p.Cancel, [](const std::exception&) {});
+    }
+    return true;
+}
+
 void TMainWiring::Shutdown() {
     if (shutDown_ || !frm_) return;
     shutDown_ = true;
@@ -378,6 +436,18 @@ QStringList TMainWiring::LogListLines() const {
 }
 
 void TMainWiring::LoadStringsLang(const QString& fileName) { LoadLangTextFile(fileName); }
+
+void TMainWiring::InstallTranslator(const QString& qmFile) {
+    if (!QCoreApplication::instance()) return;
+    if (qtTranslator_)
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+    else
+        qtTranslator_ = std::make_unique<QTranslator>();
+    if (qtTranslator_->load(qmFile))
+        QCoreApplication::installTranslator(qtTranslator_.get());
+    else
+        LogMsg(QStringLiteral("W: Cannot load the Qt translation ") + qmFile, 0, clLogNote);
+}
 
 void TMainWiring::SetDeleteBtn(int iso9001) { ApplyDeleteLevel(frm_, iso9001); }
 
@@ -479,7 +549,11 @@ void TMainWiring::OpenDataset(const QString& name) {
 }
 
 void TMainWiring::SwitchReadOnly() {
-    if (frm_) frm_->ToggleReadOnly();
+    if (!frm_) return;
+    // the start's request toggles wherever the pointer is; afterwards a double click toggles
+    // only on the mode panel and shows the log elsewhere
+    frm_->stBarDblClick(frm_->stBar);
+    frm_->Config.startReadOnly = false;
 }
 
 bool TMainWiring::ClearQuerySorts() {
@@ -501,7 +575,17 @@ void TMainWiring::SetStatus(const QString& text, TColor tag) {
     if (frm_) frm_->SetStatusText(text, int(tag));
 }
 
-void TMainWiring::ProcessMessages() {}
+void TMainWiring::ProcessMessages() { ProcessPaintEvents(); }
+
+void TMainWiring::SetSqlMonitor(bool on) {
+    if (on && sqlMonitor_ == 0) sqlMonitor_ = AttachSqlMonitor(vorak::DB());
+    if (!on && sqlMonitor_ != 0) {
+        vorak::DB().RemoveStatementListener(sqlMonitor_);
+        sqlMonitor_ = 0;
+    }
+}
+
+void TMainWiring::FreeSqlMonitor() { SetSqlMonitor(false); }
 
 // ---- TShutdownHost ------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "foundation/uLookup.h"
 #include "database/connection.h"
 
+class QTranslator;
 class QWidget;
 
 namespace vorak {
@@ -52,6 +53,10 @@ public:
     TDBGrid* BauteilGrid() const { return grid_; }
     // Shutdown (FormDestroy); runs once, also when the application quits.
     void Shutdown();
+    // Before the window closes: every pending edit is stored; one that cannot be is shown
+    // with its error and the user is asked whether to close anyway ("Ja": the edit is
+    // discarded; "Nein": false, the window stays with the record in edit).
+    bool PostPendingBeforeClose();
 
     // ConfigHost
     void LogMsg(const QString& msg, int kind, TColor color) override;
@@ -61,7 +66,12 @@ public:
     QString CreateSymbolLibs(const QString& dirs) override;  // mainwiring_storage.cpp
     void SetLogToFile(bool on) override;
     QStringList LogListLines() const override;
+    // The SQL monitor on DB: every statement's text (never its values) as "SqlMon: " lines.
+    void SetSqlMonitor(bool on) override;
+    bool SqlMonitorOn() const { return sqlMonitor_ != 0; }
     void LoadStringsLang(const QString& fileName) override;
+    // Qt's own texts in the program's language (removed again with this object).
+    void InstallTranslator(const QString& qmFile) override;
     void SetDeleteBtn(int iso9001) override;
     void SetClearErrMsgVisible(bool visible) override;  // btnClearErrMsg on the log page
     // spBLLED, spPLED and spPGLED; applied again once the pages are wired.
@@ -121,6 +131,7 @@ public:
     std::vector<TPendingPost> PendingContactFrames() override;
     void DisconnectDB() override;
     void ClearMainForm() override;
+    void FreeSqlMonitor() override;
     // the serial terminal's port and threads (mainwiring_terminal.cpp)
     bool TerminalConnected() const override;
     void CloseTerminalPort() override;
@@ -147,6 +158,8 @@ private:
     std::vector<std::pair<QString, TColor>> early_;  // lines logged before the window exists
     TDBGrid* grid_ = nullptr;
     bool shutDown_ = false;
+    int sqlMonitor_ = 0;  // the monitor's statement listener on DB (0: none)
+    std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<TLookupReader> lookupReader_;
     std::unique_ptr<TVersionStore> versionStore_;
     TVersionCheck* versionCheck_ = nullptr;

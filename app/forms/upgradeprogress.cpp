@@ -1,5 +1,6 @@
 #include "app/forms/upgradeprogress.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <memory>
@@ -27,6 +28,15 @@ void TUpgradeProgressWindow::Advance() {
 void TUpgradeProgressWindow::Finish() {
     delete window_.data();
     window_ = nullptr;
+}
+
+void ProcessPaintEvents() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // a new window is painted only once the window system has exposed it
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->updatesEnabled()) w->repaint();
 }
 
 void InstallUpgradeProgressWindow(QWidget* owner) {

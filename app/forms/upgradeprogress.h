@@ -22,6 +22,12 @@ private:
     QPointer<TfrmPBar> window_;
 };
 
+// Shows and paints what changed (a new progress window, its label and bar, queued log lines)
+// while the database code keeps the thread busy: the window system's events without user
+// input, posted events and painting; no timer fires and no click or key reaches a window
+// until the work is done. The hook of the database code's pending window messages.
+void ProcessPaintEvents();
+
 // Installs the window for the upgrade steps of the main window owner (nullptr removes it).
 void InstallUpgradeProgressWindow(QWidget* owner);
 

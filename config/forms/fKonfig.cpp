@@ -669,7 +669,12 @@ void TfrmKonfig::btnSaveClick() {
     text = KonfigSaveText(text);
     ShowTextInMemo(text);
     memINI->document()->setModified(false);
-    if (SaveText(text)) Saved = true;
+    if (SaveText(text)) {
+        Saved = true;
+        // the running program's SQL monitor follows the saved choice at once
+        if (ConfigHost* main = MainWindowExists() ? KonfigDialogHost() : nullptr)
+            main->SetSqlMonitor(TIniFile(text).ReadInteger(QStringLiteral("Programm"), QStringLiteral("LogInFile"), 0) >= 2);
+    }
 }
 
 bool TfrmKonfig::SaveText(const QString& text) {

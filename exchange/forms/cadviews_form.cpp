@@ -85,7 +85,8 @@ void mnDBKiCADSQLClick(QWidget* form) {
     source.dbType = DataBaseTypeIndex;
     source.database = DB().Database().isEmpty() ? QString() : QFileInfo(DB().Database()).absoluteFilePath();
     source.user = DB().User();
-    source.password = DB().Password();
+    // a password typed into the login prompt is kept for the session, never in a file
+    source.password = DB().PasswordFromLogin() ? QString() : DB().Password();
     WriteKiCadLibraryFile(TempDir, KiCadLibraryText(KiCadLibraryDocument(source, typeNames)));
     log(QStringLiteral("KiCAD View file created: ") + TempDir + QLatin1String(kKiCadLibraryFile));
 }

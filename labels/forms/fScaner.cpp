@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "foundation/KvUtilK.h"
+#include "foundation/configvalues.h"
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/textencoding.h"
@@ -321,6 +322,7 @@ void TfrmScaner::spPrintClick() {
         print1D();
         return;
     }
+    printer->extraLength = DruckInfoEtikettAdd;  // "Zusätzliche Etikett Länge"
     printer->Print2DCode(shownCode(), QString());
 }
 

@@ -39,11 +39,19 @@ QString text(const TDataSet* ds, const char* field) {
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
+// Field placeholders print what the field shows (a price as the grid shows it, a switch as
+// its text); a memo or blob its text.
 InfoRowView viewOf(const TDataSet* ds) {
     return [ds](const QString& name) -> std::optional<QString> {
         const TField* f = ds->FindField(name);
         if (!f) return std::nullopt;
-        return f->IsNull() ? QString() : f->AsString();
+        if (f->IsNull()) return QString();
+        switch (f->Kind()) {
+            case TFieldKind::Memo: case TFieldKind::WideMemo: case TFieldKind::FmtMemo: case TFieldKind::Blob:
+                return f->AsString();
+            default:
+                return f->DisplayText();
+        }
     };
 }
 
@@ -235,8 +243,8 @@ bool PrintInfoLabel(QObject* form, InfoLabelHost& host, TDataSet* ds, QObject* s
         if (!usable(data)) data = ds;
     }
     QString tpl = infoTemplate(host, data, typ);
-    const QString vinfo2 = text(data, "VInfo2");
-    if (!vinfo2.isEmpty()) tpl += QLatin1Char('\n') + vinfo2;
+    // the variant query's default text only for a template that is still empty
+    if (tpl.isEmpty()) tpl = text(data, "VInfo2");
 
     InfoLabelSources src;
     src.row = viewOf(data);
@@ -279,8 +287,8 @@ bool PrintInfoLabel(QObject* form, InfoLabelHost& host, TDataSet* ds, QObject* s
     NoPrinters catalog(*device);
     LabelPrinter printer(*device, catalog);
     printer.extraLength = DruckInfoEtikettAdd;
-    device->setPortrait();
-    if (!Dialogs::instance().printDialog(*device)) {
+    // the run's label printer, then the printer, paper and copies chosen last time
+    if (!AskLabelPrinter(*device)) {
         if (symbol2D.ok()) {
             const QImage small = RenderMatrix(symbol2D, 4);
             if (qGuiApp) QGuiApplication::clipboard()->setImage(small);

@@ -29,6 +29,14 @@ QStringList PrinterLabelDevice::paperNames() const {
     return out;
 }
 
+void PrinterLabelDevice::setPaperName(const QString& name) {
+    for (const QPageSize& size : QPrinterInfo(*printer_).supportedPageSizes())
+        if (size.name() == name) {
+            printer_->setPageSize(size);
+            return;
+        }
+}
+
 void PrinterLabelDevice::setPortrait() { printer_->setPageOrientation(QPageLayout::Portrait); }
 
 void PrinterLabelDevice::setLabelLength(int tenths) {
@@ -59,6 +67,12 @@ QStringList QtPrinterCatalog::printers() const { return QPrinterInfo::availableP
 bool QtPrinterCatalog::select(const QString& name) {
     device_.printer().setPrinterName(name);
     return device_.printerName() == name;
+}
+
+std::unique_ptr<PrinterCatalog> PrinterCatalogFor(LabelDevice& device) {
+    auto* printer = dynamic_cast<PrinterLabelDevice*>(&device);
+    if (!printer) return nullptr;
+    return std::make_unique<QtPrinterCatalog>(*printer);
 }
 
 bool RunLabelPrintDialog(LabelDevice& device) {

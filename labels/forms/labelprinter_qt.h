@@ -19,6 +19,7 @@ public:
     QRect paperRect() const override;
     QString paperName() const override;
     QStringList paperNames() const override;
+    void setPaperName(const QString& name) override;
     QString printerName() const override { return printer_->printerName(); }
     int copies() const override { return printer_->copyCount(); }
     void setCopies(int n) override { printer_->setCopyCount(std::max(1, n)); }
@@ -50,6 +51,10 @@ public:
 private:
     PrinterLabelDevice& device_;
 };
+
+// The installed printers of a printer device (nullptr for other devices), for the label
+// printer of the run (SetLabelPrinterCatalog).
+std::unique_ptr<PrinterCatalog> PrinterCatalogFor(LabelDevice& device);
 
 // QPrintDialog on a PrinterLabelDevice; other devices print without asking.
 bool RunLabelPrintDialog(LabelDevice& device);

@@ -51,6 +51,7 @@ TfrmDruckEtikett::Host labelHost(QWidget* frm) {
 void WireLabels(QWidget* frm) {
     Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
     SetLabelSheetDevice([] { return std::make_unique<PrinterLabelDevice>(); });
+    SetLabelPrinterCatalog(PrinterCatalogFor);
     const TfrmDruckEtikett::Host host = labelHost(frm);
     // the boxes page renames and removes the dialog's entry of a box while the dialog exists
     KisteLabelDialog().TestKisteItem = [](qint64 id, const QString& name) {

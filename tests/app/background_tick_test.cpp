@@ -1,3 +1,4 @@
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -175,6 +176,46 @@ TEST_F(BackgroundTick, UnreachableServerRetriesLater) {
         EXPECT_FALSE(m.Stopped);
         EXPECT_EQ(TraceDepth(), 0);
     }
+}
+
+// A server without a stored password: the prompt asks, a refused try asks again with the
+// server's answer; Cancel leaves one line, no start-up error and no retry until the user asks.
+TEST_F(BackgroundTick, CancelledLoginWaitsForTheUser) {
+    FakeBackgroundHost h;
+    h.DB().SetProtocol("postgresql-9");
+    h.DB().SetHostName("127.0.0.1");
+    h.DB().SetPort(1);
+    h.DB().SetDatabase("vorak");
+    h.DB().SetUser("vorak");
+    QStringList refusals;
+    std::deque<bool> answers{true, false};
+    h.DB().OnLogin = [&](TZConnection&, QString&, QString& password, const QString& refusal) {
+        refusals << refusal;
+        password = QStringLiteral("getippt");
+        const bool a = !answers.empty() && answers.front();
+        if (!answers.empty()) answers.pop_front();
+        return a;
+    };
+    TBackgroundMachine m(h);
+    m.DataBaseTypeIndex = 3;
+    m.Tick();
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_TRUE(refusals.at(0).isEmpty());
+    EXPECT_FALSE(refusals.at(1).isEmpty());
+    EXPECT_FALSE(refusals.at(1).contains(QStringLiteral("getippt")));
+    EXPECT_EQ(h.lines.filter("Login cancelled").size(), 1) << h.lines.join('\n').toStdString();
+    EXPECT_TRUE(h.startupErrors.isEmpty());
+    EXPECT_EQ(h.interval, 6000);
+    EXPECT_TRUE(h.timerOn);
+    EXPECT_TRUE(m.LoginCancelled);
+    EXPECT_FALSE(m.Stopped);
+    EXPECT_EQ(TraceDepth(), 0);
+    m.Tick();
+    EXPECT_EQ(refusals.size(), 2);
+    m.RetryConnect();
+    m.Tick();
+    EXPECT_EQ(refusals.size(), 3);
+    h.DB().OnLogin = nullptr;
 }
 
 TEST_F(BackgroundTick, RefusedDatabaseStopsTheStart) {

@@ -643,19 +643,24 @@ TEST_F(QtLanguage, TheFileNamesLanguageChoosesQtsTranslation) {
     input.qtTranslationsDir = qt.path();
     struct Case {
         const char* file;
+        bool present;       // the named file exists
         QString installed;  // empty: nothing, and the warning
     };
     const QString own = prog.file(QStringLiteral("mine.qm"));
     const Case cases[] = {
-        {"lclstrconsts.pl.po", qt.file(QStringLiteral("qtbase_pl.qm"))},
-        {"lclstrconsts.de.po", qt.file(QStringLiteral("qtbase_de.qm"))},
-        {"lclstrconsts.fr.po", QString()},
-        {"lclstrconsts.po", QString()},
-        {"mine.qm", own},
+        {"lclstrconsts.pl.po", true, qt.file(QStringLiteral("qtbase_pl.qm"))},
+        {"lclstrconsts.de.po", true, qt.file(QStringLiteral("qtbase_de.qm"))},
+        // a fresh installation has no LCL file: the language of its name still counts
+        {"lclstrconsts.de.po", false, qt.file(QStringLiteral("qtbase_de.qm"))},
+        {"lclstrconsts.fr.po", true, QString()},
+        {"lclstrconsts.po", true, QString()},
+        {"mine.qm", true, own},
+        {"missing.qm", false, QString()},
     };
     for (const Case& c : cases) {
         const QString file = prog.file(QLatin1String(c.file));
-        test::writeFileBytes(file, "x");
+        QFile::remove(file);
+        if (c.present) test::writeFileBytes(file, "x");
         writeIni(QByteArray("\xEF\xBB\xBF[Programm]\nLanguageFileLCL=") + file.toUtf8() + "\n");
         run();
         EXPECT_EQ(host.translators, c.installed.isEmpty() ? QStringList() : QStringList{c.installed}) << c.file;

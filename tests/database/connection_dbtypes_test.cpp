@@ -6,6 +6,7 @@
 
 #include "dataset_testutil.h"
 #include "database/connection.h"
+#include "database/dberror.h"
 #include "database/dbtypes.h"
 #include "foundation/dialogs.h"
 
@@ -193,38 +194,73 @@ TEST(ConnectionTypes, ExportConnectionTakesMainLocation) {
 namespace {
 class ScriptedDialogs : public Dialogs {
 public:
-    std::optional<QString> answer;
-    QString caption, prompt;
-    bool masked = false;
-    std::optional<QString> input(const QString& c, const QString& p, const QString&, bool m) override {
+    std::optional<LoginAnswer> answer;
+    QString caption, prompt, user, refusal;
+    std::optional<LoginAnswer> login(const QString& c, const QString& p, const QString& u, const QString& r) override {
         caption = c;
         prompt = p;
-        masked = m;
+        user = u;
+        refusal = r;
         return answer;
     }
 };
 }  // namespace
 
+// The prompt proposes the configured user and hands on what was typed; cancel changes
+// nothing and closes no window.
 TEST(ConnectionTypes, LoginPrompt) {
     ScriptedDialogs dlg;
     Dialogs::setInstance(&dlg);
-    int closes = 0, redraws = 0;
-    MainWindow().requestClose = [&] { ++closes; };
+    int redraws = 0;
     MainWindow().redraw = [&] { ++redraws; };
-    QString user = "u", pw = "alt";
-    dlg.answer = "geheim";
-    EXPECT_TRUE(DBLogin(user, pw));
+    QString user = "u", pw;
+    dlg.answer = LoginAnswer{"lager", "geheim"};
+    EXPECT_TRUE(DBLogin(user, pw, "abgewiesen"));
+    EXPECT_EQ(user, "lager");
     EXPECT_EQ(pw, "geheim");
     EXPECT_EQ(dlg.caption, "Passwort eingeben");
     EXPECT_EQ(dlg.prompt, "Bitte geben Sie das Zugangspasswort ein");
-    EXPECT_TRUE(dlg.masked);
+    EXPECT_EQ(dlg.user, "u");
+    EXPECT_EQ(dlg.refusal, "abgewiesen");
     EXPECT_EQ(redraws, 1);
     dlg.answer.reset();
     EXPECT_FALSE(DBLogin(user, pw));
     EXPECT_EQ(pw, "geheim");
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(redraws, 1);
     MainWindow() = MainWindowHooks{};
     Dialogs::setInstance(nullptr);
+}
+
+// A connection with the prompt on asks before it opens, asks again after a refusal with the
+// server's answer, and once open reconnects without asking; cancel throws ELoginCancelled.
+TEST(ConnectionTypes, LoginPromptOfAConnection) {
+    test::TempDir dir;
+    TZConnection c(QStringLiteral("login_prompt"));
+    c.SetProtocol(QStringLiteral("sqlite-3"));
+    c.SetDatabase(dir.file(QStringLiteral("a.sq3")));
+    c.SetLoginPrompt(true);
+    QStringList asked;
+    int answers = 1;
+    c.OnLogin = [&](TZConnection&, QString& user, QString& password, const QString& refusal) {
+        asked << user + QLatin1Char('|') + refusal;
+        password = QStringLiteral("typed");
+        return answers-- > 0;
+    };
+    c.Connect();
+    EXPECT_TRUE(c.Connected());
+    EXPECT_TRUE(c.PasswordFromLogin());
+    EXPECT_FALSE(c.LoginPrompt());
+    EXPECT_EQ(c.Password(), QStringLiteral("typed"));
+    c.Disconnect();
+    c.Connect();
+    EXPECT_EQ(asked.size(), 1);
+    c.Disconnect();
+    c.SetPassword(QString());
+    EXPECT_FALSE(c.PasswordFromLogin());
+    c.SetLoginPrompt(true);
+    EXPECT_THROW(c.Connect(), ELoginCancelled);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST(ConnectionTypes, MonitorLinesMaskSecrets) {

@@ -58,6 +58,8 @@ TEST(InfoLabelExpand, TemplatesGiveTheirLines) {
         {"$Bezeichnung$", {"$Bezeichnung$"}},
         {"$Ddd.mm.yyyy$", {"14.12.2026"}},
         {"$A$ $Da$", {"26C14 26C14"}},
+        {"$DA$ $dA$", {"26C14 $dA$"}},  // the format "a" in either case; "$d" is no date
+        {"x$D $y", {"xy"}},              // a blank format prints nothing
         {"a$$b", {"a$b"}},
         {"a\\\\nb", {"a\\nb"}},
         {"$TECDATA.ic$|$TECDATA.Pins$", {"100mA|[1, 2, 3]"}},

@@ -120,22 +120,29 @@ TEST_F(SearchTimerTest, SearchTimerBitsRunInOrder) {
     EXPECT_EQ(runs, (QStringList{QStringLiteral("1"), QStringLiteral("8")}));
 }
 
-TEST_F(SearchTimerTest, SearchTimerRequestDuringAnActionRunsAtTheNextFiring) {
-    record(8);
+// Each bit is tested in its turn: a later bit an action asks for runs in the same firing, an
+// earlier one at the next firing, and the running bit's own request goes with it.
+TEST_F(SearchTimerTest, SearchTimerRequestDuringAnActionRunsInItsTurn) {
     record(2);
     timer.SetAction(1, [this] {
         runs << QStringLiteral("1");
-        timer.StartSuchTimer(8);  // another bit: next firing
         timer.StartSuchTimer(1);  // its own bit: dropped with it
     });
+    timer.SetAction(4, [this] {
+        runs << QStringLiteral("4");
+        timer.StartSuchTimer(16);  // a later bit: this firing
+        timer.StartSuchTimer(2);   // an earlier bit: the next firing
+    });
+    record(16);
+    timer.StartSuchTimer(4);
     timer.StartSuchTimer(1);
     clock.advanceMs(800);
     ASSERT_TRUE(timer.Timer()->poll());
-    EXPECT_EQ(runs, QStringList{QStringLiteral("1")});
-    EXPECT_EQ(timer.Tag(), 8);
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("16")}));
+    EXPECT_EQ(timer.Tag(), 2);
     EXPECT_TRUE(timer.Timer()->isActive());
     clock.advanceMs(800);
     ASSERT_TRUE(timer.Timer()->poll());
-    EXPECT_EQ(runs, (QStringList{QStringLiteral("1"), QStringLiteral("8")}));
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("16"), QStringLiteral("2")}));
     EXPECT_EQ(timer.Tag(), 0);
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "ui/forms/fLogin.h"
+
 namespace vorak {
 
 namespace {
@@ -69,6 +71,14 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
                                             masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (!ok) return std::nullopt;
     return r;
+}
+
+std::optional<LoginAnswer> QtDialogs::login(const QString& caption, const QString& prompt, const QString& user,
+                                            const QString& refusal) {
+    TfrmLogin dlg(parentWindow());
+    dlg.Prepare(caption, prompt, user, refusal);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return LoginAnswer{dlg.edUser->text(), dlg.edPassword->text()};
 }
 
 DialogButton QtDialogs::choose(const QString& caption, const QString& text, DialogKind kind,

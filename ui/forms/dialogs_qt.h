@@ -18,6 +18,8 @@ public:
     bool yesNo(const QString& caption, const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                  bool masked = false) override;
+    std::optional<LoginAnswer> login(const QString& caption, const QString& prompt, const QString& user,
+                                     const QString& refusal) override;
     DialogButton choose(const QString& caption, const QString& text, DialogKind kind,
                         const QList<DialogButton>& buttons) override;
     bool okClose(const QString& caption, const QString& text) override;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <deque>
 #include <gtest/gtest.h>
 
 #include "app/background.h"
@@ -16,9 +17,11 @@
 #include "database/queryfactory.h"
 #include "database/dataset.h"
 #include "foundation/dialogs.h"
+#include "foundation/numberformat.h"
 #include "labels/labeldevice.h"
 #include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
+#include "printer_catalog_fake.h"
 #include "parts/forms/pagetyp.h"
 #include "parts/forms/typtreeview.h"
 #include "typtree_fixture.h"
@@ -223,12 +226,17 @@ TEST_P(InfoLabelWindow, BarcodeMenuPrintsTheBoxesVariantWithItsStock) {
     EXPECT_EQ(vari->text(), QStringLiteral("Drucke Etikett Bauteil Variante \"Info\""));
     pop->close();
     vari->trigger();
-    BauteilVarianteInfo = saved;
     ASSERT_EQ(jobs.size(), 1u);
-    // the type's template, then the variant setting with the stock of both rows
-    const QStringList t = texts(0);
-    ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.last(), QStringLiteral("BC547: 12 Stk"));
+    // the variant's own template: the default text is not added
+    EXPECT_EQ(texts(0), QStringList{QStringLiteral("BC547B")});
+    // without the variant's and the type's template the default text prints, with the stock
+    // of both rows
+    exec("UPDATE bauteilvariante SET Info=NULL WHERE ID=100");
+    exec("UPDATE tree_typ SET VInfo=NULL WHERE ID=1");
+    vari->trigger();
+    BauteilVarianteInfo = saved;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(texts(1), QStringList{QStringLiteral("BC547: 12 Stk")});
 
     // outside the boxes page the variant item stays hidden
     showTab("pgMain", "tabBauteil");
@@ -295,6 +303,51 @@ TEST_P(InfoLabelWindow, CancelledPrintPutsThe2DCodeOnTheClipboard) {
     const QImage code = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(code.isNull());
     EXPECT_EQ(code.width() % 4, 0);  // 4 px per module
+}
+
+// The label printer of the run: with two installed printers the first label goes to the label
+// printer among them; later labels start on the printer and copies chosen in the last print
+// dialog. Placeholders print what the field shows (a price as the grid shows it: "1,50" with
+// the German decimal comma), not the stored value ("1.5").
+TEST_P(InfoLabelWindow, LabelsPrintOnTheChosenLabelPrinter) {
+    if (QLatin1String(GetParam()) != QLatin1String("sqlite")) GTEST_SKIP() << "the printer choice has no SQL";
+    exec("UPDATE bauteilvariante SET Info='$BEZEICHNUNG$ $EPREIS$', EPreis=1.5 WHERE ID=100");
+    SetLabelPrinterCatalog([](LabelDevice& d) -> std::unique_ptr<PrinterCatalog> {
+        return std::make_unique<NamedPrinters>(static_cast<RecordingLabelDevice&>(d),
+                                               QStringList{QStringLiteral("Büro Laser"), QStringLiteral("Brother QL-700")});
+    });
+    struct Ask {
+        QString printer;  // the printer the dialog opened on
+        int copies;       // the copies it proposed
+    };
+    std::vector<Ask> asked;
+    std::deque<std::pair<QString, int>> answers{{QString(), 2}, {QString(), 2}, {QStringLiteral("Büro Laser"), 1}, {QString(), 1}};
+    Dialogs::setPrintDialogRunner([&](LabelDevice& d) {
+        asked.push_back({d.printerName(), d.copies()});
+        const auto [printer, copies] = answers.front();
+        answers.pop_front();
+        if (!printer.isEmpty()) static_cast<RecordingLabelDevice&>(d).setPrinterName(printer);
+        d.setCopies(copies);
+        return true;
+    });
+    wiring_->OpenDataset(QStringLiteral("qBauteil"));
+    showVariant(10, 100);
+    const QString price = dataset("qBVari")->FieldByName(QStringLiteral("EPreis"))->DisplayText();
+    EXPECT_EQ(price, FormatFloat(QStringLiteral("0.00"), 1.5));
+    for (int i = 0; i < 4; ++i) click("spVInfoEtikett");
+    SetLabelPrinterCatalog({});
+    ASSERT_EQ(jobs.size(), 4u);
+    const QString line = QStringLiteral("BC547B ") + price;
+    const QStringList twice{line, line};
+    EXPECT_EQ(texts(0), twice);
+    EXPECT_EQ(texts(1), twice);
+    EXPECT_EQ(texts(3), QStringList{line});
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].printer, QStringLiteral("Brother QL-700"));
+    EXPECT_EQ(asked[1].printer, QStringLiteral("Brother QL-700"));
+    EXPECT_EQ(asked[1].copies, 2);
+    EXPECT_EQ(asked[3].printer, QStringLiteral("Büro Laser"));  // the user's choice stays
+    EXPECT_EQ(asked[3].copies, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InfoLabelWindow, ::testing::Values("sqlite", "postgresql", "mariadb"),

@@ -8,9 +8,11 @@
 
 #include "database/dblog.h"
 #include "labels/forms/fDruckEtikett.h"
+#include "labels/forms/labelprinter_qt.h"
 #include "labels/labeldevice.h"
 #include "labels/labelsheetrun.h"
 #include "mainwindow_fixture.h"
+#include "printer_catalog_fake.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -136,6 +138,29 @@ TEST_F(LabelPrintWindow, APrintMovesTheFirstPositionOnAndStoresTheSettings) {
     EXPECT_TRUE(texts.contains(QStringLiteral("[Box 4.A3.2.5.]"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("R 10k: 0805"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+// The sheet goes through the run's label printer too: the label printer among two installed
+// printers first, then the printer and copies of the last print dialog.
+TEST_F(LabelPrintWindow, SheetsPrintOnTheChosenLabelPrinter) {
+    prepare(QSize(210, 297));
+    SetLabelPrinterCatalog([](LabelDevice& d) -> std::unique_ptr<PrinterCatalog> {
+        return std::make_unique<test::NamedPrinters>(static_cast<RecordingLabelDevice&>(d),
+                                                     QStringList{QStringLiteral("Laser A4"), QStringLiteral("QL-700")});
+    });
+    QStringList asked;
+    Dialogs::setPrintDialogRunner([&asked](LabelDevice& d) {
+        asked << d.printerName() + QLatin1Char('/') + QString::number(d.copies());
+        d.setCopies(3);
+        return true;
+    });
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(in<QAbstractButton>("btnPrint"), Qt::LeftButton);
+    Dialogs::setPrintDialogRunner(RunLabelPrintDialog);
+    SetLabelPrinterCatalog({});
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("QL-700/"))) << asked[0].toStdString();
+    EXPECT_EQ(asked[1], QStringLiteral("QL-700/3"));
 }
 
 TEST_F(LabelPrintWindow, ARefusedPrintChangesNothing) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 
 #include "foundation/logmsg.h"
 #include "mainwindow_fixture.h"
@@ -83,6 +84,31 @@ TEST_F(LogPageWindow, PauseStopsTheListNotTheDayLog) {
     click("chkDebugPause");
     log(QStringLiteral("W: danach"));
     EXPECT_EQ(list()->count(), before + 1);
+}
+
+// A line the user clicks stops the list from following: new lines are added below it while
+// it stays selected; clicking the last line lets the list follow again.
+TEST_F(LogPageWindow, SelectedEarlierLineHoldsTheList) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    frm_->show();
+    openLog();
+    for (const char* l : {"W: eins", "W: zwei", "W: drei"}) log(QString::fromUtf8(l));
+    ASSERT_EQ(list()->currentRow(), list()->count() - 1);
+    auto clickRow = [this](int row) {
+        list()->scrollToItem(list()->item(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
+        QCoreApplication::processEvents();
+    };
+    const int earlier = rowOf(QStringLiteral("W: zwei"));
+    clickRow(earlier);
+    ASSERT_EQ(list()->currentRow(), earlier);
+    log(QStringLiteral("W: vier"));
+    log(QStringLiteral("W: fünf"));
+    EXPECT_EQ(list()->currentRow(), earlier);
+    EXPECT_EQ(rowOf(QStringLiteral("W: fünf")), list()->count() - 1);
+    clickRow(list()->count() - 1);
+    log(QStringLiteral("W: sechs"));
+    EXPECT_EQ(list()->currentRow(), rowOf(QStringLiteral("W: sechs")));
 }
 
 TEST_F(LogPageWindow, CopyAndClear) {

@@ -90,6 +90,18 @@ public:
         choiceAnswers.pop_front();
         return a;
     }
+    // the login prompt: the queued answers (none: cancelled); keeps the user proposed and the
+    // refusal shown
+    std::optional<LoginAnswer> login(const QString&, const QString& prompt, const QString& user,
+                                     const QString& refusal) override {
+        prompts << prompt;
+        loginUsers << user;
+        loginRefusals << refusal;
+        if (logins.empty()) return std::nullopt;
+        std::optional<LoginAnswer> a = logins.front();
+        logins.pop_front();
+        return a;
+    }
     bool okClose(const QString& caption, const QString& text) override {
         closeQuestions << caption + QLatin1Char('|') + text;
         return answerClose;
@@ -104,6 +116,8 @@ public:
     QStringList choices;  // "caption|text" of every button question
     std::deque<DialogButton> choiceAnswers;
     std::deque<QString> inputs;
+    std::deque<std::optional<LoginAnswer>> logins;
+    QStringList loginUsers, loginRefusals;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> openAnswers;
     QStringList openCaptions, openStarts;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "foundation/configvalues.h"
 #include "foundation/uErrMessages.h"
 #include "labels/barcodeencoder.h"
 #include "labels/forms/fScaner.h"
@@ -203,6 +204,30 @@ TEST_F(ScannerWindow, OneDPrintShrinksTheModuleToThePage) {
         EXPECT_EQ(logged, QStringList{QStringLiteral("Printer: Recorder  DPI X 300  Y 300  PaperLen 16.5 mm")});
         EXPECT_EQ(device.jobs, 1);
     }
+}
+
+// The 2D test code takes the configured extra label length ("Zusätzliche Etikett Länge").
+TEST_F(ScannerWindow, TwoDPrintAddsTheExtraLabelLength) {
+    const int saved = DruckInfoEtikettAdd;
+    std::vector<int> lengths;
+    for (int extra : {0, 25}) {
+        RecordingLabelDevice device(300, 300);
+        device.setPaper(QRect(0, 0, 720, 4000), QRect(10, 30, 700, 3900));
+        OnePrinter catalog;
+        LabelPrinter printer(device, catalog);
+        printer.printDialog = [](LabelDevice&) { return true; };
+        w_->device = &device;
+        w_->printer = &printer;
+        DruckInfoEtikettAdd = extra;
+        part<TPageControl>("pgMain")->setCurrentIndex(0);  // 2D
+        QTest::mouseClick(part<TSpeedButton>("spPrint"), Qt::LeftButton);
+        ASSERT_FALSE(device.labelLengths.empty()) << extra;
+        EXPECT_EQ(device.jobs, 1) << extra;
+        lengths.push_back(device.labelLengths.back());
+    }
+    DruckInfoEtikettAdd = saved;
+    ASSERT_EQ(lengths.size(), 2u);
+    EXPECT_EQ(lengths[1] - lengths[0], 25);
 }
 
 TEST_F(ScannerWindow, CopyTakesTheControlLastPressed) {
