@@ -970,6 +970,7 @@ void TfrmMain::ToggleReadOnly() {
     }
     CallHook("qProjektEnable");
     CallHook("qPGeraetEnable");
+    CallHook("PPosTestModeChange");
 }
 
 void TfrmMain::ApplyReadOnlyRules() {
