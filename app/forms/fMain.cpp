@@ -255,6 +255,7 @@ T* TfrmMain::add(const QString& name, A&&... a) {
 TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent), Config(options) {
     setObjectName(QStringLiteral("frmMain"));
     LogSink = options.logSink;
+    MainState().ReadOnlyMode = false;  // the window starts in read-write mode
     RegisterDatasetComponents();
     TMainHost::setInstance(this);
     CreatePages();
@@ -960,6 +961,9 @@ void TfrmMain::ToggleReadOnly() {
         rw_ = true;
     }
     readOnly_ = !rw_;
+    // the state the dataset handlers and the pages' routines read follows the switch: one
+    // mode for the window and every routine reached by a key or a command code
+    MainState().ReadOnlyMode = readOnly_;
     ApplyReadOnlyRules();
     if (TfrmKisteTausch* box = frmKisteTausch()) box->DoSetReadOnly(readOnly_);
     if (rw_) {

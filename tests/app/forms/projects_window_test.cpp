@@ -433,7 +433,16 @@ TEST_F(ProjectsWindow, DeleteQuestionLeavesTheFileFreeForOtherWriters) {
 TEST_F(ProjectsWindow, DeleteQuestionKeepsNoServerTransactionOpen) {
     VORAK_REQUIRE_SERVER(server, "postgresql");
     useServer(server);
-    openProjects();
+    start();
+    // the server keeps its keys: the parts' type first, a project of its own to delete
+    exec(QStringLiteral("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')"));
+    ProjektFixture::seed([this](const QString& sql) {
+        if (!sql.contains(QLatin1String("'Waise'"))) exec(sql);
+    });
+    exec(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (140, 0, 'Einzelstück', 0)"));
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
     int waiting = -1;
     dialogs_.whileAsking = [&](const QString&) {
         const QString name = QStringLiteral("activity_probe");
@@ -454,11 +463,13 @@ TEST_F(ProjectsWindow, DeleteQuestionKeepsNoServerTransactionOpen) {
         }
         QSqlDatabase::removeDatabase(name);
     };
-    locate(QStringLiteral("Waise"));
+    CallHandler(frm_, QStringLiteral("qProjektDoOpen"), nullptr);
+    settle();
+    locate(QStringLiteral("Einzelstück"));
     click("spPDelete");
     EXPECT_EQ(dialogs_.questions, QStringList{"Wollen Sie wirklich den Datensatz löschen?"});
     EXPECT_EQ(waiting, 0) << "sessions idle in a transaction while the question was open";
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE Bezeichnung='Waise'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE ID=140")), 0);
 }
 
 TEST_F(ProjectsWindow, DraggingANodeReparentsIt) {

@@ -75,10 +75,9 @@ protected:
         const std::pair<const char*, const char*> searches[] = {{"50%", "50% Rabatt"}, {"R_1", "R_1 Platine"}, {"a%b", "a%b Test"}};
         for (const List& l : lists) {
             showTab("pgProjMain", l.mainTab);
-            if (l.book) {
-                locate(ProjektFixture::Netzteil);
-                showTab(l.book, l.sheet);
-            }
+            // the history of "Netzteil"
+            if (QLatin1String(l.dataset) == QLatin1String("qHist1")) locate(ProjektFixture::Netzteil);
+            if (l.book) showTab(l.book, l.sheet);
             settle();
             for (const char* b : {"spPEFilterProjekt", "spPEFilterBauteil"})
                 if (auto* off = control<QAbstractButton>(b); off && QLatin1String(l.dataset) == QLatin1String("qPEinzel"))
@@ -98,8 +97,11 @@ protected:
                 for (int r = 0; r < d->RecordCount(); ++r) shown << d->RowValue(r, d->FieldByName(QStringLiteral("Bezeichnung"))).toString();
                 EXPECT_EQ(shown, QStringList{QString::fromUtf8(found)}) << l.dataset << " " << text;
             }
+            // the list unfiltered again for the next one
             control<QAbstractButton>(l.button)->setChecked(false);
             control<QLineEdit>(l.edit)->clear();
+            ASSERT_TRUE(CallHandler(frm_, QLatin1String(l.opener), nullptr)) << l.opener;
+            settle();
         }
     }
 };
