@@ -15,8 +15,9 @@
 //   Open: BeforeOpen, AfterOpen, AfterScroll.    Close: BeforeClose, AfterClose.
 //   Scroll: BeforeScroll, move, AfterScroll.     Edit: BeforeEdit, AfterEdit.
 //   Insert/Append: BeforeInsert, BeforeScroll, defaults, OnNewRecord, AfterInsert, AfterScroll.
-//   Post: links flush (UpdateData), BeforePost, write, AfterPost.
-//   Cancel: BeforeCancel, AfterCancel.   Delete: BeforeDelete, write, AfterDelete, AfterScroll.
+//   Post: links flush (UpdateData), BeforePostAsk, [transaction: BeforePost, write], AfterPost.
+//   Cancel: BeforeCancel, AfterCancel.
+//   Delete: BeforeDeleteAsk, [transaction: BeforeDelete, write], AfterDelete, AfterScroll.
 // Leaving a row in Edit/Insert posts it when modified, else cancels. Throwing SilentAbort
 // in a Before* handler stops the operation quietly. Post and Delete run their Before*
 // handler and the write in one transaction (joining an open one).
@@ -330,6 +331,10 @@ public:
     Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll;
     Handler BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
     Handler BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    // The step before the write transaction of Post and Delete: a handler that asks the user
+    // or refuses after a message does it here, so no question waits while the transaction
+    // holds its locks. BeforePost and BeforeDelete then hold only what writes.
+    Handler BeforePostAsk, BeforeDeleteAsk;
     Handler BeforeRefresh, AfterRefresh, OnCalcFields;
     std::function<bool(TDataSet&)> OnFilterRecord;  // used when Filtered
 

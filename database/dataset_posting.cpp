@@ -95,6 +95,9 @@ void TDataSet::Post() {
     } reset{posting_};
     NotifyLinks(TDataEvent::UpdateData);
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;  // a control cancelled the edit
+    // questions first: the transaction below holds only the statements
+    Fire(BeforePostAsk);
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;  // the question cancelled the edit
     const bool inserting = state_ == TDataSetState::Insert;
     std::vector<QVariant> reread;
     {
@@ -167,6 +170,8 @@ void TDataSet::Delete() {
     if (readOnly_) throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name()));
     FetchAllRows();
     if (view_.empty()) throw EDatabaseError(QStringLiteral("%1: Cannot delete from an empty dataset").arg(Name()));
+    Fire(BeforeDeleteAsk);  // questions first, as for a post
+    if (!Active() || view_.empty()) return;
     const int pos = cur_;
     const int row = view_[pos];
     {

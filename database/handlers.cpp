@@ -79,8 +79,7 @@ void GetGUID(QString& guid, bool noCheck) {
     guid = NewGUIDText();
 }
 
-void qryBeforePost(TDataSet& ds) {
-    TraceScope trace(QStringLiteral("qryBeforePost"));
+void qryNormaliseText(TDataSet& ds) {
     if (!MainState().ReadOnlyMode) {
         for (int i = 0; i < ds.FieldCount(); ++i) {
             TField* f = ds.Fields(i);
@@ -96,6 +95,11 @@ void qryBeforePost(TDataSet& ds) {
             }
         }
     }
+}
+
+void qryBeforePost(TDataSet& ds) {
+    TraceScope trace(QStringLiteral("qryBeforePost"));
+    qryNormaliseText(ds);
     ds.DisableControls();
     try {
         const QDateTime now = Clock::instance().now();
@@ -123,9 +127,9 @@ void qryBeforePost(TDataSet& ds) {
     ds.EnableControls();
 }
 
-void qryBezBeforePost(TDataSet& ds) {
+void qryBezBeforePostAsk(TDataSet& ds) {
     TraceScope trace(QStringLiteral("qryBezBeforePost"));
-    qryBeforePost(ds);
+    qryNormaliseText(ds);
     TField* bez = ds.FindField(QStringLiteral("Bezeichnung"));
     if (!bez || !bez->AsString().isEmpty()) return;
     QString text = SchemaLangText(57);
@@ -147,14 +151,16 @@ void qryDeleteFoto(TDataSet& ds) {
     ExecQuerySQL(*q, QStringLiteral("DELETE FROM foto WHERE ID=") + id);
 }
 
-void qryBeforeDelete(TDataSet& ds) { qryBeforeDeleteNaming(ds, QString()); }
-
-void qryBeforeDeleteNaming(TDataSet& ds, const QString& detail) {
+void qryBeforeDeleteAsk(TDataSet&, const QString& detail) {
     TraceScope trace(QStringLiteral("qryBeforeDelete"));
     const QString question = detail.isEmpty() ? SchemaLangText(9) : SchemaLangText(9) + QLatin1Char('\n') + detail;
     if (!Dialogs::instance().yesNo(SchemaLangText(8), question)) refuseSilently();
-    // Runs inside the dataset's delete transaction: a failing delete takes the pictures back.
-    qryDeleteFoto(ds);
+}
+
+void UseGenericDelete(TDataSet& ds) {
+    ds.BeforeDeleteAsk = [](TDataSet& d) { qryBeforeDeleteAsk(d); };
+    // inside the dataset's delete transaction: a failing delete takes the pictures back
+    ds.BeforeDelete = qryDeleteFoto;
 }
 
 void qryBeforeCancel(TDataSet& ds) {

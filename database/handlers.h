@@ -4,8 +4,9 @@
 // the confirmed cancel, zero references, and new GUIDs with the GUID check.
 //
 // Questions and messages go through the dialog seam; a refusal clears the trace and
-// throws SilentAbort. The main window takes over the state object and forwards its
-// handlers here.
+// throws SilentAbort. Whatever asks belongs in a dataset's BeforePostAsk/BeforeDeleteAsk
+// step, before its write transaction; what writes in BeforePost/BeforeDelete. The main
+// window takes over the state object and forwards its handlers here.
 #include <QString>
 #include <functional>
 
@@ -26,11 +27,20 @@ struct TfrmMainState {
 };
 TfrmMainState& MainState();
 
+// Before post, inside the transaction: the text fields normalised, change time and identity.
 void qryBeforePost(TDataSet& ds);
-void qryBezBeforePost(TDataSet& ds);
-void qryBeforeDelete(TDataSet& ds);
-// The same question with one more line under it (what else goes with the record).
-void qryBeforeDeleteNaming(TDataSet& ds, const QString& detail);
+// The text fields trimmed, emptied to NULL and cut to their size (the first step of
+// qryBeforePost), for checks that must see the text as it will be stored.
+void qryNormaliseText(TDataSet& ds);
+// Name required, before the transaction: the text normalised, an empty Bezeichnung refused
+// with its message. The post's own step is qryBeforePost.
+void qryBezBeforePostAsk(TDataSet& ds);
+// The delete question, before the transaction; detail is one more line under it (what else
+// goes with the record). The delete's own step, the record's pictures, is qryDeleteFoto.
+void qryBeforeDeleteAsk(TDataSet& ds, const QString& detail = {});
+// Both steps of the generic delete on a dataset: the question before, the pictures in the
+// transaction.
+void UseGenericDelete(TDataSet& ds);
 void qryBeforeCancel(TDataSet& ds);
 void qryDeleteFoto(TDataSet& ds);
 void qryDeleteSub(const QString& table, const QString& keyColumn, qint64 value, TZConnection* conn = nullptr);

@@ -19,12 +19,13 @@ QString EscapedWildcardLikePattern(const QString& search) {
     return s;
 }
 
-std::optional<QuickSearchMatch> QuickSearchClause(bool buttonDown, const QString& text, const QStringList& columns) {
+std::optional<QuickSearchMatch> QuickSearchClause(bool buttonDown, const QString& text, const QStringList& columns,
+                                                  const QString& likeEscape) {
     if (!buttonDown || text.isEmpty() || text == QLatin1String("**") || columns.isEmpty()) return std::nullopt;
     QStringList terms;
-    for (const QString& c : columns) terms << c + QStringLiteral(" LIKE :Like1");
+    for (const QString& c : columns) terms << c + QStringLiteral(" LIKE :Like1") + likeEscape;
     return QuickSearchMatch{QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
-                            WildcardLikePattern(text), terms};
+                            EscapedWildcardLikePattern(text), terms};
 }
 
 }  // namespace vorak

@@ -15,12 +15,14 @@ QString WildcardLikePattern(const QString& search);
 QString EscapedWildcardLikePattern(const QString& search);
 
 struct QuickSearchMatch {
-    QString clause;     // "(c1 LIKE :Like1 OR c2 LIKE :Like1 …)"
-    QString like;       // the bound Like1
-    QStringList terms;  // "c1 LIKE :Like1", … (for statements that put a term on each line)
+    QString clause;     // "(c1 LIKE :Like1 ESCAPE '\' OR c2 LIKE :Like1 ESCAPE '\' …)"
+    QString like;       // the bound Like1, "%" and "_" of the text literal
+    QStringList terms;  // "c1 LIKE :Like1 ESCAPE '\'", … (for statements that put a term on each line)
 };
 
-// Nothing while the button is up, for an empty text and for exactly "**".
-std::optional<QuickSearchMatch> QuickSearchClause(bool buttonDown, const QString& text, const QStringList& columns);
+// Nothing while the button is up, for an empty text and for exactly "**". likeEscape is the
+// dialect's " ESCAPE '\'" (LikeEscapeClause), put after every LIKE.
+std::optional<QuickSearchMatch> QuickSearchClause(bool buttonDown, const QString& text, const QStringList& columns,
+                                                  const QString& likeEscape);
 
 }  // namespace vorak

@@ -328,7 +328,7 @@ void AdrSetFlagsFromReferences(TDataSet& ds, TZConnection& conn) {
 
 void AdrBeforeDelete(TDataSet& ds, TZConnection& conn) {
     TraceScope trace(QStringLiteral("TfrmMain.qAdrBeforeDelete"));
-    qryBeforeDelete(ds);
+    qryDeleteFoto(ds);  // the question came before the delete's transaction
     const qint64 id = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
     std::unique_ptr<TZQuery> q(CreateQuery(&conn));
     std::unique_ptr<TZReadOnlyQuery> offers(CreateROQuery(&conn));

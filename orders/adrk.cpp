@@ -93,7 +93,7 @@ qint64 ContactDuplicateID(TZConnection& conn, qint64 addressId, const QString& n
 
 void ContactBeforeDelete(TDataSet& ds, TZConnection& conn) {
     TraceScope trace(QStringLiteral("TfrmMain.qAdrKBeforeDelete"));
-    qryBeforeDelete(ds);
+    qryDeleteFoto(ds);  // the question came before the delete's transaction
     std::unique_ptr<TZQuery> q(CreateQuery(&conn));
     for (const QString& s : ContactDeleteStatements(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt()))
         ExecQuerySQL(*q, s);

@@ -17,6 +17,13 @@ TBAdrHandlers::TBAdrHandlers(StockService& service, TDataSet& qBAdr, BAdrPageCon
 void TBAdrHandlers::install() {
     q_.OnNewRecord = [this](TDataSet& ds) { qBAdrNewRecord(ds); };
     q_.BeforePost = [this](TDataSet& ds) { qBAdrBeforePost(ds); };
+    q_.BeforeDeleteAsk = [](TDataSet&) {
+        TraceScope trace(QStringLiteral("qBAdrBeforeDelete"));
+        if (!AskDeleteRecord()) {
+            TraceClear();
+            throw SilentAbort();
+        }
+    };
     q_.BeforeDelete = [this](TDataSet& ds) { qBAdrBeforeDelete(ds); };
     q_.AfterDelete = [this](TDataSet&) {
         if (deleted_ && ctx_.refreshBestell) ctx_.refreshBestell();
@@ -129,12 +136,8 @@ void TBAdrHandlers::qBAdrEPreisMChange(TField*) {
 
 void TBAdrHandlers::qBAdrBeforeDelete(TDataSet& ds) {
     TraceScope trace(QStringLiteral("qBAdrBeforeDelete"));
-    if (!AskDeleteRecord()) {
-        TraceClear();
-        throw SilentAbort();
-    }
     const qint64 id = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    // Runs inside the delete's transaction: the row delete that follows goes with it.
+    // after the question (asked before the transaction); runs inside the delete's transaction: the row delete that follows goes with it.
     StockTransaction t(s_);
     if (ctx_.deletePictures) ctx_.deletePictures(id);
     for (const QString& sql : qBAdrDeleteStatements(id)) s_.exec(sql);

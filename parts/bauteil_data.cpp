@@ -98,10 +98,12 @@ PartsData::PartsData(TZConnection* conn, PartsPageHost* host) : conn_(conn ? con
     qBauteil.BeforeEdit = [this](TDataSet& ds) { qBauteilBeforeEdit(ds); };
     qBauteil.AfterEdit = [this](TDataSet& ds) { qBauteilAfterEdit(ds); };
     qBauteil.AfterInsert = [this](TDataSet& ds) { qBauteilAfterEdit(ds); };
-    qBauteil.BeforePost = [this](TDataSet& ds) { qBauteilBeforePost(ds); };
+    qBauteil.BeforePostAsk = [this](TDataSet& ds) { qBauteilBeforePost(ds); };
+    qBauteil.BeforePost = [](TDataSet& ds) { StampRecord(ds); };
     qBauteil.AfterPost = [this](TDataSet& ds) { qBauteilAfterPost(ds); };
     qBauteil.AfterCancel = [this](TDataSet& ds) { qBauteilAfterPost(ds); };
     qBauteil.AfterDelete = [this](TDataSet& ds) { qBauteilAfterPost(ds); };
+    qBauteil.BeforeDeleteAsk = [this](TDataSet& ds) { qBauteilBeforeDeleteAsk(ds); };
     qBauteil.BeforeDelete = [this](TDataSet& ds) { qBauteilBeforeDelete(ds); };
     qBauteil.OnNewRecord = [this](TDataSet& ds) { qBauteilNewRecord(ds); };
 
@@ -126,6 +128,7 @@ PartsData::PartsData(TZConnection* conn, PartsPageHost* host) : conn_(conn ? con
         qBVariAfterScroll(ds);
     };
     qBVari.AfterDelete = [this](TDataSet& ds) { qBVariAfterDelete(ds); };
+    qBVari.BeforeDeleteAsk = [this](TDataSet& ds) { qBVariBeforeDeleteAsk(ds); };
     qBVari.BeforeDelete = [this](TDataSet& ds) { qBVariBeforeDelete(ds); };
 
     qBVTyp.SetName(QStringLiteral("qBVTyp"));
@@ -278,7 +281,7 @@ void PartsData::qBauteilBeforePost(TDataSet& ds) {
     fd.ClearVariantCaches();
     fd.ClearPartNameCache();
     host_->ClearOfferTextCache();
-    StampRecord(ds);
+    // the checks and the question come before the post's transaction; the stamps in it
     const TField* libField = ds.FindField(QStringLiteral("Library"));
     const QString lib = libField ? libField->AsString() : QString();
     if (!lib.isEmpty()) host_->AddLibraryItem(QStringLiteral("cboBauteilLib"), lib);
@@ -344,19 +347,23 @@ void PartsData::qBauteilTestDelete(qint64 bauteilId, qint64 varianteId) {
     throw SilentAbort();
 }
 
-void PartsData::AskDelete(TDataSet& ds) {
+void PartsData::AskDelete() {
     if (!Dialogs::instance().yesNo(Lang(8), Lang(9))) {
         TraceClear();
         throw SilentAbort();
     }
-    DeleteOwnPictures(*conn_, ds);
+}
+
+void PartsData::qBauteilBeforeDeleteAsk(TDataSet& ds) {
+    TraceScope t(QStringLiteral("TfrmMain.qBauteilBeforeDelete"));
+    qBauteilTestDelete(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 0);
+    AskDelete();
 }
 
 void PartsData::qBauteilBeforeDelete(TDataSet& ds) {
     TraceScope t(QStringLiteral("TfrmMain.qBauteilBeforeDelete"));
     const qint64 id = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
-    qBauteilTestDelete(id, 0);
-    AskDelete(ds);
+    DeleteOwnPictures(*conn_, ds);
     for (TDataSet* d : {host_->qBKiste(), host_->qBAdr(), static_cast<TDataSet*>(&qBVari)})
         if (d && Editing(*d)) d->Cancel();
     RunBauteilDeleteCascade(*conn_, id);
@@ -556,16 +563,18 @@ void PartsData::qBVariAfterDelete(TDataSet& ds) {
 
 void PartsData::qBVariBeforeCancel(TDataSet&) { Frame().ClearSelection(); }
 
-void PartsData::qBVariBeforeDelete(TDataSet& ds) {
+void PartsData::qBVariBeforeDeleteAsk(TDataSet& ds) {
     TraceScope t(QStringLiteral("TfrmMain.qBVariBeforeDelete"));
     const qint64 v = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
     qBauteilTestDelete(ds.FieldByName(QStringLiteral("Bauteil_ID"))->AsLargeInt(), v);
-    if (BVariSilentDelete) {
-        DeleteOwnPictures(*conn_, ds);
-        BVariSilentDelete = false;
-    } else {
-        AskDelete(ds);
-    }
+    if (!BVariSilentDelete) AskDelete();
+}
+
+void PartsData::qBVariBeforeDelete(TDataSet& ds) {
+    TraceScope t(QStringLiteral("TfrmMain.qBVariBeforeDelete"));
+    const qint64 v = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    DeleteOwnPictures(*conn_, ds);
+    BVariSilentDelete = false;
     RunBVariDeleteCascade(*conn_, v);
 }
 

@@ -82,6 +82,7 @@ public:
     void qBauteilCalcFields(TDataSet& ds);
     void qBauteilBeforePost(TDataSet& ds);
     void qBauteilAfterPost(TDataSet& ds);
+    void qBauteilBeforeDeleteAsk(TDataSet& ds);  // before the transaction: the usage refusal, the question
     void qBauteilBeforeDelete(TDataSet& ds);
     void qBauteilTestDelete(qint64 bauteilId, qint64 varianteId);
     void RefreshBauteil();
@@ -102,6 +103,7 @@ public:
     // The lists of the other pages that show variants follow a deleted one, then after-post.
     void qBVariAfterDelete(TDataSet& ds);
     void qBVariBeforeCancel(TDataSet& ds);
+    void qBVariBeforeDeleteAsk(TDataSet& ds);  // before the transaction: the usage refusal, the question
     void qBVariBeforeDelete(TDataSet& ds);
 
     // Sub-page rules and the label text of "Summe Menge:".
@@ -112,7 +114,7 @@ public:
 private:
     TTecDataShowFrame& Frame();
     void SetReadOnlyButtons(TDataSet& ds, const char* newBtn, const char* copyBtn, const char* deleteBtn);
-    void AskDelete(TDataSet& ds);
+    void AskDelete();  // the delete question (before the delete's transaction)
     TZConnection* conn_;
     PartsPageHost* host_;
     std::unique_ptr<PartsPageHost> ownHost_;

@@ -181,7 +181,7 @@ qint64 GehauseDuplicateID(TZConnection& conn, const QString& name) {
     return q->IsEmpty() ? 0 : q->Fields(0)->AsLargeInt();
 }
 
-void GehauseBeforeDelete(TDataSet& ds, TZConnection& conn) {
+void GehauseBeforeDeleteAsk(TDataSet& ds, TZConnection& conn) {
     TraceScope trace(QStringLiteral("TfrmMain.qGehauseBeforeDelete"));
     const QString id = QString::number(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt());
     std::unique_ptr<TZQuery> q(CreateQuery(&conn));
@@ -191,13 +191,20 @@ void GehauseBeforeDelete(TDataSet& ds, TZConnection& conn) {
     const bool used = !q->IsEmpty();
     q->Close();
     if (!used) {
-        qryBeforeDelete(ds);
+        qryBeforeDeleteAsk(ds);
         return;
     }
     if (!Dialogs::instance().yesNo(GehauseLangText(32), GehauseLangText(33))) {
         TraceClear();
         throw SilentAbort();
     }
+}
+
+void GehauseBeforeDelete(TDataSet& ds, TZConnection& conn) {
+    TraceScope trace(QStringLiteral("TfrmMain.qGehauseBeforeDelete"));
+    const QString id = QString::number(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+    std::unique_ptr<TZQuery> q(CreateQuery(&conn));
+    // the variants that used it keep their rows, without the package
     ExecQuerySQL(*q, QStringLiteral("UPDATE bauteilvariante SET Gehause_ID = NULL WHERE Gehause_ID = ") + id);
     TField* foto = ds.FindField(QStringLiteral("Foto_ID"));
     if (foto && !foto->IsNull() && foto->AsLargeInt() > 0) {

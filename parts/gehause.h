@@ -78,10 +78,11 @@ inline constexpr const char* kNoTypeNode = "   ";
 // The ID of a package named name (bound as :Bezeichnung), 0 when there is none.
 qint64 GehauseDuplicateID(TZConnection& conn, const QString& name);
 
-// qGehauseBeforeDelete, run inside the dataset's delete transaction on conn: a package
-// that no variant uses goes through the generic confirmation; one in use asks with UI
-// texts 32/33 and then clears the variants' Gehause_ID and deletes the package's pictures.
-// A refusal clears the trace and aborts silently.
+// qGehauseBeforeDelete in its two steps. Before the delete's transaction: a package that
+// no variant uses goes through the generic confirmation; one in use asks with UI texts
+// 32/33; a refusal clears the trace and aborts silently. Inside it, on conn: the variants'
+// Gehause_ID cleared and the package's pictures deleted.
+void GehauseBeforeDeleteAsk(TDataSet& ds, TZConnection& conn);
 void GehauseBeforeDelete(TDataSet& ds, TZConnection& conn);
 
 // UI text n of the main window's list, the built-in text while that list is empty.

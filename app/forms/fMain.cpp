@@ -256,6 +256,7 @@ T* TfrmMain::add(const QString& name, A&&... a) {
 TfrmMain::TfrmMain(const Options& options, QWidget* parent) : QMainWindow(parent), Config(options) {
     setObjectName(QStringLiteral("frmMain"));
     LogSink = options.logSink;
+    MainState().ReadOnlyMode = false;  // the window starts in read-write mode
     RegisterDatasetComponents();
     TMainHost::setInstance(this);
     CreatePages();
@@ -910,6 +911,9 @@ void TfrmMain::ToggleReadOnly() {
         rw_ = true;
     }
     readOnly_ = !rw_;
+    // the state the dataset handlers and the pages' routines read follows the switch: one
+    // mode for the window and every routine reached by a key or a command code
+    MainState().ReadOnlyMode = readOnly_;
     ApplyReadOnlyRules();
     if (TfrmKisteTausch* box = frmKisteTausch()) box->DoSetReadOnly(readOnly_);
     if (rw_) {
@@ -920,6 +924,7 @@ void TfrmMain::ToggleReadOnly() {
     }
     CallHook("qProjektEnable");
     CallHook("qPGeraetEnable");
+    CallHook("PPosTestModeChange");
 }
 
 void TfrmMain::ApplyReadOnlyRules() {

@@ -184,8 +184,9 @@ TfrmParam::TfrmParam(QWidget* owner) : QDialog(owner) {
     qParam->SetConnection(&DB());
     qParam->BeforeOpen = qryBeforeOpen;
     qParam->BeforeCancel = qryBeforeCancel;
-    qParam->BeforeDelete = qryBeforeDelete;
-    qParam->BeforePost = [this](TDataSet& ds) { qParamBeforePost(ds); };
+    UseGenericDelete(*qParam);
+    qParam->BeforePostAsk = [this](TDataSet& ds) { qParamBeforePost(ds); };
+    qParam->BeforePost = qryBeforePost;
     qParam->OnNewRecord = [this](TDataSet& ds) {
         WriteField(ds.FindField(QStringLiteral("ParNr")), ParNr);
         WriteField(ds.FindField(QStringLiteral("ParName")), ParName);
@@ -275,7 +276,8 @@ void TfrmParam::UpdateButtons() {
 
 void TfrmParam::qParamBeforePost(TDataSet& ds) {
     TraceScope trace(QStringLiteral("TfrmParam.qParamBeforePost"));
-    qryBeforePost(ds);
+    // before the post's transaction: checks and messages; the stamps come in it
+    qryNormaliseText(ds);
     TField* parName = ds.FindField(QStringLiteral("ParName"));
     TField* parNr = ds.FindField(QStringLiteral("ParNr"));
     if (!parName || parName->AsString().isEmpty() || !parNr || parNr->AsInteger() < 1) throw SilentAbort();

@@ -196,7 +196,7 @@ void TPageDatabase::CreateComponents() {
     q.AfterCancel = q.AfterPost;
     q.AfterDelete = q.AfterPost;
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
-    q.BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(q);
 
     // controls
     QObject::connect(exec, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnDebugSQLClick(); }); });

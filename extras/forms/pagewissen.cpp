@@ -357,7 +357,7 @@ bool TPageWissen::eventFilter(QObject* watched, QEvent* event) {
 void TPageWissen::WireDataset() {
     TZQuery& q = *q_;
     q.BeforeOpen = qryBeforeOpen;
-    q.BeforeDelete = qryBeforeDelete;
+    UseGenericDelete(q);
     q.BeforeClose = [this](TDataSet& ds) { CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds); };
     q.AfterOpen = [this](TDataSet&) { AfterOpen(); };
     q.AfterClose = [this](TDataSet&) { AfterClose(); };
@@ -366,6 +366,7 @@ void TPageWissen::WireDataset() {
         SetEnabled("spWSave", true);
     };
     q.AfterPost = q.AfterCancel = q.AfterDelete = [this](TDataSet&) { AfterPost(); };
+    q.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { BeforePost(); };
     q.BeforeCancel = [this](TDataSet& ds) {
         if (auto* f = dynamic_cast<TTecDataShowFrame*>(Find(QStringLiteral("tcsiWissen")))) f->ClearSelection();
@@ -463,10 +464,10 @@ void TPageWissen::NewRecord() {
     if (TField* f = q_->FindField(QStringLiteral("Thema")); f && !path.isEmpty()) f->SetAsString(path);
 }
 
-void TPageWissen::BeforePost() {
+void TPageWissen::BeforePostAsk() {
     TraceScope t(QStringLiteral("TfrmMain.qWissenBeforePost"));
     TZQuery& q = *q_;
-    qryBeforePost(q);
+    qryNormaliseText(q);
     TField* thema = q.FieldByName(QStringLiteral("Thema"));
     if (thema->AsString() == kWissenAllNode) thema->Clear();
     const QString topic = thema->AsString();
@@ -480,7 +481,12 @@ void TPageWissen::BeforePost() {
         else cboThema_->addItem(topic);
         cboThema_->setEditText(edit);
     }
-    qryBezBeforePost(q);
+    qryBezBeforePostAsk(q);
+}
+
+void TPageWissen::BeforePost() {
+    TraceScope t(QStringLiteral("TfrmMain.qWissenBeforePost"));
+    qryBeforePost(*q_);
     if (auto* f = dynamic_cast<TTecDataShowFrame*>(Find(QStringLiteral("tcsiWissen")))) f->TecDataSaveParam();
 }
 

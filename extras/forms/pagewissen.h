@@ -64,6 +64,7 @@ private:
     void AfterOpen();
     void AfterClose();
     void AfterPost();
+    void BeforePostAsk();  // before the transaction: the topic and the name required
     void BeforePost();
     void NewRecord();
     QString SelectedNodePath() const;

@@ -513,9 +513,12 @@ void TPageMP3::grdMP3SelectEditor(TField* field, QWidget*& editor) {
 void TPageMP3::WireDataset() {
     TZQuery& q = *q_;
     q.BeforeOpen = qryBeforeOpen;
-    q.BeforeDelete = qryBeforeDelete;
+    UseGenericDelete(q);
     q.BeforeCancel = qryBeforeCancel;
     q.BeforeClose = [this](TDataSet& ds) { CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds); };
+    q.BeforePostAsk = [this](TDataSet& ds) {
+        if (HasHandler(Owner(), QStringLiteral("qMP3BeforePostAsk"))) CallHandler(Owner(), QStringLiteral("qMP3BeforePostAsk"), &ds);
+    };
     q.BeforePost = [this](TDataSet& ds) {
         // the editing rules of the page, when built, replace the shared step
         if (HasHandler(Owner(), QStringLiteral("qMP3BeforePost"))) CallHandler(Owner(), QStringLiteral("qMP3BeforePost"), &ds);

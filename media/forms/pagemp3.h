@@ -60,6 +60,7 @@ public:
     void grdMP3SelectEditor(TField* field, QWidget*& editor);
 
     // Editing and file actions.
+    void qMP3BeforePostAsk(TDataSet& ds);  // before the transaction: a title, album or artist required
     void qMP3BeforePost(TDataSet& ds);
     void btnMP3RatingClick(QObject* sender);
     void rbMP3TypClick(QObject* sender);

@@ -60,7 +60,11 @@ void TPageMP3::RegisterEditing() {
     auto named = [this](const char* n, std::function<void(QObject*)> fn) {
         RegisterHandler(Owner(), QLatin1String(n), [fn](QObject* s) { Guarded([&] { fn(s); }); });
     };
-    // the before-post runs inside the post: its errors and its silent abort reach the post
+    // the before-post runs inside the post: its errors and its silent abort reach the post;
+    // its check and message come before the post's transaction
+    RegisterHandler(Owner(), QStringLiteral("qMP3BeforePostAsk"), [this](QObject* s) {
+        if (auto* ds = dynamic_cast<TDataSet*>(s)) qMP3BeforePostAsk(*ds);
+    });
     RegisterHandler(Owner(), QStringLiteral("qMP3BeforePost"), [this](QObject* s) {
         if (auto* ds = dynamic_cast<TDataSet*>(s)) qMP3BeforePost(*ds);
     });
@@ -89,9 +93,9 @@ void TPageMP3::spHandbuchMP3(QObject* sender) {
     CallHandler(Owner(), QStringLiteral("mnMP3ID3TagReadClick"), nullptr);
 }
 
-void TPageMP3::qMP3BeforePost(TDataSet& ds) {
+void TPageMP3::qMP3BeforePostAsk(TDataSet& ds) {
     TraceScope t(QStringLiteral("TfrmMain.qMP3BeforePost"));
-    qryBeforePost(ds);
+    qryNormaliseText(ds);
     auto text = [&](const char* n) {
         TField* f = ds.FindField(QLatin1String(n));
         return f ? f->AsString() : QString();
@@ -110,6 +114,11 @@ void TPageMP3::qMP3BeforePost(TDataSet& ds) {
                                     DialogKind::Warning);
         throw SilentAbort();
     }
+}
+
+void TPageMP3::qMP3BeforePost(TDataSet& ds) {
+    TraceScope t(QStringLiteral("TfrmMain.qMP3BeforePost"));
+    qryBeforePost(ds);
     auto* chk = FindAs<QCheckBox>(QStringLiteral("chkMP3AendInFile"));
     TField* kind = ds.FindField(QStringLiteral("FileTyp"));
     TField* path = ds.FindField(QStringLiteral("Handbuch"));
@@ -264,9 +273,9 @@ void TPageMP3::mnMP3DelClick() {
         struct Restore {
             TZQuery& q;
             TDataSet::Handler saved;
-            ~Restore() { q.BeforeDelete = std::move(saved); }
-        } restore{q, q.BeforeDelete};
-        q.BeforeDelete = [path](TDataSet& ds) { qryBeforeDeleteNaming(ds, path); };
+            ~Restore() { q.BeforeDeleteAsk = std::move(saved); }
+        } restore{q, q.BeforeDeleteAsk};
+        q.BeforeDeleteAsk = [path](TDataSet& ds) { qryBeforeDeleteAsk(ds, path); };
         CallHandler(Owner(), QStringLiteral("spDeleteClick"), Find(QStringLiteral("spMDelete")));
     }
     // the file goes only with its record: a declined question or a cancelled edit keeps both

@@ -356,10 +356,12 @@ void ContactRules::BindEvents() {
     k.AfterClose = [this](TDataSet&) { AfterClose(); };
     k.AfterEdit = [this](TDataSet&) { AfterEdit(); };
     k.AfterInsert = k.AfterEdit;
+    k.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     k.BeforePost = [this](TDataSet&) { BeforePost(); };
     k.AfterPost = [this](TDataSet&) { AfterPost(); };
     k.AfterCancel = k.AfterPost;
     k.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
+    k.BeforeDeleteAsk = [](TDataSet& ds) { qryBeforeDeleteAsk(ds); };
     k.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     k.AfterDelete = [this](TDataSet&) { AfterDelete(); };
     k.OnNewRecord = [this](TDataSet&) { NewRecord(); };
@@ -414,6 +416,12 @@ void ContactRules::BeforePost() {
     TZQuery& k = *qAdrK_;
     qryBeforePost(k);
     ContactSetProjektFromReferences(k, *k.Connection());
+}
+
+void ContactRules::BeforePostAsk() {
+    TraceScope t(IsFrame() ? QStringLiteral("TfrmAdrInline.qAdrKBeforePost") : QStringLiteral("TfrmMain.qAdrKBeforePost"));
+    TZQuery& k = *qAdrK_;
+    qryNormaliseText(k);
     if (k.FieldByName(QStringLiteral("Bezeichnung"))->AsString().isEmpty()) {
         auto* name = FindAs<QWidget>("DBEdit124");
         if (IsFrame()) {

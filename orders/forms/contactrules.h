@@ -42,6 +42,7 @@ public:
     void AfterOpen();
     void AfterClose();
     void AfterEdit();
+    void BeforePostAsk();  // before the transaction: the name and the duplicate question
     void BeforePost();
     void AfterPost();
     void BeforeDelete();

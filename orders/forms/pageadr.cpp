@@ -529,11 +529,13 @@ void TPageAdr::BindDatasetEvents() {
     q.AfterClose = [this](TDataSet&) { qAdrAfterClose(); };
     q.AfterEdit = [this](TDataSet&) { qAdrAfterEdit(); };
     q.AfterInsert = q.AfterEdit;
+    q.BeforePostAsk = [this](TDataSet&) { qAdrBeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { qAdrBeforePost(); };
     q.AfterPost = [this](TDataSet&) { qAdrAfterPost(); };
     q.AfterCancel = q.AfterPost;
     q.AfterDelete = q.AfterPost;
     q.BeforeCancel = [this](TDataSet&) { qAdrBeforeCancel(); };
+    q.BeforeDeleteAsk = [](TDataSet& ds) { qryBeforeDeleteAsk(ds); };
     q.BeforeDelete = [this](TDataSet&) { qAdrBeforeDelete(); };
     q.OnNewRecord = [this](TDataSet&) { qAdrNewRecord(); };
     auto listOpened = [](TDBGrid* g) {
@@ -724,13 +726,13 @@ void TPageAdr::qAdrNewRecord() {
     }
 }
 
-void TPageAdr::qAdrBeforePost() {
+void TPageAdr::qAdrBeforePostAsk() {
     TraceScope t(QStringLiteral("TfrmMain.qAdrBeforePost"));
     TZQuery& q = *qAdr_;
     // 1. the order list's offer texts hold address names
     if (auto& clear = ClearListeOfferTexts()) clear();
-    // 2. the generic checks and stamps
-    qryBeforePost(q);
+    // the name as it will be stored
+    qryNormaliseText(q);
     // 3. a name is required
     if (q.FieldByName(QStringLiteral("Bezeichnung"))->AsString().isEmpty()) {
         if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"))) pg->setActivePage(Tab());
@@ -747,6 +749,13 @@ void TPageAdr::qAdrBeforePost() {
             RefuseSilently();
         }
     }
+}
+
+void TPageAdr::qAdrBeforePost() {
+    TraceScope t(QStringLiteral("TfrmMain.qAdrBeforePost"));
+    TZQuery& q = *qAdr_;
+    // 2. the generic checks and stamps
+    qryBeforePost(q);
     // 5. kinds that references call for
     AdrSetFlagsFromReferences(q, *q.Connection());
     // 6. the technical data frame's pending values

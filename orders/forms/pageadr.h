@@ -50,6 +50,7 @@ public:
     void qAdrAfterOpen();
     void qAdrAfterClose();
     void qAdrAfterEdit();
+    void qAdrBeforePostAsk();  // before the transaction: the name and the duplicate question
     void qAdrBeforePost();
     void qAdrAfterPost();
     void qAdrBeforeCancel();

@@ -404,7 +404,8 @@ void TPageBestell::BindDatasetEvents() {
     q.AfterCancel = [this](TDataSet&) { qBestellAfterCancel(); };
     q.AfterScroll = [this](TDataSet&) { qBestellAfterScroll(); };
     q.OnNewRecord = [this](TDataSet&) { qBestellNewRecord(); };
-    q.BeforePost = [this](TDataSet&) { qBestellBeforePost(); };
+    q.BeforePostAsk = [this](TDataSet&) { qBestellBeforePost(); };
+    q.BeforePost = qryBeforePost;
     q.OnCalcFields = [this](TDataSet&) { qBestellCalcFields(); };
 
     auto* grid = FindAs<TDBGrid>(QStringLiteral("grdBestell"));
@@ -1021,7 +1022,9 @@ void TPageBestell::qBestellNewRecord() {
 void TPageBestell::qBestellBeforePost() {
     TraceScope t(QStringLiteral("TfrmMain.qBestellBeforePost"));
     TZQuery& q = *qBestell_;
-    qryBeforePost(q);
+    // before the post's transaction: the fields made ready and the name required; the
+    // stamps come in it
+    qryNormaliseText(q);
     TField* auftrag = q.FieldByName(QStringLiteral("Auftrag"));
     if (auftrag->AsString() == QLatin1String("*")) auftrag->Clear();
     for (const char* n : {"Lief1_Adr_ID", "Lief1_BauteilAdr_ID", "Lief2_Adr_ID", "Lief2_BauteilAdr_ID"}) {

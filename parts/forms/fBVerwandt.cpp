@@ -151,8 +151,11 @@ TfrmBVerwandt::TfrmBVerwandt(QWidget* owner, TZConnection* conn) : QDialog(owner
     };
     qVerwandt->AfterScroll = [this](TDataSet&) { qVerwandtAfterScroll(); };
     qVerwandt->OnNewRecord = [this](TDataSet&) { qVerwandtNewRecord(); };
-    qVerwandt->BeforePost = [this](TDataSet&) { qVerwandtBeforePost(); };
-    qVerwandt->BeforeDelete = [this](TDataSet&) { qVerwandtBeforeDelete(); };
+    // the checks and questions before the write transaction, the writes in it
+    qVerwandt->BeforePostAsk = [this](TDataSet&) { qVerwandtBeforePost(); };
+    qVerwandt->BeforePost = qryBeforePost;
+    qVerwandt->BeforeDeleteAsk = [this](TDataSet&) { qVerwandtBeforeDelete(); };
+    qVerwandt->BeforeDelete = [this](TDataSet&) { qVerwandtBeforeDeleteWrite(); };
     qBauteil = CreateROQuery(conn_);
     qBauteil->setParent(this);
     qBauteil->SetName(QStringLiteral("qBauteil"));
@@ -279,10 +282,7 @@ void TfrmBVerwandt::qVerwandtBeforePost() {
     q->SQL().SetText(VerwandtDuplicateSql(own));
     q->ParamByName(QStringLiteral("Bez"))->SetValue(name);
     q->Open();
-    if (q->IsEmpty()) {
-        qryBeforePost(*qVerwandt);
-        return;
-    }
+    if (q->IsEmpty()) return;  // the stamps come in the post's transaction
     const qint64 found = q->Fields(0)->AsLargeInt();
     if (Dialogs::instance().yesNo(GetLangText(151), GetLangText(152))) {
         qVerwandt->Cancel();
@@ -295,7 +295,12 @@ void TfrmBVerwandt::qVerwandtBeforePost() {
 void TfrmBVerwandt::qVerwandtBeforeDelete() {
     const qint64 id = CurrentGroup();
     if (id <= 0) throw SilentAbort();
-    qryBeforeDelete(*qVerwandt);
+    qryBeforeDeleteAsk(*qVerwandt);
+}
+
+void TfrmBVerwandt::qVerwandtBeforeDeleteWrite() {
+    const qint64 id = CurrentGroup();
+    qryDeleteFoto(*qVerwandt);
     std::unique_ptr<TZQuery> q(CreateQuery(conn_));
     ExecQuerySQL(*q, VerwandtClearMembersSql(id));
 }

@@ -46,7 +46,8 @@ public:
     void qVerwandtAfterScroll();
     void qVerwandtNewRecord();
     void qVerwandtBeforePost();
-    void qVerwandtBeforeDelete();
+    void qVerwandtBeforeDelete();       // before the transaction: the refusal and the question
+    void qVerwandtBeforeDeleteWrite();  // in it: the pictures and the members
     void dsVerwandtDataChange();
     void dsBauteilDataChange();
     void spVNewClick();

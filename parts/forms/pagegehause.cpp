@@ -283,7 +283,10 @@ void TPageGehause::CreateComponents() {
     q.AfterCancel = q.AfterPost;
     q.AfterDelete = q.AfterPost;
     q.OnNewRecord = [this](TDataSet&) { qGehauseNewRecord(); };
-    q.BeforePost = [this](TDataSet&) { qGehauseBeforePost(); };
+    // the checks and questions before the write transaction, the writes in it
+    q.BeforePostAsk = [this](TDataSet&) { qGehauseBeforePost(); };
+    q.BeforePost = [this](TDataSet&) { qGehauseBeforePostWrite(); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { qGehauseBeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { qGehauseBeforeDelete(); };
     q.BeforeCancel = [this](TDataSet&) { qGehauseBeforeCancel(); };
 
@@ -556,8 +559,8 @@ void TPageGehause::qGehauseBeforePost() {
     }
     // 2. the cached texts that hold package names
     MainFieldDisplay().ClearVariantCaches();
-    // 3. the generic checks and stamps
-    qryBeforePost(q);
+    // 3. the text as it will be stored (the stamps come in the post's transaction)
+    qryNormaliseText(q);
     // 4. a name is required
     if (q.FieldByName(QStringLiteral("Bezeichnung"))->AsString().isEmpty()) {
         if (auto* pg = FindAs<TPageControl>(QStringLiteral("pgMain"))) pg->setActivePage(Tab());
@@ -584,11 +587,18 @@ void TPageGehause::qGehauseBeforePost() {
             RefuseSilently();
         }
     }
+}
+
+void TPageGehause::qGehauseBeforePostWrite() {
+    TraceScope t(QStringLiteral("TfrmMain.qGehauseBeforePost"));
+    qryBeforePost(*qGehause_);
     // 6. the technical data frame's pending values
     if (auto* frame = dynamic_cast<TTecDataShowFrame*>(Find(TecDataFrameName(QStringLiteral("tcsiGehause"))))) frame->TecDataSaveParam();
 }
 
 void TPageGehause::qGehauseBeforeDelete() { GehauseBeforeDelete(*qGehause_, *qGehause_->Connection()); }
+
+void TPageGehause::qGehauseBeforeDeleteAsk() { GehauseBeforeDeleteAsk(*qGehause_, *qGehause_->Connection()); }
 
 void TPageGehause::qGehauseBeforeCancel() {
     if (auto* frame = dynamic_cast<TTecDataShowFrame*>(Find(TecDataFrameName(QStringLiteral("tcsiGehause"))))) frame->ClearSelection();

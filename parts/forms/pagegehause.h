@@ -50,7 +50,9 @@ public:
     void qGehauseAfterEdit();
     void qGehauseAfterPost();
     void qGehauseNewRecord();
-    void qGehauseBeforePost();
+    void qGehauseBeforePost();          // before the transaction: the name and the duplicate question
+    void qGehauseBeforePostWrite();     // in it: the stamps and the technical data
+    void qGehauseBeforeDeleteAsk();     // before the transaction: the questions
     void qGehauseBeforeDelete();
     void qGehauseBeforeCancel();
     // Control handlers.

@@ -347,8 +347,10 @@ void TPageKiste::CreateComponents() {
     q.AfterCancel = q.AfterPost;
     q.AfterDelete = q.AfterPost;
     q.OnNewRecord = [this](TDataSet&) { qKisteNewRecord(); };
-    q.BeforePost = [this](TDataSet&) { qKisteBeforePost(); };
-    q.BeforeDelete = [this](TDataSet&) { qKisteBeforeDelete(); };
+    q.BeforePostAsk = [this](TDataSet&) { qKisteBeforePost(); };
+    q.BeforePost = qryBeforePost;
+    q.BeforeDeleteAsk = [this](TDataSet&) { qKisteBeforeDelete(); };
+    q.BeforeDelete = [this](TDataSet&) { qKisteBeforeDeleteWrite(); };
 
     // dataset events of qKisteB
     TZReadOnlyQuery& b = *qKisteB_;
@@ -552,9 +554,10 @@ void TPageKiste::qKisteNewRecord() {
 void TPageKiste::qKisteBeforePost() {
     TraceScope t(QStringLiteral("TfrmMain.qKisteBeforePost"));
     TZQuery& q = *qKiste_;
-    // 1. the cached texts that hold box names; the generic checks and stamps
+    // 1. the cached texts that hold box names; the text as it will be stored (the checks and
+    // questions come before the post's transaction, the stamps in it)
     MainFieldDisplay().ClearVariantCaches();
-    qryBeforePost(q);
+    qryNormaliseText(q);
     // 2. a name is required
     const QString name = q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
     if (name.isEmpty()) {
@@ -598,8 +601,13 @@ void TPageKiste::qKisteBeforeDelete() {
     TraceScope t(QStringLiteral("TfrmMain.qKisteBeforeDelete"));
     auto* del = FindAs<QWidget>(QStringLiteral("spKDelete"));
     if (del && !del->isEnabled()) EndSilently();
+    qryBeforeDeleteAsk(*qKiste_);
+}
+
+void TPageKiste::qKisteBeforeDeleteWrite() {
+    TraceScope t(QStringLiteral("TfrmMain.qKisteBeforeDelete"));
     TZQuery& q = *qKiste_;
-    qryBeforeDelete(q);
+    qryDeleteFoto(q);
     // inside the delete transaction: the stock rows stay, without their box
     const qint64 id = q.FieldByName(QStringLiteral("ID"))->AsLargeInt();
     std::unique_ptr<TZQuery> u(CreateQuery(q.Connection()));

@@ -38,7 +38,8 @@ public:
     void qKisteAfterPost();
     void qKisteNewRecord();
     void qKisteBeforePost();
-    void qKisteBeforeDelete();
+    void qKisteBeforeDelete();       // before the transaction: the refusal and the question
+    void qKisteBeforeDeleteWrite();  // in it: the pictures, the stock rows, the label
     void dsKisteDataChange(TField* field);
     // Dataset handlers of qKisteB.
     void qKisteBBeforeClose();

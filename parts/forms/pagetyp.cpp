@@ -141,7 +141,7 @@ void TPageTyp::CreateComponents() {
 
     TZQuery& q = *qTyp_;
     q.BeforeOpen = qryBeforeOpen;
-    q.BeforeDelete = qryBeforeDelete;
+    UseGenericDelete(q);
     q.BeforeClose = [this](TDataSet& ds) { CallHandler(Owner(), QStringLiteral("qryBeforeClose"), &ds); };
     q.AfterOpen = [this](TDataSet&) { qTypAfterOpen(); };
     q.AfterClose = [this](TDataSet&) { qTypAfterClose(); };

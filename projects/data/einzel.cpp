@@ -35,7 +35,7 @@ SqlText PEinzelOpenSQL(const PEinzelOpenInput& in) {
         r.lines << (!in.barcode.isEmpty() ? QStringLiteral(")") : QStringLiteral("  OR Barcode IS NULL)"));
         r.params.push_back({QStringLiteral("Barcode"), in.barcode});
     }
-    if (const auto m = QuickSearchClause(in.searchDown, in.search, PEinzelSearchColumns())) {
+    if (const auto m = QuickSearchClause(in.searchDown, in.search, PEinzelSearchColumns(), in.likeEscape)) {
         // a line per column
         for (qsizetype i = 0; i < m->terms.size(); ++i) {
             if (i == 0) condition(QLatin1Char('(') + m->terms[i] + QLatin1Char(' '));

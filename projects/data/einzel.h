@@ -21,6 +21,7 @@ struct PEinzelOpenInput {
     bool barcodeChecked = false;  // mnPEBarcFilter
     bool searchDown = false;   // spFilterPEinzel
     QString search;            // edSchnellsuchePEinzel
+    QString likeEscape;        // the dialect's " ESCAPE '\'" after each LIKE
 };
 // DoOpenPEinzel: the statement lines, Barcode and Like1 bound.
 SqlText PEinzelOpenSQL(const PEinzelOpenInput& in);

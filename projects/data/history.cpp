@@ -83,9 +83,9 @@ const QStringList& HistSearchColumns() {
 SqlText HistOpenSQL(const HistOpenInput& in) {
     SqlText r;
     const QString owner = QString::number(in.owner > 0 ? in.owner : 0);
-    // the global list: every project's entries, and a literal search text
+    // the global list: every project's entries
     const bool global = in.list == HistoryList::Global;
-    const QString esc = global ? in.likeEscape : QString();
+    const QString& esc = in.likeEscape;
     if (global) {
         r.lines << QStringLiteral("SELECT * FROM historie") << QStringLiteral(" WHERE (Projekteinzel_ID IS NULL)");
     } else if (in.list == HistoryList::Single) {
@@ -105,8 +105,7 @@ SqlText HistOpenSQL(const HistOpenInput& in) {
         for (qsizetype i = 0; i < columns.size(); ++i)
             r.lines << (i == 0 ? QStringLiteral(" AND (") : QStringLiteral("  OR ")) + columns[i] + QStringLiteral(" LIKE :Like1") +
                            esc + (i + 1 < columns.size() ? QString() : QStringLiteral(")"));
-        r.params.push_back({QStringLiteral("Like1"),
-                            global ? EscapedWildcardLikePattern(in.search) : WildcardLikePattern(in.search)});
+        r.params.push_back({QStringLiteral("Like1"), EscapedWildcardLikePattern(in.search)});
     }
     r.lines << QStringLiteral("ORDER BY Datum DESC");
     return r;

@@ -92,7 +92,7 @@ struct HistOpenInput {
     HistMenuItems kindItems;
     bool searchDown = false;
     QString search;
-    QString likeEscape;  // the global list: the dialect's " ESCAPE '\'" after each LIKE
+    QString likeEscape;  // the dialect's " ESCAPE '\'" after each LIKE
     // the sum only
     bool dateDown = false;
     int dateDay = 0;  // the whole day number (day 0 = 30.12.1899)

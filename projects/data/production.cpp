@@ -108,6 +108,8 @@ int ParseProductionUnits(const QString& text) {
 
 bool ProductionUnitsValid(int units, int open) { return units >= 1 && units <= open; }
 
+QString NoOpenUnitsText() { return QStringLiteral("Keine offenen Einheiten: es ist nichts zu buchen."); }
+
 std::optional<TPPosMenge> FinishedUnitsLine(const ProductionRecord& r, int units, double total) {
     if (r.varianteId < 1) return std::nullopt;
     return TPPosMenge(int(r.baseId), 0, r.bauteilId, r.varianteId, -double(units), false, total);

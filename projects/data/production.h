@@ -58,6 +58,8 @@ QString FinishedPositionsQuestion(int count);
 int ParseProductionUnits(const QString& text);
 // Units a run may book: 1 up to the open units.
 bool ProductionUnitsValid(int units, int open);
+// The booking of a record without open units: nothing to book, and nothing was typed wrong.
+QString NoOpenUnitsText();
 
 // The record a run books.
 struct ProductionRecord {

@@ -103,6 +103,7 @@ QStringList ProjectBoxLabelSQL(int dbType) {
 
 ProjectBoxButtons ProjectBoxEnabling(const ProjectBoxState& s) {
     ProjectBoxButtons b;
+    if (!s.writable) return b;  // every move and correction writes stock
     const bool possible = s.boxRowsOpen && s.stockRowsOpen && !s.stockRowsEmpty && s.boxRowId != s.stockRowId &&
                           s.partId > 0 && s.variantId > 0 && s.boxId > 0 && s.stockRowId > 0;
     b.inBox = possible && s.stockRowMenge > 0;

@@ -48,6 +48,7 @@ struct ProjectBoxState {
     qint64 partId = 0, variantId = 0;  // the comparison row
     qint64 boxId = 0;                  // current qKiste row
     int boxStatus = 0;
+    bool writable = true;  // the main window is not in read-only mode
 };
 struct ProjectBoxButtons {
     bool inBox = false;       // spKInBox

@@ -6,6 +6,7 @@
 #include "database/likepattern.h"
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dialect.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "parts/gehause.h"
@@ -182,7 +183,7 @@ QList<qint64> CollectSubRecords(TZConnection& conn, qint64 nodeId) {
 
 std::optional<QString> ProjektQuickPattern(const QString& text) {
     if (text.isEmpty() || text == QLatin1String("**")) return std::nullopt;
-    return WildcardLikePattern(text);
+    return EscapedWildcardLikePattern(text);
 }
 
 QString ProjektGroupingLine(int dbType, const QString& fieldList, const QString& alias) {
@@ -208,8 +209,9 @@ SqlText ProjektListSQL(const ProjektListInput& in) {
         w = QStringLiteral("AND");
     }
     if (const std::optional<QString> pattern = in.quickSearch ? ProjektQuickPattern(in.quickText) : std::nullopt) {
-        r.lines << w + QStringLiteral(" (p.Bezeichnung LIKE :Like1") << QStringLiteral(" OR p.Beschreibung LIKE :Like1")
-                << QStringLiteral(" OR p.SNr LIKE :Like1)");
+        const QString esc = LikeEscapeClause(in.dbType);
+        r.lines << w + QStringLiteral(" (p.Bezeichnung LIKE :Like1") + esc << QStringLiteral(" OR p.Beschreibung LIKE :Like1") + esc
+                << QStringLiteral(" OR p.SNr LIKE :Like1") + esc + QStringLiteral(")");
         r.params.push_back({QStringLiteral("Like1"), *pattern});
         w = QStringLiteral("AND");
     }

@@ -239,7 +239,7 @@ TfrmTecDataDef::TfrmTecDataDef(QWidget* owner) : QDialog(owner) {
     qParam->SetReadOnly(MainReadOnly());
     qParam->BeforeOpen = qryBeforeOpen;
     qParam->BeforeCancel = qryBeforeCancel;
-    qParam->BeforeDelete = qryBeforeDelete;
+    UseGenericDelete(*qParam);
     qParam->BeforeRefresh = [this](TDataSet&) {
         if (Editing()) {
             veBTecDataExit();

@@ -16,13 +16,23 @@ class HandlerDialogs : public Dialogs {
 public:
     HandlerDialogs() { Dialogs::setInstance(this); }
     ~HandlerDialogs() override { Dialogs::setInstance(nullptr); }
-    void message(const QString& caption, const QString& text, DialogKind) override { messages << caption + "|" + text; }
+    void message(const QString& caption, const QString& text, DialogKind) override {
+        note();
+        messages << caption + "|" + text;
+    }
     bool yesNo(const QString& caption, const QString& text) override {
+        note();
         questions << caption + "|" + text;
         return answer;
     }
+    // a box shown while the connection's write transaction is open
+    void note() {
+        if (watched && watched->InTransaction()) ++shownInTransaction;
+    }
     QStringList messages, questions;
     bool answer = false;
+    TZConnection* watched = nullptr;
+    int shownInTransaction = 0;
 };
 
 class Handlers : public ::testing::Test {
@@ -31,8 +41,12 @@ protected:
         s = ScratchDb::sqlite(dir.file(QStringLiteral("h.sq3")));
         createTables(*s, {QStringLiteral("param"), QStringLiteral("foto"), QStringLiteral("bauteil"), QStringLiteral("adr")});
         MainState() = TfrmMainState{};
+        dialogs.watched = s->conn.get();
     }
-    void TearDown() override { MainState() = TfrmMainState{}; }
+    void TearDown() override {
+        MainState() = TfrmMainState{};
+        EXPECT_EQ(dialogs.shownInTransaction, 0) << "a box waited inside the write transaction";
+    }
     std::unique_ptr<TZQuery> query(const QString& sql) {
         std::unique_ptr<TZQuery> q(CreateQuery(s->conn.get()));
         q->SQL().SetText(sql);
@@ -107,7 +121,7 @@ TEST_F(Handlers, BeforePostStampsAndKeepsTheIdentity) {
 TEST_F(Handlers, EmptyNameIsRefusedWithTheMessageAndNothingIsWritten) {
     MainState().nameRequiredPage = [](TDataSet&) { return QStringLiteral("Wissen"); };
     auto q = query(QStringLiteral("SELECT * FROM bauteil"));
-    q->BeforePost = [](TDataSet& ds) { qryBezBeforePost(ds); };
+    q->BeforePostAsk = qryBezBeforePostAsk;
     q->Open();
     q->Append();
     q->FieldByName(QStringLiteral("tree_typ_ID"))->SetAsInteger(1);
@@ -119,6 +133,7 @@ TEST_F(Handlers, EmptyNameIsRefusedWithTheMessageAndNothingIsWritten) {
     s->conn->RemoveStatementListener(id);
     EXPECT_LE(TraceDepth(), depth);  // the refusal cleared the trace
     for (const QString& sql : statements) EXPECT_FALSE(sql.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << sql.toStdString();
+    EXPECT_FALSE(statements.contains(QStringLiteral("BEGIN"))) << "refused before the transaction began";
     q->Cancel();
     q->Close();
     EXPECT_EQ(dialogs.messages, QStringList{"Vorak|Bitte Bezeichnung eingeben! (Wissen)"});
@@ -129,7 +144,7 @@ TEST_F(Handlers, DeleteAskedNoDeletesNothingAndAFailingDeleteKeepsThePictures) {
     ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (5, NULL, 'png'), (6, 5, 'png')")));
     ASSERT_TRUE(s->exec(QStringLiteral("INSERT INTO adr (ID, Bezeichnung, Foto_ID) VALUES (1, 'Firma', 5)")));
     auto q = query(QStringLiteral("SELECT * FROM adr"));
-    q->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(*q);
     q->Open();
     dialogs.answer = false;
     EXPECT_THROW(q->Delete(), SilentAbort);
@@ -228,12 +243,14 @@ void failingDeleteTakesEverythingBack(ScratchDb& s, const QString& blocker, cons
         ASSERT_TRUE(s.exec(QLatin1String(sql))) << sql;
     ASSERT_TRUE(s.exec(blocker)) << blocker.toStdString();
     HandlerDialogs dialogs;
+    dialogs.watched = s.conn.get();
     dialogs.answer = true;
     TZConnection* c = s.conn.get();
     std::unique_ptr<TZQuery> q(CreateQuery(c));
     q->SQL().SetText(QStringLiteral("SELECT * FROM adr WHERE ID = 1"));
+    q->BeforeDeleteAsk = [](TDataSet& ds) { qryBeforeDeleteAsk(ds); };
     q->BeforeDelete = [c](TDataSet& ds) {
-        qryBeforeDelete(ds);
+        qryDeleteFoto(ds);
         qryDeleteSub(QStringLiteral("adr"), QStringLiteral("ID_ID"), 1, c);
         qryBeforeDeleteSetNull(QStringLiteral("Adr_ID"), 1, {}, c);
     };
@@ -248,6 +265,7 @@ void failingDeleteTakesEverythingBack(ScratchDb& s, const QString& blocker, cons
     q->Close();
     EXPECT_FALSE(c->InTransaction());
     EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.shownInTransaction, 0);
     EXPECT_EQ(s.column(QStringLiteral("SELECT COUNT(*) FROM foto")), QStringList{"2"});
     EXPECT_EQ(s.column(QStringLiteral("SELECT COUNT(*) FROM adr")), QStringList{"2"});
     EXPECT_EQ(s.column(QStringLiteral("SELECT Adr_ID FROM kosten")), QStringList{"1"});

@@ -212,7 +212,7 @@ TfrmTranslate::TfrmTranslate(QWidget* owner) : QWidget(owner, Qt::Window) {
     SetLines(*qTrans, {TranslateListSQL(std::nullopt)});
     qTrans->BeforeOpen = qryBeforeOpen;
     qTrans->BeforePost = qryBeforePost;
-    qTrans->BeforeDelete = qryBeforeDelete;
+    UseGenericDelete(*qTrans);
     qTrans->BeforeCancel = qryBeforeCancel;
     qTrans->OnNewRecord = [](TDataSet& ds) {
         if (TField* f = ds.FindField(QStringLiteral("SWTyp"))) f->SetAsInteger(1);
@@ -563,7 +563,19 @@ void TfrmTranslate::ImportLanguage() {
     for (qTrans->First(); !qTrans->Eof(); qTrans->Next())
         oldKeys.Add(qTrans->FieldByName(QStringLiteral("BezName"))->AsString());
 
-    const TDataSet::Handler sharedDelete = qTrans->BeforeDelete;
+    // the texts the file no longer holds, and whether they go: asked before the import's
+    // transaction begins
+    for (int i = 0; i < lines.Count(); ++i)
+        if (const std::optional<TLangLine> line = ParseLangLine(lines[i]))
+            for (int k = oldKeys.Count() - 1; k >= 0; --k)
+                if (oldKeys[k].compare(line->name, Qt::CaseInsensitive) == 0) oldKeys.Delete(k);
+    const bool dropOld =
+        oldKeys.Count() > 0 &&
+        Dialogs::instance().yesNo(QStringLiteral("Translation Table"),
+                                  QStringLiteral("Old texts in the Translation table exists.\nWant you delete this texts?")) &&
+        Dialogs::instance().yesNo(QStringLiteral("Sure?"), QStringLiteral("Are you sure?"));
+
+    const TDataSet::Handler sharedAsk = qTrans->BeforeDeleteAsk, sharedDelete = qTrans->BeforeDelete;
     // the whole import, deletions included, or nothing
     std::optional<TransactionGuard> tx(std::in_place, DB());
     try {
@@ -572,8 +584,6 @@ void TfrmTranslate::ImportLanguage() {
         for (int i = 0; i < lines.Count(); ++i) {
             const std::optional<TLangLine> line = ParseLangLine(lines[i]);
             if (!line) continue;
-            for (int k = oldKeys.Count() - 1; k >= 0; --k)
-                if (oldKeys[k].compare(line->name, Qt::CaseInsensitive) == 0) oldKeys.Delete(k);
             if (qTrans->Locate(QStringLiteral("BezName"), line->name, loCaseInsensitive)) {
                 qTrans->Edit();
             } else {
@@ -604,17 +614,17 @@ void TfrmTranslate::ImportLanguage() {
             WriteField(qTrans->FindField(QStringLiteral("IDGUIDT")), DateTimeToDayNumber(Clock::instance().now()));
             qTrans->Post();
         }
-        if (oldKeys.Count() > 0 &&
-            Dialogs::instance().yesNo(QStringLiteral("Translation Table"),
-                                      QStringLiteral("Old texts in the Translation table exists.\nWant you delete this texts?")) &&
-            Dialogs::instance().yesNo(QStringLiteral("Sure?"), QStringLiteral("Are you sure?"))) {
+        if (dropOld) {
+            qTrans->BeforeDeleteAsk = nullptr;
             qTrans->BeforeDelete = nullptr;
             for (int k = 0; k < oldKeys.Count(); ++k)
                 if (qTrans->Locate(QStringLiteral("BezName"), oldKeys[k], loCaseInsensitive)) qTrans->Delete();
+            qTrans->BeforeDeleteAsk = sharedAsk;
             qTrans->BeforeDelete = sharedDelete;
         }
         tx->Commit();
     } catch (const std::exception& e) {
+        qTrans->BeforeDeleteAsk = sharedAsk;
         qTrans->BeforeDelete = sharedDelete;
         if (qTrans->State() == TDataSetState::Edit || qTrans->State() == TDataSetState::Insert) qTrans->Cancel();
         tx.reset();  // rolled back

@@ -149,14 +149,17 @@ void TRecordButtons::spAbortClick(QObject* sender) {
     if (host_.TypNewPending && host_.TypOldText.isEmpty()) {
         // the new type still has its first text: it goes without the delete question
         host_.TypNewPending = false;
-        const TDataSet::Handler before = ds->BeforeDelete;
+        const TDataSet::Handler ask = ds->BeforeDeleteAsk, before = ds->BeforeDelete;
+        ds->BeforeDeleteAsk = {};
         ds->BeforeDelete = {};
         try {
             ds->Delete();
         } catch (...) {
+            ds->BeforeDeleteAsk = ask;
             ds->BeforeDelete = before;
             throw;
         }
+        ds->BeforeDeleteAsk = ask;
         ds->BeforeDelete = before;
         delete node;
         if (QTreeWidgetItem* now = itemOfId(tv, currentId(*ds))) tv->setCurrentItem(now);

@@ -433,11 +433,13 @@ void TDokuRegister::WireEvents() {
     q.AfterEdit = edited;
     q.AfterInsert = edited;
     q.OnNewRecord = [this](TDataSet&) { NewRecord(); };
+    q.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { BeforePost(); };
     q.AfterPost = [this](TDataSet&) { AfterPost(); };
     q.AfterCancel = [this](TDataSet&) { AfterPost(); };
     q.AfterDelete = [this](TDataSet&) { AfterPost(); };
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { BeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();
@@ -525,7 +527,7 @@ void TDokuRegister::NewRecord() {
         strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);
 }
 
-void TDokuRegister::BeforePost() {
+void TDokuRegister::BeforePostAsk() {
     TraceScope t(QStringLiteral("TfrmMain.qDokuBeforePost"));
     TZQuery& q = *q_;
     // 1. a name is required
@@ -573,6 +575,12 @@ void TDokuRegister::BeforePost() {
         }
         Refuse();
     }
+}
+
+void TDokuRegister::BeforePost() {
+    TraceScope t(QStringLiteral("TfrmMain.qDokuBeforePost"));
+    TZQuery& q = *q_;
+    const qint64 id = IntValue(q, "ID");
     // 3. the version rows follow their main row into or out of the archive (in the post's
     // transaction: a failing write takes this back)
     TField* archiv = q.FieldByName(QStringLiteral("Archiv"));
@@ -629,12 +637,18 @@ void TDokuRegister::AfterPost() {
     }
 }
 
-void TDokuRegister::BeforeDelete() {
+void TDokuRegister::BeforeDeleteAsk() {
     TraceScope t(QStringLiteral("TfrmMain.qDokuBeforeDelete"));
     TZQuery& q = *q_;
     auto* del = FindAs<QWidget>(QStringLiteral("spPDDelete"));
     if (!del || !del->isEnabled() || del->isHidden()) Refuse();
-    qryBeforeDelete(q);
+    qryBeforeDeleteAsk(q);
+}
+
+void TDokuRegister::BeforeDelete() {
+    TraceScope t(QStringLiteral("TfrmMain.qDokuBeforeDelete"));
+    TZQuery& q = *q_;
+    qryDeleteFoto(q);
     const qint64 id = IntValue(q, "ID");
     qryDeleteSub(QStringLiteral("doku"), QStringLiteral("ID_ID_Version"), id, q.Connection());
     std::unique_ptr<TZQuery> u(CreateQuery(q.Connection()));

@@ -85,8 +85,10 @@ private:
     void SetUpFields(TDataSet& ds);
     void AfterOpen();
     void NewRecord();
+    void BeforePostAsk();  // before the transaction: the name and the duplicate question
     void BeforePost();
     void AfterPost();
+    void BeforeDeleteAsk();  // before the transaction: the refusal and the question
     void BeforeDelete();
     void FillTopics();
     void ShowUsers();

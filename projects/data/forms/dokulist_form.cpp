@@ -421,11 +421,13 @@ void TProjektDokuList::WireEvents() {
     q.AfterEdit = edited;
     q.AfterInsert = edited;
     q.OnNewRecord = [this](TDataSet&) { NewRecord(); };
+    q.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { BeforePost(); };
     q.AfterPost = [this](TDataSet&) { AfterPost(); };
     q.AfterDelete = [this](TDataSet&) { AfterPost(); };
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
     q.AfterCancel = [this](TDataSet&) { AfterCancel(); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { BeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();
@@ -534,7 +536,7 @@ void TProjektDokuList::NewRecord() {
     if (TBildList* strip = Strip()) strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);
 }
 
-void TProjektDokuList::BeforePost() {
+void TProjektDokuList::BeforePostAsk() {
     const DokuListKindInfo& k = K();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforePost"));
     TZQuery& q = *q_;
@@ -566,6 +568,13 @@ void TProjektDokuList::BeforePost() {
         Dialogs::instance().message(QStringLiteral("Vorak"), ProjektLangText(27), DialogKind::Warning);
         Refuse();
     }
+}
+
+void TProjektDokuList::BeforePost() {
+    const DokuListKindInfo& k = K();
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforePost"));
+    TZQuery& q = *q_;
+    const bool source = IntValue(q, "QuelleDoku") != 0;
     // 3. a row without a link is never a source row
     if (IntValue(q, "Doku_ID") == 0 && source) WriteLocked(q.FindField(QStringLiteral("QuelleDoku")), 0);
     // 4.
@@ -605,13 +614,20 @@ void TProjektDokuList::AfterCancel() {
     }
 }
 
-void TProjektDokuList::BeforeDelete() {
+void TProjektDokuList::BeforeDeleteAsk() {
     const DokuListKindInfo& k = K();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforeDelete"));
     TZQuery& q = *q_;
     auto* del = FindAs<QWidget>(k.btnDelete);
     if (!del || !del->isEnabled() || del->isHidden()) Refuse();
-    qryBeforeDelete(q);
+    qryBeforeDeleteAsk(q);
+}
+
+void TProjektDokuList::BeforeDelete() {
+    const DokuListKindInfo& k = K();
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforeDelete"));
+    TZQuery& q = *q_;
+    qryDeleteFoto(q);
     // the version rows and their pictures go with the row; the register document stays
     qryDeleteSub(QStringLiteral("projektdoku"), QStringLiteral("ID_ID_Version"), IntValue(q, "ID"), q.Connection());
 }

@@ -106,9 +106,11 @@ private:
     void AfterOpen();
     void AfterClose();
     void NewRecord();
+    void BeforePostAsk();  // before the transaction: the name and its message
     void BeforePost();
     void AfterPost();
     void AfterCancel();
+    void BeforeDeleteAsk();  // before the transaction: the refusal and the question
     void BeforeDelete();
     void CalcFields();
     void FillTopics();

@@ -15,6 +15,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/dialect.h"
 #include "database/handlers.h"
 #include "database/queryfactory.h"
 #include "foundation/uErrMessages.h"
@@ -495,6 +496,7 @@ void TEinzelList::WireEvents() {
     q.AfterCancel = [this](TDataSet&) { AfterPost(); };
     q.AfterDelete = [this](TDataSet&) { AfterPost(); };
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { BeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();
@@ -557,6 +559,7 @@ void TEinzelList::DoOpenPEinzel(qint64 projektId, qint64 bauteilId, qint64 varia
     in.barcodeChecked = barc && barc->isChecked();
     in.searchDown = Down("spFilterPEinzel");
     if (auto* e = FindAs<QLineEdit>("edSchnellsuchePEinzel")) in.search = e->text();
+    in.likeEscape = LikeEscapeClause(q.Connection() ? q.Connection()->TypeIndex() : DB().TypeIndex());
     const SqlText sql = PEinzelOpenSQL(in);
     q.SQL().SetText(sql.text());
     for (const auto& [n, v] : sql.params) q.ParamByName(n)->SetValue(v);
@@ -622,13 +625,19 @@ void TEinzelList::NewRecord() {
         strip->SetFotoID(false, 0, 0, 0, 0, 0, 0);
 }
 
-void TEinzelList::BeforeDelete() {
+void TEinzelList::BeforeDeleteAsk() {
     TraceScope t(QStringLiteral("TfrmMain.qPEinzelBeforeDelete"));
     // 1. the delete button is unavailable: refused without a word
     auto* button = FindAs<QWidget>("spPEDelete");
     if (!button || !button->isEnabled() || button->isHidden()) Refuse();
-    // 2. the question, 3. the unit's history with its pictures (in the delete's transaction)
-    qryBeforeDelete(*q_);
+    // 2. the question, before the delete's transaction
+    qryBeforeDeleteAsk(*q_);
+}
+
+void TEinzelList::BeforeDelete() {
+    TraceScope t(QStringLiteral("TfrmMain.qPEinzelBeforeDelete"));
+    qryDeleteFoto(*q_);
+    // 3. the unit's history with its pictures (in the delete's transaction)
     qryDeleteSub(QStringLiteral("historie"), QStringLiteral("Projekteinzel_ID"), RowInt(q_.get(), "ID"),
                  q_->Connection());
 }

@@ -77,6 +77,7 @@ private:
     void AfterClose();
     void AfterPost();
     void NewRecord();
+    void BeforeDeleteAsk();  // before the transaction: the refusal and the question
     void BeforeDelete();
     void FillProjekte();
     void FillProjektEinzel();

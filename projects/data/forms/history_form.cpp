@@ -677,12 +677,13 @@ void THistoryList::WireEvents() {
     q.AfterEdit = edited;
     q.AfterInsert = edited;
     q.OnNewRecord = [this](TDataSet&) { NewRecord(); };
+    q.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { BeforePost(); };
     q.AfterPost = [this](TDataSet&) { AfterPost(); };
     q.AfterCancel = [this](TDataSet&) { AfterPost(); };
     q.AfterDelete = [this](TDataSet&) { AfterPost(); };
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
-    q.BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(q);
     q.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();
     };
@@ -743,8 +744,7 @@ void THistoryList::DoOpen() {
         q.Close();
     }
     HistOpenInput in = OpenInput();
-    if (list_ == HistoryList::Global)
-        in.likeEscape = LikeEscapeClause(q.Connection() ? q.Connection()->TypeIndex() : DB().TypeIndex());
+    in.likeEscape = LikeEscapeClause(q.Connection() ? q.Connection()->TypeIndex() : DB().TypeIndex());
     const SqlText sql = HistOpenSQL(in);
     q.SQL().SetText(sql.text());
     for (const auto& [n, v] : sql.params) q.ParamByName(n)->SetValue(v);
@@ -847,10 +847,15 @@ void THistoryList::NewRecord() {
     WriteLocked(q.FindField(QStringLiteral("FStatus")), 0);
 }
 
-void THistoryList::BeforePost() {
+void THistoryList::BeforePostAsk() {
     TraceScope t(QLatin1String(Info().eventPrefix) + QStringLiteral("BeforePost"));
     EffortExit();
-    qryBezBeforePost(*q_);
+    qryBezBeforePostAsk(*q_);
+}
+
+void THistoryList::BeforePost() {
+    TraceScope t(QLatin1String(Info().eventPrefix) + QStringLiteral("BeforePost"));
+    qryBeforePost(*q_);
 }
 
 // ---- record change --------------------------------------------------------------------------

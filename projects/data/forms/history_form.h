@@ -106,6 +106,7 @@ private:
     void AfterClose();
     void AfterPost();
     void NewRecord();
+    void BeforePostAsk();  // before the transaction: the name required
     void BeforePost();
     void CrossRefresh();
     HistOpenInput OpenInput() const;

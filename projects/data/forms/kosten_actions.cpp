@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QSignalBlocker>
 
 #include "database/connection.h"
@@ -27,6 +28,7 @@
 #include "ui/datasetscope.h"
 #include "ui/datasource.h"
 #include "ui/forms/components.h"
+#include "ui/forms/fPBar.h"
 #include "ui/forms/grideditors.h"
 
 namespace vorak {
@@ -341,6 +343,18 @@ void TProjektKosten::CopyWithLines() {
         WriteLocked(q.FieldByName(QStringLiteral("Foto_ID")), foto > 0 ? QVariant(qlonglong(foto)) : QVariant());
         q.Post();
         if (TBildList* strip = Strip(k.picture)) strip->SetFotoID(false, foto, 0, 0, 0, 0, 0);
+        // the progress window over the positions: a long copy shows it moves on
+        std::unique_ptr<TfrmPBar> bar(new TfrmPBar(owner_));
+        bar->HideMessage();
+        bar->pBar->setValue(0);
+        {
+            std::unique_ptr<TZReadOnlyQuery> count(CreateROQuery(&conn));
+            count->SQL().SetText(QStringLiteral("SELECT COUNT(ID) AS cnt FROM kostenpos WHERE Kosten_ID = ") + QString::number(source));
+            count->Open();
+            bar->pBar->setMaximum(int(count->FieldByName(QStringLiteral("cnt"))->AsLargeInt()));
+        }
+        bar->show();
+        bar->repaint();
         TraceScope dataStep(QStringLiteral("mnCpPKostMitClick_DataCopy"));
         std::unique_ptr<TZReadOnlyQuery> rows(CreateROQuery(&conn));
         rows->SQL().SetText(QStringLiteral("SELECT * FROM kostenpos WHERE Kosten_ID = ") + QString::number(source));
@@ -353,6 +367,8 @@ void TProjektKosten::CopyWithLines() {
                                         : rows->FieldByName(QStringLiteral("Foto_ID"))->AsLargeInt();
             if (lineFoto > 0) WriteLocked(l.FieldByName(QStringLiteral("Foto_ID")), qlonglong(FotoCopy(conn, lineFoto, true)));
             l.Post();
+            bar->pBar->setValue(bar->pBar->value() + 1);
+            bar->pBar->repaint();
         }
     });
     if (l.Active()) l.Refresh();

@@ -130,9 +130,11 @@ private:
     void BindLineFields(TDataSet& ds);
     void EstimateButtonsAfterPost();
     void EstimateAfterPost();
+    void EstimateBeforePostAsk();  // before the transaction: the name check
     void EstimateBeforePost();
     void EstimateBeforeDelete();
     void LineNewRecord();
+    void LineBeforePostAsk();  // before the transaction: the name check
     void LineBeforePost();
     void LineAfterPost();
     void LineAfterCancel();

@@ -203,6 +203,14 @@ void TProjektKosten::EstimateBeforePost() {
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforePost"));
     TZQuery& q = *q_;
     qryBeforePost(q);
+    WriteLocked(q.FieldByName(QStringLiteral("Projekt_ID")), qlonglong(BaseId()));
+}
+
+void TProjektKosten::EstimateBeforePostAsk() {
+    const KostenKindInfo& k = kostenKindInfo(kind_);
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforePost"));
+    TZQuery& q = *q_;
+    qryNormaliseText(q);
     TField* owner = q.FieldByName(QStringLiteral("Projekt_ID"));
     WriteLocked(owner, qlonglong(BaseId()));
     std::unique_ptr<TZReadOnlyQuery> r(CreateROQuery(q.Connection()));
@@ -392,7 +400,7 @@ void TProjektKosten::LineNewRecord() {
         }
 }
 
-void TProjektKosten::LineBeforePost() {
+void TProjektKosten::LineBeforePostAsk() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.lines) + QStringLiteral("BeforePost"));
     TZQuery& l = *lines_;
@@ -405,6 +413,12 @@ void TProjektKosten::LineBeforePost() {
         Dialogs::instance().message(QStringLiteral("Vorak"), ProjektLangText(27), DialogKind::Warning);
         Refuse();
     }
+}
+
+void TProjektKosten::LineBeforePost() {
+    const KostenKindInfo& k = kostenKindInfo(kind_);
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.lines) + QStringLiteral("BeforePost"));
+    TZQuery& l = *lines_;
     qryBeforePost(l);
     WriteLocked(l.FieldByName(QStringLiteral("Projekt_ID")), qlonglong(BaseId()));
     WriteLocked(l.FieldByName(QStringLiteral("Kosten_ID")), qlonglong(EstimateId()));
@@ -446,8 +460,8 @@ void TProjektKosten::LineBeforeDelete() {
     const KostenKindInfo& k = kostenKindInfo(kind_);
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.lines) + QStringLiteral("BeforeDelete"));
     TZQuery& l = *lines_;
-    // inside the dataset's delete transaction: the question, the pictures, the links
-    qryBeforeDelete(l);
+    // inside the dataset's delete transaction, after the question: the pictures, the links
+    qryDeleteFoto(l);
     std::unique_ptr<TZQuery> w(CreateQuery(l.Connection()));
     ExecQuerySQL(*w, KostenPosDeleteUnlinkSQL(IntValue(l, "ID")));
 }
@@ -574,6 +588,7 @@ void TProjektKosten::WireEstimate() {
         WriteLocked(ds.FindField(QStringLiteral("Status")), 0);
         ds.FieldByName(QStringLiteral("DAngebot"))->SetAsDateTime(QDateTime(Clock::instance().today(), QTime()));
     };
+    q.BeforePostAsk = [this](TDataSet&) { EstimateBeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { EstimateBeforePost(); };
     q.AfterPost = [this](TDataSet&) { EstimateAfterPost(); };
     q.AfterCancel = [this](TDataSet&) { EstimateAfterPost(); };
@@ -625,6 +640,7 @@ void TProjektKosten::WireLines() {
     l.AfterInsert = edited;
     l.AfterEdit = edited;
     l.OnNewRecord = [this](TDataSet&) { LineNewRecord(); };
+    l.BeforePostAsk = [this](TDataSet&) { LineBeforePostAsk(); };
     l.BeforePost = [this](TDataSet&) { LineBeforePost(); };
     l.AfterPost = [this](TDataSet&) { LineAfterPost(); };
     l.AfterDelete = [this](TDataSet&) {
@@ -635,6 +651,7 @@ void TProjektKosten::WireLines() {
     };
     l.AfterCancel = [this](TDataSet&) { LineAfterCancel(); };
     l.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
+    l.BeforeDeleteAsk = [](TDataSet& ds) { qryBeforeDeleteAsk(ds); };
     l.BeforeDelete = [this](TDataSet&) { LineBeforeDelete(); };
     l.BeforeClose = [](TDataSet& ds) {
         if (Editing(ds)) ds.Post();

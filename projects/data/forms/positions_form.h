@@ -140,6 +140,7 @@ public:
     std::function<TBildList*(const QString& name)> PictureStrip;
     // The dataset's record handlers and the detail panel's data change (dsPPosDataChange).
     void DataChange(QObject* sender);
+    void PostRecordAsk();  // before the post's transaction: the version view's refusal
     void PostRecord();    // BeforePost
     void DeleteRecord();  // BeforeDelete: the whole delete, ends in the silent abort
     bool Inserted() const { return inserted_; }

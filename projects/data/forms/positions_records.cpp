@@ -367,6 +367,7 @@ void TProjektPositions::WireRecordEvents() {
         SetEnabled(namesOf(kind_).abortBtn, true);
         SetEnabled(namesOf(kind_).saveBtn, true);
     };
+    q.BeforePostAsk = [this](TDataSet&) { PostRecordAsk(); };
     q.BeforePost = [this](TDataSet&) { PostRecord(); };
     q.AfterPost = [this](TDataSet& ds) {
         ds.SetHandlerWritesRecord(true);
@@ -468,22 +469,26 @@ void TProjektPositions::RecordButtonsAfterClose() {
     shownRow_ = shownVariant_ = shownVerwandt_ = -1;
 }
 
+void TProjektPositions::PostRecordAsk() {
+    TZQuery& q = *q_;
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(positionKindInfo(kind_).query) + QStringLiteral("BeforePost"));
+    qryNormaliseText(q);
+    if (!Editing(q) || !VersionView()) return;
+    if (q.State() == TDataSetState::Edit && !PositionChangeAllowedInVersionView(*q.Connection(), q)) {
+        Dialogs::instance().message(QStringLiteral("Vorak"),
+                                    QStringLiteral("In der Versionsansicht können nur Status und Preise geändert werden."),
+                                    DialogKind::Information);
+        Refuse();
+    }
+}
+
 void TProjektPositions::PostRecord() {
     TZQuery& q = *q_;
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(positionKindInfo(kind_).query) + QStringLiteral("BeforePost"));
     qryBeforePost(q);
     if (!Editing(q)) return;
-    TZConnection& conn = *q.Connection();
-    if (VersionView()) {
-        if (q.State() == TDataSetState::Edit && !PositionChangeAllowedInVersionView(conn, q)) {
-            Dialogs::instance().message(QStringLiteral("Vorak"),
-                                        QStringLiteral("In der Versionsansicht können nur Status und Preise geändert werden."),
-                                        DialogKind::Information);
-            Refuse();
-        }
-    } else {
-        CopyPositionVersion(conn, q, FotoCopy);
-    }
+    // the version view's refusal came before the transaction
+    if (!VersionView()) CopyPositionVersion(*q.Connection(), q, FotoCopy);
     if (CalcTotal)
         CalcTotal(q.FindField(QStringLiteral("EPreis")), q.FindField(QStringLiteral("Menge")),
                   q.FindField(QStringLiteral("Rabatt")), q.FindField(QStringLiteral("GPreis")));

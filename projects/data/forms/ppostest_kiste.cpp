@@ -371,6 +371,7 @@ void TPPosTestKiste::SetKUpDown() {
     s.variantId = Id(w_.qPBauteil, "VID");
     s.boxId = Id(qKiste, "ID");
     s.boxStatus = int(Id(qKiste, "Status"));
+    s.writable = w_.Writable();
     const ProjectBoxButtons b = ProjectBoxEnabling(s);
     spKInBox->setEnabled(b.inBox);
     spKOutBox->setEnabled(b.outBox);
@@ -448,6 +449,7 @@ void TPPosTestKiste::spKOutBoxClick() {
 
 void TPPosTestKiste::spKKorrClick() {
     TraceScope t(QStringLiteral("TfrmPPosTest.spKKorrClick"));
+    SetKUpDown();
     if (edKKorr->text().isEmpty() || !qLKiste->Active() || qLKiste->IsEmpty() || !spKKorr->isEnabled()) return;
     const double qty = ParseTransferAmount(edKKorr->text());
     const qint64 row = Id(qLKiste, "ID");

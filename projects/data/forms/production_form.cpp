@@ -10,6 +10,7 @@
 #include "database/dataset.h"
 #include "database/dbtypes.h"
 #include "database/dialect.h"
+#include "database/handlers.h"
 #include "foundation/clock.h"
 #include "foundation/dialogs.h"
 #include "foundation/uErrMessages.h"
@@ -130,6 +131,8 @@ bool TProductionCommands::Prepare(Form& f) {
 }
 
 void TProductionCommands::BucheClick(QObject* sender) {
+    // reached by a key or a command code as well as by the menu: read-only mode writes nothing
+    if (MainState().ReadOnlyMode) return;
     Form f;
     if (!Prepare(f)) return;
     TraceScope trace(QStringLiteral("TfrmMain.mnProjMengeBucheClick"));
@@ -143,6 +146,11 @@ void TProductionCommands::BucheClick(QObject* sender) {
     TDataSet& rec = *f.record;
     const int open = int(IdOf(&rec, "MengeOffen"));
     int units = open;
+    if (open < 1) {
+        // nothing was typed: there is nothing open to book
+        dlg.message(Lang(f.captionText()), NoOpenUnitsText(), DialogKind::Warning);
+        return;
+    }
     if (sender && sender == Find("mnProjMengeBucheX")) {
         const std::optional<QString> answer = dlg.input(Lang(f.captionText()), Lang(115), QString::number(open));
         if (!answer) return;

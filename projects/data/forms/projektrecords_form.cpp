@@ -258,10 +258,12 @@ void TProjektRecords::CreateComponents() {
     q.AfterEdit = [this](TDataSet&) { AfterEdit(); };
     q.AfterInsert = q.AfterEdit;
     q.OnNewRecord = [this](TDataSet&) { NewRecord(); };
+    q.BeforePostAsk = [this](TDataSet&) { BeforePostAsk(); };
     q.BeforePost = [this](TDataSet&) { BeforePost(); };
     q.AfterPost = [this](TDataSet&) { AfterPost(); };
     q.AfterCancel = q.AfterPost;
     q.BeforeCancel = [this](TDataSet&) { BeforeCancel(); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { BeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.AfterDelete = [this](TDataSet&) { AfterDelete(); };
     ds_->OnDataChange = [this](TDataSource& source, TField*) { RunLogged([&] { DataChange(&source); }); };
@@ -544,11 +546,11 @@ void TProjektRecords::NewRecord() {
         if (auto* name = FindAs<QWidget>(k.nameEdit)) tmrSetFocus(name);
 }
 
-void TProjektRecords::BeforePost() {
+void TProjektRecords::BeforePostAsk() {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("BeforePost"));
     TZQuery& q = *q_;
-    qryBeforePost(q);
+    qryNormaliseText(q);
     const QString name = q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
     if (name.isEmpty()) {
         if (auto* pg = FindAs<TPageControl>("pgMain"))
@@ -581,6 +583,14 @@ void TProjektRecords::BeforePost() {
         if (q.Locate(QStringLiteral("ID"), qlonglong(found))) q.RequestCentreRow();
         RefuseSilently();
     }
+}
+
+void TProjektRecords::BeforePost() {
+    const RecordKindInfo& k = Info();
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("BeforePost"));
+    TZQuery& q = *q_;
+    qryBeforePost(q);
+    const QString name = q.FieldByName(QStringLiteral("Bezeichnung"))->AsString();
     if (q.State() == TDataSetState::Edit)
         if (QStandardItem* node = NodeOf(ProjektBaseId(&q)); node && node->text() != name) {
             node->setText(name);
@@ -617,7 +627,7 @@ void TProjektRecords::BeforeCancel() {
     if (!suspendCancelQuestion_) qryBeforeCancel(*q_);
 }
 
-void TProjektRecords::BeforeDelete() {
+void TProjektRecords::BeforeDeleteAsk() {
     const RecordKindInfo& k = Info();
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("BeforeDelete"));
     TZQuery& q = *q_;
@@ -642,9 +652,16 @@ void TProjektRecords::BeforeDelete() {
         State().SelectID = RowBase(q, row + 1);
     else if (row > 0 && RowBase(q, row - 1) != base)
         State().SelectID = RowBase(q, row - 1);
-    qryBeforeDelete(q);
+    qryBeforeDeleteAsk(q);
+}
+
+void TProjektRecords::BeforeDelete() {
+    const RecordKindInfo& k = Info();
+    TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.handlerPrefix) + QStringLiteral("BeforeDelete"));
+    TZQuery& q = *q_;
+    qryDeleteFoto(q);
     // the dependants go in the delete's transaction: a failure keeps everything
-    DeleteProjektDependants(kind_, conn, base);
+    DeleteProjektDependants(kind_, *q.Connection(), BaseId());
     if (k.restoreReadOnlyAfterDelete) q.SetReadOnly(ReadOnlyMode());
 }
 

@@ -91,9 +91,11 @@ public:
     void AfterClose();
     void AfterEdit();
     void NewRecord();
+    void BeforePostAsk();  // before the post's transaction: the name and the duplicate question
     void BeforePost();
     void AfterPost();
     void BeforeCancel();
+    void BeforeDeleteAsk();  // before the delete's transaction: the refusals and the question
     void BeforeDelete();
     void AfterDelete();
     void VersionTypEdit(QObject* sender);

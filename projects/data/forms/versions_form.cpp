@@ -439,6 +439,7 @@ void TProjektVersions::WireEvents() {
     };
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
     q.AfterCancel = [this](TDataSet&) { AfterCancel(); };
+    q.BeforeDeleteAsk = [this](TDataSet&) { BeforeDeleteAsk(); };
     q.BeforeDelete = [this](TDataSet&) { BeforeDelete(); };
     q.AfterDelete = [this](TDataSet&) { ButtonsAfterPost(); };
     q.BeforeClose = [](TDataSet& ds) {
@@ -616,15 +617,17 @@ void TProjektVersions::AfterCancel() {
     }
 }
 
-void TProjektVersions::BeforeDelete() {
+void TProjektVersions::BeforeDeleteAsk() {
     const VersionKindInfo& k = versionKindInfo(kind_);
     TraceScope t(QStringLiteral("TfrmMain.") + QLatin1String(k.qPrefix) + QStringLiteral("BeforeDelete"));
     auto* record = FindAs<QWidget>(k.recordDelete);
     auto* own = FindAs<QWidget>(k.btnDelete);
     if (!VersionDeleteAllowed(record && record->isEnabled(), own && !own->isHidden())) Refuse();
     shared_.Versions.drop(IntValue(*q_, "ID"));
-    qryBeforeDelete(*q_);
+    qryBeforeDeleteAsk(*q_);
 }
+
+void TProjektVersions::BeforeDelete() { qryDeleteFoto(*q_); }
 
 // ---- display --------------------------------------------------------------------------------
 

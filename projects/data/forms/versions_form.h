@@ -104,6 +104,7 @@ private:
     void SetEnabled(const char* name, bool on);
     void ButtonsAfterPost();
     void AfterCancel();
+    void BeforeDeleteAsk();  // before the transaction: the refusal and the question
     void BeforeDelete();
     void CalcFields();
     void FillCase(qint64 part, qint64 variant);

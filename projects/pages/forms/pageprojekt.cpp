@@ -16,6 +16,7 @@
 #include "projects/pages/forms/servicecodes_form.h"
 #include "projects/data/forms/dokulist_form.h"
 #include "projects/data/forms/fPPosTest.h"
+#include "projects/data/forms/ppostest_kiste.h"
 #include "projects/data/forms/kosten_form.h"
 #include "projects/data/forms/positions_form.h"
 #include "projects/data/forms/projektbestell_form.h"
@@ -106,6 +107,16 @@ void TPageProjekt::CreateMengeMenu() {
     RegisterHandler(Owner(), QStringLiteral("mnProjMengeTestClick"), [this](QObject* s) { Guarded([this, s] { mnProjMengeTestClick(s); }); });
     // the stock-check window stays open until the main window goes
     AddKeptWindowsStep(Owner(), [] { FreePPosTest(); });
+    // a switch of the read-only mode reaches the open stock-check window: its order buttons,
+    // box moves and correction follow at once
+    RegisterHandler(Owner(), QStringLiteral("PPosTestModeChange"), [](QObject*) {
+        Guarded([] {
+            TfrmPPosTest* w = frmPPosTest();
+            if (!w) return;
+            w->dsDataChange();
+            if (TPPosTestKiste* k = PPosTestKiste(w)) k->SetKUpDown();
+        });
+    });
 }
 
 TfrmPPosTest* TPageProjekt::mnProjMengeTestClick(QObject*) {

@@ -175,12 +175,13 @@ void TPageProjekt::OwnBoxClick() {
     if (stock && stock->Active() && stock->Locate(QStringLiteral("Kiste_ID"), qlonglong(in.ownBox))) stock->RequestCentreRow();
 }
 
-// popPMengePopup: a pending input of the page reaches its field first; the booking needs
+// popPMengePopup: a pending input of the page reaches its field first; both bookings need
 // write access, the project box item follows the status menu's rule.
 void TPageProjekt::MengeMenuPopup() {
     TraceScope t(QStringLiteral("TfrmMain.popPMengePopup"));
     if (auto* sheet = FindAs<QWidget>(QStringLiteral("tabProjekt"))) sheet->setFocus();
-    if (auto* booking = FindAs<QAction>(QStringLiteral("mnProjMengeBuche"))) booking->setEnabled(!ReadOnlyModeOn());
+    for (const char* name : {"mnProjMengeBuche", "mnProjMengeBucheX"})
+        if (auto* booking = FindAs<QAction>(QLatin1String(name))) booking->setEnabled(!ReadOnlyModeOn());
     const OwnBoxInput in = OwnBoxShown();
     const OwnBoxItem item = DecideOwnBoxItem(in.recordSheet, in.ownBox, in.inBoxList);
     if (auto* own = FindAs<QAction>(QStringLiteral("mnPProjKiste"))) {

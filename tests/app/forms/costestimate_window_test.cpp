@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "ui/auswahl.h"
 #include "ui/components.h"
 #include "ui/forms/components.h"
+#include "ui/forms/fPBar.h"
 
 using namespace vorak;
 using test::ProjektFixture;
@@ -142,7 +144,21 @@ TEST_F(CostEstimateWindow, CopyWithAllLinesAndItsRollback) {
     QTest::mouseRelease(copy, Qt::RightButton);
     settle();
     if (QMenu* m = menu("popPKCopy")) m->hide();
+    // the progress window over the lines as each is written, and one transaction for all
+    QStringList progress;
+    int transactions = 0;
+    const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind kind) {
+        if (kind == StatementKind::Transaction && sql.startsWith(QLatin1String("BEGIN"))) ++transactions;
+        if (!sql.contains(QLatin1String("INSERT INTO kostenpos"), Qt::CaseInsensitive)) return;
+        TfrmPBar* bar = OpenProgressWindow();
+        progress << (bar && bar->isVisible() ? QStringLiteral("%1/%2").arg(bar->pBar->value()).arg(bar->pBar->maximum())
+                                             : QStringLiteral("none"));
+    });
     trigger("mnCpPKostMit");
+    DB().RemoveStatementListener(listener);
+    EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3"}));
+    EXPECT_EQ(OpenProgressWindow(), nullptr) << "the progress window goes with the copy";
+    EXPECT_EQ(transactions, 1);
     const QString copied = QStringLiteral("SELECT ID FROM kosten WHERE Bezeichnung='KV Netzteil (copy)'");
     ASSERT_EQ(column(copied).size(), 1);
     const qint64 id = number(copied);

@@ -134,7 +134,7 @@ TEST_F(MainHandlersTest, GenericButtonsDeleteTypeTree) {
     exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Passiv')");
     exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (2, 1, 'Widerstand')");
     TZQuery* typ = page("qTyp", "SELECT * FROM tree_typ ORDER BY ID");
-    typ->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(*typ);
     auto* tv = comp<QTreeWidget>("tvTyp");
     auto* btyp = comp<QTreeWidget>("tvBTyp");
     QTreeWidgetItem* root = typNode(tv, nullptr, "Passiv", 1);
@@ -199,7 +199,7 @@ TEST_F(MainHandlersTest, GenericButtonsFailingDeleteKeepsPictures) {
     exec("INSERT INTO foto (ID, ID_ID, BildTyp) VALUES (8, 7, 'jpg')");
     exec("CREATE TRIGGER keep BEFORE DELETE ON bauteil BEGIN SELECT RAISE(ABORT, 'in use'); END");
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
-    part->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(*part);
     EXPECT_ANY_THROW(rb->spDeleteClick(part));
     EXPECT_EQ(count("SELECT COUNT(*) FROM bauteil"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM foto"), 2);
@@ -271,7 +271,7 @@ TEST_F(MainHandlersTest, GenericButtonsCopyEdgeCases) {
 TEST_F(MainHandlersTest, GenericButtonsTypeCopyAndAbort) {
     exec("INSERT INTO tree_typ (ID, ID_ID, Bezeichnung) VALUES (1, NULL, 'Passiv')");
     TZQuery* typ = page("qTyp", "SELECT * FROM tree_typ ORDER BY ID");
-    typ->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(*typ);
     auto* tv = comp<QTreeWidget>("tvTyp");
     QTreeWidgetItem* root = typNode(tv, nullptr, "Passiv", 1);
     tv->setCurrentItem(root);
@@ -366,7 +366,8 @@ TEST_F(MainHandlersTest, GenericButtonsNameRequiredMessages) {
     for (const Case& c : cases) {
         dialogs.messages.clear();
         TZQuery* q = page(QLatin1String(c.dataset), QStringLiteral("SELECT * FROM ") + QLatin1String(c.table));
-        q->BeforePost = [](TDataSet& ds) { qryBezBeforePost(ds); };
+        q->BeforePostAsk = qryBezBeforePostAsk;
+        q->BeforePost = qryBeforePost;
         q->Append();
         EXPECT_THROW(q->Post(), SilentAbort);
         QString expected = QString::fromUtf8(c.message);
@@ -402,7 +403,7 @@ TEST_F(MainHandlersTest, GenericButtonsBoundByName) {
     // a button click reaches the handler; its refusal does not escape the event loop
     exec("INSERT INTO bauteil (ID, Bezeichnung, tree_typ_ID) VALUES (1, 'R1', 1)");
     TZQuery* part = page("qBauteil", "SELECT * FROM bauteil");
-    part->BeforeDelete = [](TDataSet& ds) { qryBeforeDelete(ds); };
+    UseGenericDelete(*part);
     f->pgMain->setActivePage(FindComponentAs<TTabSheet>(f.get(), QStringLiteral("tabBauteil")));
     dialogs.answer = false;
     click("spBDelete");

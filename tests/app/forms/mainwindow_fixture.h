@@ -45,10 +45,13 @@ namespace vorak::test {
 class WindowDialogs : public Dialogs {
 public:
     void message(const QString& caption, const QString& text, DialogKind) override {
+        note(text);
         messages << text;
         captions << caption;
     }
     bool yesNo(const QString& caption, const QString& text) override {
+        note(text);
+        if (whileAsking) whileAsking(text);  // the box is open: what else happens meanwhile
         questions << text;
         questionCaptions << caption;
         if (yesAnswers.empty()) return defaultYes;
@@ -57,6 +60,7 @@ public:
         return a;
     }
     std::optional<QString> input(const QString&, const QString& prompt, const QString& value, bool) override {
+        note(prompt);
         prompts << prompt;
         inputValues << value;
         if (inputs.empty()) return std::nullopt;
@@ -67,6 +71,7 @@ public:
     // file-save pickers: the proposed file unless the test queued other answers
     std::optional<QString> chooseSaveFile(const QString& caption, const QString& startFile, const QString&,
                                           const QString&) override {
+        note(caption);
         saveCaptions << caption;
         if (saveAnswers.empty()) return startFile;
         std::optional<QString> a = saveAnswers.front();
@@ -75,6 +80,7 @@ public:
     }
     // file-open pickers: the queued answers (none: cancelled)
     std::optional<QString> chooseOpenFile(const QString& caption, const QString& start, const QString&) override {
+        note(caption);
         openCaptions << caption;
         openStarts << start;
         if (openAnswers.empty()) return std::nullopt;
@@ -84,6 +90,7 @@ public:
     }
     // button questions: the queued answers, then the last button (the one that changes nothing)
     DialogButton choose(const QString& caption, const QString& text, DialogKind, const QList<DialogButton>& buttons) override {
+        note(text);
         choices << caption + QLatin1Char('|') + text;
         if (choiceAnswers.empty()) return buttons.isEmpty() ? DialogButton::Cancel : buttons.last();
         const DialogButton a = choiceAnswers.front();
@@ -103,13 +110,22 @@ public:
         return a;
     }
     bool okClose(const QString& caption, const QString& text) override {
+        note(text);
         closeQuestions << caption + QLatin1Char('|') + text;
         return answerClose;
     }
     std::optional<QString> chooseDirectory(const QString&, const QString& start) override {
+        note(start);
         directoryStarts << start;
         return directory;
     }
+    // No box waits while the program's write transaction is open: every one shown meanwhile
+    // is kept here, and each test ends with none.
+    void note(const QString& text) {
+        if (DB().Connected() && DB().InTransaction()) shownInTransaction << text;
+    }
+    QStringList shownInTransaction;
+    std::function<void(const QString&)> whileAsking;  // runs before a yes/no question is answered
     QStringList messages, captions, questions, questionCaptions, prompts, closeQuestions, directoryStarts, saveCaptions;
     QStringList inputValues;  // the value each one-line input proposed
     std::deque<bool> yesAnswers;
@@ -210,6 +226,8 @@ protected:
         Dialogs::setInstance(&dialogs_);
     }
     void TearDown() override {
+        EXPECT_TRUE(dialogs_.shownInTransaction.isEmpty())
+            << "shown inside an open write transaction: " << dialogs_.shownInTransaction.join(QStringLiteral(" | ")).toStdString();
         stop();
         Dialogs::setInstance(nullptr);
         home_.reset();

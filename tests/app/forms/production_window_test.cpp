@@ -115,15 +115,20 @@ TEST_F(ProdBookingWindow, RefusedUnitsAndAnswersBookNothing) {
         EXPECT_EQ(dialogs_.messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.name;
         expectUntouched(QString::fromLatin1(c.name));
     }
-    // with no open units even the whole run is refused
+    // with no open units both runs are refused, saying so: nothing was typed wrong
     exec("UPDATE projekt SET MengeOffen=0 WHERE ID=851");
     dataset("qProjekt")->Refresh();
-    dialogs_.messages.clear();
     dialogs_.defaultYes = true;
-    run("mnProjMengeBuche");
-    EXPECT_EQ(dialogs_.messages, QStringList{"Eingabefehler: Menge kann nicht gebucht werden."});
-    EXPECT_TRUE(history().isEmpty());
-    EXPECT_TRUE(journal().isEmpty());
+    for (const char* item : {"mnProjMengeBuche", "mnProjMengeBucheX"}) {
+        dialogs_.messages.clear();
+        dialogs_.prompts.clear();
+        dialogs_.inputs = {QStringLiteral("1")};
+        run(item);
+        EXPECT_EQ(dialogs_.messages, QStringList{"Keine offenen Einheiten: es ist nichts zu buchen."}) << item;
+        EXPECT_TRUE(dialogs_.prompts.isEmpty()) << item;
+        EXPECT_TRUE(history().isEmpty()) << item;
+        EXPECT_TRUE(journal().isEmpty()) << item;
+    }
 }
 
 TEST_F(ProdBookingWindow, ShortStockAbortIgnoreOrForce) {

@@ -3,6 +3,8 @@
 // shown; moves into and out of the project's box and the correction, rows read back.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <functional>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "database/dataset.h"
 #include "projectcheck_fixture.h"
 #include "projects/data/forms/ppostest_kiste.h"
+#include "ui/components.h"
 #include "ui/forms/components.h"
 
 using namespace vorak;
@@ -189,4 +192,79 @@ TEST_F(ProjBoxWindow, ListsShowTheirColumnsAndTheLabelButtonPrintsTheVariant) {
     EXPECT_EQ(printed, k->qBBarc);
     ASSERT_TRUE(k->qBBarc->Active());
     EXPECT_EQ(k->qBBarc->FieldByName(QStringLiteral("ID"))->AsInteger(), int(F::V));
+}
+
+// Read-only mode: every action of the project page and of the stock-check window that writes
+// stock is off as soon as the mode is switched, and its routine, reached all the same (a key,
+// a command code), changes no row.
+TEST_F(ProjBoxWindow, ReadOnlyModeBooksAndMovesNothing) {
+    TPPosTestKiste* k = openBoxes();
+    ASSERT_TRUE(k);
+    // the assembler's box (to be checked, so it may be corrected) holds V; a stock row of V
+    // with stock is chosen: in read-write mode every move and the correction are open
+    exec("INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, Status, Menge, MengeV) "
+         "VALUES (950, 812, 822, 906, 0, 5, 0)");
+    k->OpenK();
+    ASSERT_TRUE(k->qKiste->Locate(QStringLiteral("ID"), qlonglong(F::BestBox)));
+    settle();
+    ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 950));
+    ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
+    settle();
+    for (QWidget* b : std::initializer_list<QWidget*>{k->spKInBox, k->spKOutBox, k->spKKorr})
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    k->edKMenge->setText(QStringLiteral("2"));
+    k->edKKorr->setText(QStringLiteral("1"));
+    auto rows = [this] {
+        return table(QStringLiteral("SELECT ID, Menge, MengeV FROM bauteilkiste ORDER BY ID")) +
+               table(QStringLiteral("SELECT COUNT(*) FROM bauteilbewegung")) +
+               table(QStringLiteral("SELECT MengeOffen, MengeFertig FROM projekt WHERE ID=851")) +
+               table(QStringLiteral("SELECT COUNT(*) FROM historie"));
+    };
+    const QStringList before = rows();
+
+    frm_->ToggleReadOnly();
+    ASSERT_TRUE(frm_->ReadOnlyMode());
+    settle();
+    // the booking menu as it opens
+    auto* menu = control<QMenu>("popPMenge");
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    struct Case {
+        const char* name;
+        QObject* control;
+        std::function<void()> reach;  // the routine reached past the disabled control
+    };
+    auto trigger = [this](const char* item) {
+        return [this, item] { QMetaObject::invokeMethod(control<QAction>(item), "triggered", Q_ARG(bool, false)); };
+    };
+    auto pressed = [](QAbstractButton* b) { return [b] { QMetaObject::invokeMethod(b, "clicked", Q_ARG(bool, false)); }; };
+    const Case cases[] = {
+        {"partial booking", control<QAction>("mnProjMengeBucheX"), trigger("mnProjMengeBucheX")},
+        {"production booking", control<QAction>("mnProjMengeBuche"), trigger("mnProjMengeBuche")},
+        {"booking routine by name", control<QAction>("mnProjMengeBuche"),
+         [this] { CallHandler(frm_, QStringLiteral("mnProjMengeBucheClick"), control<QAction>("mnProjMengeBuche")); }},
+        {"box move in", k->spKInBox, pressed(k->spKInBox)},
+        {"box move out", k->spKOutBox, pressed(k->spKOutBox)},
+        {"correction", k->spKKorr, pressed(k->spKKorr)},
+    };
+    dialogs_.inputs = {QStringLiteral("1"), QStringLiteral("1")};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.name;
+        if (auto* a = qobject_cast<QAction*>(c.control)) {
+            EXPECT_FALSE(a->isEnabled()) << c.name;
+        } else if (auto* w = qobject_cast<QWidget*>(c.control)) {
+            EXPECT_FALSE(w->isEnabled()) << c.name;
+        }
+        c.reach();
+        settle();
+        EXPECT_EQ(rows(), before) << c.name;
+    }
+    EXPECT_TRUE(dialogs_.prompts.isEmpty()) << "no booking asked for its units";
+    EXPECT_TRUE(dialogs_.questions.isEmpty()) << dialogs_.questions.join(QLatin1Char('|')).toStdString();
+
+    // back in read-write mode the window's actions are open again
+    frm_->ToggleReadOnly();
+    settle();
+    EXPECT_TRUE(k->spKInBox->isEnabled());
+    EXPECT_TRUE(k->spKKorr->isEnabled());
 }

@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -390,6 +393,83 @@ TEST_F(ProjectsWindow, DeleteRules) {
     locate(QStringLiteral("Netzteil Kühlkörper"));
     EXPECT_FALSE(control<QAbstractButton>("spPDelete")->isEnabled());
     frm_->ToggleReadOnly();
+}
+
+// While the delete question is open the program holds no write transaction: another program
+// on the same SQLite file writes meanwhile without "database is locked", and "Ja" then
+// deletes as before.
+TEST_F(ProjectsWindow, DeleteQuestionLeavesTheFileFreeForOtherWriters) {
+    openProjects();
+    const QString file = DB().Database();
+    QString written = QStringLiteral("not asked");
+    dialogs_.whileAsking = [&](const QString&) {
+        const QString name = QStringLiteral("second_program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(file);
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));  // a lock is an error at once
+            if (!other.open()) {
+                written = other.lastError().text();
+            } else {
+                QSqlQuery q(other);
+                written = q.exec(QStringLiteral("INSERT INTO param (ParNr, ParName, ValText) VALUES (990, 'Probe', 'x')"))
+                              ? QStringLiteral("written")
+                              : q.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    locate(QStringLiteral("Waise"));
+    click("spPDelete");
+    EXPECT_EQ(dialogs_.questions, QStringList{"Wollen Sie wirklich den Datensatz löschen?"});
+    EXPECT_EQ(written, QStringLiteral("written"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM param WHERE ParNr=990")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE Bezeichnung='Waise'")), 0);
+    EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join('|').toStdString();
+}
+
+// The same on PostgreSQL: no session of the program sits idle in a transaction while the
+// question waits.
+TEST_F(ProjectsWindow, DeleteQuestionKeepsNoServerTransactionOpen) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    start();
+    // the server keeps its keys: the parts' type first, a project of its own to delete
+    exec(QStringLiteral("INSERT INTO tree_typ (ID, Bezeichnung) VALUES (1, 'Typ')"));
+    ProjektFixture::seed([this](const QString& sql) {
+        if (!sql.contains(QLatin1String("'Waise'"))) exec(sql);
+    });
+    exec(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (140, 0, 'Einzelstück', 0)"));
+    frm_->show();
+    showTab("pgMain", "tabProjekt");
+    settle();
+    int waiting = -1;
+    dialogs_.whileAsking = [&](const QString&) {
+        const QString name = QStringLiteral("activity_probe");
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            probe.setHostName(server.host);
+            probe.setPort(server.port);
+            probe.setUserName(server.user);
+            probe.setPassword(server.password);
+            probe.setDatabaseName(DB().Database());
+            if (probe.open()) {
+                QSqlQuery q(probe);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND state LIKE 'idle in transaction%'")) &&
+                    q.next())
+                    waiting = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    CallHandler(frm_, QStringLiteral("qProjektDoOpen"), nullptr);
+    settle();
+    locate(QStringLiteral("Einzelstück"));
+    click("spPDelete");
+    EXPECT_EQ(dialogs_.questions, QStringList{"Wollen Sie wirklich den Datensatz löschen?"});
+    EXPECT_EQ(waiting, 0) << "sessions idle in a transaction while the question was open";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM projekt WHERE ID=140")), 0);
 }
 
 TEST_F(ProjectsWindow, DraggingANodeReparentsIt) {

@@ -43,9 +43,84 @@ protected:
         });
     }
     int openings_ = 0;
+
+    // "%" and "_" typed into a quick search match themselves in the project list, the
+    // project's history and the single devices, whatever the engine.
+    void literalSearches() {
+        openProjects();
+        const char* const names[] = {"50% Rabatt", "500 Stück", "R_1 Platine", "R21 Platine", "a%b Test", "axb Test"};
+        for (int i = 0; i < 6; ++i) {
+            const QString name = QString::fromUtf8(names[i]);
+            exec(QStringLiteral("INSERT INTO projekt (ID, Typ, Bezeichnung, Status) VALUES (%1, 0, '%2', 0)").arg(130 + i).arg(name));
+            exec(QStringLiteral("INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum) VALUES (%1, 101, '%2', '2026-01-0%3')")
+                     .arg(830 + i)
+                     .arg(name)
+                     .arg(i + 1));
+            exec(QStringLiteral("INSERT INTO projekteinzel (ID, Bezeichnung, SNr) VALUES (%1, '%2', '%3')").arg(730 + i).arg(name).arg(i));
+        }
+        struct List {
+            const char* mainTab;
+            const char* book;  // the sub-page control and its sheet, or nullptr
+            const char* sheet;
+            const char* edit;
+            const char* button;
+            const char* opener;
+            const char* dataset;
+        } lists[] = {
+            {"tabPProjekt", nullptr, nullptr, "edSchnellsucheProj", "spFilterProjekt", "qProjektDoOpen", "qProjekt"},
+            {"tabPProjekt", "pgProjekt", "tabPHistorie", "edSchnellsuchePHist", "spFilterPHist", "DoOpenHist1", "qHist1"},
+            {"tabPEinzelgeraet", "pgProjektEinzel", "tabPEUebers", "edSchnellsuchePEinzel", "spFilterPEinzel", "DoOpenPEinzel",
+             "qPEinzel"},
+        };
+        const std::pair<const char*, const char*> searches[] = {{"50%", "50% Rabatt"}, {"R_1", "R_1 Platine"}, {"a%b", "a%b Test"}};
+        for (const List& l : lists) {
+            showTab("pgProjMain", l.mainTab);
+            // the history of "Netzteil"
+            if (QLatin1String(l.dataset) == QLatin1String("qHist1")) locate(ProjektFixture::Netzteil);
+            if (l.book) showTab(l.book, l.sheet);
+            settle();
+            for (const char* b : {"spPEFilterProjekt", "spPEFilterBauteil"})
+                if (auto* off = control<QAbstractButton>(b); off && QLatin1String(l.dataset) == QLatin1String("qPEinzel"))
+                    off->setChecked(false);
+            for (const auto& [text, found] : searches) {
+                auto* button = control<QAbstractButton>(l.button);
+                ASSERT_NE(button, nullptr) << l.button;
+                button->setChecked(true);
+                type(l.edit, QString::fromUtf8(text));
+                settle();
+                button->setChecked(true);
+                ASSERT_TRUE(CallHandler(frm_, QLatin1String(l.opener), nullptr)) << l.opener;
+                settle();
+                TDataSet* d = dataset(l.dataset);
+                ASSERT_TRUE(d && d->Active()) << l.dataset;
+                QStringList shown;
+                for (int r = 0; r < d->RecordCount(); ++r) shown << d->RowValue(r, d->FieldByName(QStringLiteral("Bezeichnung"))).toString();
+                EXPECT_EQ(shown, QStringList{QString::fromUtf8(found)}) << l.dataset << " " << text;
+            }
+            // the list unfiltered again for the next one
+            control<QAbstractButton>(l.button)->setChecked(false);
+            control<QLineEdit>(l.edit)->clear();
+            ASSERT_TRUE(CallHandler(frm_, QLatin1String(l.opener), nullptr)) << l.opener;
+            settle();
+        }
+    }
 };
 
 }  // namespace
+
+TEST_F(QuickSearchWindow, PercentAndUnderscoreAreLiteralOnSQLite) { literalSearches(); }
+
+TEST_F(QuickSearchWindow, PercentAndUnderscoreAreLiteralOnPostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    useServer(server);
+    literalSearches();
+}
+
+TEST_F(QuickSearchWindow, PercentAndUnderscoreAreLiteralOnMariaDB) {
+    VORAK_REQUIRE_SERVER(server, "mariadb");
+    useServer(server);
+    literalSearches();
+}
 
 TEST_F(QuickSearchWindow, LocateModeMovesToTheFirstNameWithTheText) {
     openDevices();

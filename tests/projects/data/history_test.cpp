@@ -73,7 +73,8 @@ TEST(HistoryLists, OpenStatementPerFilter) {
                          "SELECT * FROM historie WHERE Projekt_ID=7| AND (Projekteinzel_ID IS NULL)| AND (FStatus=1)|ORDER BY Datum DESC",
                          ""});
     }
-    for (const auto& [text, pattern] : {std::pair{"ab", "ab%"}, std::pair{"*ab", "%ab%"}, std::pair{"50%", "50%%%"}}) {
+    for (const auto& [text, pattern] :
+         {std::pair{"ab", "ab%"}, std::pair{"*ab", "%ab%"}, std::pair{"50%", "50\\%%"}, std::pair{"R_1", "R\\_1%"}}) {
         HistOpenInput i = in(HistoryList::Project, 5);
         i.searchDown = true;
         i.search = QString::fromUtf8(text);
@@ -229,6 +230,17 @@ TEST(SingleDevices, OpenStatementPerFilter) {
                          "  OR ArtikelNr LIKE :Like1 |  OR Barcode LIKE :Like1 |  OR SNr LIKE :Like1 |"
                          "  OR GNr LIKE :Like1 |  OR FVersion LIKE :Like1 )| ORDER BY SNr, GNr, Bezeichnung",
                          {{"Barcode", "B1"}, {"Like1", "%x%"}}});
+        // "%" and "_" typed are literal: the escape clause after every LIKE
+        i.barcodeChecked = false;
+        i.search = "5_%";
+        i.likeEscape = " ESCAPE '\\'";
+        cases.push_back({"literal search", i,
+                         "SELECT * FROM projekteinzel| WHERE (Bezeichnung LIKE :Like1 ESCAPE '\\' |"
+                         "  OR Bemerkung LIKE :Like1 ESCAPE '\\' |  OR Service LIKE :Like1 ESCAPE '\\' |"
+                         "  OR Variante LIKE :Like1 ESCAPE '\\' |  OR ArtikelNr LIKE :Like1 ESCAPE '\\' |"
+                         "  OR Barcode LIKE :Like1 ESCAPE '\\' |  OR SNr LIKE :Like1 ESCAPE '\\' |"
+                         "  OR GNr LIKE :Like1 ESCAPE '\\' |  OR FVersion LIKE :Like1 ESCAPE '\\' )| ORDER BY SNr, GNr, Bezeichnung",
+                         {{"Like1", "5\\_\\%%"}}});
     }
     for (const Case& c : cases) {
         const SqlText sql = PEinzelOpenSQL(c.in);

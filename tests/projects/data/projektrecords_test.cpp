@@ -116,7 +116,8 @@ TEST(ProjektRecord, KindTablesDifferWhereTheDeviceFormDoes) {
 
 TEST(ProjektList, QuickSearchPatterns) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
-        {"Ab", QStringLiteral("Ab%")}, {"*ab", QStringLiteral("%ab%")}, {"50%", QStringLiteral("50%%%")},
+        {"Ab", QStringLiteral("Ab%")}, {"*ab", QStringLiteral("%ab%")}, {"50%", QStringLiteral("50\\%%")},
+        {"R_1", QStringLiteral("R\\_1%")},
         {"", std::nullopt},            {"**", std::nullopt},           {"a*", QStringLiteral("a%")}};
     for (const auto& [text, pattern] : cases) EXPECT_EQ(ProjektQuickPattern(QString::fromUtf8(text)), pattern) << text;
     // with the button up the text is not used
@@ -142,9 +143,9 @@ TEST(ProjektList, StatementForANodeWithQuickSearchAndVersion) {
         "OR p.ID=104 OR p.ID_ID_Version=104",
         "OR p.ID=103 OR p.ID_ID_Version=103",
         ")",
-        "AND (p.Bezeichnung LIKE :Like1",
-        " OR p.Beschreibung LIKE :Like1",
-        " OR p.SNr LIKE :Like1)",
+        "AND (p.Bezeichnung LIKE :Like1 ESCAPE '\\'",
+        " OR p.Beschreibung LIKE :Like1 ESCAPE '\\'",
+        " OR p.SNr LIKE :Like1 ESCAPE '\\')",
         "AND ((p.ID_ID_Version IS NULL AND p.ID <> 101)",
         " OR (p.ID = 101 AND p.ProjektVersion_ID = 301)",
         " OR (p.ID_ID_Version = 101 AND p.ProjektVersion_ID = 301))",

@@ -6,25 +6,30 @@
 
 using namespace vorak;
 
+namespace {
+const QString kEsc = QStringLiteral(" ESCAPE '\\'");
+}
+
 TEST(QuickSearch, FilterModeClauseAndPattern) {
     const QStringList records{QStringLiteral("Bezeichnung"), QStringLiteral("Beschreibung"), QStringLiteral("SNr")};
-    const std::optional<QuickSearchMatch> res = QuickSearchClause(true, QStringLiteral("res"), records);
+    const std::optional<QuickSearchMatch> res = QuickSearchClause(true, QStringLiteral("res"), records, kEsc);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->like, QStringLiteral("res%"));
-    EXPECT_EQ(res->clause, QStringLiteral("(Bezeichnung LIKE :Like1 OR Beschreibung LIKE :Like1 OR SNr LIKE :Like1)"));
+    EXPECT_EQ(res->clause, QStringLiteral("(Bezeichnung LIKE :Like1 ESCAPE '\\' OR Beschreibung LIKE :Like1 ESCAPE '\\' OR SNr "
+                                          "LIKE :Like1 ESCAPE '\\')"));
     const struct {
         const char* text;
         const char* like;
-    } patterns[] = {{"*", "%"}, {"*pla", "%pla%"}, {"a*b", "a%b%"}, {"10%", "10%%%"}, {"ab*", "ab%"}};
+    } patterns[] = {{"*", "%"}, {"*pla", "%pla%"}, {"a*b", "a%b%"}, {"10%", "10\\%%"}, {"R_1", "R\\_1%"}, {"a\\b", "a\\\\b%"}, {"ab*", "ab%"}};
     for (const auto& p : patterns) {
-        const std::optional<QuickSearchMatch> m = QuickSearchClause(true, QString::fromUtf8(p.text), records);
+        const std::optional<QuickSearchMatch> m = QuickSearchClause(true, QString::fromUtf8(p.text), records, kEsc);
         ASSERT_TRUE(m) << p.text;
         EXPECT_EQ(m->like, QString::fromUtf8(p.like)) << p.text;
     }
     // no text condition: "**", an empty text, the button up
-    EXPECT_FALSE(QuickSearchClause(true, QStringLiteral("**"), records));
-    EXPECT_FALSE(QuickSearchClause(true, QString(), records));
-    EXPECT_FALSE(QuickSearchClause(false, QStringLiteral("res"), records));
+    EXPECT_FALSE(QuickSearchClause(true, QStringLiteral("**"), records, kEsc));
+    EXPECT_FALSE(QuickSearchClause(true, QString(), records, kEsc));
+    EXPECT_FALSE(QuickSearchClause(false, QStringLiteral("res"), records, kEsc));
 }
 
 TEST(QuickSearch, EnterTogglesOrFollowsTheWildcardRule) {
