@@ -19,7 +19,7 @@ bool opensBody(const QStringList& head) {
 
 }  // namespace
 
-bool RunsOneStatementPerCall(int dbType) { return dbType >= 0 && dbType <= 2; }
+bool RunsOneStatementPerCall(int dbType) { return dbType >= 0 && dbType <= 3; }
 
 QStringList SplitScriptStatements(const QString& text) {
     QStringList out;
@@ -74,6 +74,20 @@ QStringList SplitScriptStatements(const QString& text) {
             code = true;
             i = end;
             continue;
+        }
+        if (c == QLatin1Char('$') && (i == 0 || !wordChar(text[i - 1]))) {
+            // PostgreSQL's dollar quote $tag$ … $tag$ (function bodies)
+            qsizetype t = i + 1;
+            while (t < n && (text[t].isLetterOrNumber() || text[t] == QLatin1Char('_'))) ++t;
+            if (t < n && text[t] == QLatin1Char('$') && !(t > i + 1 && text[i + 1].isDigit())) {
+                const QString tag = text.mid(i, t + 1 - i);
+                const qsizetype e = text.indexOf(tag, t + 1);
+                const qsizetype end = e < 0 ? n : e + tag.size();
+                piece += text.mid(i, end - i);
+                code = true;
+                i = end;
+                continue;
+            }
         }
         if (wordChar(c)) {
             qsizetype e = i;

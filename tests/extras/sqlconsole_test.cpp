@@ -89,11 +89,15 @@ TEST(SqlConsole, ScriptStatementsForDriversOfOneStatementPerCall) {
         {"EXECUTE BLOCK AS BEGIN INSERT INTO a VALUES (1); END; COMMIT", {S("EXECUTE BLOCK AS BEGIN INSERT INTO a VALUES (1); END"), S("COMMIT")}},
         // a transaction's BEGIN and END are statements of their own
         {"BEGIN; UPDATE a SET x=1; END;", {S("BEGIN"), S("UPDATE a SET x=1"), S("END")}},
+        {"CREATE FUNCTION f() RETURNS trigger AS $body$ BEGIN NEW.x := 1; RETURN NEW; END; $body$ LANGUAGE plpgsql;"
+         " SELECT $$a;b$$, x$y FROM t",
+         {S("CREATE FUNCTION f() RETURNS trigger AS $body$ BEGIN NEW.x := 1; RETURN NEW; END; $body$ LANGUAGE plpgsql"),
+          S("SELECT $$a;b$$, x$y FROM t")}},
         {"SELECT 'open; literal", {S("SELECT 'open; literal")}},
         {";; \n ; /* */ ;", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitScriptStatements(S(c.text)), c.statements) << c.text;
-    for (int type = 0; type <= 7; ++type) EXPECT_EQ(RunsOneStatementPerCall(type), type <= 2) << type;
+    for (int type = 0; type <= 7; ++type) EXPECT_EQ(RunsOneStatementPerCall(type), type <= 3) << type;
 }
 
 TEST(SqlConsole, MultiInsertMakesOneStatementPerValueLine) {
