@@ -1,5 +1,6 @@
 #include "app/forms/fMain.h"
 #include "extras/forms/fHilfe.h"
+#include "ui/pageswitch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -718,6 +719,7 @@ void TfrmMain::CreatePages() {
     auto* lay = new QVBoxLayout(central);
     lay->setContentsMargins(2, 2, 2, 2);
     pgMain = add<TPageControl>(QStringLiteral("pgMain"), central);
+    pgMain->setProperty("HelpContext", MainPageHelpContext(0));  // F1 before the first page change
     lay->addWidget(pgMain);
     setCentralWidget(central);
     static const char* const captions[] = {"Bauteile (F2)", "Projekte (F3)", "Bestellungen (F4)", "Suche (F5)",
