@@ -19,6 +19,7 @@
 #include "foundation/extlibs.h"
 #include "foundation/paths.h"
 #include "foundation/startvalues.h"
+#include "resources/templates.h"
 #include "vorak_version.h"
 
 namespace vorak {
@@ -202,6 +203,7 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
     }
 
     // Dir of the defaults: the file's own folder, or the user's data folder
+    bool vorlageDefault = false;  // VorlageDir is the data folder's own default
     const QString dir = withSlash(userPlaces ? UserDataDir() : QFileInfo(iniName).absolutePath());
     std::exception_ptr failure;
     try {
@@ -305,6 +307,8 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                 TableSaveSort = n != 0;
             } else if (is("Programm", "VorlageDir")) {
                 VorlageDir = s;
+                vorlageDefault = QDir::cleanPath(s) == QDir::cleanPath(KorrectPath(def)) &&
+                                 QDir::cleanPath(s) != QDir::cleanPath(input.shareVorlageDir);
             } else if (is("Programm", "TempDir")) {
                 TempDir = s;
                 if (TempDir.size() > 2) {
@@ -451,6 +455,11 @@ ConfigResult ReadConfigFile(ConfigHost& host, const ConfigInput& input, TZConnec
                 (IsSecretPropertyName(name) ? QStringLiteral("*****") : p.mid(eq + 1)));
         }
         if (!VorlageDir.isEmpty()) {
+            // the first start in a data folder: the templates that come with the program
+            if (vorlageDefault && !QFileInfo::exists(VorlageDir)) {
+                const int n = InstallDefaultTemplates(VorlageDir);
+                if (n >= 0) log(QStringLiteral("Templates installed: ") + VorlageDir + QStringLiteral(" (%1)").arg(n));
+            }
             if (QFileInfo(VorlageDir).isDir()) {
                 VorlageDir = withSlash(VorlageDir);
                 log(QStringLiteral("Parameter [Programm] VorlageDir=") + VorlageDir);

@@ -166,6 +166,26 @@ int SearchHelpContext(const std::vector<THelpControl>& chain) {
     return 0;
 }
 
+int WindowHelpContext(const QString& className) {
+    static const std::pair<const char*, int> table[] = {
+        {"TfrmDruckEtikett", 600},      {"TfrmBildSize", 560},        {"TfrmBauteil", 1010},
+        {"TfrmBauteilNeu", 1020},       {"TfrmBauteilErzeuge", 1030}, {"TfrmBVerwandt", 1040},
+        {"TfrmTecDataShowInline", 1140}, {"TfrmKisteTauschFach", 1170}, {"TfrmWebShop", 1250},
+        {"TfrmPPosTest", 2020},         {"TfrmSchnell", 2030},        {"TfrmEinzelgeratErz", 2040},
+        {"TfrmIntervall", 2050},        {"TfrmExpBestNr", 3010},      {"TfrmBestellDruck", 3020},
+        {"TfrmSuchTecDataInline", 4010}, {"TfrmTypAuswahl", 7010},    {"TfrmTelParam", 8010},
+        {"TfrmAdrInline", 8020},        {"TfrmCalcR", 9110},          {"TfrmCalcLM317", 9120},
+        {"TfrmCalcLCD", 9130},          {"TfrmCalcLambda", 9140},     {"TfrmCalcURIP", 9150},
+        {"TfrmTermParam", 9510},        {"TfrmTermCustom", 9520},     {"TfrmVersion", 9810},
+        {"TfrmMP3Aend", 9910},          {"TfrmMP3Integrieren", 9920},
+    };
+    QString name = className;
+    if (const qsizetype colons = name.lastIndexOf(QLatin1String("::")); colons >= 0) name = name.mid(colons + 2);
+    for (const auto& [cls, context] : table)
+        if (name == QLatin1String(cls)) return context;
+    return 0;
+}
+
 int FindHelpContext(const std::vector<THelpControl>& chain, QString* path) {
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (chain[i].context > 0) return chain[i].context;

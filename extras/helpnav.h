@@ -71,6 +71,9 @@ int SearchHelpContext(const std::vector<THelpControl>& chain);
 // btnHelpClick's walk: the first context above 0 from chain[0] up, and the path of the names
 // passed (" > " between them). For a focused page control chain[0] is its active page.
 int FindHelpContext(const std::vector<THelpControl>& chain, QString* path);
+// The help context of a window that sets none itself, by its class name (with or without the
+// namespace); 0 for a class without a page.
+int WindowHelpContext(const QString& className);
 
 // A link "name()" (the "()" at the second character or later) names a main-window action.
 bool HelpLinkAction(const QString& link, QString* name);

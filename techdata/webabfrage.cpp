@@ -21,6 +21,10 @@ TWebabfrage WebMouser;
 TWebabfrage WebDigiKey;
 bool SSLAvailable = true;
 
+const char* const kMouserNoTls =
+    "E: Mouser: keine TLS-Bibliothek geladen, die Abfrage wurde nicht gesendet (ohne TLS ginge der "
+    "API-Schlüssel unverschlüsselt über das Netz)";
+
 TWebEndpoints& WebEndpoints() {
     static TWebEndpoints e;
     return e;
@@ -286,7 +290,9 @@ bool WebAbfrageMouser() {
     if (!SSLAvailable) {
         w.Url = WebEndpoints().MouserSoapUrl + QStringLiteral("/service/searchapi.asmx");
         w.Body = MouserSoapBody(w);
-        WriteLog(QStringLiteral("E: Mouser: no TLS, query not sent"), 0, clLogError);
+        // the plain-HTTP variant would carry the API key unencrypted: it is never sent
+        w.ErrorText = QString::fromUtf8(kMouserNoTls);
+        WriteLog(w.ErrorText, 0, clLogError);
         return false;
     }
     w.Url = WebEndpoints().MouserApiUrl + QStringLiteral("/api/v1/search/partnumber?apiKey=") + URLEncode(w.ApiKey);

@@ -64,6 +64,9 @@ extern TWebabfrage WebDigiKey;
 // The TLS library could be loaded (set by the main window at creation). Chooses the Mouser
 // variant: without it Mouser builds the SOAP request but does not send it.
 extern bool SSLAvailable;
+// What the Mouser query says (error text and log) when no TLS library is there: the plain-HTTP
+// variant is not sent, it would carry the API key in the clear.
+extern const char* const kMouserNoTls;
 
 // Endpoints of [Web] in the configuration file.
 struct TWebEndpoints {

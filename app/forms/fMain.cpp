@@ -1,6 +1,7 @@
 #include "app/forms/fMain.h"
 #include "app/forms/partsarea_pending.h"
 #include "extras/forms/fHilfe.h"
+#include "ui/pageswitch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -722,6 +723,7 @@ void TfrmMain::CreatePages() {
     auto* lay = new QVBoxLayout(central);
     lay->setContentsMargins(2, 2, 2, 2);
     pgMain = add<TPageControl>(QStringLiteral("pgMain"), central);
+    pgMain->setProperty("HelpContext", MainPageHelpContext(0));  // F1 before the first page change
     lay->addWidget(pgMain);
     setCentralWidget(central);
     static const char* const captions[] = {"Bauteil - F2", "Projekt - F3", "Bestellung - F4", "Suche - F5",

@@ -551,7 +551,14 @@ void btnHelpClick() {
     QString path = focused ? focused->objectName() : QString();
     QWidget* start = focused;
     if (auto* tabs = qobject_cast<QTabWidget*>(focused); tabs && tabs->currentWidget()) start = tabs->currentWidget();
-    const int context = FindHelpContext(chainFrom(start), &path);
+    int context = FindHelpContext(chainFrom(start), &path);
+    // a window without a context of its own: the page of its kind
+    for (QWidget* w = start ? start : QApplication::activeWindow(); context <= 0 && w; w = w->parentWidget()) {
+        context = WindowHelpContext(QString::fromLatin1(w->metaObject()->className()));
+        // a window class without its own meta object: by its name ("frmTelParam")
+        if (context <= 0 && w->objectName().startsWith(QLatin1String("frm")))
+            context = WindowHelpContext(u'T' + w->objectName());
+    }
     if (context <= 0) {
         WriteLog(QStringLiteral("E: Cannot open help, ContextID=0! ") + path, 0, kHelpErrorColor);
         return;

@@ -20,6 +20,7 @@
 #include "extras/forms/dbtree.h"
 #include "extras/forms/sqleditor.h"
 #include "extras/sqlconsole.h"
+#include "extras/sqlscript.h"
 #include "foundation/dialogs.h"
 #include "foundation/numberformat.h"
 #include "foundation/uErrMessages.h"
@@ -326,13 +327,17 @@ void TPageDatabase::RunStatements(TSqlEditor* editor, const QString& text, const
         editor->MarkSaved();
         return;
     }
-    auto* multi = FindAs<QCheckBox>(QStringLiteral("chkDebErwIns"));
-    // a script runs statement by statement; the first error stops it
-    const QStringList statements = (multi && multi->isChecked()) || DataBaseTypeIndex != 0
-                                       ? SplitConsoleScript(text)
-                                       : SplitCompleteStatements(text);
-    for (const QString& s : statements)
-        if (!s.trimmed().isEmpty()) ExecQuerySQL(q, s);
+    // a script runs statement by statement; the first error stops it, the statements before it
+    // keep their effect. Drivers that take one statement per call get each statement alone;
+    // the others get the pieces between the CREATE, DROP and DELETE lines.
+    const bool single = RunsOneStatementPerCall(DataBaseTypeIndex);
+    const QStringList statements = single ? SplitScriptStatements(text) : SplitConsoleScript(text);
+    TMainHost* host = TMainHost::instance();
+    for (const QString& s : statements) {
+        if (s.trimmed().isEmpty()) continue;
+        if (host && statements.size() > 1) host->LogMsg(QStringLiteral("SQL-Exec: ") + ConsoleLogText(ConsoleOneLine(s)));
+        ExecQuerySQL(q, s);
+    }
     editor->MarkSaved();
 }
 

@@ -49,6 +49,10 @@ namespace vorak {
 
 namespace {
 
+// What the webcam item says, and the log gets, when no camera is there (the words of the
+// webcam thread when zbar finds none).
+constexpr const char* kNoWebcam = "E: Webcam nicht gefunden oder angeschlossen!";
+
 PartsToolWindows* gWindows = nullptr;
 
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
@@ -119,11 +123,28 @@ PartsToolWindows& PartsToolWindows::instance() {
 }
 void PartsToolWindows::setInstance(PartsToolWindows* windows) { gWindows = windows; }
 
+QString& TPartsTools::CameraDeviceDir() {
+    static QString dir = QStringLiteral("/dev");
+    return dir;
+}
+
 std::function<bool()>& TPartsTools::CameraPresentSeam() {
     static std::function<bool()> seam = [] {
-        return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty();
+        return !QDir(CameraDeviceDir())
+                    .entryList({QStringLiteral("video*")}, QDir::System | QDir::Files | QDir::Hidden)
+                    .isEmpty();
     };
     return seam;
+}
+
+bool TPartsTools::UpdateWebcamItem() {
+    const bool present = CameraPresentSeam() && CameraPresentSeam()();
+    if (auto* webcam = FindComponentAs<QAction>(Owner(), QStringLiteral("mnBBarcodeWebcam"))) {
+        const QString why = present ? QString() : QString::fromUtf8(kNoWebcam);
+        webcam->setToolTip(why.isEmpty() ? webcam->text() : why);
+        webcam->setStatusTip(why);
+    }
+    return present;
 }
 
 std::function<TThreadZBar*()>& TPartsTools::WebcamSeam() {
@@ -133,6 +154,13 @@ std::function<TThreadZBar*()>& TPartsTools::WebcamSeam() {
 
 void TPartsTools::mnBBarcodeWebcamClick() {
     if (ZBarThread) return;  // one webcam scan at a time: the camera is open
+    if (!UpdateWebcamItem()) {  // unplugged since the menu opened, or never there
+        if (TMainHost* h = TMainHost::instance()) {
+            h->LogMsg(QString::fromUtf8(kNoWebcam));
+            h->SetStatusText(QString::fromUtf8(kNoWebcam), 0);
+        }
+        return;
+    }
     if (TMainHost* h = TMainHost::instance()) h->SetStatusText(QStringLiteral("ZBar Start ... "), 0);
     WebcamCodes().clear();
     TThreadZBar* t = WebcamSeam()();
@@ -205,8 +233,7 @@ void TPartsTools::Build() {
     auto* pop = FindComponentAs<TPopupMenu>(frm, QStringLiteral("popBExp"));
     if (!pop) pop = MakeComponent<TPopupMenu>(frm, QStringLiteral("popBExp"), frm);
     for (const MenuItem& m : kPopBExp) Item(pop, m.name, m.caption, m.handler && *m.handler);
-    if (auto* webcam = FindComponentAs<QAction>(frm, QStringLiteral("mnBBarcodeWebcam")))
-        webcam->setVisible(CameraPresentSeam() && CameraPresentSeam()());
+    UpdateWebcamItem();  // asked again each time the menu opens: a camera may come or go
     QObject::connect(pop, &QMenu::aboutToShow, this,
                      [this] { TPageBauteil::Guarded([&] { CallHandler(Owner(), QStringLiteral("popBExpPopup"), nullptr); }); });
 
@@ -416,6 +443,7 @@ void TPartsTools::spBExpClick(QObject* sender) {
 void TPartsTools::popBExpPopup() {
     TraceScope t(QStringLiteral("TfrmMain.popBExpPopup"));
     OrderPopBExp();
+    UpdateWebcamItem();
     ToolsMenuState s;
     s.readOnly = ReadOnlyMain();
     s.partsOpen = L.qBauteil.Active();

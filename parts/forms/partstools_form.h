@@ -37,8 +37,13 @@ public:
     std::function<QString(const QString&)> ExpandLinkPath;
     // The page dataset of a control (the window's FindQuery).
     std::function<TDataSet*(QObject*)> FindQuery;
-    // Whether a camera exists when the window is made (/dev/video*).
+    // Whether a camera exists now (a video* device in CameraDeviceDir()); asked when the
+    // menu opens and when the item is clicked.
     static std::function<bool()>& CameraPresentSeam();
+    // The folder of the video devices ("/dev"; tests: a folder of their own).
+    static QString& CameraDeviceDir();
+    // The webcam item says why nothing can be read when no camera exists; true with a camera.
+    bool UpdateWebcamItem();
     // Makes the webcam thread (default: zbar on the default video device; tests: a scripted zbar).
     static std::function<TThreadZBar*()>& WebcamSeam();
 

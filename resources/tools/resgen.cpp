@@ -1,8 +1,7 @@
 // Generates the embedded data of the program from the tables below:
-//   resgen <outdir> <helpdir>
-// <outdir> gets smdcodes.csv, Lupe.cur, PopMenu.cur and Spruch.txt; <helpdir> gets the help
-// pages, the contents file and the two context maps Alias.h and Index.h. The archives
-// Hilfe.zip and Spruch.zip are then packed from those (see regenerate.sh).
+//   resgen <outdir>
+// <outdir> gets smdcodes.csv, Lupe.cur, PopMenu.cur and Spruch.txt. The archive Spruch.zip is
+// then packed from Spruch.txt, Hilfe.zip from the pages of resources/help (see regenerate.sh).
 // Plain C++ without Qt so that it can run early in a build.
 #include <cmath>
 #include <cstdint>
@@ -224,82 +223,6 @@ std::string cursorFile(const Drawing& draw, int hx, int hy) {
     return s + a + b;
 }
 
-// ------------------------------------------------------------------ help
-struct Topic {
-    const char* id;
-    int number;
-    const char* file;
-    const char* title;
-    const char* text;
-};
-
-const Topic kTopics[] = {
-    {"IDH_Index", 1, "Index.htm", "Vorak Hilfe",
-     "Vorak verwaltet einen Bestand an elektronischen Bauteilen: Bauteile mit Varianten, Kisten mit Fächern, "
-     "Bestellungen, Adressen und Projekte. Die Seiten des Hauptfensters erreichen Sie mit F2 bis F10."},
-    {"IDH_BAUTEILE", 1000, "Bauteile.htm", "Bauteile",
-     "Die Bauteilseite zeigt alle Bauteile mit ihren Varianten. Über die Schnellsuche finden Sie ein Bauteil nach "
-     "Bezeichnung oder Bestellnummer."},
-    {"IDH_BAUTEILELAG", 1100, "BauteileLager.htm", "Bauteile: Lager",
-     "Hier sehen Sie, in welchen Kisten und Fächern ein Bauteil liegt und wie viele Stück dort vorhanden sind."},
-    {"IDH_BAUTEILEKISTE", 1150, "BauteileKiste.htm", "Bauteile: Kiste",
-     "Die Kistenansicht eines Bauteils zeigt alle Fächer der gewählten Kiste."},
-    {"IDH_BAUTEILELIEF", 1200, "BauteileLieferant.htm", "Bauteile: Lieferanten",
-     "Bestellnummern und Preise eines Bauteils bei seinen Lieferanten."},
-    {"IDH_BAUTEILEBEST", 1300, "BauteileBestellung.htm", "Bauteile: Bestellungen",
-     "Alle Bestellungen, in denen das gewählte Bauteil vorkommt."},
-    {"IDH_BAUTEILEPROJ", 1400, "BauteileProjekt.htm", "Bauteile: Projekte",
-     "Die Projekte, deren Stücklisten das Bauteil verwenden."},
-    {"IDH_BAUTEILELBEW", 1500, "BauteileBewegung.htm", "Bauteile: Lagerbewegungen",
-     "Jede Änderung des Bestands wird als Lagerbewegung mit Datum, Menge und Grund festgehalten."},
-    {"IDH_PROJEKT", 2000, "Projekt.htm", "Projekte",
-     "Projekte enthalten Geräte, Stücklisten, Versionen und Dokumente."},
-    {"IDH_PROJEKTPOS", 2010, "ProjektPos.htm", "Projekt: Positionen",
-     "Die Positionen eines Projekts mit Menge, Lagerbestand und Stückpreis."},
-    {"IDH_BESTELLUNG", 3000, "Bestellung.htm", "Bestellungen",
-     "Bestellungen bei Lieferanten vom Entwurf bis zur Einbuchung der Lieferung ins Lager."},
-    {"IDH_SUCHEN", 4000, "Suchen.htm", "Suchen",
-     "Die Suchseite durchsucht Bauteile nach Text, Typ, Gehäuse und technischen Daten."},
-    {"IDH_GEHAUSE", 5000, "Gehaeuse.htm", "Gehäuse", "Die Liste der Gehäuseformen mit ihren Abmessungen."},
-    {"IDH_KISTE", 6000, "Kiste.htm", "Kisten", "Kisten und ihre Fächer, mit Etiketten zum Ausdrucken."},
-    {"IDH_TYP", 7000, "Typ.htm", "Typen", "Die Bauteiltypen als Baum, mit Vorlagen für technische Daten."},
-    {"IDH_ADRESSE", 8000, "Adresse.htm", "Adressen",
-     "Lieferanten, Hersteller und Kontakte mit Telefonnummern und Bemerkungen."},
-    {"IDH_EXTRA", 9000, "Extra.htm", "Extras",
-     "Wissensdatenbank, Termine, SQL-Konsole, Rechner, Terminal und weitere Werkzeuge."},
-    {"IDH_HISTORIE", 9200, "Historie.htm", "Historie",
-     "Das Arbeitsprotokoll aller Projekte und Geräte: Einträge mit Datum, Aufwand und Status."},
-    {"IDH_WISSEN", 9300, "Wissen.htm", "Wissen",
-     "Die Wissensdatenbank sammelt Notizen, Anleitungen und Links zu Themen in einem Baum."},
-    {"IDH_TERMINE", 9400, "Termine.htm", "Termine", "Termine und Erinnerungen mit Datum und Uhrzeit."},
-    {"IDH_LOG", 9600, "Log.htm", "Log",
-     "Die Protokollseite zeigt die Meldungen des Programms; Fehler beginnen mit \"E:\"."},
-    {"IDH_DATENBANK", 9700, "Datenbank.htm", "Datenbank",
-     "Die SQL-Konsole führt Abfragen auf der geöffneten Datenbank aus und exportiert ihre Ergebnisse."},
-    {"IDH_INFO", 9800, "Info.htm", "Info",
-     "Programmversion, Statistik der Datenbank, Sprachdateien und die Versionsabfrage."},
-};
-
-std::string helpPage(const Topic& t) {
-    std::string links;
-    if (t.number == 1)
-        for (const Topic& o : kTopics)
-            if (o.number != 1) links += std::string("<li><a href=\"") + o.file + "\">" + o.title + "</a></li>\r\n";
-    return std::string("<!DOCTYPE html>\r\n<html lang=\"de\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>") +
-           t.title + "</title>\r\n<link rel=\"stylesheet\" href=\"Vorak.css\">\r\n</head>\r\n<body>\r\n<h1>" + t.title +
-           "</h1>\r\n<p>" + t.text + "</p>\r\n" + (links.empty() ? "" : "<ul>\r\n" + links + "</ul>\r\n") +
-           (t.number == 1 ? "" : "<p><a href=\"Index.htm\">Übersicht</a></p>\r\n") + "</body>\r\n</html>\r\n";
-}
-
-std::string contents() {
-    std::string s =
-        "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<UL>\r\n";
-    for (const Topic& t : kTopics)
-        s += std::string("<LI> <OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"") + t.title +
-             "\">\r\n<param name=\"Local\" value=\"" + t.file + "\">\r\n</OBJECT>\r\n";
-    return s + "</UL>\r\n</BODY>\r\n</HTML>\r\n";
-}
-
 // ------------------------------------------------------------------ sayings
 const char* const kSayings[] = {
     "Ein Bauteil, das man sucht, liegt immer in der letzten Kiste.",
@@ -333,25 +256,15 @@ std::string sayings() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: resgen <outdir> <helpdir>\n";
+    if (argc != 2) {
+        std::cerr << "usage: resgen <outdir>\n";
         return 2;
     }
-    const std::string out = argv[1], help = argv[2];
+    const std::string out = argv[1];
     bool ok = writeFile(out + "/smdcodes.csv", smdCodes());
     ok = ok && writeFile(out + "/Lupe.cur", cursorFile(drawLupe, 9, 8));
     ok = ok && writeFile(out + "/PopMenu.cur", cursorFile(drawPopMenu, 0, 0));
     ok = ok && writeFile(out + "/Spruch.txt", sayings());
-    std::string alias, index;
-    for (const Topic& t : kTopics) {
-        alias += std::string(t.id) + "=" + t.file + "\r\n";
-        index += std::string("#define ") + t.id + " " + std::to_string(t.number) + "\r\n";
-        ok = ok && writeFile(help + "/" + t.file, helpPage(t));
-    }
-    ok = ok && writeFile(help + "/Alias.h", alias) && writeFile(help + "/Index.h", index);
-    ok = ok && writeFile(help + "/Vorak.hhc", contents());
-    ok = ok && writeFile(help + "/Vorak.css",
-                         "body { font-family: sans-serif; margin: 1em 2em; }\r\nh1 { font-size: 1.4em; }\r\n");
     if (!ok) {
         std::cerr << "resgen: cannot write the output files\n";
         return 1;

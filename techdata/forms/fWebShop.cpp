@@ -493,6 +493,10 @@ void TfrmWebShop::AbfrageMouser() {
             if (w.ErrorText == QLatin1String("Response Error") && !w.Answer.isEmpty())
                 AddTreeNode(error, Masked(w.Answer, w.ApiKey));
         }
+        if (!SSLAvailable) {  // the query has logged why it sent nothing; the error line says it too
+            edStatus->setText(w.ErrorText);
+            edStatus->show();
+        }
         return;
     }
     ShowXMLData_(nullptr, MouserDisplayRoot(*w.Xml), 0);

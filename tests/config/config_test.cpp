@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "foundation/startvalues.h"
 #include "foundation/storedlinks.h"
 #include "konfig_fake_fields.h"
+#include "resources/templates.h"
 #include "testutil.h"
 
 using namespace vorak;
@@ -666,5 +668,55 @@ TEST_F(QtLanguage, TheFileNamesLanguageChoosesQtsTranslation) {
         EXPECT_EQ(host.translators, c.installed.isEmpty() ? QStringList() : QStringList{c.installed}) << c.file;
         EXPECT_EQ(host.find(QStringLiteral("W: No Qt translation for ") + file) != nullptr, c.installed.isEmpty())
             << c.file;
+    }
+}
+
+// The templates that come with the program go into the data folder's Vorlage/ at the first start;
+// a folder that exists (the user's own templates) and a folder the user named are left alone.
+TEST_F(Config, TheFirstStartInstallsTheTemplatesIntoAMissingDefaultFolder) {
+    const QString def = prog.file(QStringLiteral("Vorlage"));
+    const QString own = prog.file(QStringLiteral("eigene"));
+    struct Case {
+        const char* name;
+        QByteArray ini;
+        std::function<void()> before;
+        QString expectedDir;  // VorlageDir after the start ("" none)
+        bool installed;
+    } const cases[] = {
+        {"fresh", "[Programm]\n", [] {}, def + "/", true},
+        {"user's folder", "[Programm]\n",
+         [def] {
+             QDir().mkpath(def);
+             test::writeFileBytes(def + "/BOM_1.htm", "mine");
+         },
+         def + "/", false},
+        {"named folder missing", "[Programm]\nVorlageDir=" + own.toUtf8() + "\n", [] {}, QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(def).removeRecursively();
+        writeIni(c.ini);
+        c.before();
+        run();
+        EXPECT_EQ(VorlageDir, c.expectedDir);
+        bool dirNotFound = false;
+        for (const LogLine& l : host.lines) dirNotFound |= l.msg.contains(QStringLiteral("dir not found"));
+        EXPECT_EQ(dirNotFound, c.expectedDir.isEmpty());
+        QStringList files = QDir(def).entryList(QDir::Files);
+        files.sort();
+        if (c.installed) {
+            QStringList shipped = DefaultTemplateNames();
+            shipped.sort();
+            EXPECT_EQ(files.join(u','), shipped.join(u','));
+            for (const char* name : {"BOM_1.htm", "MaterialListe_1.htm", "Style.css", "Bestellen_1.htm",
+                                     "ProjektExp_Stueckliste.ini", "ProjektExp_Bestueckung.ini"})
+                EXPECT_TRUE(files.contains(QLatin1String(name))) << name;
+            QFile f(def + "/Hist_1.htm");
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite)) << "the copies are the user's to edit";
+        } else if (QFileInfo::exists(def)) {
+            EXPECT_EQ(files.join(u','), QStringLiteral("BOM_1.htm"));
+            EXPECT_EQ(test::readFileBytes(def + "/BOM_1.htm"), QByteArray("mine"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(own)) << "a folder the user named is not made";
     }
 }

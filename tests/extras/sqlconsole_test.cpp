@@ -5,6 +5,7 @@
 #include "extras/infopage.h"
 #include "extras/logpage.h"
 #include "extras/sqlconsole.h"
+#include "extras/sqlscript.h"
 #include "foundation/numberformat.h"
 
 using namespace vorak;
@@ -66,6 +67,37 @@ TEST(SqlConsole, SqliteStatementsEndWhereSqliteSaysSo) {
         {";;  \n", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitCompleteStatements(S(c.text)), c.statements) << c.text;
+}
+
+TEST(SqlConsole, ScriptStatementsForDriversOfOneStatementPerCall) {
+    struct Case {
+        const char* text;
+        QStringList statements;
+    } const cases[] = {
+        {"UPDATE a SET x=1; UPDATE b SET y=2;", {S("UPDATE a SET x=1"), S("UPDATE b SET y=2")}},
+        {"INSERT INTO a VALUES('x;y', \"n;m\", `q;r`, [s;t]); SELECT 'it''s;'",
+         {S("INSERT INTO a VALUES('x;y', \"n;m\", `q;r`, [s;t])"), S("SELECT 'it''s;'")}},
+        {"-- a; b\nUPDATE a SET x=1 /* ; */;\n-- only a note;\n", {S("-- a; b\nUPDATE a SET x=1 /* ; */")}},
+        {"CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = CASE WHEN x>0 THEN 1 ELSE 2 END; "
+         "DELETE FROM b; END; DROP TABLE c",
+         {S("CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = CASE WHEN x>0 THEN 1 ELSE 2 END; "
+            "DELETE FROM b; END"),
+          S("DROP TABLE c")}},
+        {"CREATE PROCEDURE p() BEGIN IF 1 THEN SELECT 1; END IF; WHILE 0 DO SELECT 2; END WHILE; END;\nCALL p();",
+         {S("CREATE PROCEDURE p() BEGIN IF 1 THEN SELECT 1; END IF; WHILE 0 DO SELECT 2; END WHILE; END"),
+          S("CALL p()")}},
+        {"EXECUTE BLOCK AS BEGIN INSERT INTO a VALUES (1); END; COMMIT", {S("EXECUTE BLOCK AS BEGIN INSERT INTO a VALUES (1); END"), S("COMMIT")}},
+        // a transaction's BEGIN and END are statements of their own
+        {"BEGIN; UPDATE a SET x=1; END;", {S("BEGIN"), S("UPDATE a SET x=1"), S("END")}},
+        {"CREATE FUNCTION f() RETURNS trigger AS $body$ BEGIN NEW.x := 1; RETURN NEW; END; $body$ LANGUAGE plpgsql;"
+         " SELECT $$a;b$$, x$y FROM t",
+         {S("CREATE FUNCTION f() RETURNS trigger AS $body$ BEGIN NEW.x := 1; RETURN NEW; END; $body$ LANGUAGE plpgsql"),
+          S("SELECT $$a;b$$, x$y FROM t")}},
+        {"SELECT 'open; literal", {S("SELECT 'open; literal")}},
+        {";; \n ; /* */ ;", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitScriptStatements(S(c.text)), c.statements) << c.text;
+    for (int type = 0; type <= 7; ++type) EXPECT_EQ(RunsOneStatementPerCall(type), type <= 3) << type;
 }
 
 TEST(SqlConsole, MultiInsertMakesOneStatementPerValueLine) {

@@ -196,7 +196,9 @@ TEST_F(Webabfrage, MouserSoapBodiesAreBuiltButNotSent) {
     EXPECT_FALSE(WebAbfrageMouser());
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_EQ(WebMouser.Url, server.base() + "/service/searchapi.asmx");
-    EXPECT_TRUE(logTexts().contains("E: Mouser: no TLS, query not sent"));
+    EXPECT_TRUE(logTexts().contains(QString::fromUtf8(kMouserNoTls)));
+    EXPECT_EQ(WebMouser.ErrorText, QString::fromUtf8(kMouserNoTls));
+    EXPECT_TRUE(WebMouser.ErrorText.contains(QStringLiteral("nicht gesendet")));
 }
 
 TEST_F(Webabfrage, CredentialsNeverGoToPlainHttp) {

@@ -17,6 +17,7 @@ namespace vorak {
 TfrmVersNew::TfrmVersNew(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmVersNew"));
     setWindowTitle(QStringLiteral("Neue Version"));
+    setProperty("HelpContext", HelpContext);  // F1; the caller may give the sheet's own
     setFixedSize(542, 200);
     auto* grid = new QGridLayout(this);
     lbMsg = new QLabel(QStringLiteral("Erstellung einer neuen Version"), this);

@@ -266,6 +266,7 @@ void TProjVersionCommands::VersionNew(RecordKind kind) {
     }
     if (QObject* sheet = Find(side.versionSheet); sheet && sheet->property("HelpContext").isValid())
         frm.HelpContext = sheet->property("HelpContext").toInt();
+    frm.setProperty("HelpContext", frm.HelpContext);
     frm.edChange();
     if (VersNewExecSeam()(frm) != QDialog::Accepted) return;
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "../../projects/data/positions_fixture.h"
@@ -34,13 +35,14 @@ protected:
         vorak::TempDir = keptTemp_;
         vorak::VorlageDir = keptVorlage_;
     }
-    void openPositions(const char* page = "tabPPos") {
+    // shipped: the template folder the start made in the fresh data folder, else an empty one
+    void openPositions(const char* page = "tabPPos", bool shipped = false) {
         start();
         QDir().mkpath(dir_.file(QStringLiteral("tmp")));
         QDir().mkpath(dir_.file(QStringLiteral("vorlage")));
         QDir().mkpath(dir_.file(QStringLiteral("out")));
         vorak::TempDir = dir_.file(QStringLiteral("tmp/"));
-        vorak::VorlageDir = dir_.file(QStringLiteral("vorlage/"));
+        if (!shipped) vorak::VorlageDir = dir_.file(QStringLiteral("vorlage/"));
         ProjektFixture::seed([this](const QString& sql) { exec(sql); });
         PositionFixture::seed([this](const QString& sql) { exec(sql); });
         // designators and placement; T3 is not fitted
@@ -279,6 +281,59 @@ TEST_F(PositionExportWindow, TheDevicesPositionsWhenTheDeviceIsShown) {
     const QString page = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.first()).toLocalFile()));
     EXPECT_TRUE(page.contains(QStringLiteral("<h1>Messger&auml;t</h1>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("[D1, D2 5\n]"))) << page.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh data folder: the start puts the templates that come with the program into its
+// Vorlage/, and every print and template export of the project page finds its template.
+TEST_F(PositionExportWindow, TheShippedTemplatesServeEveryPrintOfTheProjectPage) {
+    ASSERT_NO_FATAL_FAILURE(openPositions("tabPPos", true));
+    EXPECT_TRUE(vorak::VorlageDir.endsWith(QStringLiteral("/Vorlage/"))) << vorak::VorlageDir.toStdString();
+    EXPECT_TRUE(QFile::exists(vorak::VorlageDir + QStringLiteral("BOM_1.htm")));
+    for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QStringLiteral("dir not found"))) << l.toStdString();
+    exec({"INSERT INTO bauteiladr (ID, Adr_ID, Bauteil_ID, BauteilVariante_ID, BestellNr, EPreis) "
+          "VALUES (801, 1, 411, 211, 'BC-547-B', 0.12)"});
+    auto itemOf = [this](QMenu* menu, const QString& caption) -> QAction* {
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (a->text() == caption) return a;
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<QAction*()> item;
+        const char* file;      // the new file in the temporary folder begins so
+        const char* contains;  // a piece of the written file
+    };
+    const Case cases[] = {
+        {"Export BOM", [this] { return control<QAction>("mnPPExpBOM"); }, "BOM_1_Netzteil_Platine", "BC-547-B"},
+        {"Export Lagerliste", [this] { return control<QAction>("mnPPExpMaterial"); },
+         "MaterialListe_1_Netzteil_Platine", "Lagerliste: Netzteil Platine"},
+        {"Stueckliste", [&] { return itemOf(templates(), QStringLiteral("Stueckliste")); },
+         "Netzteil Platine.Stueckliste.csv", "Symbol;Wert;Gehäuse;Menge"},
+        {"Bestueckung", [&] { return itemOf(templates(), QStringLiteral("Bestueckung")); },
+         "Netzteil Platine_Bottom.Bestueckung.csv", "Designator,Value,Footprint,Mid X,Mid Y,Rotation,Layer"},
+        {"Lagerliste", [&] { return itemOf(templates(), QStringLiteral("Lagerliste")); },
+         "Netzteil Platine.Lagerliste.csv", "Symbol;Menge;Variante;Artikelnummer;Barcode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAction* item = c.item();
+        ASSERT_NE(item, nullptr);
+        const QStringList before = QDir(vorak::TempDir).entryList(QDir::Files);
+        item->trigger();
+        settle();
+        QString file;
+        for (const QString& f : QDir(vorak::TempDir).entryList(QDir::Files))
+            if (!before.contains(f) && f.startsWith(QString::fromUtf8(c.file))) file = vorak::TempDir + f;
+        ASSERT_FALSE(file.isEmpty()) << QDir(vorak::TempDir).entryList(QDir::Files).join(u',').toStdString();
+        const QString text = QString::fromUtf8(test::readFileBytes(file));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.contains))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$MAIN.")) || text.contains(QStringLiteral("$DET."))) << text.toStdString();
+    }
+    for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QStringLiteral("File not found"))) << l.toStdString();
 }
 
 }  // namespace

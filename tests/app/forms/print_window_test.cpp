@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -20,6 +22,7 @@
 #include "database/dataset.h"
 #include "foundation/KvUtilK.h"
 #include "foundation/configvalues.h"
+#include "foundation/paths.h"
 #include "mainwindow_fixture.h"
 #include "recording_launcher.h"
 #include "orders/forms/fBestellDruck.h"
@@ -436,6 +439,69 @@ TEST_F(PrintPopupWindow, ProjectTemplatePrintsTheShownPositions) {
         EXPECT_TRUE(page.contains(QLatin1String(row))) << row << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("R4")));
     EXPECT_TRUE(page.contains(QStringLiteral("<p>6</p>")));
+}
+
+}  // namespace
+
+namespace {
+
+// The templates that come with the program, as the first start put them into the data folder:
+// every entry of the orders' and the projects' print menus writes its file, no placeholder of
+// a field the print has stays behind.
+TEST_F(PrintPopupWindow, TheShippedTemplatesServeThePrintMenus) {
+    open();
+    QString shipped = QDir(UserDataDir()).filePath(QStringLiteral("Vorlage/"));
+    if (!QFile::exists(shipped + QStringLiteral("Bestellen_1.htm"))) shipped = dir_.file(QStringLiteral("Vorlage/"));
+    ASSERT_TRUE(QFile::exists(shipped + QStringLiteral("Bestellen_1.htm"))) << shipped.toStdString();
+    vorak::VorlageDir = shipped;
+    for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QStringLiteral("dir not found"))) << l.toStdString();
+    seedOrders();
+    BestellDruckExecSeam() = [](TfrmBestellDruck& w) {
+        w.cboLief->setCurrentIndex(w.cboLief->findText(QStringLiteral("Lieferant Fuenf")));
+        return int(QDialog::Accepted);
+    };
+    struct Case {
+        const char* page;
+        const char* button;
+        const char* entry;     // caption in popHP
+        const char* file;      // the opened file begins so
+        const char* contains;  // a piece of it
+    };
+    const Case cases[] = {
+        {"tabBestell", "spOPrint", "Drucke aktueller Datensatz", "Bestellen_1_", "Bestellung: Eins"},
+        {"tabBestell", "spOPrint", "Bestellformular", "Bestellen_Bestellformular_", "Lieferant Fuenf"},
+        {"tabProjekt", "spPPrint", "Drucke aktueller Datensatz", "Projekt_1_101", "Projekt: Netzteil"},
+        {"tabProjekt", "spPPrint", "Stueckliste", "Projekt_Stueckliste_", "Stückliste: Netzteil"},
+    };
+    bool positions = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.entry);
+        if (QLatin1String(c.page) == QLatin1String("tabProjekt") && !positions) {
+            seedPositions();
+            showTab("pgProjekt", "tabPUebers");
+            positions = true;
+        } else if (QLatin1String(c.page) == QLatin1String("tabBestell")) {
+            showTab("pgMain", "tabBestell");
+            ASSERT_TRUE(dataset("qBestell")->Locate(QStringLiteral("ID"), 1));
+        }
+        QMenu* pop = openPopup(c.button);
+        QAction* entry = nullptr;
+        for (QAction* a : pop->actions())
+            if (a->text() == QLatin1String(c.entry)) entry = a;
+        ASSERT_NE(entry, nullptr) << joined(captions(pop));
+        launcher_.opened.clear();
+        entry->trigger();
+        pop->close();
+        ASSERT_EQ(launcher_.opened.size(), 1) << joined(logLines());
+        const QString file = QUrl(launcher_.opened.front()).toLocalFile();
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String(c.file))) << file.toStdString();
+        const QString page = QString::fromUtf8(test::readFileBytes(file));
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
+        // every placeholder of the template was the name of a field, a sum or the clock
+        const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("\\$[A-Z0-9_.?]+\\$(?! -->)")).match(page);
+        EXPECT_FALSE(left.hasMatch()) << left.captured(0).toStdString();
+    }
+    for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QStringLiteral("File not found"))) << l.toStdString();
 }
 
 }  // namespace

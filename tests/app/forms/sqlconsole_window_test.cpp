@@ -65,6 +65,34 @@ protected:
         EXPECT_EQ(errors().size(), 1);
         EXPECT_FALSE(result()->Active());
     }
+
+    // Several statements on one line, with ";" in literals and comments: each runs; an error
+    // in a later one is shown once and leaves the earlier ones done.
+    void statementCases() {
+        openConsole();
+        exec({"CREATE TABLE cons_u (id INTEGER, x INTEGER, t VARCHAR(20))",
+              "INSERT INTO cons_u VALUES (1, 0, '')", "INSERT INTO cons_u VALUES (2, 0, '')"});
+        struct Case {
+            const char* script;
+            const char* rows;  // id|x|t after the run
+            int errors;
+        } const cases[] = {
+            {"UPDATE cons_u SET x = 1 WHERE id = 1; UPDATE cons_u SET x = 2 WHERE id = 2;", "1|1|,2|2|", 0},
+            {"UPDATE cons_u SET t = 'a;b' WHERE id = 1;\n-- nur ; Notiz\nUPDATE cons_u SET t = 'c' /* ; */ WHERE id = 2",
+             "1|1|a;b,2|2|c", 0},
+            {"UPDATE cons_u SET x = 5 WHERE id = 1; UPDATE cons_fehlt SET x = 6; UPDATE cons_u SET x = 7 WHERE id = 2;",
+             "1|5|a;b,2|2|c", 1},
+        };
+        for (const Case& c : cases) {
+            dialogs_.messages.clear();
+            run(QString::fromUtf8(c.script));
+            EXPECT_EQ(errors().size(), c.errors) << c.script << dialogs_.messages.join('\n').toStdString();
+            EXPECT_EQ(table(QStringLiteral("SELECT id, x, t FROM cons_u ORDER BY id")).join(u','),
+                      QString::fromUtf8(c.rows))
+                << c.script;
+        }
+        exec({"DROP TABLE cons_u"});
+    }
 };
 
 TEST_F(SqlConsoleWindow, ResultSetOrStatementByTheFirstWord) {
@@ -133,6 +161,12 @@ TEST_F(SqlConsoleWindow, ScriptsRunStatementByStatement) {
     run(QStringLiteral("CREATE TABLE cons_t (x INTEGER);\nCREATE TRIGGER cons_tr AFTER INSERT ON cons_t BEGIN "
                        "UPDATE cons_t SET x = x + 1; UPDATE cons_t SET x = x * 10; END;\nINSERT INTO cons_t VALUES (1);"));
     EXPECT_EQ(value(QStringLiteral("SELECT x FROM cons_t")).toInt(), 20);
+    // one statement per call: with the box ticked or not
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "MultiInsert ticked" : "MultiInsert unticked");
+        control<QCheckBox>("chkDebErwIns")->setChecked(ticked);
+        ASSERT_NO_FATAL_FAILURE(statementCases());
+    }
 }
 
 TEST_F(SqlConsoleWindow, ScriptsOnPostgreSQL) {
@@ -141,6 +175,7 @@ TEST_F(SqlConsoleWindow, ScriptsOnPostgreSQL) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_TRUE(control<QCheckBox>("chkDebErwIns")->isHidden());
     ASSERT_NO_FATAL_FAILURE(scriptCases());
+    ASSERT_NO_FATAL_FAILURE(statementCases());
     run(QStringLiteral("SHOW server_version"));
     EXPECT_TRUE(result()->Active());
 }
@@ -150,6 +185,7 @@ TEST_F(SqlConsoleWindow, ScriptsOnMariaDB) {
     useServer(server);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(scriptCases());
+    ASSERT_NO_FATAL_FAILURE(statementCases());
     run(QStringLiteral("SHOW TABLES"));
     EXPECT_TRUE(result()->Active());
 }

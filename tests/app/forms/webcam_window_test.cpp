@@ -3,6 +3,9 @@
 // the window's shutdown stops a thread that is still waiting for the camera.
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <zbar.h>
@@ -65,6 +68,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         previousCamera_ = TPartsTools::CameraPresentSeam();
+        previousDir_ = TPartsTools::CameraDeviceDir();
         TPartsTools::CameraPresentSeam() = [] { return true; };  // the item shows only with a camera
         previous_ = TPartsTools::WebcamSeam();
         TPartsTools::WebcamSeam() = [this] {
@@ -78,6 +82,7 @@ protected:
         waitFor([] { return ZBarThread.isNull(); });
         TPartsTools::WebcamSeam() = previous_;
         TPartsTools::CameraPresentSeam() = previousCamera_;
+        TPartsTools::CameraDeviceDir() = previousDir_;
     }
     static bool waitFor(const std::function<bool()>& done, int ms = 3000) {
         QElapsedTimer t;
@@ -92,6 +97,7 @@ protected:
     int started_ = 0;
     std::function<TThreadZBar*()> previous_;
     std::function<bool()> previousCamera_;
+    QString previousDir_;
 };
 
 }  // namespace
@@ -130,4 +136,50 @@ TEST_F(WebcamWindow, ClosingTheWindowStopsAWaitingThread) {
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_TRUE(ZBarFinished);
     EXPECT_EQ(camera_.destroyed, 1);
+}
+
+// The camera is looked for when the menu opens and when the item is clicked: one plugged in
+// after the start is offered, and without one the click says so instead of starting zbar.
+TEST_F(WebcamWindow, TheItemFollowsACameraThatAppearsAfterTheStart) {
+    const QDir devices(dir_.file(QStringLiteral("dev")));
+    ASSERT_TRUE(devices.mkpath(QStringLiteral(".")));
+    TPartsTools::CameraDeviceDir() = devices.path();
+    TPartsTools::CameraPresentSeam() = previousCamera_;  // the real look into the device folder
+    start();
+    showTab("pgMain", "tabBauteil");
+    auto* item = control<QAction>("mnBBarcodeWebcam");
+    auto* pop = control<QMenu>("popBExp");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(pop, nullptr);
+    const QString noCamera = QStringLiteral("E: Webcam nicht gefunden oder angeschlossen!");
+    struct Step {
+        const char* device;  // made in the folder before the menu opens (nullptr: none)
+        bool camera;
+    };
+    for (const Step& step : {Step{nullptr, false}, Step{"video0", true}}) {
+        SCOPED_TRACE(step.camera ? "with camera" : "without camera");
+        if (step.device) {
+            QFile f(devices.filePath(QLatin1String(step.device)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QMetaObject::invokeMethod(pop, "aboutToShow");
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_EQ(item->statusTip(), step.camera ? QString() : noCamera);
+        const int before = started_;
+        item->trigger();
+        EXPECT_EQ(started_, before + (step.camera ? 1 : 0));
+        if (!step.camera) {
+            ASSERT_FALSE(logLines().isEmpty());
+            EXPECT_EQ(logLines().last(), noCamera);
+            EXPECT_EQ(status(), noCamera);
+        } else {
+            EXPECT_EQ(status(), QStringLiteral("ZBar Start ... "));
+        }
+    }
+    // unplugged again: the click itself looks and says so
+    QFile::remove(devices.filePath(QStringLiteral("video0")));
+    camera_.release = true;
+    ASSERT_TRUE(waitFor([] { return ZBarThread.isNull(); }));
+    item->trigger();
+    EXPECT_EQ(logLines().last(), noCamera);
 }

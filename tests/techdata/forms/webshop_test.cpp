@@ -306,6 +306,21 @@ TEST_F(WebShopWindow, MouserQueryAndDatasheetList) {
     EXPECT_EQ(launcher.opened, (QStringList{"https://www.ti.test/lit/ds/ne555.pdf"}));
 }
 
+// Without a TLS library the plain-HTTP variant is not sent: the error line and the log say why.
+TEST_F(WebShopWindow, MouserWithoutTlsSaysWhyNothingWasAsked) {
+    server.route("POST", "/api/v1/search/partnumber", {200, {}, FakeHttpServer::fixture("web/mouser_rest.xml")});
+    SSLAvailable = false;
+    TfrmWebShop& w = query(4, {"595-NE555DR"});
+    SSLAvailable = true;
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_FALSE(w.edStatus->isHidden());
+    EXPECT_EQ(w.edStatus->text(), QString::fromUtf8(kMouserNoTls));
+    EXPECT_TRUE(w.edStatus->text().contains(QStringLiteral("TLS")));
+    EXPECT_EQ(colorOf(QString::fromUtf8(kMouserNoTls)), clLogError);
+    EXPECT_EQ(w.lstPreis->topLevelItemCount(), 0);
+    expectNoSecrets(w);
+}
+
 TEST_F(WebShopWindow, SupplierPage) {
     struct Case {
         QString productUrl;
