@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,7 +44,10 @@ public:
     MainWindowOnCopy(const PartsDbSizes& sizes, const std::function<void(TZConnection&)>& seed) {
         const QString source = EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
         file = dir.filePath(QStringLiteral("vorak.sq3"));
-        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
+        QFile from(source);
+        if (!dir.isValid() || !from.copy(file))
+            qFatal("cannot copy %s to %s: %s %s", qPrintable(source), qPrintable(file), qPrintable(from.errorString()),
+                   qPrintable(dir.errorString()));
         if (seed) {
             TZConnection c(QStringLiteral("bench_main_window_seed"));
             c.SetProtocol(QStringLiteral("sqlite-3"));
@@ -93,7 +97,9 @@ public:
     }
 
     D dialogs;  // the user answering the window's questions, made before the window
-    QTemporaryDir dir;
+    // a fixed name pattern: the program's wiring renames the application, and a second window
+    // in one run must not take its folder under that name
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/vorak-bench-XXXXXX")};
     QString file;
     TMainWiring* wiring = nullptr;
     TfrmMain* frm = nullptr;
