@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ public:
     // seed runs on the copy before the program opens it.
     MainWindowOnCopy(const PartsDbSizes& sizes, const std::function<void(TZConnection&)>& seed) {
         const QString source = EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        QElapsedTimer copying;
+        copying.start();
         file = dir.filePath(QStringLiteral("vorak.sq3"));
         QFile from(source);
         if (!dir.isValid() || !from.copy(file))
@@ -60,6 +63,9 @@ public:
         if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
         ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
         ini.close();
+        copyMs = double(copying.nsecsElapsed()) / 1e6;
+        QElapsedTimer opening;
+        opening.start();
         qputenv("HOME", dir.path().toLocal8Bit());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
@@ -76,6 +82,7 @@ public:
         if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
         frm->show();
         settle();
+        openMs = double(opening.nsecsElapsed()) / 1e6;
     }
     ~MainWindowOnCopy() {
         wiring->Shutdown();
@@ -103,6 +110,8 @@ public:
     QString file;
     TMainWiring* wiring = nullptr;
     TfrmMain* frm = nullptr;
+    double copyMs = 0;  // the copy of the generated file (and the seed)
+    double openMs = 0;  // from the program's wiring to the shown window with its parts list painted
 };
 
 // main() of a window benchmark: the offscreen platform unless one is named, the runs, then
