@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -69,6 +70,15 @@ public:
         qputenv("HOME", dir.path().toLocal8Bit());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
+        // VORAK_BENCH_SQL=1: every statement of the program with the time since the one before
+        if (qEnvironmentVariableIsSet("VORAK_BENCH_SQL")) {
+            traceClock.start();
+            DB().AddStatementListener([this](const QString& sql, StatementKind) {
+                std::fprintf(stderr, "%8.2f ms | %s\n", double(traceClock.nsecsElapsed()) / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(200)));
+                traceClock.restart();
+            });
+        }
         ProgramPath = dir.filePath(QStringLiteral("vorak"));
         Dialogs::setInstance(&dialogs);
         wiring = new TMainWiring;
@@ -110,6 +120,7 @@ public:
     QString file;
     TMainWiring* wiring = nullptr;
     TfrmMain* frm = nullptr;
+    QElapsedTimer traceClock;
     double copyMs = 0;  // the copy of the generated file (and the seed)
     double openMs = 0;  // from the program's wiring to the shown window with its parts list painted
 };
