@@ -6,17 +6,28 @@
 //     (what "sqlite3 .backup" does);
 //   - BM_ExportAllTables: the export of every table, in rows per second (goal >= 150,000);
 //   - BM_ImportAllTables: that file read back into a copy of the database (goal: within 1.5x
-//     the export).
+//     the export);
+//   - BM_ImportFromWindow: the same file imported as a user does it, in the program's main
+//     window on a copy of the database: "Exportiere/Importiere Datenbank", the file, "Import",
+//     the window closed and the program's reload after it. Counters: "window_to_import" (its
+//     time over BM_ImportAllTables' in this run, goal at most 1.3), "import_click_ms" (the
+//     import button), "reload_ms" (from the click's end until the window is back), and
+//     "bar_moves" (how often the progress bar moved during the import).
 // After the runs the program prints the ratio of the first two (medians of a few rounds
 // measured in the same run), and when the sqlite3 command is installed its ".backup" time
 // and the time of "sqlite3 source .dump | sqlite3 target" with the export's ratio to it
 // (goal <= 2).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -28,7 +39,9 @@
 #include "database/dbtypes.h"
 #include "database/tabledefs.h"
 #include "database/upgrade.h"
+#include "exchange/forms/fImportExport.h"
 #include "exchange/transfer.h"
+#include "mainwindow_copy.h"
 #include "parts_page_db.h"
 
 using namespace vorak;
@@ -158,6 +171,44 @@ void BM_ImportAllTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAllTables)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+void BM_ImportFromWindow(benchmark::State& state) {
+    Source& s = source();
+    const QString file = s.out.filePath(QStringLiteral("import_from.sq3"));
+    if (!QFile::exists(file)) TTransfer(s.conn, 0).Export(file, exportedTables(), exportedTables(), false);
+    bench::MainWindowOnCopy<bench::CollectingDialogs> w(sizes(), {});
+    double clickMs = 0, totalMs = 0;
+    int paints = 0;
+    bool imported = false;
+    for (auto _ : state) {
+        QElapsedTimer total;
+        total.start();
+        QTimer::singleShot(0, w.frm, [&] {
+            TfrmImportExport* f = CurrentImportExport();
+            if (!f) return;
+            f->edFile->setText(file);
+            int moves = 0;
+            const auto c = QObject::connect(f->PBar, &QProgressBar::valueChanged, [&moves](int) { ++moves; });
+            QElapsedTimer t;
+            t.start();
+            f->btnImport->click();
+            clickMs = double(t.nsecsElapsed()) / 1e6;
+            QObject::disconnect(c);
+            paints = moves;
+            imported = f->FCloseResult == 8;
+            f->btnClose->click();
+        });
+        w.template control<QAction>("mnDBExport")->trigger();
+        bench::MainWindowOnCopy<bench::CollectingDialogs>::settle();
+        totalMs = double(total.nsecsElapsed()) / 1e6;
+    }
+    if (!imported) state.SkipWithError(qPrintable(QStringLiteral("not imported: ") + w.dialogs.messages.join(QLatin1Char('\n'))));
+    state.counters["import_click_ms"] = clickMs;
+    state.counters["reload_ms"] = totalMs - clickMs;
+    state.counters["bar_moves"] = paints;
+    if (importMs > 0) state.counters["window_to_import"] = totalMs / importMs;
+}
+BENCHMARK(BM_ImportFromWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 double medianMs(const std::function<void()>& fn, int rounds) {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
@@ -173,7 +224,8 @@ double medianMs(const std::function<void()>& fn, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     RegisterUpgradeSteps();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

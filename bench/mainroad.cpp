@@ -9,7 +9,11 @@
 //   BM_Delivery         "In Lager buchen" of one pack of an order line into the row chosen
 //                       in the side grid (offer and variant price, stock row, journal row,
 //                       the line), after a pause of 1.5 s as a user makes before the
-//                       first one. Goal: < 50 ms.
+//                       first one. Goal: < 50 ms. Run over the file with 100,000 order
+//                       lines and over one with 1,000,000 (the argument); the second
+//                       reports "ratio_to_100k", its fastest booking over the first's
+//                       (goal at most 1.3: the totals box follows the booked line's share,
+//                       not a sum over every order line).
 //   BM_ProductionBooking  "Buche Menge nach Produktion" of one board of a project with 200
 //                       positions, each covered by the one stock row of its variant (200
 //                       stock rows lowered, 200 journal rows, the history row and the
@@ -26,7 +30,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "app/forms/fMain.h"
@@ -58,15 +64,21 @@ public:
 
 // Part 1001 of the generated file: variant 20001 with its one stock row 60001 and offer 40001.
 constexpr qint64 kPart = 1001, kVariant = 20001, kStockRow = 60001, kOffer = 40001;
-constexpr qint64 kLine = 900001;  // the order line the delivery case stores from
+constexpr qint64 kLine = 5000001;  // the order line the delivery case stores from (after the generated ones)
 // The project the production case books: one board of 200 positions, variants 20001 to
 // 20200 (one stock row each, 60001 to 60200, refilled before every booking).
 constexpr qint64 kProject = 5001;
 constexpr int kProjectPositions = 200;
 
+bench::PartsDbSizes SizesWith(int orderLines) {
+    bench::PartsDbSizes s;
+    s.orderLines = orderLines;
+    return s;
+}
+
 struct Window : bench::MainWindowOnCopy<BenchDialogs> {
-    Window()
-        : MainWindowOnCopy(bench::PartsDbSizes{}, [](TZConnection& c) {
+    explicit Window(int orderLines)
+        : MainWindowOnCopy(SizesWith(orderLines), [](TZConnection& c) {
             // an order line of the variant, delivered and waiting to be stored, far from full
             c.ExecSQL(QStringLiteral(
                 "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, UseLief12, Menge, "
@@ -136,15 +148,22 @@ struct Window : bench::MainWindowOnCopy<BenchDialogs> {
 };
 
 std::unique_ptr<Window> g_window;  // made by the first case, closed before the application ends
+int g_windowLines = 0;
 
-Window& W() {
-    if (!g_window) g_window = std::make_unique<Window>();
+// The window over the file with that many order lines (made again when another is asked).
+Window& W(int orderLines = 100000) {
+    if (!g_window || g_windowLines != orderLines) {
+        g_window.reset();
+        g_window = std::make_unique<Window>(orderLines);
+        g_windowLines = orderLines;
+    }
     return *g_window;
 }
 
+std::map<int, double> g_fastestDelivery;  // ms of the fastest booking per number of order lines
+
 // Per booking: statements, journal rows, transactions and the time inside them.
-void report(benchmark::State& state, long statements, double journalBefore, qint64 nsBefore, long txBefore) {
-    Window& w = W();
+void report(Window& w, benchmark::State& state, long statements, double journalBefore, qint64 nsBefore, long txBefore) {
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["statements_per_booking"] = double(statements) / iterations;
     state.counters["transactions_per_booking"] = double(w.transactions - txBefore) / iterations;
@@ -177,13 +196,14 @@ void BM_StockButton(benchmark::State& state) {
         Window::settle();
         up = !up;
     }
-    report(state, w.statements - before, journal, nsBefore, txBefore);
+    report(w, state, w.statements - before, journal, nsBefore, txBefore);
     state.counters["stock"] = w.number(QStringLiteral("SELECT Menge FROM bauteilkiste WHERE ID=%1").arg(kStockRow));
 }
 BENCHMARK(BM_StockButton)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_Delivery(benchmark::State& state) {
-    Window& w = W();
+    const int orderLines = int(state.range(0));
+    Window& w = W(orderLines);
     w.show("pgMain", "tabBestell");
     TDataSet* lines = w.dataset("qBestell");
     if (!lines || !lines->Locate(QStringLiteral("ID"), kLine)) {
@@ -206,17 +226,24 @@ void BM_Delivery(benchmark::State& state) {
     const long before = w.statements;
     const qint64 nsBefore = w.transactionNs;
     const long txBefore = w.transactions;
+    double fastest = g_fastestDelivery.count(orderLines) ? g_fastestDelivery[orderLines] : 1e300;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         packs->setFocus();
         packs->clear();
         QTest::keyClicks(packs, QStringLiteral("1"));
         QTest::mouseClick(store, Qt::LeftButton);
         Window::settle();
+        fastest = std::min(fastest, double(t.nsecsElapsed()) / 1e6);
     }
-    report(state, w.statements - before, journal, nsBefore, txBefore);
+    g_fastestDelivery[orderLines] = fastest;
+    if (orderLines != 100000 && g_fastestDelivery.count(100000))
+        state.counters["ratio_to_100k"] = fastest / g_fastestDelivery[100000];
+    report(w, state, w.statements - before, journal, nsBefore, txBefore);
     state.counters["stored"] = w.number(QStringLiteral("SELECT Lager_MengeVPESum FROM bestellen WHERE ID=%1").arg(kLine));
 }
-BENCHMARK(BM_Delivery)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Delivery)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_ProductionBooking(benchmark::State& state) {
     Window& w = W();
@@ -274,6 +301,8 @@ void BM_ProductionBooking(benchmark::State& state) {
     if (!w.dialogs.messages.isEmpty()) state.SkipWithError(qPrintable(w.dialogs.messages.join(QLatin1Char('\n'))));
 }
 BENCHMARK(BM_ProductionBooking)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+// the delivery again over the file with ten times the order lines (last: the window is made anew)
+BENCHMARK(BM_Delivery)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -42,8 +45,13 @@ public:
     // seed runs on the copy before the program opens it.
     MainWindowOnCopy(const PartsDbSizes& sizes, const std::function<void(TZConnection&)>& seed) {
         const QString source = EnsurePartsDb(QCoreApplication::applicationDirPath(), sizes);
+        QElapsedTimer copying;
+        copying.start();
         file = dir.filePath(QStringLiteral("vorak.sq3"));
-        if (!QFile::copy(source, file)) qFatal("cannot copy %s", qPrintable(source));
+        QFile from(source);
+        if (!dir.isValid() || !from.copy(file))
+            qFatal("cannot copy %s to %s: %s %s", qPrintable(source), qPrintable(file), qPrintable(from.errorString()),
+                   qPrintable(dir.errorString()));
         if (seed) {
             TZConnection c(QStringLiteral("bench_main_window_seed"));
             c.SetProtocol(QStringLiteral("sqlite-3"));
@@ -56,9 +64,21 @@ public:
         if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the configuration");
         ini.write(QStringLiteral("[DB]\nProtocol=sqlite-3\nDatabase=%1\n").arg(file).toUtf8());
         ini.close();
+        copyMs = double(copying.nsecsElapsed()) / 1e6;
+        QElapsedTimer opening;
+        opening.start();
         qputenv("HOME", dir.path().toLocal8Bit());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
+        // VORAK_BENCH_SQL=1: every statement of the program with the time since the one before
+        if (qEnvironmentVariableIsSet("VORAK_BENCH_SQL")) {
+            traceClock.start();
+            DB().AddStatementListener([this](const QString& sql, StatementKind) {
+                std::fprintf(stderr, "%8.2f ms | %s\n", double(traceClock.nsecsElapsed()) / 1e6,
+                             qPrintable(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(200)));
+                traceClock.restart();
+            });
+        }
         ProgramPath = dir.filePath(QStringLiteral("vorak"));
         Dialogs::setInstance(&dialogs);
         wiring = new TMainWiring;
@@ -72,6 +92,7 @@ public:
         if (!wiring->Bauteil() || !wiring->Bauteil()->Active()) qFatal("the parts list did not open");
         frm->show();
         settle();
+        openMs = double(opening.nsecsElapsed()) / 1e6;
     }
     ~MainWindowOnCopy() {
         wiring->Shutdown();
@@ -93,10 +114,15 @@ public:
     }
 
     D dialogs;  // the user answering the window's questions, made before the window
-    QTemporaryDir dir;
+    // a fixed name pattern: the program's wiring renames the application, and a second window
+    // in one run must not take its folder under that name
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/vorak-bench-XXXXXX")};
     QString file;
     TMainWiring* wiring = nullptr;
     TfrmMain* frm = nullptr;
+    QElapsedTimer traceClock;
+    double copyMs = 0;  // the copy of the generated file (and the seed)
+    double openMs = 0;  // from the program's wiring to the shown window with its parts list painted
 };
 
 // main() of a window benchmark: the offscreen platform unless one is named, the runs, then

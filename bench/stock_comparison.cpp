@@ -3,13 +3,16 @@
 // BM_StockComparison_First: positions loaded, the stock cache built over all variants, the
 // part list statement opened; BM_StockComparison_Kept: the same run with positions and
 // stock cache kept, as a tick or a page change runs it. The statement counter reports the
-// statements per iteration.
+// statements per iteration; the kept case reports "first_to_kept", the first opening's time
+// over the kept run's in this run (goal at most 3: the first opening reads the stock of the
+// project's variants and of their related groups, not of every variant).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "database/connection.h"
@@ -78,15 +81,19 @@ int Run(StockDb& db, TStockComparison& cmp) {
     return rows;
 }
 
+double g_firstSeconds = 0;  // mean of one first opening in this run
+
 void BM_StockComparison_First(benchmark::State& state) {
     StockDb& db = Db();
     TConnectionStockPort port(db.conn);
     bench::StatementCounter c(db.conn);
     int rows = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TStockComparison cmp(port, 0);
         rows = Run(db, cmp);
     }
+    g_firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
     state.counters["rows"] = rows;
     state.counters["statements"] = double(c.n) / double(state.iterations());
 }
@@ -99,7 +106,10 @@ void BM_StockComparison_Kept(benchmark::State& state) {
     Run(db, cmp);
     bench::StatementCounter c(db.conn);
     int rows = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) rows = Run(db, cmp);
+    const double kept = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    if (g_firstSeconds > 0 && kept > 0) state.counters["first_to_kept"] = g_firstSeconds / kept;
     state.counters["rows"] = rows;
     state.counters["statements"] = double(c.n) / double(state.iterations());
 }

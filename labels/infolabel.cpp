@@ -394,14 +394,14 @@ InfoLabelLayout LayoutInfoLabel(const InfoLabel& label, const TextMeasurer& m, i
         if (l.kind == InfoLine::Text) {
             int size = l.size;
             it.font = lineFont(l, fontFamily, size);
-            double w = m.textWidth(it.font, l.text);
-            while (size > 4 && w > printableWidth) {
+            TextLineMetrics mt = m.lineMetrics(it.font, l.text);
+            while (size > 4 && mt.width > printableWidth) {
                 it.font = lineFont(l, fontFamily, --size);
-                w = m.textWidth(it.font, l.text);
+                mt = m.lineMetrics(it.font, l.text);
             }
-            it.textWidth = int(std::ceil(w));
-            it.height = int(std::ceil(m.lineHeight(it.font)));
-            it.ascent = int(std::lround(m.ascent(it.font)));
+            it.textWidth = int(std::ceil(mt.width));
+            it.height = int(std::ceil(mt.height));
+            it.ascent = int(std::lround(mt.ascent));
         } else if (l.kind == InfoLine::Barcode) {
             if (!lay.barcode.ok()) lay.barcode = EncodeBarcode(label.barcode.kind, label.barcode.text);
             const BarcodeSymbol& s = lay.barcode;

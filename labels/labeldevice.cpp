@@ -24,6 +24,11 @@ double FontTextMeasurer::lineHeight(const QFont& font) const {
 
 double FontTextMeasurer::ascent(const QFont& font) const { return QFontMetricsF(font, device_).ascent(); }
 
+TextLineMetrics FontTextMeasurer::lineMetrics(const QFont& font, const QString& text) const {
+    const QFontMetricsF fm(font, device_);
+    return {fm.horizontalAdvance(text), fm.boundingRect(QStringLiteral("Hg")).height(), fm.ascent()};
+}
+
 double FixedTextMeasurer::pixels(const QFont& font) const {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi_ / 72.0;
 }

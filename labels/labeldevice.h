@@ -61,6 +61,11 @@ protected:
     bool portrait_ = true;
 };
 
+// A text line's width, the "Hg" line height and the ascent of its font.
+struct TextLineMetrics {
+    double width = 0, height = 0, ascent = 0;
+};
+
 // Text width and the "Hg" line height of a font on a device.
 class TextMeasurer {
 public:
@@ -69,6 +74,10 @@ public:
     virtual double lineHeight(const QFont& font) const = 0;
     // From the top of a line to its baseline.
     virtual double ascent(const QFont& font) const { return 0.8 * lineHeight(font); }
+    // The three at once (one look-up of the font where a measurer can).
+    virtual TextLineMetrics lineMetrics(const QFont& font, const QString& text) const {
+        return {textWidth(font, text), lineHeight(font), ascent(font)};
+    }
 };
 
 // QFontMetricsF on the device.
@@ -78,6 +87,7 @@ public:
     double textWidth(const QFont& font, const QString& text) const override;
     double lineHeight(const QFont& font) const override;
     double ascent(const QFont& font) const override;
+    TextLineMetrics lineMetrics(const QFont& font, const QString& text) const override;
 
 private:
     QPaintDevice* device_;

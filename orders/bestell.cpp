@@ -228,25 +228,43 @@ bool TBestellSumme::AddRow(const QVariant& status, const QVariant& v, const QVar
     return true;
 }
 
+void TBestellSumme::Add(const TBestellSumme& other, double sign) {
+    for (size_t i = 0; i < value.size(); ++i) value[i] += sign * other.value[i];
+    count += qint64(sign) * other.count;
+    menge += sign * other.menge;
+    mengeVPE += sign * other.mengeVPE;
+    stopped = stopped || other.stopped;
+}
+
+QString BestellSummeKey(const TBestellFilter& f) {
+    const SqlText sql = BestellSummeSQL(1, f);
+    QString key = sql.text();
+    for (const auto& [name, value] : sql.params) key += QLatin1Char('\n') + name + QLatin1Char('=') + value.toString();
+    return key;
+}
+
 double TBestellSumme::All() const {
     double s = 0;
     for (double v : value) s += v;
     return s;
 }
 
-TBestellSumme CalcBestellSummeOn(TZConnection& conn, const TBestellFilter& f) {
+TBestellSumme CalcBestellSummeOn(TZConnection& conn, const TBestellFilter& f, std::optional<qint64> line) {
     TBestellSumme sum;
     std::unique_ptr<TZReadOnlyQuery> q(CreateROQuery(&conn));
     for (int supplier : {1, 2}) {
-        const SqlText sql = BestellSummeSQL(supplier, f);
+        SqlText sql = BestellSummeSQL(supplier, f);
+        if (line) sql.lines.insert(sql.lines.size() - 2, QStringLiteral(" AND (ID=") + QString::number(*line) + QStringLiteral(")"));
         q->Close();
         q->SQL().SetText(sql.text());
         for (const auto& [name, value] : sql.params) q->ParamByName(name)->SetValue(value);
         q->Open();
         for (q->First(); !q->Eof(); q->Next())
             if (!sum.AddRow(q->Fields(0)->AsVariant(), q->Fields(1)->AsVariant(), q->Fields(2)->AsVariant(),
-                            q->Fields(3)->AsVariant(), q->Fields(4)->AsVariant()))
+                            q->Fields(3)->AsVariant(), q->Fields(4)->AsVariant())) {
+                sum.stopped = true;
                 break;
+            }
     }
     return sum;
 }

@@ -67,9 +67,15 @@ struct TBestellSumme {
     bool AddRow(const QVariant& status, const QVariant& value, const QVariant& count, const QVariant& menge,
                 const QVariant& vpe);
     double All() const;
+    // Adds (sign 1) or takes away (sign -1) the sums of other lines.
+    void Add(const TBestellSumme& other, double sign);
+    bool stopped = false;  // a status above 10 ended the reading
 };
-// Runs both totals queries on conn.
-TBestellSumme CalcBestellSummeOn(TZConnection& conn, const TBestellFilter& f);
+// Runs both totals queries on conn; with line, over that one order line only (its share of
+// the totals, by its key).
+TBestellSumme CalcBestellSummeOn(TZConnection& conn, const TBestellFilter& f, std::optional<qint64> line = std::nullopt);
+// What the totals of a filter depend on beside the lines: the filter's text and values.
+QString BestellSummeKey(const TBestellFilter& f);
 
 // The client filter of the list: status date on or after a day, project equal (0: none).
 struct TBestellClientFilter {

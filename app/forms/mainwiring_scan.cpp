@@ -20,6 +20,7 @@
 #include "extras/forms/fHilfe.h"
 #include "labels/forms/fScanList.h"
 #include "labels/forms/scancommand_form.h"
+#include "parts/forms/pagetyp.h"
 #include "labels/partcodebuilder.h"
 #include "labels/scanroutes.h"
 #include "orders/forms/pagebestell.h"
@@ -204,7 +205,9 @@ public:
         return true;
     }
     void LocateTypPart(qint64 typ, qint64 variant) override {
-        if (locate(frm_, "qTyp", "ID", typ)) centre(frm_, "qTypB", "BauteilVariante_ID", variant);
+        if (!locate(frm_, "qTyp", "ID", typ)) return;
+        if (frm_->PageTyp) frm_->PageTyp->qTypB();  // the type's part list, also while its page is hidden
+        centre(frm_, "qTypB", "BauteilVariante_ID", variant);
     }
     bool LocateAdr(qint64 a) override { return locate(frm_, "qAdr", "ID", a); }
     void LocateAdrPart(qint64 v) override { centre(frm_, "qAdrB", "BauteilVariante_ID", v); }

@@ -43,9 +43,10 @@ TfrmImportExport* current = nullptr;
 
 const QString kFilter = QStringLiteral("SQLite-3.0 Datenbankdatei (*.sq3)|*.sq3");
 
-// The progress bar is repainted directly every few hundred rows; the copy never runs the
-// event loop.
-constexpr qint64 kRepaintRows = 256;
+// The copy never runs the event loop: the progress bar is set and painted directly, in steps
+// of a thousandth of the rows (a row at a time for small copies), so that it keeps moving
+// without costing the copy a widget call per row.
+constexpr qint64 kProgressSteps = 1000;
 
 }  // namespace
 
@@ -246,11 +247,14 @@ void TfrmImportExport::LogMsg(const QString& text, int colour) {
 }
 
 void TfrmImportExport::Progress(qint64 pos) {
-    if (pos > PBar->maximum()) return;
+    const qint64 max = PBar->maximum();
+    if (pos > max) return;
+    const qint64 step = std::max<qint64>(1, max / kProgressSteps);
     const qint64 before = PBar->value();
+    // rows arrive one by one or a chunk at a time: the bar follows when a step is passed
+    if (pos / step == before / step && pos != max) return;
     PBar->setValue(int(pos));
-    // rows arrive one by one or a chunk at a time: the bar is painted each kRepaintRows rows
-    if (pos / kRepaintRows != before / kRepaintRows) PBar->repaint();
+    PBar->repaint();
 }
 
 void TfrmImportExport::btnExportClick(QObject* sender) {

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 #include "database/connection.h"
 #include "database/dataset.h"
@@ -400,8 +401,14 @@ void TPageBestell::BindDatasetEvents() {
     q.AfterEdit = [this](TDataSet&) { qBestellAfterEdit(); };
     q.AfterInsert = q.AfterEdit;
     q.AfterPost = [this](TDataSet&) { qBestellAfterPost(); };
-    q.AfterDelete = q.AfterPost;
-    q.AfterCancel = [this](TDataSet&) { qBestellAfterCancel(); };
+    q.AfterDelete = [this](TDataSet&) {
+        postShare_.reset();
+        qBestellAfterPost();
+    };
+    q.AfterCancel = [this](TDataSet&) {
+        postShare_.reset();
+        qBestellAfterCancel();
+    };
     q.AfterScroll = [this](TDataSet&) { qBestellAfterScroll(); };
     q.OnNewRecord = [this](TDataSet&) { qBestellNewRecord(); };
     q.BeforePostAsk = [this](TDataSet&) { qBestellBeforePost(); };
@@ -782,7 +789,35 @@ void TPageBestell::spBestelltArchivMouseUp() {
 
 void TPageBestell::CalcBestellSumme() {
     TraceScope t(QStringLiteral("TfrmMain.CalcBestellSumme"));
-    const TBestellSumme s = CalcBestellSummeOn(qBestell_->Connection() ? *qBestell_->Connection() : DB(), Filter());
+    const TBestellFilter f = Filter();
+    const TBestellSumme s = CalcBestellSummeOn(qBestell_->Connection() ? *qBestell_->Connection() : DB(), f);
+    summe_.reset();
+    if (!s.stopped) summe_ = std::make_pair(BestellSummeKey(f), s);
+    ShowBestellSumme(s);
+}
+
+void TPageBestell::CalcBestellSummeAfterPost() {
+    const std::optional<std::pair<qint64, TBestellSumme>> before = std::exchange(postShare_, std::nullopt);
+    TZQuery& q = *qBestell_;
+    const TBestellFilter f = Filter();
+    if (!before || !summe_ || summe_->first != BestellSummeKey(f) || q.IsEmpty() || Value("ID").toLongLong() != before->first ||
+        before->first <= 0) {
+        CalcBestellSumme();
+        return;
+    }
+    TraceScope t(QStringLiteral("TfrmMain.CalcBestellSumme"));
+    const TBestellSumme after = CalcBestellSummeOn(q.Connection() ? *q.Connection() : DB(), f, before->first);
+    if (after.stopped) {
+        CalcBestellSumme();
+        return;
+    }
+    TBestellSumme& s = summe_->second;
+    s.Add(before->second, -1.0);
+    s.Add(after, 1.0);
+    ShowBestellSumme(s);
+}
+
+void TPageBestell::ShowBestellSumme(const TBestellSumme& s) {
     auto set = [this](const char* n, const QString& text) {
         if (auto* l = FindAs<QLabel>(QLatin1String(n))) l->setText(text);
     };
@@ -1041,6 +1076,13 @@ void TPageBestell::qBestellBeforePost() {
         TraceClear();
         throw SilentAbort();
     }
+    // the edited line's share of the totals as stored, while the totals on show are current
+    postShare_.reset();
+    const qint64 id = Value("ID").toLongLong();
+    if (q.State() == TDataSetState::Edit && id > 0 && summe_ && summe_->first == BestellSummeKey(Filter())) {
+        const TBestellSumme share = CalcBestellSummeOn(q.Connection() ? *q.Connection() : DB(), Filter(), id);
+        if (!share.stopped) postShare_ = std::make_pair(id, share);
+    }
 }
 
 void TPageBestell::qBestellAfterPost() {
@@ -1057,7 +1099,7 @@ void TPageBestell::qBestellAfterPost() {
     // 2. the line as the database has it, with its joined columns
     if (!q.IsEmpty()) q.RefreshRecord();
     // 3.
-    CalcBestellSumme();
+    CalcBestellSummeAfterPost();
     // 4. an archived line leaves the list: the cursor goes to its neighbour
     if (!q.IsEmpty() && Value("Archiv").toInt() == 1) {
         qint64 id = Value("ID").toLongLong();

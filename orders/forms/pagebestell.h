@@ -235,6 +235,13 @@ private:
     void UpdateBookingButtons();
     // (line ID, amount) already counted as delivered: not counted again until retyped or stored
     std::optional<std::pair<qint64, double>> liefCounted_;
+    // The totals box as last computed, under the filter it was computed for, and the share of
+    // the line being posted as the database held it before the post: a post changes the
+    // totals by that line's shares only, read by its key instead of over every order line.
+    void ShowBestellSumme(const TBestellSumme& s);
+    void CalcBestellSummeAfterPost();
+    std::optional<std::pair<QString, TBestellSumme>> summe_;
+    std::optional<std::pair<qint64, TBestellSumme>> postShare_;
     void CreateTopBar();
     void CreateLinePanels(QWidget* parent);
     void CreateTotals(QWidget* parent);

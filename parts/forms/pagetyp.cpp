@@ -168,6 +168,7 @@ void TPageTyp::SetConnection(TZConnection* conn) {
 
 void TPageTyp::BuildTree() {
     QWidget* page = Tab();
+    page->installEventFilter(this);  // the part list of a type changed while hidden opens on showing
     QBoxLayout* bar = Bar(page);
     const std::pair<const char*, const char*> buttons[] = {
         {"spTNew", "Neuer Datensatz"}, {"spTCopy", "Neuer Unterdatensatz"}, {"spTSave", "Speichern"},
@@ -432,7 +433,21 @@ void TPageTyp::Register() {
         };
 }
 
+void TPageTyp::OpenPendingTypB() {
+    if (!typBPending_) return;
+    typBPending_ = false;
+    // the list as the page would show it now, also while the page is still hidden
+    LastTypBKey = 0;
+    forced_ = true;
+    struct Back {
+        bool& f;
+        ~Back() { f = false; }
+    } back{forced_};
+    dsTypDataChange(nullptr);
+}
+
 bool TPageTyp::eventFilter(QObject* o, QEvent* e) {
+    if (o == Tab() && e->type() == QEvent::Show && typBPending_) Guarded([this] { OpenPendingTypB(); });
     auto* grid = FindAs<TDBGrid>(QStringLiteral("grdTypBaut"));
     if (grid && o == grid->viewport() && e->type() == QEvent::MouseMove) {
         // a part is dragged onto a type only with Ctrl held, never in the read-only mode
@@ -804,6 +819,11 @@ void TPageTyp::dsTypDataChange(TField* field) {
         LastTypBKey = 0;
         return;
     }
+    if (!forced_ && (!Tab() || !Tab()->isVisible())) {
+        typBPending_ = true;
+        return;
+    }
+    typBPending_ = false;
     const qint64 typId = CurrentTypID();
     const qint64 key = typId + (withSub ? 100000 : 0);
     if (key == LastTypBKey && field) return;

@@ -42,7 +42,11 @@ public:
     // Moves qTyp and qTypB to another connection (closed).
     void SetConnection(TZConnection* conn);
     TZQuery& qTyp() { return *qTyp_; }
-    TZReadOnlyQuery& qTypB() { return *qTypB_; }
+    // The type's part list; opened first when the type changed while the page was hidden.
+    TZReadOnlyQuery& qTypB() {
+        OpenPendingTypB();
+        return *qTypB_;
+    }
     TTypTreeView* tvTyp() const { return tvTyp_; }
 
     // Tree building and the parts page's copy.
@@ -112,6 +116,12 @@ public:
 
     qint64 CutTypID = 0;    // the type marked by "Ausschneiden Typ", 0 for none
     qint64 LastTypBKey = 0;
+    // The type's part list and packages follow the type while the page shows them; a change
+    // while it is hidden is kept for the page's showing (or the first use of qTypB), so that a
+    // large stock is not read and sorted for a page nobody looks at.
+    bool typBPending_ = false;
+    bool forced_ = false;
+    void OpenPendingTypB();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

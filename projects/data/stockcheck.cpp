@@ -189,9 +189,29 @@ void TStockComparison::ClearStock() {
     lstLMenge.clear();
     stockAt_.clear();
     groups_.clear();
+    stockStarted_ = false;
+    stockWhole_ = false;
+    stockPlaces_.clear();
+    stockBoxes_.clear();
+    stockRead_.clear();
+    groupsRead_.clear();
 }
 
 int TStockComparison::stockIndex(int vid) const { return stockAt_.value(vid, -1); }
+
+namespace {
+
+// column IN (ids), on Firebird in groups of at most 1,500
+QString InList(const QString& column, const QList<int>& ids, int dbType) {
+    if (dbType != dbtFirebird || ids.size() <= kFirebirdInListLimit)
+        return column + QStringLiteral(" IN (") + JoinIds(ids, QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList groups;
+    for (int i = 0; i < ids.size(); i += kFirebirdInListLimit)
+        groups << column + QStringLiteral(" IN (") + JoinIds(ids.mid(i, kFirebirdInListLimit), QStringLiteral(", ")) + QStringLiteral(")");
+    return QStringLiteral("(") + groups.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+}  // namespace
 
 QStringList TStockComparison::StockSQL(const QList<int>& boxes) {
     QStringList sql{QStringLiteral("SELECT v.ID AS ID, o.Lagerort, MAX(v.BauteilVerwandt_ID), MAX(v.Art), SUM(k.Menge)"),
@@ -207,23 +227,97 @@ QStringList TStockComparison::StockSQL(const QList<int>& boxes) {
     return sql;
 }
 
-void TStockComparison::buildStock(const QStringList& places, const QList<int>& boxes) {
-    const QSet<QString> allowed(places.begin(), places.end());
-    for (const QVariantList& r : rows(StockSQL(boxes).join(QLatin1Char('\n')))) {
+QStringList TStockComparison::StockSQL(const QList<int>& boxes, const QList<int>& ids, const QList<int>& groupsOf, int dbType) {
+    QStringList sql = StockSQL(boxes);
+    QStringList which;
+    if (!ids.isEmpty()) which << InList(QStringLiteral("v.ID"), ids, dbType);
+    if (!groupsOf.isEmpty())
+        which << QStringLiteral("v.BauteilVerwandt_ID IN (SELECT w.BauteilVerwandt_ID FROM bauteilvariante w WHERE ") +
+                     InList(QStringLiteral("w.ID"), groupsOf, dbType) + QStringLiteral(")");
+    if (!which.isEmpty()) sql.insert(sql.size() - 2, QStringLiteral("AND (") + which.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
+    return sql;
+}
+
+// Adds the variants of stock rows (ordered by variant) the cache does not hold yet, keeping
+// the cache ordered by variant.
+void TStockComparison::addStock(const QList<QVariantList>& found) {
+    const QSet<QString> allowed(stockPlaces_.begin(), stockPlaces_.end());
+    QList<int> ids;
+    std::vector<std::unique_ptr<TBauteilMenge>> fresh;
+    for (const QVariantList& r : found) {
         const int vid = ToInt(r.value(0));
-        if (lstLVari.isEmpty() || lstLVari.last() != vid) {
-            stockAt_.insert(vid, int(lstLVari.size()));
-            lstLVari << vid;
-            lstLMenge.push_back(std::make_unique<TBauteilMenge>(0, vid, false, 0.0));
+        if (stockRead_.contains(vid)) continue;  // read by an earlier statement
+        if (ids.isEmpty() || ids.last() != vid) {
+            ids << vid;
+            fresh.push_back(std::make_unique<TBauteilMenge>(0, vid, false, 0.0));
         }
-        TBauteilMenge& e = *lstLMenge.back();
-        const int group = ToInt(r.value(2));
-        if (group > 0 && e.VerwandtID != group) groups_[group] << int(lstLVari.size()) - 1;
-        e.VerwandtID = group;
+        TBauteilMenge& e = *fresh.back();
+        e.VerwandtID = ToInt(r.value(2));
         e.Art = ToInt(r.value(3));
         const QVariant sum = r.value(4);
         if (allowed.contains(r.value(1).toString())) e.MengeLager += ToNumber(sum);
         e.LagerLeer = e.LagerLeer && IsNull(sum);
+    }
+    for (int vid : ids) stockRead_.insert(vid);
+    if (ids.isEmpty()) return;
+    if (lstLVari.isEmpty() || lstLVari.last() < ids.first()) {
+        lstLVari << ids;
+        for (auto& e : fresh) lstLMenge.push_back(std::move(e));
+    } else {
+        QList<int> vari;
+        std::vector<std::unique_ptr<TBauteilMenge>> menge;
+        vari.reserve(lstLVari.size() + ids.size());
+        menge.reserve(lstLMenge.size() + fresh.size());
+        size_t a = 0, b = 0;
+        while (a < lstLMenge.size() || b < fresh.size()) {
+            const bool takeOld = b >= fresh.size() || (a < lstLMenge.size() && lstLMenge[a]->VID < fresh[b]->VID);
+            std::unique_ptr<TBauteilMenge>& e = takeOld ? lstLMenge[a++] : fresh[b++];
+            vari << e->VID;
+            menge.push_back(std::move(e));
+        }
+        lstLVari = vari;
+        lstLMenge = std::move(menge);
+    }
+    stockAt_.clear();
+    groups_.clear();
+    for (int i = 0; i < int(lstLMenge.size()); ++i) {
+        stockAt_.insert(lstLMenge[size_t(i)]->VID, i);
+        if (lstLMenge[size_t(i)]->VerwandtID > 0) groups_[lstLMenge[size_t(i)]->VerwandtID] << i;
+    }
+}
+
+void TStockComparison::LoadWholeStock(const QStringList& places, const QList<int>& boxes) {
+    ClearStock();
+    stockStarted_ = true;
+    stockWhole_ = true;
+    stockPlaces_ = places;
+    stockBoxes_ = boxes;
+    addStock(rows(StockSQL(boxes).join(QLatin1Char('\n'))));
+}
+
+// Reads the stock of the need entries' variants the cache does not hold yet and, for the
+// entries that allow related parts, of their related groups, in one statement.
+void TStockComparison::readStock() {
+    if (stockWhole_) return;
+    QSet<int> ids, groupsOf;
+    for (const auto& need : lstPMenge) {
+        const int vid = need->VID;
+        const bool read = stockRead_.contains(vid);
+        if (!read) ids.insert(vid);
+        if (!need->Verwandt) continue;
+        const int s = stockIndex(vid);
+        if (!read || (s >= 0 && lstLMenge[size_t(s)]->VerwandtID > 0 && !groupsRead_.contains(lstLMenge[size_t(s)]->VerwandtID)))
+            groupsOf.insert(vid);
+    }
+    if (ids.isEmpty() && groupsOf.isEmpty()) return;
+    QList<int> idList(ids.begin(), ids.end()), groupList(groupsOf.begin(), groupsOf.end());
+    std::sort(idList.begin(), idList.end());
+    std::sort(groupList.begin(), groupList.end());
+    addStock(rows(StockSQL(stockBoxes_, idList, groupList, dbType_).join(QLatin1Char('\n'))));
+    for (int vid : idList) stockRead_.insert(vid);
+    for (int vid : groupList) {
+        const int s = stockIndex(vid);
+        if (s >= 0 && lstLMenge[size_t(s)]->VerwandtID > 0) groupsRead_.insert(lstLMenge[size_t(s)]->VerwandtID);
     }
 }
 
@@ -280,10 +374,15 @@ TStockRun TStockComparison::Compute(const QList<TTickedRow>& ticked, const QStri
     lstPos.clear();
 
     TraceRename(QStringLiteral("TfrmPPosTest.OpenQ"), QStringLiteral(".6"));
-    if (!lstLVari.isEmpty())
+    // the cache keeps the places and boxes of the run that started it
+    if (stockStarted_) {
         for (auto& e : lstLMenge) e->Menge = 0.0;
-    else
-        buildStock(places, run.Boxes);
+    } else {
+        stockStarted_ = true;
+        stockPlaces_ = places;
+        stockBoxes_ = run.Boxes;
+    }
+    readStock();
 
     TraceRename(QStringLiteral("TfrmPPosTest.OpenQ"), QStringLiteral(".7"));
     if (lstPVari.size() == int(lstPMenge.size()) && lstLVari.size() == int(lstLMenge.size()))
@@ -366,15 +465,7 @@ QStringList TStockComparison::PBauteilSQL(const TStockRun& run, bool mitBestVerw
     else
         sql << (ms ? QStringLiteral(", CAST(0 AS NVARCHAR(MAX)) AS MengeBestelltV") : QStringLiteral(", 0 AS MengeBestelltV"));
     // the listed variants: one IN list, on Firebird groups of at most 1,500
-    auto listed = [this](const QString& column) {
-        if (dbType_ != dbtFirebird || lstPVari.size() <= kFirebirdInListLimit)
-            return column + QStringLiteral(" IN (") + JoinIds(lstPVari, QStringLiteral(", ")) + QStringLiteral(")");
-        QStringList groups;
-        for (int i = 0; i < lstPVari.size(); i += kFirebirdInListLimit)
-            groups << column + QStringLiteral(" IN (") + JoinIds(lstPVari.mid(i, kFirebirdInListLimit), QStringLiteral(", ")) +
-                          QStringLiteral(")");
-        return QStringLiteral("(") + groups.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    };
+    auto listed = [this](const QString& column) { return InList(column, lstPVari, dbType_); };
     // The open projects' need of each listed variant: a position counts with its own
     // project row and with that project's version rows of its version. Summed once for all
     // variants, the base rows by their key and the version rows by their base, so no

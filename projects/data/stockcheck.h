@@ -13,6 +13,7 @@
 //   q.SQL().SetText(cmp.PBauteilSQL(run, false).join("\n"));
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -113,6 +114,11 @@ public:
     void ClearProjects();
     // Empties the stock cache; the next run reads it again.
     void ClearStock();
+    // Reads the stock of every variant into the cache at once (the cache the runs then keep).
+    // A run reads by itself only the variants its need entries name and, for entries that
+    // allow related parts, the rest of their related groups, with the storage places and
+    // boxes of the run that started the cache.
+    void LoadWholeStock(const QStringList& places, const QList<int>& boxes);
 
     // Steps 2 to 9 of a run over the ticked rows in tree order and the ticked storage places.
     TStockRun Compute(const QList<TTickedRow>& ticked, const QStringList& places);
@@ -121,8 +127,10 @@ public:
     // The calculated fields of the row of variant vid.
     TStockCalc Calc(int vid) const;
 
-    // The stock statement of step 6 for the boxes of the ticked projects.
+    // The stock statement for the boxes of the ticked projects: every variant, or only the
+    // variants ids and the related groups of the variants groupsOf.
     static QStringList StockSQL(const QList<int>& boxes);
+    static QStringList StockSQL(const QList<int>& boxes, const QList<int>& ids, const QList<int>& groupsOf, int dbType);
 
     std::vector<std::unique_ptr<TProjects>> lstProjekt;
     QList<int> lstPVari;
@@ -135,11 +143,20 @@ public:
 private:
     QList<QVariantList> rows(const QString& sql);
     int stockIndex(int vid) const;
-    void buildStock(const QStringList& places, const QList<int>& boxes);
+    void readStock();
+    void addStock(const QList<QVariantList>& found);
     TStockCheckPort& port_;
     // the stock cache by variant and by related group (indices in cache order)
     QHash<int, int> stockAt_;
     QHash<int, QList<int>> groups_;
+    // what the cache holds: started by a run (its places and boxes), the variants and the
+    // related groups read so far, or every variant
+    bool stockStarted_ = false;
+    bool stockWhole_ = false;
+    QStringList stockPlaces_;
+    QList<int> stockBoxes_;
+    QSet<int> stockRead_;
+    QSet<int> groupsRead_;
     QHash<int, int> needFirst_;  // the first need entry of a variant
     int dbType_;
 };

@@ -3,11 +3,13 @@
 // its cancel, a failing journal write, and every visible line at once.
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "database/connection.h"
 #include "database/dataset.h"
 #include "foundation/clock.h"
 #include "foundation/numberformat.h"
@@ -116,6 +118,64 @@ TEST_F(DeliveryWindow, DeliveredIsCountedOnceThenStoredIntoTheSideGridsRow) {
     EXPECT_DOUBLE_EQ(stock(11), 150);
     EXPECT_EQ(line("Lager_MengeVPESum,Status,Lief_MengeVPE"), "10|3|NULL");
     EXPECT_DOUBLE_EQ(journalRows(), 2);
+}
+
+// The totals box after each booking follows the booked line's share: no statement sums
+// every order line, and the box shows what the full sums over the lines give.
+TEST_F(DeliveryWindow, TotalsAfterBookingsEqualTheirFullRecomputation) {
+    start();
+    test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+    seed({"UPDATE bestellen SET Lief1_GPreis=250 WHERE ID=20",
+          "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, UseLief12, Menge, Lief2_Adr_ID, "
+          "Lief2_EPreis, Lief2_GPreis, Lief2_MengeVPE, Archiv) VALUES (21, 'zweite', 1, 5, 2, 2, 30, 3, 4, 120, 30, 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID, Status, UseLief12, Menge, Lief1_GPreis, "
+          "Lief2_GPreis, Lief1_MengeVPE, Archiv) VALUES (22, 'dritte', 1, 5, 0, 0, 8, 30, 40, 8, 0)",
+          "INSERT INTO bestellen (ID, Bezeichnung, Status, Menge, Lief1_GPreis, Archiv) VALUES (23, 'archiviert', 1, 5, 70, 1)"});
+    const char* const boxes[] = {"lbBestSumO", "lbBestSumB", "lbBestSumG", "lbBestSumAlle", "lbBestSumA", "lbBestSumM", "lbBestSumV"};
+    auto shown = [&] {
+        QStringList out;
+        for (const char* n : boxes) out << control<QLabel>(n)->text();
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    int wholeSums = 0;  // statements summing over every line
+    const int listener = DB().AddStatementListener([&wholeSums](const QString& sql, StatementKind) {
+        if (sql.contains(QLatin1String("GROUP BY Status")) && !sql.contains(QLatin1String("(ID="))) ++wholeSums;
+    });
+    struct Case {
+        const char* name;
+        int line;
+        const char* packs;
+        const char* button;  // then saved when it leaves the line in edit
+        const char* before;  // the box before the booking, as the full sums give it
+    };
+    const Case cases[] = {
+        {"counted as delivered and saved: ordered becomes partly delivered", 20, "4", "btnBestellLiefBuch",
+         "30.00 250.00 120.00 400.00 3 138 48"},
+        {"stored from the side grid", 20, "4", "btnBestellLagerBuch", "30.00 0.00 120.00 400.00 3 138 48"},
+        {"stored for supplier 2: the line is stored in full", 21, "30", "btnBestellLagerBuch", "30.00 0.00 120.00 400.00 3 138 48"},
+        {"the rest of the first line", 20, "6", "btnBestellLagerBuch", "30.00 0.00 0.00 400.00 3 138 48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frm_->PageBestell->CalcBestellSumme();
+        EXPECT_EQ(shown(), c.before);
+        ASSERT_TRUE(list().Locate("ID", c.line));
+        QCoreApplication::processEvents();
+        if (QString::fromLatin1(c.button) == QLatin1String("btnBestellLagerBuch")) sideRow(11);
+        arrive(QString::fromLatin1(c.packs));
+        wholeSums = 0;
+        click(c.button);
+        if (list().State() == TDataSetState::Edit) click("spOSave");
+        ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();
+        EXPECT_NE(list().State(), TDataSetState::Edit);
+        EXPECT_EQ(wholeSums, 0);
+        const std::string kept = shown();
+        frm_->PageBestell->CalcBestellSumme();
+        EXPECT_EQ(kept, shown());
+    }
+    EXPECT_EQ(line("Status", 21), "3");
+    EXPECT_EQ(line("Status", 20), "3");
+    DB().RemoveStatementListener(listener);
 }
 
 TEST_F(DeliveryWindow, PickerChoosesTheRowAndACancelWritesNothing) {

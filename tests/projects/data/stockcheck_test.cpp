@@ -4,6 +4,7 @@
 // the quantities the order buttons pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../../database/schema_testdb.h"
@@ -353,6 +354,81 @@ TEST_P(StockCheckDb, PartListSumsOrdersAndBoxRowsApart) {
         EXPECT_EQ(num("LagerMengeMin"), 3.0);
         EXPECT_EQ(num("MengeBestelltV"), related ? 9.0 : 0.0);
         EXPECT_EQ(num("ProjSum"), 5.0);
+    }
+}
+
+// A run reads the stock of the variants its positions need (and the related groups the
+// positions allow) instead of every variant's; the lists and every row's values stay those of
+// a cache read over all variants, also as runs with other ticks add to the kept cache.
+TEST_P(StockCheckDb, RunsReadOnlyTheNeededStockWithTheWholeCachesResults) {
+    // beside the fixture's group 5 (V, W, X): Y and Z of group 6, the loner N and the unneeded U
+    constexpr int Y = 15, Z = 16, N = 17, U = 18;
+    for (const char* v : {"(15, 1, 0, 0, 0, 6, 'Y')", "(16, 1, 0, 0, 0, 6, 'Z')", "(17, 1, 0, 0, 0, NULL, 'N')",
+                          "(18, 1, 0, 0, 0, NULL, 'U')"})
+        db->conn->ExecSQL(QStringLiteral("INSERT INTO bauteilvariante (ID, Bauteil_ID, Status, SMD, Art, BauteilVerwandt_ID, "
+                                         "Bezeichnung) VALUES ") + QLatin1String(v));
+    struct Case {
+        const char* name;
+        QStringList rows;
+        QList<QList<TTickedRow>> runs;  // one comparison, run after run
+        QStringList places;
+    };
+    const Case cases[] = {
+        {"short parts drawing on related free stock; the unneeded variants stay unread",
+         {CheckF::pos(101, CheckF::A, CheckF::V, 2, 1), CheckF::pos(102, CheckF::A, CheckF::X, 1, 1), CheckF::pos(103, CheckF::A, Y, 4, 1),
+          CheckF::stock(201, CheckF::V, CheckF::KisteA, 1), CheckF::stock(202, CheckF::W, CheckF::KisteB, 5), CheckF::stock(203, Z, CheckF::KisteA, 3),
+          CheckF::stock(204, Z, CheckF::KisteB, 2), CheckF::stock(205, U, CheckF::KisteA, 50), CheckF::stock(206, N, CheckF::KisteA, 9)},
+         {{Ticked(CheckF::A, 0, 3)}},
+         kBoth},
+        {"a group is read once a position allows it; later runs add variants to the kept cache",
+         {CheckF::pos(101, CheckF::A, CheckF::V, 1, 0), CheckF::pos(102, CheckF::A, N, 1, 0), CheckF::pos(111, CheckF::C, CheckF::V, 3, 1),
+          CheckF::pos(112, CheckF::C, Y, 2, 1), CheckF::stock(201, CheckF::W, CheckF::KisteA, 4), CheckF::stock(202, CheckF::X, CheckF::KisteA, 1, 1),
+          CheckF::stock(203, Z, CheckF::BoxOfA, 2), CheckF::stock(204, N, CheckF::KisteB, 1), CheckF::stock(205, U, CheckF::KisteA, 7)},
+         {{Ticked(CheckF::A, 0, 3)}, {Ticked(CheckF::C, 0, 1)}, {Ticked(CheckF::A, 0, 2), Ticked(CheckF::C, 0, 1)}},
+         kOnlyA},
+        {"the boxes and places of the run that started the cache hold for the later runs",
+         {CheckF::pos(101, CheckF::A, Y, 1, 1), CheckF::pos(111, CheckF::C, Z, 1, 0), CheckF::pos(112, CheckF::C, CheckF::L, 1, 0),
+          CheckF::stock(201, Z, CheckF::BoxOfA, 6), CheckF::stock(202, Y, CheckF::OtherBox, 2), CheckF::stock(203, Z, CheckF::KisteB, 1)},
+         {{Ticked(CheckF::C, 0, 1)}, {Ticked(CheckF::A, 0, 3)}, {Ticked(CheckF::A, 0, 1), Ticked(CheckF::C, 0, 1)}},
+         kBoth},
+    };
+    auto state = [](const TStockComparison& c) {
+        QStringList out;
+        for (const auto& e : c.lstPMenge) {
+            const TStockCalc k = c.Calc(e->VID);
+            out << QStringLiteral("%1%2 need=%3 rest=%4 rel=%5%6 | L=%7 P=%8 R=%9 MV=%10")
+                       .arg(e->VID)
+                       .arg(e->Verwandt ? QStringLiteral("v") : QString())
+                       .arg(e->Menge)
+                       .arg(e->MengeLager)
+                       .arg(e->MengeVerwandt)
+                       .arg(e->VerwandtLeer ? QStringLiteral(" empty") : QString())
+                       .arg(Num(k.LMenge), Num(k.PMenge), Num(k.LMengeRest), Num(k.MengeVerwandt));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        db->conn->ExecSQL(QStringLiteral("DELETE FROM projektpos"));
+        db->conn->ExecSQL(QStringLiteral("DELETE FROM bauteilkiste"));
+        for (const QString& r : c.rows) db->conn->ExecSQL(r);
+        TStockComparison part(*port, db->type), whole(*port, db->type);
+        for (int id : {CheckF::A, CheckF::C}) {
+            part.lstProjektAdd(id);
+            whole.lstProjektAdd(id);
+        }
+        for (int i = 0; i < c.runs.size(); ++i) {
+            const TStockRun run = part.Compute(c.runs[i], c.places);
+            if (i == 0) whole.LoadWholeStock(c.places, run.Boxes);
+            const TStockRun ref = whole.Compute(c.runs[i], c.places);
+            EXPECT_TRUE(run.Errors.isEmpty()) << c.name;
+            EXPECT_FALSE(part.lstPVari.isEmpty()) << c.name << " run " << i;
+            EXPECT_EQ(part.lstPVari, whole.lstPVari) << c.name << " run " << i;
+            EXPECT_EQ(state(part), state(whole)) << c.name << " run " << i;
+            EXPECT_EQ(part.PBauteilSQL(run, true), whole.PBauteilSQL(ref, true)) << c.name << " run " << i;
+            EXPECT_FALSE(part.lstLVari.contains(U)) << c.name;
+            EXPECT_TRUE(whole.lstLVari.contains(U)) << c.name;
+            EXPECT_TRUE(std::is_sorted(part.lstLVari.begin(), part.lstLVari.end())) << c.name;
+        }
     }
 }
 
