@@ -300,8 +300,9 @@ TEST_F(StartupSession, ReadOnlyStartIsClearedAfterItsSwitch) {
 }
 
 // The debug level as configured: the client library line of the before-connect handler from
-// level 1 on, the trace of showing and activating the window ("F:" lines) at level 2; the
-// splash bar passes the creation's milestones 60, 65 and 70; closing the window is traced too.
+// level 1 on; at level 2 the trace ("F:" lines) of showing, activating and closing the window
+// and of the application's activation; the splash bar passes the creation's milestones 60, 65
+// and 70.
 TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
     struct Case {
         int mode;
@@ -318,6 +319,7 @@ TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
         frm_->show();
         QCoreApplication::processEvents();
         frm_->FormActivate();
+        frm_->ApplicationActivate();
         QCoreApplication::processEvents();
         EXPECT_EQ(bar.mid(0, 3), (QList<int>{60, 65, 70})) << c.mode;
         EXPECT_EQ(linesWith(QStringLiteral("DB.LibraryLocation: ")) > 0, c.libraryLine);
@@ -329,6 +331,7 @@ TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
         };
         EXPECT_EQ(traced("FormShow"), c.traceLines);
         EXPECT_EQ(traced("FormActivate"), c.traceLines);
+        EXPECT_EQ(traced("ApplicationActivate"), c.traceLines);
         frmSplash.free(true);
         frm_->close();
         QCoreApplication::processEvents();
