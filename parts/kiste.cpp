@@ -49,7 +49,8 @@ void ApplyKisteBFields(TDataSet& q) {
     };
     static const Plan plan[] = {
         {"Bauteil_ID", nullptr, nullptr, false, 0},   {"BauteilVariante_ID", nullptr, nullptr, false, 0},
-        {"BauteilKiste_ID", nullptr, nullptr, false, 0}, {"Menge", nullptr, "0.####", true, 0},
+        {"BauteilKiste_ID", nullptr, nullptr, false, 0}, {"Bezeichnung", "Bauteil", nullptr, true, 0},
+        {"LBez", "Variante", nullptr, true, 0},       {"Menge", nullptr, "0.####", true, 0},
         {"VEinheit", nullptr, nullptr, false, 0},     {"EPreis", nullptr, "0.00###", true, 0},
         {"GPreis", nullptr, "0.00###", true, 0},      {"CBez", "Gehäuse", nullptr, true, 0},
         {"BWare", nullptr, nullptr, true, 67},        {"RoHS", nullptr, nullptr, true, 63},

@@ -554,14 +554,15 @@ void TPageAdr::BindDatasetEvents() {
             bool visible;
             bool readOnly;
         };
+        // part, variant and package by name under titles a user reads; the keys stay for the jumps
         static const Rule rules[] = {{"Bauteil_ID", "ID", 0, false, false},        {"BauteilVariante_ID", "VID", 0, false, false},
-                                     {"Bezeichnung", nullptr, 100, true, false},   {"Beschreibung", nullptr, 250, true, true},
-                                     {"LBez", nullptr, 100, true, false},          {"EPreis", nullptr, 0, true, false},
-                                     {"CBez", nullptr, 100, true, false},          {"Bemerkung", nullptr, 1020, true, true},
+                                     {"Bezeichnung", "Bauteil", 100, true, false}, {"Beschreibung", nullptr, 250, true, true},
+                                     {"LBez", "Variante", 100, true, false},       {"EPreis", "Preis", 0, true, false},
+                                     {"CBez", "Gehäuse", 100, true, false},        {"Bemerkung", nullptr, 1020, true, true},
                                      {"Status", nullptr, 0, true, false}};
         for (const Rule& r : rules)
             if (TField* f = ds.FindField(QLatin1String(r.name))) {
-                if (r.label) f->SetDisplayLabel(QLatin1String(r.label));
+                if (r.label) f->SetDisplayLabel(QString::fromUtf8(r.label));
                 if (r.size) {
                     f->SetSize(r.size);
                     f->SetDisplayWidth(std::min(r.size, 30));

@@ -348,7 +348,9 @@ void TPageBestell::CreateLinePanels(QWidget* parent) {
     auto* books = new QHBoxLayout;
     books->addWidget(liefBuch);
     books->addWidget(lagerBuch);
-    lform->addRow(books);
+    // where the stock row chosen in the side grid lies (box and compartment), set by the grid
+    auto* inKiste = Make<QLabel>(QStringLiteral("lbBestInKiste"), lief);
+    lform->addRow(inKiste, books);
     row->addWidget(lief, 2);
 
     auto* info = Make<TPanel>(QStringLiteral("panBestellInfo"), lines);

@@ -274,7 +274,8 @@ void TPageKiste::CreateComponents() {
     content->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetVariantCellDrawing(*content);
     Column(contents)->addWidget(content, 1);
-    auto* others = new QWidget(lower);
+    // the chosen variant's other stock places
+    auto* others = Make<TPanel>(QStringLiteral("panKKiste"), lower);
     auto* ol = new QLabel(QStringLiteral("Die gewählte Variante ist in diesen Kisten"), others);
     Column(others)->addWidget(ol);
     lower->addWidget(contents);

@@ -849,7 +849,8 @@ void TPageTyp::dsTypDataChange(TField* field) {
     b.SetFilter(nullptr);
     struct Prop { const char* name; const char* label; bool visible; };
     static const Prop props[] = {{"Bauteil_ID", "ID", false},    {"BauteilVariante_ID", "VID", false},
-                                 {"LEinheit", "Einheit", false}, {"Gehause", "Gehäuse", true},
+                                 {"LBez", "Variante", true},     {"LEinheit", "Einheit", false},
+                                 {"Gehause", "Gehäuse", true},
                                  {"ArtikelNr", nullptr, false},  {"ArtikelNr2", nullptr, false}};
     for (const Prop& p : props)
         if (TField* f = b.FindField(QLatin1String(p.name))) {

@@ -68,6 +68,13 @@ TMemoLinks::TMemoLinks(QWidget* window, std::unique_ptr<MemoLinksHost> host)
     GotoBauteil = [this](qint64 part, qint64 variant, qint64 kiste) { host_->GotoBauteil(part, variant, kiste); };
     GotoGehause = [this](qint64 id) { host_->GotoGehause(id); };
     qApp->installEventFilter(this);
+    // every document-path field's choose and open buttons say what they do in the same words,
+    // whichever page made them
+    static const QRegularExpression names(QStringLiteral("^sp(Handbuch(PDF)?\\d*|DirZiel)(Exec)?$"));
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (names.match(b->objectName()).hasMatch())
+            b->setToolTip(b->objectName().endsWith(QLatin1String("Exec")) ? QStringLiteral("Öffne Handbuch")
+                                                                           : QStringLiteral("Auswahl Handbuch (Datei)"));
 }
 
 TMemoLinks::~TMemoLinks() {

@@ -377,7 +377,7 @@ TEST_F(AddressPage, PartsAndOrdersAreLoadedOncePerAddress) {
         QAbstractItemModel* m = control<TDBGrid>("grdAdrBaut")->model();
         QStringList headers;
         for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
-        EXPECT_EQ(headers, (QStringList{"Bezeichnung", "Beschreibung", "LBez", "EPreis", "CBez", "Bemerkung", "Status"}));
+        EXPECT_EQ(headers, (QStringList{"Bauteil", "Beschreibung", "Variante", "Preis", "Gehäuse", "Bemerkung", "Status"}));
     }
     EXPECT_EQ(orders->RecordCount(), 1);
     EXPECT_EQ(orders->FieldByName(QStringLiteral("Bezeichnung"))->AsString(), QStringLiteral("any"));

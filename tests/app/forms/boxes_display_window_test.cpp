@@ -159,9 +159,10 @@ TEST_F(BoxesDisplay, ContentListColumns) {
     QStringList titles;
     auto* grid = control<TDBGrid>("grdKisteBaut");
     for (int c = 0; c < grid->Model().columnCount(); ++c) titles << grid->Model().ColumnField(c)->DisplayLabel();
-    for (const char* hidden : {"Bauteil_ID", "BauteilVariante_ID", "BauteilKiste_ID", "VEinheit", "ArtikelNr2", "CBez"})
+    for (const char* hidden : {"Bauteil_ID", "BauteilVariante_ID", "BauteilKiste_ID", "VEinheit", "ArtikelNr2", "CBez", "LBez"})
         EXPECT_FALSE(titles.contains(QLatin1String(hidden))) << hidden;
-    EXPECT_TRUE(titles.contains(QStringLiteral("Gehäuse")));
+    // part, variant and package under names a user reads
+    for (const char* title : {"Bauteil", "Variante", "Gehäuse"}) EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     ASSERT_TRUE(content->Locate(QStringLiteral("LagerNr"), QStringLiteral("A3")));
     EXPECT_EQ(content->FieldByName(QStringLiteral("Menge"))->DisplayFormat(), QStringLiteral("0.####"));
     EXPECT_EQ(content->FieldByName(QStringLiteral("Menge"))->DisplayText().size(), 3) << "2.5 without trailing zeros";

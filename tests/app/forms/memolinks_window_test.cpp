@@ -1,6 +1,8 @@
 // The live text fields of the main window as the program shows it: Ctrl+click on words in a
 // memo, the document-path edits' Enter, the memo editor, the triple click, the default info
 // text and the sayings in the status bar.
+#include <QAbstractButton>
+#include <QRegularExpression>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -301,6 +303,17 @@ TEST_F(MemoLinksWindow, DefaultInfoTextFillsAnEmptyFieldOnly) {
 
 TEST_F(MemoLinksWindow, DocumentPopupOffersWhatTheFieldAllows) {
     begin();
+    // the choose and open buttons of the document fields, on every page, carry the same hints
+    static const QRegularExpression docButton(QStringLiteral("^sp(Handbuch(PDF)?\\d*|DirZiel)(Exec)?$"));
+    int documentButtons = 0;
+    for (QAbstractButton* b : frm_->findChildren<QAbstractButton*>()) {
+        if (!docButton.match(b->objectName()).hasMatch()) continue;
+        ++documentButtons;
+        EXPECT_EQ(b->toolTip(), b->objectName().endsWith(QLatin1String("Exec")) ? QStringLiteral("Öffne Handbuch")
+                                                                                : QStringLiteral("Auswahl Handbuch (Datei)"))
+            << b->objectName().toStdString();
+    }
+    EXPECT_GT(documentButtons, 0);
     exec("INSERT INTO gehause (ID, Bezeichnung) VALUES (5, 'SOT-23')");
     wiring_->OpenDataset(QStringLiteral("qGehause"));
     showTab("pgMain", "tabCase");

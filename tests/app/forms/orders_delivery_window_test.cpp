@@ -96,8 +96,9 @@ TEST_F(DeliveryWindow, DeliveredIsCountedOnceThenStoredIntoTheSideGridsRow) {
     CallHandler(frm_, QStringLiteral("btnBestellLiefBuchClick"), nullptr);
     EXPECT_DOUBLE_EQ(field("Lief_MengeVPESum").toDouble(), 4);
 
-    // into stock: 4 packs of 10 into row 11, chosen in the side grid
+    // into stock: 4 packs of 10 into row 11, chosen in the side grid, whose place the page shows
     sideRow(11);
+    EXPECT_EQ(control<QLabel>("lbBestInKiste")->text(), QStringLiteral("Box 4"));
     ASSERT_TRUE(control<QWidget>("btnBestellLagerBuch")->isEnabled());
     click("btnBestellLagerBuch");
     ASSERT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("\n").toStdString();

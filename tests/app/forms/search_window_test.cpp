@@ -119,6 +119,9 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_EQ(Tag(frm_->stBar), 0);
     EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
     EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
+    // the joined names under titles a user reads, not the statement's aliases
+    for (const auto& [field, title] : {std::pair{"VBez", "Variante"}, {"CBez", "Gehäuse"}, {"KBez", "Kiste"}, {"AdrBez", "Lieferant"}})
+        EXPECT_EQ(such()->FieldByName(QLatin1String(field))->DisplayLabel(), QString::fromUtf8(title)) << field;
 
     // with supplier: at once, the price per piece and the stock value summed
     control<QCheckBox>("chkSuchMitLieferant")->setChecked(true);
