@@ -106,6 +106,8 @@ TEST_F(WebcamWindow, CodesReadReachTheStatusBarAndTheListOnce) {
     start();
     frm_->show();
     showTab("pgMain", "tabBauteil");
+    // the mouse entering the shown window puts its hint into the status bar first
+    waitFor([] { return false; }, 50);
     WebcamCodes() = {QStringLiteral("from the last start")};
     auto* item = control<QAction>("mnBBarcodeWebcam");
     ASSERT_NE(item, nullptr);
