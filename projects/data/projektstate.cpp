@@ -145,6 +145,7 @@ ProjektEnable DecideProjektEnable(const ProjektEnableInput& in) {
     e.editColor = e.usable ? clDefault : clBtnFace;
     e.markedColor = e.usable && in.row.bauteilId >= 1 && in.row.varianteId == 0 ? kProjektMissingVariantColor : e.editColor;
     e.orderColor = in.readOnlyMode ? clBtnFace : clDefault;
+    e.bookingOff = in.readOnlyMode;
     return e;
 }
 
@@ -180,7 +181,8 @@ ProjektDataChange DecideProjektDataChange(const ProjektDataChangeInput& in, cons
     ProjektDataChange d;
     const ProjektRow& r = in.row;
     const bool rows = r.open && !r.empty;
-    d.book = rows && r.mengeOffen >= 1 && !r.inserting;
+    d.checks = rows && r.mengeOffen >= 1 && !r.inserting;
+    d.book = d.checks && !in.readOnlyMode;
     d.infoLabel = rows && !r.info.isEmpty();
     d.manualExec = rows && !r.handbuch.isEmpty();
     d.gotoAddress = r.adrId >= 1;

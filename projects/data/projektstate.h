@@ -109,6 +109,7 @@ struct ProjektEnable {
     bool posPartChoice = false;    // and its followers
     bool posCombos = false;
     bool posCaseCombo = false;
+    bool bookingOff = false;       // read-only mode: the booking button is off whatever the row
     TColor editColor = clBtnFace;  // the edits, memos and combos of the record and positions
     TColor markedColor = clBtnFace;
     TColor orderColor = clBtnFace;
@@ -152,7 +153,8 @@ struct ProjektDataChangeInput {
     QList<DependentList> lists;
 };
 struct ProjektDataChange {
-    bool book = false;             // step 2
+    bool book = false;             // step 2: the booking button, off in read-only mode
+    bool checks = false;           // its followers, the stock checks: they read only
     bool infoLabel = false, manualExec = false, gotoAddress = false, gotoPart = false, gotoVariant = false;
     bool dateButtons = false;      // step 4
     bool caseCombo = false;        // step 5

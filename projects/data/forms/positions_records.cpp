@@ -636,7 +636,8 @@ void TProjektPositions::DataChange(QObject* sender) {
         const TDataSet* rec = Record();
         const bool booking = rec && rec->Active() && !rec->IsEmpty() && rec->State() != TDataSetState::Insert &&
                              IntValue(*rec, "MengeOffen") >= 1;
-        SetEnabled(n.booking, booking);
+        // the booking writes stock, the checks only read
+        SetEnabled(n.booking, booking && !MainState().ReadOnlyMode);
         if (kind_ == RecordKind::Project)
             for (const char* b : {"spProjMengeTest", "spProjMengePruefe"}) SetEnabled(b, booking);
     }

@@ -294,6 +294,8 @@ bool TProjektRecords::EnableRecord() {
         if (TBildList* s = PictureStrip ? PictureStrip(QLatin1String(strip)) : nullptr) s->ReadOnly = e.locked;
     // 3
     for (const QString& b : n.recordButtons) Enable(b.toLatin1().constData(), e.recordButtons);
+    // the booking button writes stock: off as the mode switches, back with the next row change
+    if (e.bookingOff) Enable(n.bookButton, false);
     // 5 and 8: the record's controls
     QList<QWidget*> coloured;
     for (const QString& name : n.readOnlyEdits) {
@@ -384,7 +386,7 @@ void TProjektRecords::DataChange(QObject* sender) {
     const ProjektDataChange d = DecideProjektDataChange(in, Clock::instance().today());
     // 2 to 4
     Enable(n.bookButton, d.book);
-    for (const QString& b : n.bookFollowers) Enable(b.toLatin1().constData(), d.book);
+    for (const QString& b : n.bookFollowers) Enable(b.toLatin1().constData(), d.checks);
     if (n.infoLabel) Enable(n.infoLabel, d.infoLabel);
     Enable(n.manualExec, d.manualExec);
     Enable(n.gotoAddress, d.gotoAddress);

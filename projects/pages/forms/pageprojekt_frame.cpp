@@ -8,6 +8,7 @@
 
 #include "database/connection.h"
 #include "database/dataset.h"
+#include "database/handlers.h"
 #include "foundation/uErrMessages.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "projects/data/forms/versions_form.h"
@@ -291,10 +292,15 @@ void TPageProjekt::StatusClick(RecordKind kind, QObject* sender) {
 void TPageProjekt::OpenQuantityChange(RecordKind kind, QObject* sender) {
     const bool project = kind == RecordKind::Project;
     auto* book = FindAs<QWidget>(project ? QStringLiteral("spProjektBuch") : QStringLiteral("spPGeraetBuch"));
-    if (auto* edit = qobject_cast<TDBEdit*>(sender); edit && book) book->setEnabled(!edit->text().isEmpty());
-    if (!project || !book) return;
+    if (!book) return;
+    // the booking writes stock: never in read-only mode; the checks that follow it only read
+    const bool readOnly = MainState().ReadOnlyMode;
+    auto* edit = qobject_cast<TDBEdit*>(sender);
+    if (edit) book->setEnabled(!edit->text().isEmpty() && !readOnly);
+    if (!project || (readOnly && !edit)) return;
+    const bool checks = edit ? !edit->text().isEmpty() : book->isEnabled();
     for (const char* n : {"spProjMengeTest", "spProjMengePruefe"})
-        if (auto* w = FindAs<QWidget>(QLatin1String(n))) w->setEnabled(book->isEnabled());
+        if (auto* w = FindAs<QWidget>(QLatin1String(n))) w->setEnabled(checks);
 }
 
 }  // namespace vorak

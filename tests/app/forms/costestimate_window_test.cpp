@@ -149,7 +149,10 @@ TEST_F(CostEstimateWindow, CopyWithAllLinesAndItsRollback) {
     int transactions = 0;
     const int listener = DB().AddStatementListener([&](const QString& sql, StatementKind kind) {
         if (kind == StatementKind::Transaction && sql.startsWith(QLatin1String("BEGIN"))) ++transactions;
-        if (!sql.contains(QLatin1String("INSERT INTO kostenpos"), Qt::CaseInsensitive)) return;
+        // the line's insert, its table name quoted as the dialect does
+        if (!sql.startsWith(QLatin1String("INSERT INTO"), Qt::CaseInsensitive) ||
+            !sql.section(QLatin1Char(' '), 2, 2).contains(QLatin1String("kostenpos"), Qt::CaseInsensitive))
+            return;
         TfrmPBar* bar = OpenProgressWindow();
         progress << (bar && bar->isVisible() ? QStringLiteral("%1/%2").arg(bar->pBar->value()).arg(bar->pBar->maximum())
                                              : QStringLiteral("none"));

@@ -210,7 +210,7 @@ TEST_F(ProjBoxWindow, ReadOnlyModeBooksAndMovesNothing) {
     ASSERT_TRUE(k->qLKiste->Locate(QStringLiteral("ID"), 950));
     ASSERT_TRUE(k->qLKiste2->Locate(QStringLiteral("ID"), qlonglong(F::RowV2)));
     settle();
-    for (QWidget* b : std::initializer_list<QWidget*>{k->spKInBox, k->spKOutBox, k->spKKorr})
+    for (QWidget* b : std::initializer_list<QWidget*>{k->spKInBox, k->spKOutBox, k->spKKorr, control<QWidget>("spProjektBuch")})
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     k->edKMenge->setText(QStringLiteral("2"));
     k->edKKorr->setText(QStringLiteral("1"));
@@ -241,6 +241,7 @@ TEST_F(ProjBoxWindow, ReadOnlyModeBooksAndMovesNothing) {
     const Case cases[] = {
         {"partial booking", control<QAction>("mnProjMengeBucheX"), trigger("mnProjMengeBucheX")},
         {"production booking", control<QAction>("mnProjMengeBuche"), trigger("mnProjMengeBuche")},
+        {"booking button", control<QWidget>("spProjektBuch"), [] {}},  // it opens the menu above
         {"booking routine by name", control<QAction>("mnProjMengeBuche"),
          [this] { CallHandler(frm_, QStringLiteral("mnProjMengeBucheClick"), control<QAction>("mnProjMengeBuche")); }},
         {"box move in", k->spKInBox, pressed(k->spKInBox)},
@@ -259,6 +260,7 @@ TEST_F(ProjBoxWindow, ReadOnlyModeBooksAndMovesNothing) {
         settle();
         EXPECT_EQ(rows(), before) << c.name;
     }
+    EXPECT_TRUE(control<QWidget>("spProjMengePruefe")->isEnabled()) << "the stock check only reads";
     EXPECT_TRUE(dialogs_.prompts.isEmpty()) << "no booking asked for its units";
     EXPECT_TRUE(dialogs_.questions.isEmpty()) << dialogs_.questions.join(QLatin1Char('|')).toStdString();
 
@@ -267,4 +269,5 @@ TEST_F(ProjBoxWindow, ReadOnlyModeBooksAndMovesNothing) {
     settle();
     EXPECT_TRUE(k->spKInBox->isEnabled());
     EXPECT_TRUE(k->spKKorr->isEnabled());
+    EXPECT_TRUE(control<QWidget>("spProjektBuch")->isEnabled());
 }

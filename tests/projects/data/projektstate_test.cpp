@@ -261,6 +261,11 @@ TEST(ProjectPageState, DataChangeButtonsStatusAndVariantRefill) {
     EXPECT_FALSE(d.caseCombo);
     EXPECT_FALSE(d.dateButtons);
     EXPECT_TRUE(d.techDataReadOnly);
+    // a row with units to build: the booking is off in read-only mode, the checks stay
+    in.row.inserting = false;
+    d = DecideProjektDataChange(in, today);
+    EXPECT_FALSE(d.book);
+    EXPECT_TRUE(d.checks);
 }
 
 TEST(ProjectGrids, CellColoursOfRecordsAndDevices) {
