@@ -17,6 +17,8 @@
 // measured in the same run), and when the sqlite3 command is installed its ".backup" time
 // and the time of "sqlite3 source .dump | sqlite3 target" with the export's ratio to it
 // (goal <= 2).
+//   bench_backup --sizes=100k   the same over the generated 100,000-part file (about 1.8
+//                               million rows in the transfer file)
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "database/connection.h"
@@ -48,8 +51,11 @@ using namespace vorak;
 
 namespace {
 
+bool g_large = false;
+
 bench::PartsDbSizes sizes() {
     bench::PartsDbSizes s;
+    if (g_large) return s;
     s.parts = 20000;
     s.variants = 60000;
     s.stockRows = 60000;
@@ -227,6 +233,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterUpgradeSteps();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sizes=100k") != 0) continue;
+        g_large = true;
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        break;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

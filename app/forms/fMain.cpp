@@ -1010,6 +1010,7 @@ bool TfrmMain::FormClose() {
 }
 
 void TfrmMain::ApplicationActivate() {
+    TraceScope trace(QStringLiteral("ApplicationActivate"));
     try {
         if (OpenDialogForm) OpenDialogForm->raise();
     } catch (...) {

@@ -1,6 +1,8 @@
 // Order totals, the order-number tree and the texts and rules of an order line.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../database/schema_testdb.h"
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
@@ -19,6 +21,9 @@ protected:
     void open(std::unique_ptr<test::ScratchDb> s) {
         db = std::move(s);
         test::createTables(*db, {"bestellen"});
+        fillLines();
+    }
+    void fillLines() {
         for (const char* sql : {
                  // UseLief12 0, same price: once, as supplier 1
                  "INSERT INTO bestellen (ID, Status, UseLief12, Menge, Lief1_GPreis, Lief2_GPreis, Lief1_MengeVPE, "
@@ -85,6 +90,73 @@ TEST_F(OrderTotals, DateFilterCountsItsOwnDayOnPostgreSQL) {
     f.datumTag = int(DateTimeToDayNumber(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
     EXPECT_EQ(CalcBestellSummeOn(*db->conn, f).count, 2);
     EXPECT_DOUBLE_EQ(CalcBestellSummeOn(*db->conn, {}).All(), 13.75);
+}
+
+// Totals kept over a row of bookings by taking away each booked line's share before its
+// write and adding its share after it are the totals the sums over every line give.
+class OrderTotalsByShares : public OrderTotals {
+protected:
+    static std::string shown(const TBestellSumme& s) {
+        std::string out;
+        for (double v : s.value) out += FormatFloat(QStringLiteral("0.00"), v).toStdString() + ' ';
+        return out + std::to_string(s.count) + ' ' + FormatFloat(QStringLiteral("0.###"), s.menge).toStdString() + ' ' +
+               FormatFloat(QStringLiteral("0.###"), s.mengeVPE).toStdString();
+    }
+    void bookAndCompare() {
+        test::ScopedDecimalSeparator sep(QLatin1Char('.'));
+        struct Booking {
+            const char* what;
+            qint64 line;
+            const char* write;
+        };
+        const Booking bookings[] = {
+            {"partly delivered", 1, "UPDATE bestellen SET Status=2, Menge=1 WHERE ID=1"},
+            {"supplier 2 becomes the cheaper one", 6, "UPDATE bestellen SET Lief2_GPreis=0.7 WHERE ID=6"},
+            {"the choice moves to supplier 2, which has no price", 1, "UPDATE bestellen SET UseLief12=2 WHERE ID=1"},
+            {"a NULL status becomes delivered", 5, "UPDATE bestellen SET Status=3 WHERE ID=5"},
+            {"a line not counted before gets a price", 2, "UPDATE bestellen SET Lief2_GPreis=0.1, Lief2_MengeVPE=3 WHERE ID=2"},
+            {"prices whose sums are not exact in binary", 6,
+             "UPDATE bestellen SET Lief1_GPreis=0.2, Lief2_GPreis=0.3, UseLief12=1 WHERE ID=6"},
+            {"archived: the line leaves the totals", 2, "UPDATE bestellen SET Archiv=1 WHERE ID=2"},
+            {"an archived line comes back", 7, "UPDATE bestellen SET Archiv=0, Status=1 WHERE ID=7"},
+        };
+        TBestellFilter day;
+        day.datumDown = true;
+        day.datumTag = int(DateTimeToDayNumber(QDateTime(QDate(2024, 1, 1), QTime(0, 0))));
+        for (const TBestellFilter& f : {TBestellFilter{}, day}) {
+            db->conn->ExecSQL(QStringLiteral("DELETE FROM bestellen"));
+            fillLines();
+            TBestellSumme kept = CalcBestellSummeOn(*db->conn, f);
+            for (const Booking& b : bookings) {
+                SCOPED_TRACE(b.what);
+                const TBestellSumme before = CalcBestellSummeOn(*db->conn, f, b.line);
+                db->conn->ExecSQL(QString::fromLatin1(b.write));
+                const TBestellSumme after = CalcBestellSummeOn(*db->conn, f, b.line);
+                ASSERT_FALSE(before.stopped || after.stopped);
+                kept.Add(before, -1.0);
+                kept.Add(after, 1.0);
+                EXPECT_EQ(shown(kept), shown(CalcBestellSummeOn(*db->conn, f)));
+            }
+        }
+        // a line above status 10 ends the sums' reading: its share says so
+        db->conn->ExecSQL(QStringLiteral("UPDATE bestellen SET Status=12 WHERE ID=6"));
+        EXPECT_TRUE(CalcBestellSummeOn(*db->conn, {}, 6).stopped);
+        EXPECT_FALSE(CalcBestellSummeOn(*db->conn, {}, 1).stopped);
+    }
+};
+
+TEST_F(OrderTotalsByShares, SQLite) {
+    open(test::ScratchDb::sqlite(dir.file("shares.sq3")));
+    bookAndCompare();
+}
+
+TEST_F(OrderTotalsByShares, PostgreSQL) {
+    VORAK_REQUIRE_SERVER(server, "postgresql");
+    QString error;
+    auto s = test::ScratchDb::server(server, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    open(std::move(s));
+    bookAndCompare();
 }
 
 TEST(OrderTotalsRows, StopsAboveTenAndReadsTextNumbers) {

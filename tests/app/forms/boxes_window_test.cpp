@@ -308,7 +308,7 @@ TEST_F(BoxesWindow, CorrectionOfOddInput) {
         bool warned;
     } const cases[] = {
         {"10", {"100|10|0|6", "101|4|0|0"}, 0, false},    // the shown quantity: nothing to change
-        {"abc", {"100|10|0|6", "101|4|0|0"}, 0, true},    // no number: the warning, nothing changes
+        {"2*", {"100|10|0|6", "101|4|0|0"}, 0, true},     // no number: the warning, nothing changes
         {"2,5", {"100|2.5|7.5|0", "101|4|0|0"}, 1, false}, // either separator
         {"-5", {"100|0|10|0", "101|4|0|0"}, 2, false},    // below 0 counts 0
     };
@@ -321,7 +321,8 @@ TEST_F(BoxesWindow, CorrectionOfOddInput) {
         EXPECT_EQ(journal().size(), c.journalRows);
         EXPECT_EQ(!dialogs_.messages.isEmpty(), c.warned);
         if (c.warned) {
-            EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Ungültige Menge: abc"));
+            ASSERT_FALSE(dialogs_.messages.isEmpty());
+            EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Ungültige Menge: ") + QLatin1String(c.typed));
         }
     }
 }
