@@ -30,7 +30,6 @@ std::vector<TMasterRow>& masterRows() {
         {QStringLiteral("documents register"), QStringLiteral("panDokuTopMain"), QStringLiteral("panTopPDoku"), {QStringLiteral("panMainPDoku")}, QString(), QStringLiteral("dbedDokuBez")},
         {QStringLiteral("orders"), QStringLiteral("panBestMain"), QStringLiteral("panTopBestell"), {QStringLiteral("panBestell"), QStringLiteral("panBestellLief")}, QStringLiteral("panBestellInfo"), QStringLiteral("dbedBestellBez")},
         {QStringLiteral("packages"), QStringLiteral("Panel14"), QStringLiteral("panTopCase"), {QStringLiteral("panCaseDet")}, QString(), QStringLiteral("DBEdit14")},
-        {QStringLiteral("boxes"), QStringLiteral("Panel22"), QStringLiteral("panTopKiste"), {QStringLiteral("Panel4")}, QString(), QStringLiteral("DBEdit16")},
         {QStringLiteral("addresses"), QStringLiteral("panAdrMain"), QStringLiteral("panTopAddr"), {QStringLiteral("panAdrDet")}, QStringLiteral("panAdrBank"), QStringLiteral("DBEdit1")},
         {QStringLiteral("extras history"), QStringLiteral("panHist"), QStringLiteral("panTopExtraHist"), {QStringLiteral("panHistDet")}, QStringLiteral("panHistDet3"), QStringLiteral("DBEdit62")},
     };

@@ -17,7 +17,7 @@ std::vector<TTableEntry> buildEntries() {
     auto width = [&](std::initializer_list<const char*> names, M m) {
         for (const char* n : names) v.push_back({n, n, K::Width, m});
     };
-    height({"Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "panProjekt", "panGeraet", "panPPos",
+    height({"Panel6", "Panel7", "Panel14", "Panel2", "panProjekt", "panGeraet", "panPPos",
             "panPGPos", "panDokuTopMain", "panPPDokuTopMain", "panHist1", "panHist2", "panHist3", "panHist",
             "panVersionTopMain", "panPEMain", "panPEDet2", "dbmemExtraDB", "panAdrMain", "panAdrKMain", "Panel43",
             "Panel48", "panBestellKiste", "panBVarKiste", "panPPosKiste", "panPGPosKiste", "lstTermSend"},
@@ -28,7 +28,7 @@ std::vector<TTableEntry> buildEntries() {
     height({"panTypBild", "panCaseExpMain"}, M::Half);
     width({"panPDokuB", "panPVersB", "panPEDetail", "tvBestell", "tvWissen", "tvProjekt", "tvMP3", "panBTecData",
            "panPTecData", "panPGTecData", "panGTecData", "panATecData", "panWTecData", "Panel11", "Panel13", "Panel16",
-           "Panel27", "Panel53", "panBestellKisteBild", "panBVarKisteBild", "panPPosKisteBild", "panPGPosKisteBild"},
+           "Panel53", "panBestellKisteBild", "panBVarKisteBild", "panPPosKisteBild", "panPGPosKisteBild"},
           M::Current);
     v.push_back({"panSuchTecDataR.Width", "panSuchTecDataR", K::Width, M::Current});
     v.push_back({"panPPTecData.Width", "panPPTecData", K::Width, M::Current});
@@ -73,7 +73,7 @@ const TTableEntry* FindTableEntry(const QString& key) {
 
 const std::vector<const char*>& TableReadOrder() {
     static const std::vector<const char*> v = {
-        "FormPos", "Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "spProjektDet", "panProjekt",
+        "FormPos", "Panel6", "Panel7", "Panel14", "Panel2", "spProjektDet", "panProjekt",
         "spPGeraetDet", "panGeraet", "spPPosDet", "panPPos", "spPGPosDet", "panPGPos", "panPDokuB", "panDokuTopMain",
         "panPPDokuTopMain", "spHist1Det", "panHist1", "spHist2Det", "panHist2", "spHist3Det", "panHist3", "spHistDet",
         "panHist", "panVersionTopMain", "panPVersB", "spPEinzelDet", "panPEMain", "panPEDet2", "panPEDetail",
@@ -84,7 +84,7 @@ const std::vector<const char*>& TableReadOrder() {
         "tcsiGehause.DefaultColWidth", "tcsiAdr.DefaultColWidth", "tcsiWissen.DefaultColWidth",
         "panSuchTecDataR.Width", "panPPTecData.Width", "mnPPTecData", "panGPTecData.Width", "mnGPTecData",
         "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel16", "Panel53", "Panel13",
-        "Panel27", "panBestellKiste", "panBestellKisteBild", "spBestelltKiste", "panBVarKiste", "panBVarKisteBild",
+        "panBestellKiste", "panBestellKisteBild", "spBestelltKiste", "panBVarKiste", "panBVarKisteBild",
         "spBVarKiste", "panPPosKiste", "panPPosKisteBild", "mnPPKisteBauteil", "panPGPosKiste", "panPGPosKisteBild",
         "mnPGPKisteBauteil", "Terminal", "SendList", "rbTermDW", "cboTermCustom", "chkTermZWms", "edTermZWms",
         "lstTermSend", "tvMP3", "edExKurs.Text", "edExVal.Text"};
@@ -93,7 +93,7 @@ const std::vector<const char*>& TableReadOrder() {
 
 const std::vector<const char*>& TableWriteOrder() {
     static const std::vector<const char*> v = {
-        "Panel6", "Panel7", "Panel14", "Panel19", "Panel22", "Panel2", "panProjekt", "panGeraet", "panPPos",
+        "Panel6", "Panel7", "Panel14", "Panel2", "panProjekt", "panGeraet", "panPPos",
         "panPGPos", "panPEMain", "panPEDet2", "panPEDetail", "panPDokuB", "panDokuTopMain", "panPPDokuTopMain",
         "panHist1", "panHist2", "panHist3", "panHist", "spBestellDet", "panBestMain", "tvBestell", "tvWissen",
         "grdCaseW", "grdKisteW", "grdAddrW", "tvTyp", "panTypBild", "tvProjekt", "tvMP3", "panCaseExpMain",
@@ -103,7 +103,7 @@ const std::vector<const char*>& TableWriteOrder() {
         "panWTecData", "tcsiBVari.DefaultColWidth", "tcsiProjekt.DefaultColWidth", "tcsiPGeraet.DefaultColWidth",
         "tcsiGehause.DefaultColWidth", "tcsiAdr.DefaultColWidth", "tcsiWissen.DefaultColWidth",
         "panSuchTecDataR.Width", "panPPTecData.Width", "mnPPTecData", "panGPTecData.Width", "mnGPTecData",
-        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel13", "Panel16", "Panel27",
+        "panTypTecData.Height", "pBKisteMain.Height", "pBKisteDet.Width", "Panel11", "Panel13", "Panel16",
         "Panel53", "spBestelltKiste", "panBestellKiste", "panBestellKisteBild", "mnPPKisteBauteil",
         "mnPGPKisteBauteil", "panPPosKiste", "panPPosKisteBild", "panPGPosKiste", "panPGPosKisteBild", "spBVarKiste",
         "panBVarKiste", "panBVarKisteBild", "Terminal_Port", "Terminal_Baudrate", "Terminal_Parity",

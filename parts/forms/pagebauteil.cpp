@@ -699,16 +699,27 @@ void TPageBauteil::BuildLists() {
     // orders, projects and movements of the part with their variant choice
     struct ListPage {
         const char* tab;
+        const char* bar;
         const char* combo;
         const char* grid;
         TDataSource* ds;
     };
-    const ListPage pages[] = {{"tabBBestell", "cboBBestellCase", "grdBBestell", &L.dsBBestell},
-                              {"tabBProjekt", "cboBProjektCase", "grdBProjekt", &L.dsBProjekt},
-                              {"tabBBeweg", "cboBBewegCase", "grdBBew", &L.dsBBew}};
+    const ListPage pages[] = {{"tabBBestell", "panTopBBestell", "cboBBestellCase", "grdBBestell", &L.dsBBestell},
+                              {"tabBProjekt", "panTopBProjekt", "cboBProjektCase", "grdBProjekt", &L.dsBProjekt},
+                              {"tabBBeweg", "panTopBBuch", "cboBBewegCase", "grdBBew", &L.dsBBew}};
     for (const ListPage& p : pages) {
         TTabSheet* s = Sheet(QLatin1String(p.tab));
-        QBoxLayout* b = Bar(s);
+        // the sheet's top bar holds the variant choice and the sheet's buttons
+        auto* top = FindAs<TPanel>(QLatin1String(p.bar));
+        if (!top) {
+            top = Make<TPanel>(QLatin1String(p.bar), s);
+            Column(s)->insertWidget(0, top);
+        }
+        top->setFrameShape(QFrame::NoFrame);
+        top->setMinimumHeight(0);
+        top->setMaximumHeight(QWIDGETSIZE_MAX);
+        auto* b = new QHBoxLayout(top);
+        b->setContentsMargins(0, 2, 0, 2);
         b->addWidget(Combo(QLatin1String(p.combo), s));
         if (QLatin1String(p.tab) == QLatin1String("tabBProjekt")) {
             auto* akt = Make<QCheckBox>(QStringLiteral("chkBProjektAkt"), s);

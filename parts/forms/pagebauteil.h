@@ -4,6 +4,7 @@
 // the variant's stock locations. The datasets and handlers are TPartsPage (no widgets);
 // this class builds the controls and gives the handlers their controls by name.
 // Sheet: tabBauteil of pgMain.
+#include <initializer_list>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -143,6 +144,7 @@ private:
     // An edit of a link with its choose ("...") and open (">", button + "Exec") buttons.
     QBoxLayout* LinkRow(QWidget* edit, const char* button, QWidget* parent);
     TSpeedButton* JumpButton(const char* name, const char* hint, QWidget* parent);
+    void PlaceCombos(QWidget* panel, std::initializer_list<const char*> names);
     TPanel* WrapMaster(TTabSheet* sheet, const char* master, QWidget* detail, QWidget* body);
     QHBoxLayout* DetailPanel(TPanel* panel, QFormLayout* form, const char* inner, const char* memoCaption, TDBMemo* memo);
     // The record buttons of the offers (spBNew2 … spBDelete2) and of the stock rows follow

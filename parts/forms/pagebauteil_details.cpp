@@ -3,6 +3,7 @@
 // list. The combos of the storage panel (package, manufacturer, library, box, compartment,
 // supplier) take the places ("slot…" layouts) these panels leave for them.
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,12 @@ QBoxLayout* TPageBauteil::LinkRow(QWidget* edit, const char* button, QWidget* pa
     return row;
 }
 
+// The combos of a panel, made here on it; the storage panel fills and wires them and puts
+// each into its slot of the panel's form.
+void TPageBauteil::PlaceCombos(QWidget* panel, std::initializer_list<const char*> names) {
+    for (const char* n : names) Make<QComboBox>(QLatin1String(n), panel);
+}
+
 TSpeedButton* TPageBauteil::JumpButton(const char* name, const char* hint, QWidget* parent) {
     auto* b = Make<TSpeedButton>(QLatin1String(name), parent);
     b->setText(QStringLiteral(">"));
@@ -135,6 +142,7 @@ void TPageBauteil::BuildDetails() {
         form->addRow(DetailLabel("lbBauteilHandbuch", "Handbuch:", panel),
                      LinkRow(DetailEdit("dbedHandbuch", &L.dsBauteil, "Handbuch", panel), "spHandbuch", panel));
         form->addRow(new QLabel(QStringLiteral("Library:"), panel), SlotRow("slotBauteilLib"));
+        PlaceCombos(panel, {"cboBauteilLib"});
         form->addRow(DetailLabel("lbBauteilInfo", "Info:", panel), DetailEdit("dbedBautInfo", &L.dsBauteil, "Info", panel));
         DetailPanel(panel, form, "Panel11", "Beschreibung:", DetailMemo("DBMemoBauteil", &L.dsBauteil, "Beschreibung", panel));
         if (auto* body = FindAs<QWidget>(QStringLiteral("grdBauteil")); body && body->parentWidget() != sheet)
@@ -168,6 +176,7 @@ void TPageBauteil::BuildDetails() {
         form->addRow(DetailLabel("lbBauteilHandbuch1", "Handbuch:", panel),
                      LinkRow(DetailEdit("dbedHandbuch1", &L.dsBVari, "Handbuch", panel), "spHandbuch1", panel));
         form->addRow(DetailLabel("lbBVariInfo", "Info:", panel), DetailEdit("dbedBVarInfo", &L.dsBVari, "Info", panel));
+        PlaceCombos(panel, {"cboCase", "cboAdrLG", "cboBLagerLib"});
         DetailPanel(panel, form, "Panel16", "Bemerkung:", DetailMemo("DBMemoBLager", &L.dsBVari, "Bemerkung", panel));
         if (auto* grid = FindAs<QWidget>(QStringLiteral("grdBVari")); grid && grid->parentWidget())
             WrapMaster(sheet, "Panel7", panel, grid->parentWidget());
@@ -233,6 +242,7 @@ void TPageBauteil::BuildDetails() {
         form->addRow(DetailLabel("lbBKHandbuch", "Handbuch:", panel),
                      LinkRow(DetailEdit("dbedHandbuch18", &L.dsBKiste, "Handbuch", panel), "spHandbuch18", panel));
         form->addRow(DetailLabel("lbBKInfo", "Info:", panel), DetailEdit("dbedBKisteInfo", &L.dsBKiste, "Info", panel));
+        PlaceCombos(panel, {"cboKiste", "cboLagerNr", "cboBKisteBWare"});
         DetailPanel(panel, form, "pBKisteDet", "Bemerkung:", DetailMemo("DBMemoBKiste", &L.dsBKiste, "Bemerkung", panel));
         if (auto* grid = FindAs<QWidget>(QStringLiteral("grdBKiste"))) WrapMaster(sheet, "pBKisteMain", panel, grid);
     }
@@ -256,7 +266,7 @@ void TPageBauteil::BuildDetails() {
         left->addRow(new QLabel(QStringLiteral("Bestell-Nr.:"), panel), DetailEdit("dbedLiefBestNr", &L.dsBAdr, "BestellNr", panel));
         left->addRow(DetailLabel("lbBLiefEPreisM", "Preis für Menge:", panel), DetailEdit("EPreisM", &L.dsBAdr, "EPreisM", panel));
         left->addRow(DetailLabel("lbBLiefEPreis", "Einzelpreis:", panel), DetailEdit("dbedLiefEPreis", &L.dsBAdr, "EPreis", panel));
-        left->addRow(DetailLabel("lbBLiefVPE", "VPE:", panel), DetailEdit("dbedLiefVPE", &L.dsBAdr, "VPEMenge", panel));
+        left->addRow(DetailLabel("lbBLiefVPE", "VPE:", panel), DetailEdit("DBEdit72", &L.dsBAdr, "VPEMenge", panel));
         QFormLayout* right = NewForm();
         right->addRow(DetailLabel("lbBLiefMengeEP", "Menge zum Preis:", panel),
                       DetailEdit("dbedLiefMengeEP", &L.dsBAdr, "MengeEP", panel));
@@ -268,6 +278,7 @@ void TPageBauteil::BuildDetails() {
         auto* form = NewForm();
         form->addRow(columns);
         DetailPanel(panel, form, "Panel53", "Bemerkung:", DetailMemo("DBMemoBLief", &L.dsBAdr, "Bemerkung", panel));
+        PlaceCombos(panel, {"cboAdr"});
         if (auto* grid = FindAs<QWidget>(QStringLiteral("grdBLief"))) WrapMaster(sheet, "Panel2", panel, grid);
     }
 }

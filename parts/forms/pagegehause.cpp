@@ -171,8 +171,14 @@ void TPageGehause::CreateComponents() {
     };
 
     // details of the current package
-    auto* detail = Make<TPanel>(QStringLiteral("panCaseDet"), split);
-    auto* form = new QFormLayout(detail);
+    // the list and the details make the master panel; the remark stands right of the edits
+    auto* master = Make<TPanel>(QStringLiteral("Panel14"), split);
+    master->setFrameShape(QFrame::NoFrame);
+    auto* detail = Make<TPanel>(QStringLiteral("panCaseDet"), master);
+    auto* detailRow = new QHBoxLayout(detail);
+    detailRow->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    detailRow->addLayout(form, 3);
     auto edit = [&](const char* name, const char* field) {
         auto* e = Make<TDBEdit>(QLatin1String(name), detail);
         e->SetDataSource(dsGehause_.get());
@@ -235,8 +241,13 @@ void TPageGehause::CreateComponents() {
     auto* memo = Make<TDBMemo>(QStringLiteral("DBMemoCase"), detail);
     memo->SetDataSource(dsGehause_.get());
     memo->SetDataField(QStringLiteral("Bemerkung"));
-    memo->setMaximumHeight(80);
-    form->addRow(label("lbCaseBemerkung", "Bemerkung", memo), memo);
+    auto* side = Make<TPanel>(QStringLiteral("Panel13"), detail);
+    side->setFrameShape(QFrame::NoFrame);
+    Column(side)->setContentsMargins(0, 0, 0, 0);
+    Column(side)->addWidget(label("lbCaseBemerkung", "Bemerkung", memo));
+    memo->setParent(side);
+    Column(side)->addWidget(memo, 1);
+    detailRow->addWidget(side, 2);
 
     // below the details: the variants that use the package, or in their place the exchange
     auto* bottom = new QWidget(split);
@@ -252,11 +263,14 @@ void TPageGehause::CreateComponents() {
     used->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetVariantCellDrawing(*used);
     CreateExchangePanel(bottom);
-    split->addWidget(grid);
-    split->addWidget(detail);
+    grid->setParent(master);
+    Column(master)->setContentsMargins(0, 0, 0, 0);
+    Column(master)->addWidget(grid, 1);
+    Column(master)->addWidget(detail);
+    split->addWidget(master);
     split->addWidget(bottom);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(2, 1);
+    split->setStretchFactor(1, 1);
     Column(page)->addWidget(split, 1);
     qGehauseB_->AfterOpen = [used](TDataSet& ds) {
         ApplyGehauseBFields(ds);

@@ -106,7 +106,7 @@ TEST_F(NamedControlsWindowTest, EveryNameTheTablesUseIsAControlOnItsPage) {
     // each history list's manual edit under its own name, none taking another page's
     const std::pair<const char*, const char*> manuals[] = {
         {"dbedHandbuch3", "panPHistDet"},  {"dbedHandbuch19", "panPGHistDet"}, {"dbedHandbuch27", "panPEHistDet"},
-        {"dbedHandbuch4", "panHistDet"},   {"dbedHandbuch9", "panBestellInfo"}, {"dbedHandbuch7", "panKisteDetail"}};
+        {"dbedHandbuch4", "panHistDet"},   {"dbedHandbuch9", "panBestellInfo"}, {"dbedHandbuch7", "Panel4"}};
     for (const auto& [edit, panel] : manuals) {
         auto* w = FindComponentAs<QWidget>(frm_, QLatin1String(edit));
         auto* p = FindComponentAs<QWidget>(frm_, QLatin1String(panel));

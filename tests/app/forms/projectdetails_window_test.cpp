@@ -24,6 +24,7 @@ class ProjectDetailsWindow : public test::ProjectPageTest {
 protected:
     void seed() {
         exec({"INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (3, 'Muster', 1, 0)",
+              "INSERT INTO adr (ID, Bezeichnung, Lieferant, Gesperrt) VALUES (4, 'Zweiter', 1, 0)",
               "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Symbol, Bauteil_ID, BauteilVariante_ID) "
               "VALUES (711, 101, 'T1', 'T1', 401, 201)",
               "INSERT INTO projektpos (ID, Projekt_ID, Bezeichnung, Bauteil_ID, BauteilVariante_ID) "
@@ -39,8 +40,8 @@ protected:
               "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status) VALUES (851, 101, 'Brummt', '2026-01-05', 0)",
               "INSERT INTO historie (ID, Projekt_ID, Bezeichnung, Datum, Status) VALUES (852, NULL, 'Allgemein', '2026-01-06', 0)",
               "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung) VALUES (502, 101, 'U1')",
-              "INSERT INTO bestellen (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Lief1_Adr_ID, Bezeichnung, Status) "
-              "VALUES (901, 101, 401, 201, 3, 'Modul offen', 0)"});
+              "INSERT INTO bestellen (ID, Projekt_ID, Bauteil_ID, BauteilVariante_ID, Lief1_Adr_ID, Lief2_Adr_ID, "
+              "Bezeichnung, Status) VALUES (901, 101, 401, 201, 3, 4, 'Modul offen', 0)"});
         // the part and address lists opened before the rows came
         for (const char* list : {"qBauteil", "qAdr"})
             if (TDataSet* d = dataset(list); d && d->Active()) d->Refresh();
@@ -193,6 +194,7 @@ TEST_F(ProjectDetailsWindow, JumpButtonsLandOnTheirRecord) {
         {"spGotoBauteilLG", "orders", "qBVari", 201, "tabBauteil"},
         {"spGotoProjektBestell", "orders", "qProjekt", 101, "tabProjekt"},
         {"spGotoAdrL1", "orders", "qAdr", 3, "tabAdr"},
+        {"spGotoAdrL2", "orders", "qAdr", 4, "tabAdr"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -174,7 +174,9 @@ protected:
               "INSERT INTO bauteilvariante (ID, Bauteil_ID, Bezeichnung, ArtikelNr, Adr_ID) "
               "VALUES (301, 201, 'DIP8 & Co', 'NE555P', 101)",
               "INSERT INTO bauteiladr (ID, Bauteil_ID, BauteilVariante_ID, Adr_ID, BestellNr) "
-              "VALUES (401, 201, 301, 102, 'A#1')"});
+              "VALUES (401, 201, 301, 102, 'A#1')",
+              "INSERT INTO bestellen (ID, Bauteil_ID, BauteilVariante_ID, Lief1_Adr_ID, Lief1_BestellNr, Lief2_Adr_ID, "
+              "Lief2_BestellNr, Bezeichnung, Status) VALUES (501, 201, 301, 102, 'B 1/2', 101, 'X9', 'NE555', 0)"});
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
     }
     void press(const char* name) {
@@ -203,9 +205,19 @@ TEST_F(WebLinksProgram, PartSearchAndHomepages) {
                           Case{"tabBGehause", "spBLagerArtOctopart", "https://parts.test/search?q=NE555P&start=0"},
                           Case{"tabBLief", "spBLiefOctopart", "https://parts.test/search?q=A%231&start=0"},
                           Case{"tabBGehause", "spGotoHerstOnline", "https://www.maker.test/p/NE555P"},
-                          Case{"tabBLief", "spGotoLiefArtikelNrOnline", "https://shop.test/?s=NE555P"}}) {
+                          Case{"tabBLief", "spGotoLiefArtikelNrOnline", "https://shop.test/?s=NE555P"},
+                          // the order line's suppliers: the order page adds "http://" to an address without one
+                          Case{"tabBestell", "spGotoBestL1Online", "http://shop.test/?s=B%201%2F2"},
+                          Case{"tabBestell", "spGotoBestL2Online", "http://www.maker.test/p/X9"}}) {
         launcher.opened.clear();
-        showTab("pgBauteil", c.tab);
+        if (QLatin1String(c.tab) == QLatin1String("tabBestell")) {
+            showTab("pgMain", "tabBestell");
+            ASSERT_TRUE(CallHandler(frm_, QStringLiteral("BestellNoFilter"), nullptr));
+            ASSERT_TRUE(dataset("qBestell")->Locate(QStringLiteral("ID"), qlonglong(501)));
+            QCoreApplication::processEvents();
+        } else {
+            showTab("pgBauteil", c.tab);
+        }
         press(c.button);
         EXPECT_EQ(launcher.opened, QStringList{QString::fromUtf8(c.opened)}) << c.button << " " << launcher.opened.join(" ").toStdString();
     }
