@@ -239,9 +239,13 @@ public:
         }
         // prices and quantities take either decimal mark, pasted numbers converted, Enter
         // evaluates; storage positions round to whole numbers
-        if (f->DataType() == TFieldKind::Float) return decimal_.eventFilter(watched, event);
-        if (IsPositionField(*f)) return whole_.eventFilter(watched, event);
-        return QObject::eventFilter(watched, event);
+        NumberKeyFilter* keys = f->DataType() == TFieldKind::Float ? &decimal_ : IsPositionField(*f) ? &whole_ : nullptr;
+        if (!keys) return QObject::eventFilter(watched, event);
+        const bool taken = keys->eventFilter(watched, event);
+        // Enter, once the text is evaluated, still reaches the edit: it stores the value
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return false;
+        return taken;
     }
 
 private:
