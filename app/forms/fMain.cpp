@@ -1,5 +1,4 @@
 #include "app/forms/fMain.h"
-#include "app/forms/partsarea_pending.h"
 #include "extras/forms/fHilfe.h"
 #include "ui/pageswitch.h"
 
@@ -794,7 +793,6 @@ void TfrmMain::CreateNamedComponents() {
     for (const TFilterPopup& p : FilterPopups())
         for (const char* c : p.controls) makeNonVisual(QLatin1String(c));
     for (const TEnableRule& r : ReadOnlyEnableRules()) makeNonVisual(r.control);
-    MakePendingPartsAreaControls(this);  // TEMPORARY: see partsarea_pending.h
 }
 
 void TfrmMain::WriteStartLines() {
@@ -1012,6 +1010,7 @@ bool TfrmMain::FormClose() {
 }
 
 void TfrmMain::ApplicationActivate() {
+    TraceScope trace(QStringLiteral("ApplicationActivate"));
     try {
         if (OpenDialogForm) OpenDialogForm->raise();
     } catch (...) {

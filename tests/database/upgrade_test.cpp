@@ -89,6 +89,24 @@ QStringList indexNames(ScratchDb& s) {
     return n;
 }
 
+// The foreign keys from the catalog as "table.column>referenced table", lower case, sorted.
+QStringList foreignKeys(ScratchDb& s) {
+    QStringList n;
+    if (s.type == dbtPostgreSQL)
+        n = s.column(QStringLiteral(
+            "SELECT tc.table_name || '.' || k.column_name || '>' || u.table_name FROM information_schema.table_constraints tc "
+            "JOIN information_schema.key_column_usage k ON k.constraint_name=tc.constraint_name AND k.table_schema=tc.table_schema "
+            "JOIN information_schema.constraint_column_usage u ON u.constraint_name=tc.constraint_name AND "
+            "u.table_schema=tc.table_schema WHERE tc.constraint_type='FOREIGN KEY' AND tc.table_schema='public'"));
+    else
+        n = s.column(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, '>', REFERENCED_TABLE_NAME) FROM "
+                                    "information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA=DATABASE() AND "
+                                    "REFERENCED_TABLE_NAME IS NOT NULL"));
+    for (QString& x : n) x = x.toLower();
+    n.sort();
+    return n;
+}
+
 // The upgraded database's index names, those that still carry the old stock table's name
 // read as the new table's (bauteillager became bauteilvariante and keeps the indexes it had;
 // MariaDB then makes no second index on the same column).
@@ -250,6 +268,9 @@ void upgradeOnServer(ScratchDb& s, ScratchDb& fresh) {
     ASSERT_EQ(tableNames(s), tableNames(fresh));
     EXPECT_EQ(indexNames(fresh).join(' ').toStdString(), upgradedIndexNames(s).join(' ').toStdString());
     EXPECT_TRUE(indexNames(fresh).contains(QStringLiteral("projektpos_bauteilvariante_id_ix")));
+    // the keys of a new database, the one the last steps add on their new columns included
+    EXPECT_EQ(foreignKeys(s).join(' ').toStdString(), foreignKeys(fresh).join(' ').toStdString());
+    EXPECT_TRUE(foreignKeys(s).contains(QStringLiteral("historie.projekteinzel_id>projekteinzel")));
     for (const QString& t : tableNames(fresh)) {
         const QStringList a = tableColumns(s, t), b = tableColumns(fresh, t);
         if (s.type == dbtMySQL) {

@@ -231,12 +231,13 @@ protected:
         QSqlQuery r(conn->Handle());
         return r.exec(sql) && r.next() ? r.value(0).toInt() : -1;
     }
-    // The package list as the page has it, with the delete rule.
+    // The package list as the page has it, with the delete rule's question and its writes.
     void openPackages() {
         q = std::make_unique<TZQuery>();
         q->SetName(QStringLiteral("qGehause"));
         q->SetConnection(conn);
         q->SQL().SetText(QStringLiteral("SELECT * FROM gehause ORDER BY ID"));
+        q->BeforeDeleteAsk = [this](TDataSet& ds) { GehauseBeforeDeleteAsk(ds, *conn); };
         q->BeforeDelete = [this](TDataSet& ds) { GehauseBeforeDelete(ds, *conn); };
         q->Open();
     }

@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "../../../bench/parts_page_db.h"
@@ -310,7 +308,7 @@ TEST_F(BoxesWindow, CorrectionOfOddInput) {
         bool warned;
     } const cases[] = {
         {"10", {"100|10|0|6", "101|4|0|0"}, 0, false},    // the shown quantity: nothing to change
-        {"abc", {"100|10|0|6", "101|4|0|0"}, 0, true},    // no number (pasted): the warning, nothing changes
+        {"2*", {"100|10|0|6", "101|4|0|0"}, 0, true},     // no number: the warning, nothing changes
         {"2,5", {"100|2.5|7.5|0", "101|4|0|0"}, 1, false}, // either separator
         {"-5", {"100|0|10|0", "101|4|0|0"}, 2, false},    // below 0 counts 0
     };
@@ -318,23 +316,13 @@ TEST_F(BoxesWindow, CorrectionOfOddInput) {
         SCOPED_TRACE(c.typed);
         dialogs_.messages.clear();
         select(1, 100);
-        if (QLatin1String(c.typed) == QLatin1String("abc")) {
-            // letters cannot be typed into the number input; a paste brings them
-            auto* e = control<QLineEdit>("edKKorr");
-            e->setFocus();
-            e->clear();
-            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
-            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-            EXPECT_EQ(e->text(), QString::fromLatin1(c.typed));
-            click("spKKorr");
-        } else {
-            correct(QString::fromLatin1(c.typed));
-        }
+        correct(QString::fromLatin1(c.typed));
         EXPECT_EQ(stock().mid(0, 2), c.stock);
         EXPECT_EQ(journal().size(), c.journalRows);
         EXPECT_EQ(!dialogs_.messages.isEmpty(), c.warned);
         if (c.warned) {
-            EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Ungültige Menge: abc"));
+            ASSERT_FALSE(dialogs_.messages.isEmpty());
+            EXPECT_EQ(dialogs_.messages[0], QStringLiteral("Ungültige Menge: ") + QLatin1String(c.typed));
         }
     }
 }

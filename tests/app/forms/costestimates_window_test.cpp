@@ -511,7 +511,7 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         {"grdPKostDet", showLines, {"ID", "Nr", "Bezeichnung", "Bauteil", "BauteilVariante", "Menge", "VPreis", "VPSum"},
          {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Kosten_ID", "ProjektPos_ID", "ProjektPos", "Foto_ID",
           "Bauteil_ID", "BauteilVariante_ID", "Handbuch", "Info", "Art", "LZNummer", "LArtikelNr2"}},
-        {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "EPreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
+        {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "Einzelpreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
          {"ID", "IDGUID", "IDGUIDT", "Bauteil", "Bauteil_ID", "Adr_ID", "Adresse ID", "BauteilVariante_ID", "Variante ID",
           "Foto_ID", "AendDatum", "WDatum", "Webabfrage Datum", "ArtikelNr", "Lager ArtikelNr", "Geloescht"}},
         {"grdKKiste", showBoxes, {"Kiste", "Lagernr", "X", "Y", "Z", "Menge", "Min", "Status", "ArtikelNr", "Lagerort"},

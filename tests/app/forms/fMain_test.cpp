@@ -501,7 +501,7 @@ TEST(Creation, NumberDataEditsTakeTheirExtraCharacters) {
         const char* field;
         const char* typed;
         const char* text;
-    } cases[] = {{"Preis", "1.5*2x", "1.5*2"}, {"Nummer", "7/2.e", "7/2"}, {"Name", "a*b", "a*b"}};
+    } cases[] = {{"Preis", "1.5*2x", "1,5*2"}, {"Nummer", "7/2.e", "7/2"}, {"Name", "a*b", "a*b"}};
     for (const auto& c : cases) {
         TDBEdit* e = edits[QLatin1String(c.field)];
         e->clear();

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/mainwiring_jumps.h"
-#include "app/forms/partsarea_pending.h"
 #include "mainwindow_fixture.h"
 #include "ui/deletepolicy.h"
 #include "ui/layoutrules.h"
@@ -82,8 +81,7 @@ TEST_F(NamedControlsWindowTest, EveryNameTheTablesUseIsAControlOnItsPage) {
     EXPECT_EQ(FindComponent(frm_, QStringLiteral("panNamedComponents")), nullptr);
     QSet<QString> reported;
     for (const auto& [table, name] : NamedInTables()) {
-        // TEMPORARY: the parts area's pending names are skipped until that area is merged
-        if (reported.contains(name) || PendingPartsAreaControls().contains(name)) continue;
+        if (reported.contains(name)) continue;
         QObject* o = FindComponent(frm_, name);
         QString fault;
         if (!o) {

@@ -2,6 +2,8 @@
 // server database without a stored password, the SQL monitor of the day log, the upgrade
 // window painting while the upgrade runs, Qt's standard texts in German, and closing the
 // window with an edit that cannot be stored.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -153,6 +155,14 @@ TEST_F(StartupSession, SqlMonitorLogsTheStatementsOfABooking) {
         EXPECT_FALSE(l.contains(QLatin1String("17.25")) || l.contains(QLatin1String("17,25"))) << l.toStdString();
         EXPECT_FALSE(l.mid(8).startsWith(QLatin1Char(' '))) << l.toStdString();
     }
+    // the literals of a secret settings row are masked, those of an ordinary one are not
+    exec({"UPDATE param SET ValText='geheim-41' WHERE ParNr=41", "UPDATE param SET ValText='offen-99' WHERE ParNr=99"});
+    QCoreApplication::processEvents();
+    const QStringList after = dayLogLines();
+    EXPECT_TRUE(after.filter(QStringLiteral("SqlMon: UPDATE param SET ValText='*****' WHERE ParNr=41")).size() == 1)
+        << after.filter(QStringLiteral("SqlMon: UPDATE param")).join('\n').toStdString();
+    EXPECT_TRUE(after.filter(QStringLiteral("geheim-41")).isEmpty());
+    EXPECT_EQ(after.filter(QStringLiteral("SqlMon: UPDATE param SET ValText='offen-99' WHERE ParNr=99")).size(), 1);
     // "kein Log" saved in the configuration dialog: detached at once
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
@@ -290,8 +300,9 @@ TEST_F(StartupSession, ReadOnlyStartIsClearedAfterItsSwitch) {
 }
 
 // The debug level as configured: the client library line of the before-connect handler from
-// level 1 on, the trace of showing and activating the window ("F:" lines) at level 2; the
-// splash bar passes the creation's milestones 60, 65 and 70.
+// level 1 on; at level 2 the trace ("F:" lines) of showing, activating and closing the window
+// and of the application's activation; the splash bar passes the creation's milestones 60, 65
+// and 70.
 TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
     struct Case {
         int mode;
@@ -308,6 +319,7 @@ TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
         frm_->show();
         QCoreApplication::processEvents();
         frm_->FormActivate();
+        frm_->ApplicationActivate();
         QCoreApplication::processEvents();
         EXPECT_EQ(bar.mid(0, 3), (QList<int>{60, 65, 70})) << c.mode;
         EXPECT_EQ(linesWith(QStringLiteral("DB.LibraryLocation: ")) > 0, c.libraryLine);
@@ -319,7 +331,14 @@ TEST_F(StartupSession, DebugLevelReachesTheConnectAndTheWindowTrace) {
         };
         EXPECT_EQ(traced("FormShow"), c.traceLines);
         EXPECT_EQ(traced("FormActivate"), c.traceLines);
+        EXPECT_EQ(traced("ApplicationActivate"), c.traceLines);
         frmSplash.free(true);
+        frm_->close();
+        QCoreApplication::processEvents();
+        const QStringList closing = logLines();
+        EXPECT_EQ(std::any_of(closing.begin(), closing.end(),
+                              [](const QString& l) { return l.startsWith(QLatin1String("F:")) && l.trimmed().endsWith(QLatin1String("FormClose")); }),
+                  c.traceLines);
         stop();
     }
 }

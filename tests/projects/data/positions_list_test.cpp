@@ -150,8 +150,9 @@ TEST(PPosList, GroupingAndRefreshPerDatabase) {
         ASSERT_GE(where, 0) << c.type;
         // the list's head, but for the manufacturer line's two blanks before the package
         QStringList head = PositionListSQL(Listed({}, c.type)).lines.mid(0, where);
-        ASSERT_EQ(head.value(6), QStringLiteral(" a.Bezeichnung AS VHersteller, g.Bezeichnung AS GBez,")) << c.type;
-        head[6] = QStringLiteral(" a.Bezeichnung AS VHersteller,  g.Bezeichnung AS GBez,");
+        const int maker = int(head.indexOf(QStringLiteral(" a.Bezeichnung AS VHersteller, g.Bezeichnung AS GBez,")));
+        ASSERT_GE(maker, 0) << c.type;
+        head[maker] = QStringLiteral(" a.Bezeichnung AS VHersteller,  g.Bezeichnung AS GBez,");
         EXPECT_EQ(refresh.mid(0, where), head) << c.type;
         EXPECT_EQ(refresh.mid(where + 1), c.type == 2 ? QStringList() : QStringList{QString::fromLatin1(c.grouping)})
             << c.type;
