@@ -153,8 +153,17 @@ private:
     QTreeWidgetItem* AppendFachNode(QTreeWidgetItem* box, const TKisteFach& place, const QString& text);
     QTreeWidgetItem* ChildWithText(QTreeWidgetItem* box, const QString& text) const;
     KisteTauschArea AreaOf(const QObject* viewport) const;
+    // The area whose viewport holds the global point, and the point in that viewport.
+    KisteTauschArea AreaAt(const QPoint& global, QPoint* local) const;
+    // Whether the area under the global point takes what is dragged from dragging_.
+    bool DropAccepted(const QPoint& global) const;
+    // Ends the drag: drops what is dragged onto the area under the global point (drop) or not.
+    void EndDrag(const QPoint& global, bool drop);
     QPoint pressPos_;
     KisteTauschArea pressArea_ = KisteTauschArea::None;
+    // the area rows or a compartment are dragged from (None: no drag runs); the drag stays in
+    // the window: the mouse, held by the viewport it was pressed on, carries it to the target
+    KisteTauschArea dragging_ = KisteTauschArea::None;
     TZConnection* conn_;
     TDataSource* dsInhalt_;
     TDataSource* dsBauteil_;

@@ -2,7 +2,7 @@
 // compartment, putting part variants into a place, adding, renaming and moving compartments
 // and their content, by button, menu item and drag and drop.
 #include <QApplication>
-#include <QDrag>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -28,7 +28,8 @@ namespace vorak {
 namespace {
 
 constexpr int kValue = Qt::UserRole;
-// The drag data between the window's tree and lists: the source's object name.
+// Drag data of the window's own kind: the source's object name (a drop of it runs as the
+// in-window drag's drop does).
 const QString kDragMime = QStringLiteral("application/x-vorak-kistetausch-source");
 
 QTreeWidgetItem* BoxNode(QTreeWidgetItem* node) { return node && node->parent() ? node->parent() : node; }
@@ -484,6 +485,43 @@ KisteTauschArea SourceOf(const QMimeData* data) {
 
 }  // namespace
 
+KisteTauschArea TfrmKisteTausch::AreaAt(const QPoint& global, QPoint* local) const {
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(tvKiste), static_cast<QAbstractItemView*>(grdInhalt),
+                                 static_cast<QAbstractItemView*>(grdBauteil)}) {
+        QWidget* port = v->viewport();
+        const QPoint at = port->mapFromGlobal(global);
+        if (!port->isVisible() || !port->rect().contains(at)) continue;
+        if (local) *local = at;
+        return AreaOf(port);
+    }
+    return KisteTauschArea::None;
+}
+
+bool TfrmKisteTausch::DropAccepted(const QPoint& global) const {
+    QPoint at;
+    switch (AreaAt(global, &at)) {
+        case KisteTauschArea::Tree: return tvKisteDragOver(dragging_, tvKiste->itemAt(at));
+        case KisteTauschArea::Inhalt: return grdInhaltDragOver(dragging_);
+        case KisteTauschArea::Bauteil: return grdBauteilDragOver(dragging_);
+        case KisteTauschArea::None: break;
+    }
+    return false;
+}
+
+void TfrmKisteTausch::EndDrag(const QPoint& global, bool drop) {
+    const KisteTauschArea source = dragging_;
+    dragging_ = KisteTauschArea::None;
+    QApplication::restoreOverrideCursor();
+    if (!drop) return;
+    QPoint at;
+    switch (AreaAt(global, &at)) {
+        case KisteTauschArea::Tree: tvKisteDragDrop(source, tvKiste->itemAt(at)); break;
+        case KisteTauschArea::Inhalt: grdInhaltDragDrop(source); break;
+        case KisteTauschArea::Bauteil: grdBauteilDragDrop(source); break;
+        case KisteTauschArea::None: break;
+    }
+}
+
 bool TfrmKisteTausch::eventFilter(QObject* watched, QEvent* event) {
     const KisteTauschArea area = AreaOf(watched);
     if (area == KisteTauschArea::None) return QDialog::eventFilter(watched, event);
@@ -499,16 +537,26 @@ bool TfrmKisteTausch::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint global = e->globalPosition().toPoint();
+            if (dragging_ != KisteTauschArea::None) {
+                QApplication::changeOverrideCursor(DropAccepted(global) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+                return true;
+            }
             if (pressArea_ != area || !(e->buttons() & Qt::LeftButton) || !DragStarts(view, e->modifiers())) break;
             // a drag is starting: the view must not turn the move into a new selection, so that
             // every selected row goes with it
             if ((e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return true;
             pressArea_ = KisteTauschArea::None;
-            auto* drag = new QDrag(view);
-            auto* data = new QMimeData;
-            data->setData(kDragMime, view->objectName().toUtf8());
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
+            dragging_ = area;
+            QApplication::setOverrideCursor(DropAccepted(global) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            pressArea_ = KisteTauschArea::None;
+            if (dragging_ == KisteTauschArea::None) break;
+            auto* e = static_cast<QMouseEvent*>(event);
+            // the view keeps its selection: the release ends the drag, not a click on a row
+            EndDrag(e->globalPosition().toPoint(), e->button() == Qt::LeftButton);
             return true;
         }
         case QEvent::DragEnter:

@@ -214,6 +214,8 @@ void TfrmKisteTausch::showEvent(QShowEvent* event) {
 
 void TfrmKisteTausch::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
+    // a drag still running when the window goes ends without a drop
+    if (dragging_ != KisteTauschArea::None) EndDrag({}, false);
     FormHide();
 }
 

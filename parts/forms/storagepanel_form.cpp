@@ -240,6 +240,20 @@ QHBoxLayout* TStoragePanel::DetailRow(QWidget* sheet, const char* panel, int ind
 }
 
 void TStoragePanel::build() {
+    // the panel's combos, placed into the detail panels below: the variant's library, package
+    // and manufacturer, the part's library, the offer's supplier, the stock row's box,
+    // compartment and grade
+    for (const char* n : {"cboBLagerLib", "cboBauteilLib", "cboCase", "cboAdrLG", "cboAdr", "cboKiste", "cboLagerNr",
+                          "cboBKisteBWare"})
+        if (!find<QComboBox>(n)) MakeComponent<QComboBox>(frm_, QLatin1String(n), frm_);
+    // the marker of a related variant's stock row, shown only on such a row
+    if (!find<QWidget>("spBKVerwandt")) {
+        auto* marker = MakeComponent<TSpeedButton>(frm_, QStringLiteral("spBKVerwandt"), frm_);
+        marker->setText(QStringLiteral("Verwandt"));
+        marker->setToolTip(QStringLiteral("Lagerplatz einer verwandten Variante"));
+        marker->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        marker->hide();
+    }
     // the variant's library and symbol
     auto* lib = find<QComboBox>("cboBLagerLib");
     auto* ref = new TSymbolCombo();

@@ -219,17 +219,48 @@ void InstallDateDoubleClick(QLineEdit* edit) {
     if (edit) edit->installEventFilter(new DateDoubleClickFilter(edit));
 }
 
+namespace {
+
+// The shared inputs of a data-aware edit, chosen by the field it shows at the time of the
+// key or click: its dataset may open, and its fields appear, after the filter was installed.
+class DataEditInputFilter : public QObject {
+public:
+    explicit DataEditInputFilter(QObject* parent)
+        : QObject(parent), decimal_(NumberEdit::Float, nullptr), whole_(NumberEdit::Integer, nullptr) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::KeyPress && t != QEvent::MouseButtonDblClick) return QObject::eventFilter(watched, event);
+        auto* e = qobject_cast<TDBEdit*>(watched);
+        TField* f = e ? e->Field() : nullptr;
+        if (!f) return QObject::eventFilter(watched, event);
+        if (t == QEvent::MouseButtonDblClick) {
+            if (IsDateEditField(*f)) RunReported(watched, [&] { dbedDatumDblClick(f, true); });
+            return QObject::eventFilter(watched, event);
+        }
+        // prices and quantities take either decimal mark, pasted numbers converted, Enter
+        // evaluates; storage positions round to whole numbers
+        NumberKeyFilter* keys = f->DataType() == TFieldKind::Float ? &decimal_ : IsPositionField(*f) ? &whole_ : nullptr;
+        if (!keys) return QObject::eventFilter(watched, event);
+        const bool taken = keys->eventFilter(watched, event);
+        // Enter, once the text is evaluated, still reaches the edit: it stores the value
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return false;
+        return taken;
+    }
+
+private:
+    NumberKeyFilter decimal_;
+    NumberKeyFilter whole_;
+};
+
+}  // namespace
+
 void InstallDataEditInputs(QObject* form) {
     for (QObject* o : OwnedComponents(form)) {
         auto* e = qobject_cast<TDBEdit*>(o);
-        TField* f = e ? e->Field() : nullptr;
-        if (!f || e->property("sharedInputs").toBool()) continue;
+        if (!e || e->property("sharedInputs").toBool()) continue;
         e->setProperty("sharedInputs", true);
-        if (IsDateEditField(*f)) InstallDateDoubleClick(e);
-        // prices and quantities take either decimal mark, pasted numbers converted, Enter
-        // evaluates; storage positions round to whole numbers
-        if (f->DataType() == TFieldKind::Float) InstallNumberKeys(e, NumberEdit::Float);
-        else if (IsPositionField(*f)) InstallNumberKeys(e, NumberEdit::Integer);
+        e->installEventFilter(new DataEditInputFilter(e));
     }
 }
 

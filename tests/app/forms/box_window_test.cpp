@@ -6,9 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -96,10 +94,11 @@ TEST_F(BoxWindow, ReadOnlyToggleWhileOpenReachesTheWindow) {
 
 // Two content rows picked with Ctrl and dragged with the mouse onto the "*" node: both leave
 // the box, the row that was not picked stays. The mouse moves in small steps as a hand does,
-// so the first moves come before the drag starts.
+// so the first moves come before the drag starts; a drag let go outside every list moves
+// nothing.
 TEST_F(BoxWindow, DraggingSeveralPickedRowsMovesAllOfThem) {
-    QStringList places;
-    int moved = 0;
+    QStringList before, places;
+    QList<qint64> picked;
     open(
         [&](TfrmKisteTausch& w) {
             w.show();
@@ -108,42 +107,45 @@ TEST_F(BoxWindow, DraggingSeveralPickedRowsMovesAllOfThem) {
             ASSERT_EQ(w.qInhalt->ViewRowCount(), 3);
             QWidget* rows = w.grdInhalt->viewport();
             auto rowAt = [&](int r) { return w.grdInhalt->visualRect(w.grdInhalt->model()->index(r, 0)).center(); };
-            QTest::mouseClick(rows, Qt::LeftButton, {}, rowAt(0));
-            QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, rowAt(2));
+            auto pick = [&] {
+                QTest::mouseClick(rows, Qt::LeftButton, {}, rowAt(0));
+                QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, rowAt(2));
+            };
+            const QString sql = QStringLiteral("SELECT ID, Kiste_ID, LagerNr FROM bauteilkiste ORDER BY ID");
+            QTreeWidgetItem* target = node(w, "*");
+            ASSERT_TRUE(target);
+            const QPoint onTarget = w.tvKiste->viewport()->mapToGlobal(w.tvKiste->visualItemRect(target).center());
+            // press on a picked row, move in steps, over the place, let go there; the list
+            // pressed on holds the mouse until it is let go, so it gets every move and the release
+            auto drag = [&](QPoint global) {
+                const QPoint start = rowAt(0);
+                QTest::mousePress(rows, Qt::LeftButton, {}, start);
+                for (int dy : {1, 2, 4, 8, 30}) QTest::mouseMove(rows, start + QPoint(0, dy));
+                QTest::mouseMove(rows, rows->mapFromGlobal(global) - QPoint(0, 1));
+                QTest::mouseMove(rows, rows->mapFromGlobal(global));
+                QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(global));
+                QCoreApplication::processEvents();
+            };
+            pick();
             ASSERT_EQ(w.grdInhalt->selectionModel()->selectedRows().size(), 2);
-            QList<qint64> picked;
+            drag(w.btnFachAdd->mapToGlobal(w.btnFachAdd->rect().center()));
+            before = table(sql);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+            pick();
             for (const QModelIndex& i : w.grdInhalt->selectionModel()->selectedRows())
                 picked << w.qInhalt->RowValue(i.row(), w.qInhalt->FieldByName(QStringLiteral("ID"))).toLongLong();
             std::sort(picked.begin(), picked.end());
-            // the drop target, in the coordinates of the window the drag runs over
-            QTreeWidgetItem* target = node(w, "*");
-            ASSERT_TRUE(target);
-            const QPoint onTarget =
-                w.tvKiste->viewport()->mapToGlobal(w.tvKiste->visualItemRect(target).center());
-            QWindow* window = w.windowHandle();
-            ASSERT_TRUE(window);
-            const QPoint inWindow = window->mapFromGlobal(onTarget);
-            // while the drag runs its own event loop: over the node, then the button let go;
-            // Escape ends a drag that never ended
-            QTimer::singleShot(0, &w, [&] {
-                QTest::mouseMove(window, inWindow - QPoint(0, 1));
-                QTest::mouseMove(window, inWindow);
-                QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
-            });
-            QTimer::singleShot(3000, &w, [&] { QTest::keyClick(&w, Qt::Key_Escape); });
-            const QPoint start = rowAt(0);
-            QTest::mousePress(rows, Qt::LeftButton, {}, start);
-            for (int dy : {2, 4, 6, 30}) QTest::mouseMove(rows, start + QPoint(0, dy));
-            QCoreApplication::processEvents();
-            moved = int(picked.size());
-            places = table(QStringLiteral("SELECT ID, Kiste_ID, LagerNr FROM bauteilkiste ORDER BY ID"));
-            EXPECT_EQ(picked, (QList<qint64>{100, 102}));
+            drag(onTarget);
+            places = table(sql);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         },
         {"INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
          "VALUES (102, 1, 10, 1, 'A3', 2, 0, 0)",
          "INSERT INTO bauteilkiste (ID, Bauteil_ID, BauteilVariante_ID, Kiste_ID, LagerNr, Menge, MengeV, Status) "
          "VALUES (103, 1, 11, 1, 'A3', 1, 0, 0)"});
-    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(before, (QStringList{"100|1|A3", "101|1|B1", "102|1|A3", "103|1|A3"})) << "let go outside the lists";
+    EXPECT_EQ(picked, (QList<qint64>{100, 102}));
     EXPECT_EQ(places, (QStringList{"100|NULL|NULL", "101|1|B1", "102|NULL|NULL", "103|1|A3"}));
 }
 

@@ -274,12 +274,14 @@ TEST_F(GridEditorsWindow, FormattedColumnsEditTheStoredValue) {
     }
 }
 
-// The boxes page's correction edit and a box's position edit take numbers as the shared input
-// does (either decimal mark, Enter evaluates, a position rounds to the even neighbour); a
-// double click on the stock row's empty expiry date stores today, on a filled one nothing.
+// The boxes page's correction edit (a box in checking) and a box's position edit take numbers
+// as the shared input does (either decimal mark, Enter evaluates, a position rounds to the even
+// neighbour); a double click on the stock row's empty expiry date stores today, on a filled
+// one nothing.
 TEST_F(GridEditorsWindow, NumberEditsAndTheDateDoubleClick) {
     const QChar sep = LocaleDecimalSeparator();
     const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    exec("UPDATE kiste SET Status=7 WHERE ID=4");
     showTab("pgMain", "tabKiste");
     TDataSet* boxes = dataset("qKiste");
     ASSERT_TRUE(boxes);
@@ -301,8 +303,7 @@ TEST_F(GridEditorsWindow, NumberEditsAndTheDateDoubleClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.typed.toStdString());
         auto* e = control<QLineEdit>(c.edit);
-        ASSERT_TRUE(e);
-        e->setEnabled(true);
+        ASSERT_TRUE(e && e->isVisible() && e->isEnabled());
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);

@@ -104,6 +104,12 @@ TEST_F(PartDetailsWindow, OfferIsMadeCopiedSavedCancelledAndDeletedWithItsButton
     ASSERT_TRUE(dataset("qBAdr")->Locate(QStringLiteral("ID"), qlonglong(copy)));
     click("spBDelete2");
     EXPECT_EQ(table(offers), (QStringList{"2|123-456", "1|C-77"}));
+
+    // read-only mode: no offer is made, copied, saved or deleted; editable again, they are offered
+    frm_->ToggleReadOnly();
+    EXPECT_FALSE(enabled("spBNew2") || enabled("spBCopy2") || enabled("spBDelete2") || enabled("spBSave2"));
+    frm_->ToggleReadOnly();
+    EXPECT_TRUE(enabled("spBNew2") && enabled("spBCopy2") && enabled("spBDelete2"));
 }
 
 TEST_F(PartDetailsWindow, RemarksTypedIntoTheMemosKeepTheirLineBreaks) {
