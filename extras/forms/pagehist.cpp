@@ -1,5 +1,6 @@
 #include "extras/forms/pagehist.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -44,6 +45,11 @@ void TPageHist::CreateComponents() {
     if (!lists || !(list_ = lists->List(HistoryList::Global))) return;
     list_->BuildGlobalTab();
     WireGlobalHistoryFilters(Owner(), *lists);
+    // the list's number buttons come after the project page wired its own: they run the same routines
+    for (const auto& [button, routine] : {std::pair{"spGetRMACode1", "spGetRMACodeClick"}, std::pair{"spGetErrorCode1", "spGetErrorCode1Click"}})
+        if (auto* b = FindComponentAs<QAbstractButton>(Owner(), QLatin1String(button)))
+            QObject::connect(b, &QAbstractButton::clicked, b,
+                             [owner = Owner(), b, routine] { CallHandler(owner, QLatin1String(routine), b); });
 
     // the links of the entry: its project or its single unit
     auto* links = new QWidget(Tab());

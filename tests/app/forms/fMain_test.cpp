@@ -324,10 +324,19 @@ TEST(Creation, WithoutHistErrorCodeTheCodeIsTypedByHand) {
     ExtFunctionList.clear();
     TfrmMain f;
     EXPECT_FALSE(FindComponentAs<QLineEdit>(&f, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
-    EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("spGetErrorCode"))->isHidden());
+    // each history list (project, device, single device, extras page) its own button
+    static const char* const buttons[] = {"spGetErrorCode", "spGetErrorCode2", "spGetErrorCode3", "spGetErrorCode1"};
+    static const char* const panels[] = {"panPHistDet", "panPGHistDet", "panPEHistDet", "panHistDet3"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = FindComponentAs<QWidget>(&f, QLatin1String(buttons[i]));
+        ASSERT_NE(b, nullptr) << buttons[i];
+        EXPECT_TRUE(b->isHidden()) << buttons[i];
+        EXPECT_TRUE(FindComponentAs<QWidget>(&f, QLatin1String(panels[i]))->isAncestorOf(b)) << buttons[i];
+    }
     ExtFunctionList = QStringList{QStringLiteral("HistErrorCode")};
     TfrmMain g;
     EXPECT_TRUE(FindComponentAs<QLineEdit>(&g, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
+    for (const char* b : buttons) EXPECT_FALSE(FindComponentAs<QWidget>(&g, QLatin1String(b))->isHidden()) << b;
     ExtFunctionList.clear();
 }
 
