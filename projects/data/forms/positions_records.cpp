@@ -338,11 +338,11 @@ void TProjektPositions::WireRecordEvents() {
     q.OnNewRecord = [this](TDataSet& ds) {
         PositionDefaults(ds, RecordId());
         SelectFirstItems();
-        // from the quick search straight into the new position's name
-        const bool project = kind_ == RecordKind::Project;
-        auto* quick = FindAs<QWidget>(project ? "edSchnellsucheProjPos" : "edSchnellsucheProjGPos");
+        // from the quick search straight into the new position's name (only the project's
+        // positions have a quick search)
+        auto* quick = kind_ == RecordKind::Project ? FindAs<QWidget>("edSchnellsucheProjPos") : nullptr;
         if (quick && quick->hasFocus())
-            if (auto* name = FindAs<QWidget>(project ? "DBEdit46" : "DBEdit102")) tmrSetFocus(name);
+            if (auto* name = FindAs<QWidget>("DBEdit46")) tmrSetFocus(name);
     };
     q.AfterInsert = [this](TDataSet& ds) {
         ds.SetHandlerWritesRecord(false);
