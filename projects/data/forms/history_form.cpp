@@ -390,7 +390,9 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     add(0, "Bezeichnung", row({edit(nameEdit, "Bezeichnung", first)}));
     add(1, "Datum", row({edit(kDateEdits[ListIndex(list_)][0], "Datum", first)}));
     ++r;
-    const char* versionName = list_ == HistoryList::Project ? "DBEdit54" : list_ == HistoryList::Device ? "DBEdit109" : "DBEdit70";
+    // the extras page's list has a version edit of its own (not the single device's)
+    static const char* const versionNames[] = {"DBEdit54", "DBEdit109", "DBEdit70", "dbedHVersion"};
+    const char* versionName = versionNames[ListIndex(list_)];
     QWidget* versionEdit = edit(versionName, "Version", first);
     versionEdit->installEventFilter(this);
     versionEdit->setProperty("historyStampField", QStringLiteral("Version"));

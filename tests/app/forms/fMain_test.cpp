@@ -340,6 +340,16 @@ TEST(Creation, WithoutHistErrorCodeTheCodeIsTypedByHand) {
     ExtFunctionList.clear();
 }
 
+// A name finds one control: two lists giving a control the same name leave one of them
+// unreachable (or, where a page takes over a control it finds, take it from the other list).
+TEST(Creation, NoTwoRegisteredControlsShareAName) {
+    TfrmMain f;
+    std::map<QString, int> seen;
+    for (QObject* o : OwnedComponents(&f))
+        if (qobject_cast<QWidget*>(o) && !o->objectName().isEmpty()) ++seen[o->objectName()];
+    for (const auto& [name, count] : seen) EXPECT_EQ(count, 1) << name.toStdString();
+}
+
 TEST(Creation, CaptionShowsTheDatabase) {
     const QString protocol = DB().Protocol(), database = DB().Database();
     TfrmMain::Options o;
