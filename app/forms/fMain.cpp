@@ -649,7 +649,7 @@ void TfrmMain::RestoreLayout() {
 
 void TfrmMain::ApplyExtensionFunctions() {
     const bool has = IndexOfText(ExtFunctionList, QStringLiteral("HistErrorCode")) >= 0;
-    for (const char* button : {"spGetErrorCode", "spGetErrorCode2", "spGetErrorCode3"})
+    for (const char* button : {"spGetErrorCode", "spGetErrorCode2", "spGetErrorCode3", "spGetErrorCode1"})
         if (auto* b = FindComponentAs<QWidget>(this, QLatin1String(button))) b->setVisible(has);
     auto* code = FindComponentAs<QLineEdit>(this, QStringLiteral("dbedH1ErrCode"));
     auto* nr = FindComponentAs<QWidget>(this, QStringLiteral("dbedH1GerNr"));

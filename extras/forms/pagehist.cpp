@@ -1,5 +1,6 @@
 #include "extras/forms/pagehist.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -44,13 +45,21 @@ void TPageHist::CreateComponents() {
     if (!lists || !(list_ = lists->List(HistoryList::Global))) return;
     list_->BuildGlobalTab();
     WireGlobalHistoryFilters(Owner(), *lists);
+    // the list's number buttons come after the project page wired its own: they run the same routines
+    for (const auto& [button, routine] : {std::pair{"spGetRMACode1", "spGetRMACodeClick"}, std::pair{"spGetErrorCode1", "spGetErrorCode1Click"}})
+        if (auto* b = FindComponentAs<QAbstractButton>(Owner(), QLatin1String(button)))
+            QObject::connect(b, &QAbstractButton::clicked, b,
+                             [owner = Owner(), b, routine] { CallHandler(owner, QLatin1String(routine), b); });
 
     // the links of the entry: its project or its single unit
     auto* links = new QWidget(Tab());
     auto* row = new QHBoxLayout(links);
     row->setContentsMargins(2, 0, 2, 0);
-    auto combo = [&](const char* name, const char* label, const char* jump, const char* hint) {
-        row->addWidget(new QLabel(QString::fromUtf8(label), links));
+    auto combo = [&](const char* name, const char* label, const char* jump, const char* hint, const char* labelName) {
+        auto* l = labelName ? Make<QLabel>(QLatin1String(labelName), links) : new QLabel(links);
+        l->setParent(links);
+        l->setText(QString::fromUtf8(label));
+        row->addWidget(l);
         auto* c = Make<QComboBox>(QLatin1String(name), links);
         c->setParent(links);
         c->setMinimumContentsLength(20);
@@ -65,8 +74,8 @@ void TPageHist::CreateComponents() {
         row->addWidget(b);
         return std::pair{c, b};
     };
-    auto [projekt, gotoProjekt] = combo("cboProjekt", "Projekt", "spGotoProjekt", "Gehe zu Projekt");
-    auto [einzel, gotoEinzel] = combo("cboProjektEinzel", "Einzelgerät", "spGotoProjektEinzel", "Gehe zu Einzelgerät");
+    auto [projekt, gotoProjekt] = combo("cboProjekt", "Projekt", "spGotoProjekt", "Gehe zu Projekt", "lbHistExProj");
+    auto [einzel, gotoEinzel] = combo("cboProjektEinzel", "Einzelgerät", "spGotoProjektEinzel", "Gehe zu Einzelgerät", nullptr);
     row->addStretch(1);
     if (auto* col = qobject_cast<QVBoxLayout*>(Tab()->layout())) col->insertWidget(1, links);
     auto named = [this](const QString& n, std::function<void(QObject*)> fn) {

@@ -338,9 +338,9 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
         row({edit("dbedHandbuchPDF16", "HandbuchPDF"), speed("spHandbuchPDF16", "...", "PDF wählen"),
              speed("spHandbuchPDF16Exec", ">", "PDF öffnen")}));
     ++r;
+    TDBEdit* dirZiel = edit("dbedDirZiel", "DirZiel");
     add(0, "&Zielverzeichnis",
-        row({edit("dbedDirZiel", "DirZiel"), speed("spDirZiel", "...", "Auswahl Zielverzeichnis"),
-             speed("spDirZielExec", ">", "Öffne Zielverzeichnis")}));
+        row({dirZiel, speed("spDirZiel", "...", "Auswahl Zielverzeichnis"), speed("spDirZielExec", ">", "Öffne Zielverzeichnis")}));
     ++r;
     auto* memo = MakeComponent<TDBMemo>(owner_, QStringLiteral("DBMemoPDoku"), panel);
     memo->SetDataSource(ds_.get());
@@ -348,6 +348,11 @@ void TDokuRegister::BuildDetail(QWidget* panel) {
     memo->setMaximumHeight(60);
     grid->addWidget(new QLabel(QStringLiteral("Bemerkung"), panel), r, 0);
     grid->addWidget(memo, r, 1, 1, 2);
+    NameCaptionLabels(owner_, panel, {{"Bezeichnung", "lbPDokuBez"}, {"Kurzbez.", "lbPDokuKurzBez"}, {"Datum", "lbPDokuDatum"},
+                                      {"Thema", "lbDokuThema"}, {"Handbuch", "lbPDokuHandbuch"}, {"PDF", "lbPDokuHandbuchPDF"},
+                                      {"&Zielverzeichnis", "lbPDokuDirZiel"}, {"Info", "lbPDokuInfo"}});
+    // the label's accelerator (Alt+Z) goes to the target directory's edit
+    if (auto* dirLabel = FindAs<QLabel>(QStringLiteral("lbPDokuDirZiel"))) dirLabel->setBuddy(dirZiel);
     auto* pictures = qobject_cast<QWidget*>(Find(QStringLiteral("panPDBild")));
     if (!pictures) pictures = MakeComponent<TPanel>(owner_, QStringLiteral("panPDBild"), panel);
     pictures->setParent(panel);

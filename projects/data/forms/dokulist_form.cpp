@@ -328,6 +328,16 @@ void TProjektDokuList::BuildDetail(QWidget* panel) {
     memo->setMaximumHeight(60);
     grid->addWidget(new QLabel(QStringLiteral("Bemerkung"), panel), r, 0);
     grid->addWidget(memo, r, 1, 1, 2);
+    if (kind_ == RecordKind::Project)
+        NameCaptionLabels(owner_, panel, {{"Dokument", "lbPPDoku"}, {"Bezeichnung", "lbPPDokuBez"}, {"Bauteil", "lbPPDokuBauteil"},
+                                          {"Variante", "lbPPDokuLagCase"}, {"Thema", "lbPPDokuThema"}, {"Kurzbez.", "lbPPDokuKurzBez"},
+                                          {"Datum", "lbPPDokuDatum"}, {"Handbuch", "lbPPDokuHandbuch"}, {"PDF", "lbPPDokuHandbuchPDF"},
+                                          {"Info", "lbPPDokuInfo"}});
+    else
+        NameCaptionLabels(owner_, panel, {{"Dokument", "lbPGDoku"}, {"Bezeichnung", "lbPGDokuBez"}, {"Bauteil", "lbPGDokuBauteil"},
+                                          {"Variante", "lbPGDokuLagCase"}, {"Thema", "lbPGDokuThema"}, {"Kurzbez.", "lbPGDokuKurzBez"},
+                                          {"Datum", "lbPGDokuDatum"}, {"Handbuch", "lbPGDokuHandbuch"}, {"PDF", "lbPGDokuHandbuchPDF"},
+                                          {"Info", "lbPGDokuInfo"}});
     auto* pictures = qobject_cast<QWidget*>(Find(k.pictureHost));
     if (!pictures) pictures = MakeComponent<TPanel>(owner_, QLatin1String(k.pictureHost), panel);
     pictures->setParent(panel);

@@ -390,7 +390,9 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     add(0, "Bezeichnung", row({edit(nameEdit, "Bezeichnung", first)}));
     add(1, "Datum", row({edit(kDateEdits[ListIndex(list_)][0], "Datum", first)}));
     ++r;
-    const char* versionName = list_ == HistoryList::Project ? "DBEdit54" : list_ == HistoryList::Device ? "DBEdit109" : "DBEdit70";
+    // the extras page's list has a version edit of its own (not the single device's)
+    static const char* const versionNames[] = {"DBEdit54", "DBEdit109", "DBEdit70", "dbedHVersion"};
+    const char* versionName = versionNames[ListIndex(list_)];
     QWidget* versionEdit = edit(versionName, "Version", first);
     versionEdit->installEventFilter(this);
     versionEdit->setProperty("historyStampField", QStringLiteral("Version"));
@@ -457,10 +459,11 @@ void THistoryList::BuildDetail(QWidget* first, QWidget* second, QWidget* middle)
     QHBoxLayout* rmaRow = row({edit((p + QStringLiteral("RepNr")).toLatin1().constData(), "RepNr", rmaHost),
                                speed(k.rmaButton, "...", "RMA Code erzeugen", rmaHost)});
     // the error code: the extension library's, or typed when it offers none
-    const char* codeEdit = list_ == HistoryList::Project ? "dbedH1ErrCode" : list_ == HistoryList::Device ? "dbedH2ErrCode" : "dbedH3ErrCode";
-    const char* codeButton = list_ == HistoryList::Project ? "spGetErrorCode" : list_ == HistoryList::Device ? "spGetErrorCode2" : "spGetErrorCode3";
-    QWidget* code = edit(codeEdit, "RepFehler", rmaHost);
-    TSpeedButton* codeFct = speed(codeButton, "...", "Fehlercode erzeugen", rmaHost);
+    // each list its own edit and button (a name another list uses would take that list's control)
+    static const char* const codeEdits[] = {"dbedH1ErrCode", "dbedH2ErrCode", "dbedH3ErrCode", "dbedHErrCode"};
+    static const char* const codeButtons[] = {"spGetErrorCode", "spGetErrorCode2", "spGetErrorCode3", "spGetErrorCode1"};
+    QWidget* code = edit(codeEdits[ListIndex(list_)], "RepFehler", rmaHost);
+    TSpeedButton* codeFct = speed(codeButtons[ListIndex(list_)], "...", "RMA Code erzeugen", rmaHost);
     codeFct->setVisible(false);  // shown when the library offers its error codes
     QHBoxLayout* codeRow = row({code, codeFct});
     if (!middle) {

@@ -161,11 +161,11 @@ const LabelNames& EstimateLabels(bool project) {
     static const LabelNames p = {{"Bezeichnung", "lbPKostBez"},  {"Adresse", "lbPKostAdrKont"},  {"Angebot", "lbPKostAngebot"},
                                  {"Gültig bis", "lbPKostGueltig"}, {"Lieferung", "lbPKostLief"}, {"Info", "lbPKostInfo"},
                                  {"Auftrags-Nr", "lbPKostAuftrag"}, {"Bestell-Nr", "lbPKostBestNr"},
-                                 {"G-Preis", "lbPKostGPreis"},   {"Abnahme", "lbPKostAbnahme"}};
+                                 {"G-Preis", "lbPKostGPreis"},   {"Abnahme", "lbPKostAbnahme"}, {"Status", "lbPKostStatus"}};
     static const LabelNames d = {{"Bezeichnung", "lbPGKostBez"},   {"Adresse", "lbPGKostAdrKont"}, {"Angebot", "lbPGKostAngebot"},
                                  {"Gültig bis", "lbPGKostGueltig"}, {"Lieferung", "lbPGKostLief"}, {"Info", "lbPGKostInfo"},
                                  {"Auftrags-Nr", "lbPGKostAuftrag"}, {"Bestell-Nr", "lbPGKostBestNr"},
-                                 {"G-Preis", "lbPGKostGPreis"},   {"Abnahme", "lbPGKostAbnahme"}};
+                                 {"G-Preis", "lbPGKostGPreis"},   {"Abnahme", "lbPGKostAbnahme"}, {"Status", "lbPGKostStatus"}};
     return project ? p : d;
 }
 const LabelNames& LineLabels(bool project) {
@@ -239,7 +239,13 @@ struct Builder {
         f->setCheckable(true);
         l->addWidget(f);
         l->addStretch(1);
-        grid->addLayout(l, row++, 0, 1, 4);
+        QLabel* lb = nullptr;
+        for (const auto& [caption, name] : labels ? *labels : LabelNames{})
+            if (qstrcmp(caption, "Status") == 0) lb = MakeComponent<QLabel>(owner, QLatin1String(name), panel);
+        if (!lb) lb = new QLabel(panel);
+        lb->setText(QStringLiteral("Status"));
+        grid->addWidget(lb, row, 0);
+        grid->addLayout(l, row++, 1, 1, 3);
     }
 };
 

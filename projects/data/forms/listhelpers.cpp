@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QWidget>
 #include <functional>
@@ -108,6 +109,22 @@ void GuardArrowKeysWhileBrowsing(QWidget* combo, TDataSet* list) {
     if (!combo || combo->property("arrowKeyGuard").toBool()) return;
     combo->installEventFilter(new ArrowKeysWhileEditing(combo, list));
     combo->setProperty("arrowKeyGuard", true);
+}
+
+void NameCaptionLabels(QObject* owner, QWidget* panel, CaptionNames names) {
+    if (!panel) return;
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (const auto& [caption, name] : names) {
+        const QString text = QString::fromUtf8(caption);
+        for (QLabel* l : labels)
+            if (l->objectName().isEmpty() && l->text() == text) {
+                if (!FindComponent(owner, QLatin1String(name))) {
+                    l->setObjectName(QLatin1String(name));
+                    RegisterComponent(owner, l);
+                }
+                break;
+            }
+    }
 }
 
 }  // namespace vorak

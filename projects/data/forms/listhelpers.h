@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "ui/auswahl.h"
 
@@ -46,5 +47,11 @@ bool LocateAndCentreID(TDataSet& list, qint64 id);
 // cboGrdKisteKeyDown and its twins: on an in-grid box combo the arrow keys choose a box only
 // while the row is edited (installed once per combo).
 void GuardArrowKeysWhileBrowsing(QWidget* combo, TDataSet* list);
+
+// The caption labels of a detail panel (its direct children) under their names, found by
+// caption: the language files, the text dump and the layout rules address them by name. A
+// caption listed twice names its first label only; labels that already have a name keep it.
+using CaptionNames = std::initializer_list<std::pair<const char*, const char*>>;  // caption, name
+void NameCaptionLabels(QObject* owner, QWidget* panel, CaptionNames names);
 
 }  // namespace vorak

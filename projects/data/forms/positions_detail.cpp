@@ -7,6 +7,7 @@
 #include <span>
 #include <tuple>
 
+#include "projects/data/forms/listhelpers.h"
 #include "projects/data/forms/positions_form.h"
 #include "ui/components.h"
 #include "ui/datasource.h"
@@ -22,19 +23,21 @@ struct DetailEdit {
     const char* project;  // edit names per side; nullptr: not on that side
     const char* device;
     const char* field;
+    const char* projectLabel;  // the caption label's name per side; nullptr: unnamed
+    const char* deviceLabel;
 };
 
 // first panel, then second panel
 constexpr DetailEdit kFirst[] = {
-    {"Bezeichnung", "DBEdit46", "DBEdit102", "Bezeichnung"},
-    {"Symbol", "DBEdit47", nullptr, "Symbol"},
-    {"Wert", "dbedPPosWert", "DBEdit146", "Wert"},
-    {"Gehäuse", "dbedPPosCase", "dbedPGPosCase", "Gehause"},
-    {"SNr", "dbedPPosSNr", "dbedPGPosSNr", "SNr"},
+    {"Bezeichnung", "DBEdit46", "DBEdit102", "Bezeichnung", "lbPPosBez", "lbPGPosBez"},
+    {"Symbol", "DBEdit47", nullptr, "Symbol", "lbPPosSymbol", nullptr},
+    {"Wert", "dbedPPosWert", "DBEdit146", "Wert", "lbPPosWert", "lbPGPosWert"},
+    {"Gehäuse", "dbedPPosCase", "dbedPGPosCase", "Gehause", "lbPPosCase", "lbPGPosCase"},
+    {"SNr", "dbedPPosSNr", "dbedPGPosSNr", "SNr", "lbPPosSNr", "lbPGPosSNr"},
 };
 constexpr DetailEdit kSecond[] = {
-    {"Handbuch", "dbedHandbuch8", "dbedHandbuch16", "Handbuch"},
-    {"Info", "dbedPPosInfo", "dbedPGPosInfo", "Info"},
+    {"Handbuch", "dbedHandbuch8", "dbedHandbuch16", "Handbuch", "lbPPosHandbuch", "lbPGPosHandbuch"},
+    {"Info", "dbedPPosInfo", "dbedPGPosInfo", "Info", nullptr, nullptr},
 };
 
 }  // namespace
@@ -68,7 +71,10 @@ QWidget* TProjektPositions::CreateDetailPanels(QWidget* sheet, QWidget* top) {
             e->SetDataSource(ds_.get());
             e->SetDataField(QLatin1String(d.field));
             e->show();
-            grid->addWidget(new QLabel(QString::fromUtf8(d.label), p), row, column * 2);
+            const char* labelName = project ? d.projectLabel : d.deviceLabel;
+            QLabel* label = labelName ? MakeComponent<QLabel>(owner_, QLatin1String(labelName), p) : new QLabel(p);
+            label->setText(QString::fromUtf8(d.label));
+            grid->addWidget(label, row, column * 2);
             grid->addWidget(e, row, column * 2 + 1);
             if (++column == 3) {
                 column = 0;
@@ -77,7 +83,22 @@ QWidget* TProjektPositions::CreateDetailPanels(QWidget* sheet, QWidget* top) {
         }
         col->addWidget(p);
     };
-    fill(panel(project ? "panPPosDet" : "panPGPosDet", outer), kFirst);
+    TPanel* first = panel(project ? "panPPosDet" : "panPGPosDet", outer);
+    fill(first, kFirst);
+    if (auto* grid = qobject_cast<QGridLayout*>(first->layout()); grid && project) {
+        // the board facts of a project position: SMD part, top side
+        auto* checks = new QHBoxLayout;
+        checks->setContentsMargins(0, 0, 0, 0);
+        for (const auto& [name, text, field] : {std::tuple{"lbPPosSMD", "SMD", "SMD"}, std::tuple{"lbPPosTop", "Top", "Top"}}) {
+            auto* c = MakeComponent<TDBCheckBox>(owner_, QLatin1String(name), first);
+            c->setText(QLatin1String(text));
+            c->SetDataSource(ds_.get());
+            c->SetDataField(QLatin1String(field));
+            checks->addWidget(c);
+        }
+        checks->addStretch(1);
+        grid->addLayout(checks, grid->rowCount() - 1, 5);
+    }
     TPanel* second = panel(project ? "panPPosDet2" : "panPGPosDet2", outer);
     fill(second, kSecond);
     if (auto* grid = qobject_cast<QGridLayout*>(second->layout())) {

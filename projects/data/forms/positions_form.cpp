@@ -176,6 +176,13 @@ void TProjektPositions::CreateComponents() {
     // the position's status buttons: their hints and Tags are the status menu's items
     static const char* const statusNames[] = {"Kein", "Offen", "Aktiv", "Fertig", "Pruefen", "Nicht"};
     static const char* const statusHints[] = {"<kein>", "offen", "aktiv", "fertig", "prüfen", "n.v."};
+    const bool project = kind_ == RecordKind::Project;
+    auto caption = [&](const char* name, const char* text) {
+        auto* l = MakeComponent<QLabel>(owner_, QLatin1String(name), top);
+        l->setText(QString::fromUtf8(text));
+        bar->addWidget(l);
+    };
+    caption(project ? "lbPPosStatus" : "lbPGPosStatus", "Status");
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = QByteArray(k.statusPrefix) + statusNames[i];
         if (Find(name.constData())) continue;
@@ -197,7 +204,7 @@ void TProjektPositions::CreateComponents() {
         });
     }
     // the project positions' quick search locates in the sort column the label names
-    if (kind_ == RecordKind::Project && !Find("edSchnellsucheProjPos")) {
+    if (project && !Find("edSchnellsucheProjPos")) {
         auto* search = MakeComponent<QLineEdit>(owner_, QStringLiteral("edSchnellsucheProjPos"), top);
         search->setMaximumWidth(160);
         bar->addWidget(search);
@@ -216,6 +223,10 @@ void TProjektPositions::CreateComponents() {
     bar->addWidget(variantCombo);
     // the part and variant choice of the current position (the page switch fills the parts)
     for (const auto& [name, hint] : {std::pair{k.partCombo, "Bauteil"}, std::pair{k.caseCombo, "Variante"}}) {
+        if (name == k.partCombo)
+            caption(project ? "lbPPosBauteil" : "lbPGPosBauteil", hint);
+        else
+            caption(project ? "lbPPosLagCase" : "lbPGPosLagCase", hint);
         auto* c = FindAs<QComboBox>(name);
         if (!c) c = MakeComponent<QComboBox>(owner_, QLatin1String(name), top);
         c->setEditable(false);

@@ -308,12 +308,16 @@ void TProjektPositions::WireRecordEvents() {
                 f->OnGetText = [this](TField& field, QString& text, bool) {
                     text = ProjektVersionText(shared_.Versions, *q_->Connection(), field.AsVariant());
                 };
-            // the columns that tell the versions of one position apart
+            // the columns that tell the versions of one position apart (the row's key first), under the
+            // position list's titles
             static const QStringList shown = {"ProjektVersion_ID", "Bezeichnung", "Symbol", "Wert", "Menge", "Status",
                                               "EPreis", "GPreis", "Variante"};
             for (int i = 0; i < ds.FieldCount(); ++i)
                 ds.Fields(i)->SetVisible(ds.Fields(i)->FieldName() == QLatin1String("ID") ||
                                          shown.contains(ds.Fields(i)->FieldName(), Qt::CaseInsensitive));
+            for (const PositionFieldInfo& info : PositionFields())
+                if (TField* f = ds.FindField(QLatin1String(info.column)))
+                    f->SetDisplayLabel(PositionFieldLabel(info, kind_ == RecordKind::Device));
         };
         SetTag(vb_.get(), 0);
         RegisterComponent(owner_, vb_.get());
@@ -334,11 +338,11 @@ void TProjektPositions::WireRecordEvents() {
     q.OnNewRecord = [this](TDataSet& ds) {
         PositionDefaults(ds, RecordId());
         SelectFirstItems();
-        // from the quick search straight into the new position's name
-        const bool project = kind_ == RecordKind::Project;
-        auto* quick = FindAs<QWidget>(project ? "edSchnellsucheProjPos" : "edSchnellsucheProjGPos");
+        // from the quick search straight into the new position's name (only the project's
+        // positions have a quick search)
+        auto* quick = kind_ == RecordKind::Project ? FindAs<QWidget>("edSchnellsucheProjPos") : nullptr;
         if (quick && quick->hasFocus())
-            if (auto* name = FindAs<QWidget>(project ? "DBEdit46" : "DBEdit102")) tmrSetFocus(name);
+            if (auto* name = FindAs<QWidget>("DBEdit46")) tmrSetFocus(name);
     };
     q.AfterInsert = [this](TDataSet& ds) {
         ds.SetHandlerWritesRecord(false);

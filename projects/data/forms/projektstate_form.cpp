@@ -20,6 +20,7 @@
 #include "foundation/uErrMessages.h"
 #include "media/bildlist.h"
 #include "orders/angebote.h"
+#include "projects/data/forms/listhelpers.h"
 #include "projects/data/forms/projektrecords_form.h"
 #include "projects/data/projektrecords.h"
 #include "projects/data/projektstate.h"
@@ -188,7 +189,7 @@ void TProjektRecords::BuildDetail(QWidget* parent, QVBoxLayout* col) {
              speed(det, n.recordButtons.at(0).toLatin1().constData(), "...", "Handbuch wählen"),
              speed(det, n.manualExec, ">", "Handbuch öffnen")}));
     ++r;
-    auto* infoRow = row({edit(det, project ? QStringLiteral("dbedProjInfo") : QStringLiteral("dbedPGeraetInfo"), "Info")});
+    auto* infoRow = row({edit(det, project ? QStringLiteral("dbedProjektInfo") : QStringLiteral("dbedPGeraetInfo"), "Info")});
     if (n.infoLabel) infoRow->addWidget(ConnectInfoLabelButton(owner_, speed(det, n.infoLabel, "E", "Info-Etikett drucken")));
     add(det, grid, 0, "Info", infoRow);
     add(det, grid, 1, "Menge Offen",
@@ -202,6 +203,14 @@ void TProjektRecords::BuildDetail(QWidget* parent, QVBoxLayout* col) {
     grid->addWidget(new QLabel(QStringLiteral("Beschreibung"), det), r, 0);
     grid->addWidget(memo, r, 1, 1, 3);
     for (int c : {1, 3}) grid->setColumnStretch(c, 1);
+    if (project)
+        NameCaptionLabels(owner_, det, {{"Bezeichnung", "lbProjektBez"}, {"Auftrag", "lbProjektAuftrag"},
+                                        {"Termin", "lbProjektTermin"}, {"Nächste Wartung", "lbProjektWartungNext"},
+                                        {"Adresse", "lbProjektAdr"}, {"Handbuch", "lbProjektHandbuch"}, {"Info", "lbPPDokuInfo1"}});
+    else
+        NameCaptionLabels(owner_, det, {{"Bezeichnung", "lbPGeraetBez"}, {"Auftrag", "lbPGeraetAuftrag"},
+                                        {"Termin", "lbPGeraetTermin"}, {"Nächste Wartung", "lbPGeraetWartungNext"},
+                                        {"Adresse", "lbPGeraetAdr"}, {"Handbuch", "lbPGeraetHandbuch"}});
     outerCol->addWidget(det);
 
     // the part panel, shown by the detail toggle
@@ -216,6 +225,10 @@ void TProjektRecords::BuildDetail(QWidget* parent, QVBoxLayout* col) {
     add(baut, bautGrid, 1, "Variante",
         row({combo(baut, n.caseCombo), speed(baut, n.gotoVariant, ">", "Gehe zu Gehäuse/Variante")}));
     for (int c : {1, 3}) bautGrid->setColumnStretch(c, 1);
+    if (project)
+        NameCaptionLabels(owner_, baut, {{"Bauteil", "lbProjektBauteil"}, {"Variante", "lbProjLagCase"}});
+    else
+        NameCaptionLabels(owner_, baut, {{"Bauteil", "lbPGeraetBauteil"}, {"Variante", "lbPGeraetLagCase"}});
     baut->setVisible(false);
     outerCol->addWidget(baut);
     col->addWidget(outer);

@@ -327,6 +327,14 @@ void TProjektVersions::BuildDetail(QWidget* panel) {
     memo->setMaximumHeight(60);
     grid->addWidget(new QLabel(QStringLiteral("Beschreibung"), panel), r, 0);
     grid->addWidget(memo, r, 1, 1, 2);
+    if (kind_ == RecordKind::Project)
+        NameCaptionLabels(owner_, panel, {{"Bezeichnung", "lbPVersBez"}, {"Datum", "lbPVersDatum"}, {"Bauteil", "lbPVersBauteil"},
+                                          {"Variante", "lbPVersLagCase"}, {"Handbuch", "lbPVersHandbuch"}, {"Info", "lbPVersInfo"},
+                                          {"Termin", "lbPVersTermin"}, {"Prüfer", "lbPVersPruerfD"}, {"Freigeber", "lbPVersFrgD"}});
+    else
+        NameCaptionLabels(owner_, panel, {{"Bezeichnung", "lbPGVersBez"}, {"Datum", "lbPGVersDatum"}, {"Bauteil", "lbPGVersBauteil"},
+                                          {"Variante", "lbPGVersLagCase"}, {"Handbuch", "lbPGVersHandbuch"}, {"Info", "lbPGVersInfo"},
+                                          {"Termin", "lbPGVersTermin"}, {"Prüfer", "lbPGVersPruerfD"}, {"Freigeber", "lbPGVersFrgD"}});
     // the picture strip of the version
     const QString host = kind_ == RecordKind::Project ? QStringLiteral("panPVBild") : QStringLiteral("panPGVBild");
     auto* pictures = qobject_cast<QWidget*>(Find(host));

@@ -324,11 +324,30 @@ TEST(Creation, WithoutHistErrorCodeTheCodeIsTypedByHand) {
     ExtFunctionList.clear();
     TfrmMain f;
     EXPECT_FALSE(FindComponentAs<QLineEdit>(&f, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
-    EXPECT_TRUE(FindComponentAs<QWidget>(&f, QStringLiteral("spGetErrorCode"))->isHidden());
+    // each history list (project, device, single device, extras page) its own button
+    static const char* const buttons[] = {"spGetErrorCode", "spGetErrorCode2", "spGetErrorCode3", "spGetErrorCode1"};
+    static const char* const panels[] = {"panPHistDet", "panPGHistDet", "panPEHistDet", "panHistDet3"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = FindComponentAs<QWidget>(&f, QLatin1String(buttons[i]));
+        ASSERT_NE(b, nullptr) << buttons[i];
+        EXPECT_TRUE(b->isHidden()) << buttons[i];
+        EXPECT_TRUE(FindComponentAs<QWidget>(&f, QLatin1String(panels[i]))->isAncestorOf(b)) << buttons[i];
+    }
     ExtFunctionList = QStringList{QStringLiteral("HistErrorCode")};
     TfrmMain g;
     EXPECT_TRUE(FindComponentAs<QLineEdit>(&g, QStringLiteral("dbedH1ErrCode"))->isReadOnly());
+    for (const char* b : buttons) EXPECT_FALSE(FindComponentAs<QWidget>(&g, QLatin1String(b))->isHidden()) << b;
     ExtFunctionList.clear();
+}
+
+// A name finds one control: two lists giving a control the same name leave one of them
+// unreachable (or, where a page takes over a control it finds, take it from the other list).
+TEST(Creation, NoTwoRegisteredControlsShareAName) {
+    TfrmMain f;
+    std::map<QString, int> seen;
+    for (QObject* o : OwnedComponents(&f))
+        if (qobject_cast<QWidget*>(o) && !o->objectName().isEmpty()) ++seen[o->objectName()];
+    for (const auto& [name, count] : seen) EXPECT_EQ(count, 1) << name.toStdString();
 }
 
 TEST(Creation, CaptionShowsTheDatabase) {

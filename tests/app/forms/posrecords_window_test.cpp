@@ -726,6 +726,8 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     // the tab shows them: the copy with its version's caption, in the colour of that version's status
     auto* grid = control<TDBGrid>("grdPPosV");
     ASSERT_EQ(grid->DataSet(), vb);
+    // the version column under the position list's title
+    EXPECT_EQ(vb->FieldByName(QStringLiteral("ProjektVersion_ID"))->DisplayLabel(), QStringLiteral("Version"));
     ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(copy)));
     TField* version = vb->FieldByName(QStringLiteral("ProjektVersion_ID"));
     EXPECT_TRUE(version->DisplayText().startsWith(QLatin1String("Rev A"))) << version->DisplayText().toStdString();

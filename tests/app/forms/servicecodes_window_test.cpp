@@ -60,6 +60,20 @@ TEST_F(ServiceCodesWindow, RmaNumbersOfNewEntriesCountUp) {
     EXPECT_EQ(table(QStringLiteral("SELECT ValInt FROM param WHERE ParNr=13")), (QStringList{"2"}));
 }
 
+// The extras page's list is built after the project page: its RMA button still offers the number.
+TEST_F(ServiceCodesWindow, ExtrasListsRmaButtonOffersTheNumber) {
+    openProjects();
+    showTab("pgMain", "tabExtras");
+    showTab("pgExtra", "tabExtraHistorie");
+    settle();
+    click("spHNew");
+    click("spGetRMACode1");
+    auto* menu = control<QMenu>("popNrCode");
+    menu->hide();
+    EXPECT_TRUE(control<QAction>("mnHistRMA")->isVisible());
+    EXPECT_TRUE(control<QAction>("mnHistRMA")->isEnabled());
+}
+
 TEST_F(ServiceCodesWindow, OrderNumbersOfProjectsAndDevices) {
     openProjects();
     showTab("pgProjMain", "tabPProjekt");
