@@ -57,6 +57,11 @@ const std::pair<const char*, const char*> kSubCaptions[] = {
     {"tabBLief", "Lieferanten"},          {"tabBBestell", "Bestellungen"},     {"tabBProjekt", "Projekte"},
     {"tabBBeweg", "Lagerbewegung"}};
 
+// F1 on a sub-page opens its own page of the help (the parts list the page's own)
+const std::pair<const char*, int> kSubHelpContexts[] = {{"tabBBauteil", 1000}, {"tabBGehause", 1150}, {"tabBKiste", 1100},
+                                                        {"tabBLief", 1200},    {"tabBBestell", 1300}, {"tabBProjekt", 1400},
+                                                        {"tabBBeweg", 1500}};
+
 bool Editing(const TDataSet& ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
 // Swallows the arrow keys without Shift, Ctrl or Alt while the combo's dataset browses.
@@ -141,6 +146,8 @@ void TPageBauteil::CreateComponents() {
 
     for (const auto& [name, caption] : kSubCaptions)
         if (TTabSheet* s = Sheet(QLatin1String(name))) s->setCaption(QString::fromUtf8(caption));
+    for (const auto& [name, context] : kSubHelpContexts)
+        if (TTabSheet* s = Sheet(QLatin1String(name))) s->setProperty("HelpContext", context);
 
     // The parts list: New, Copy and Delete, the quick search and the grid.
     TTabSheet* list = Sheet(QStringLiteral("tabBBauteil"));

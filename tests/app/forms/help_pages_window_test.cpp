@@ -56,6 +56,19 @@ TEST_F(HelpPages, F1OnEveryPageAndWindowShowsItsOwnPage) {
         QCoreApplication::processEvents();
         EXPECT_EQ(f1On(pg->currentWidget()).toStdString(), mainTitles[i]) << pg->currentWidget()->objectName().toStdString();
     }
+    // the parts page's sub-pages
+    pg->setCurrentIndex(0);
+    auto* parts = control<QTabWidget>("pgBauteil");
+    ASSERT_NE(parts, nullptr);
+    const std::pair<const char*, const char*> partSheets[] = {
+        {"tabBGehause", "Bauteile: Gehäuse/Variante"}, {"tabBKiste", "Bauteile: Lager"},
+        {"tabBLief", "Bauteile: Lieferanten"},          {"tabBBestell", "Bauteile: Bestellungen"},
+        {"tabBProjekt", "Bauteile: Projekte"},          {"tabBBeweg", "Bauteile: Lagerbewegungen"},
+        {"tabBBauteil", "Bauteile"}};
+    for (const auto& [sheet, title] : partSheets) {
+        showTab("pgBauteil", sheet);
+        EXPECT_EQ(f1On(parts->currentWidget()).toStdString(), title) << sheet;
+    }
     // the extras page: each sheet with a page of its own
     pg->setCurrentIndex(8);
     auto* extra = control<QTabWidget>("pgExtra");

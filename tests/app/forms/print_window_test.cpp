@@ -460,35 +460,72 @@ TEST_F(PrintPopupWindow, TheShippedTemplatesServeThePrintMenus) {
         w.cboLief->setCurrentIndex(w.cboLief->findText(QStringLiteral("Lieferant Fuenf")));
         return int(QDialog::Accepted);
     };
-    struct Case {
-        const char* page;
-        const char* button;
-        const char* entry;     // caption in popHP
-        const char* file;      // the opened file begins so
-        const char* contains;  // a piece of it
-    };
-    const Case cases[] = {
-        {"tabBestell", "spOPrint", "Drucke aktueller Datensatz", "Bestellen_1_", "Bestellung: Eins"},
-        {"tabBestell", "spOPrint", "Bestellformular", "Bestellen_Bestellformular_", "Lieferant Fuenf"},
-        {"tabProjekt", "spPPrint", "Drucke aktueller Datensatz", "Projekt_1_101", "Projekt: Netzteil"},
-        {"tabProjekt", "spPPrint", "Stueckliste", "Projekt_Stueckliste_", "Stückliste: Netzteil"},
+    // the rows the prints of the other pages show
+    exec({"INSERT INTO historie (ID, Bezeichnung, Datum, Status) VALUES (901, 'Reparatur Netzteil', '2026-03-02', 0)",
+          "INSERT INTO wissen (ID, Bezeichnung, Thema, Status) VALUES (902, 'Schaltregler', 'Bauteile/Netzteile', 3)",
+          "INSERT INTO doku (ID, Bezeichnung, Version, Revision) VALUES (903, 'Schaltplan Netzteil', '1.0', 'a')"});
+    auto locate = [this](const char* ds, qint64 id) {
+        TDataSet* d = dataset(ds);
+        ASSERT_TRUE(d && d->Active()) << ds;
+        d->Refresh();
+        ASSERT_TRUE(d->Locate(QStringLiteral("ID"), qlonglong(id))) << ds << " " << id;
     };
     bool positions = false;
+    auto project = [&](const char* sheet) {
+        if (!positions) {
+            seedPositions();
+            exec({"INSERT INTO kosten (ID, Projekt_ID, Bezeichnung, Status) VALUES (904, 101, 'KV Netzteil', 0)",
+                  "INSERT INTO kostenpos (ID, Kosten_ID, Bezeichnung, Menge) VALUES (905, 904, 'Trafo 12 V', 2)"});
+            positions = true;
+        }
+        showTab("pgMain", "tabProjekt");
+        showTab("pgProjMain", "tabPProjekt");
+        showTab("pgProjekt", sheet);
+    };
+    auto extras = [&](const char* sheet) {
+        showTab("pgMain", "tabExtras");
+        showTab("pgExtra", sheet);
+    };
+    struct Case {
+        const char* button;
+        std::function<void()> show;  // the page with the record to print
+        const char* entry;           // caption in popHP
+        const char* file;            // the opened file begins so
+        const char* contains;        // a piece of it
+    };
+    const Case cases[] = {
+        {"spOPrint", [&] { showTab("pgMain", "tabBestell"); locate("qBestell", 1); }, "Drucke aktueller Datensatz",
+         "Bestellen_1_", "Bestellung: Eins"},
+        {"spOPrint", [&] { showTab("pgMain", "tabBestell"); locate("qBestell", 1); }, "Bestellformular",
+         "Bestellen_Bestellformular_", "Lieferant Fuenf"},
+        {"spPPrint", [&] { project("tabPUebers"); }, "Drucke aktueller Datensatz", "Projekt_1_101", "Projekt: Netzteil"},
+        {"spPPrint", [&] { project("tabPUebers"); }, "Stueckliste", "Projekt_Stueckliste_", "Stückliste: Netzteil"},
+        {"spPPrint1", [&] { project("tabPPos"); locate("qPPos", 802); }, "Drucke aktueller Datensatz", "ProjektPos_1_802",
+         "R2"},
+        {"spPKPrint", [&] { project("tabPKost"); showTab("pgPKost", "tabPKUeb"); locate("qPKost", 904); },
+         "Drucke aktueller Datensatz", "Kosten_1_904", "Kostenvoranschlag: KV Netzteil"},
+        {"spPKPrint", [&] { project("tabPKost"); showTab("pgPKost", "tabPKUeb"); locate("qPKost", 904); }, "Angebot",
+         "Kosten_Angebot_", "Trafo 12 V"},
+        {"spPDPrint", [&] { showTab("pgMain", "tabProjekt"); showTab("pgProjMain", "tabPDoku"); locate("qDoku", 903); },
+         "Drucke aktueller Datensatz", "Doku_1_903", "Dokument: Schaltplan Netzteil"},
+        {"spHPrint", [&] { extras("tabExtraHistorie"); locate("qHist", 901); }, "Drucke aktueller Datensatz", "Hist_1_901",
+         "Historie: Reparatur Netzteil"},
+        {"spHPrint", [&] { extras("tabExtraHistorie"); locate("qHist", 901); }, "Bericht", "Hist_Bericht_",
+         "Reparatur Netzteil"},
+        {"spWPrint", [&] { extras("tabExtraWissen"); locate("qWissen", 902); }, "Drucke aktueller Datensatz", "Wissen_1_902",
+         "Schaltregler"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.entry);
-        if (QLatin1String(c.page) == QLatin1String("tabProjekt") && !positions) {
-            seedPositions();
-            showTab("pgProjekt", "tabPUebers");
-            positions = true;
-        } else if (QLatin1String(c.page) == QLatin1String("tabBestell")) {
-            showTab("pgMain", "tabBestell");
-            ASSERT_TRUE(dataset("qBestell")->Locate(QStringLiteral("ID"), 1));
-        }
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         QMenu* pop = openPopup(c.button);
+        ASSERT_NE(pop, nullptr);
         QAction* entry = nullptr;
         for (QAction* a : pop->actions())
             if (a->text() == QLatin1String(c.entry)) entry = a;
         ASSERT_NE(entry, nullptr) << joined(captions(pop));
+        EXPECT_TRUE(entry->isEnabled()) << joined(captions(pop));
         launcher_.opened.clear();
         entry->trigger();
         pop->close();
@@ -501,6 +538,13 @@ TEST_F(PrintPopupWindow, TheShippedTemplatesServeThePrintMenus) {
         const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("\\$[A-Z0-9_.?]+\\$(?! -->)")).match(page);
         EXPECT_FALSE(left.hasMatch()) << left.captured(0).toStdString();
     }
+    // a list print of a page takes the shipped style sheet
+    launcher_.opened.clear();
+    click("spWPrint");
+    ASSERT_EQ(launcher_.opened.size(), 1) << joined(logLines());
+    const QString list = QString::fromUtf8(test::readFileBytes(QUrl(launcher_.opened.front()).toLocalFile()));
+    EXPECT_TRUE(list.contains(QStringLiteral("Schaltregler")));
+    EXPECT_TRUE(list.contains(QStringLiteral("table.kopf th { background: none;"))) << list.left(600).toStdString();
     for (const QString& l : logLines()) EXPECT_FALSE(l.contains(QStringLiteral("File not found"))) << l.toStdString();
 }
 
