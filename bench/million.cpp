@@ -176,6 +176,10 @@ void OpenPart(benchmark::State& state) {
 void OpenPartListRead(benchmark::State& state) {
     Window& w = *g_window;
     w.show("pgMain", "tabBauteil");
+    if (g_shownParts.empty()) {
+        state.SkipWithError("runs after OpenPart, over its parts");
+        return;
+    }
     TDataSet* parts = w.dataset("qBauteil");
     parts->FetchAllRows();
     Window::settle();
