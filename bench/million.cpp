@@ -169,6 +169,7 @@ void OpenPart(benchmark::State& state) {
     state.counters["list_reading"] = parts->HasMoreRows() ? 1 : 0;
     g_shownParts = ids;
     for (auto _ : state) Record(state, "OpenPart", MoveToParts(state, ids));
+    state.counters["rows_read_after"] = parts->ViewRowCount();
 }
 
 // The same moves once the list has read every row, as after the program has sat idle
