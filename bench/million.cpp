@@ -9,7 +9,11 @@
 // memory is that of one window), one benchmark per case:
 //   FirstPaint     the main window made and shown with the parts page painted (goal 1M/100k <= 1.5)
 //   OpenPart       moving the parts list to another part of its first screens, as a click does:
-//                  its variants, stock rows, offers and side grids (median of 15; goal <= 1.5)
+//                  its variants, stock rows, offers and side grids (median of 15; goal <= 1.5).
+//                  The counters say how far the list had read: while it still reads its rest
+//                  in idle time, the slices of that reading that run in the event loop between
+//                  the moves count in their times
+//   OpenPartListRead the same moves once the list has read every row: the move alone
 //   GotoPart       moving to a part anywhere in the list by its ID, as a jump from another page
 //                  does: the list reads on up to it, so it grows with the parts by nature
 //   StockButton    "+" and "-" of the parts page on a variant (median of 20; goal <= 1.5)
@@ -87,6 +91,7 @@ struct Window : bench::MainWindowOnCopy<bench::CollectingDialogs> {
 std::unique_ptr<Window> g_window;
 bench::PartsDbSizes g_sizes;
 std::map<std::string, double> g_results;  // case → ms (Memory: MB)
+std::vector<qint64> g_shownParts;          // the parts OpenPart moved to
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -132,7 +137,9 @@ double MoveToParts(benchmark::State& state, const std::vector<qint64>& ids) {
     Window& w = *g_window;
     TDataSet* parts = w.dataset("qBauteil");
     std::vector<double> ms;
+    const bool trace = qEnvironmentVariableIsSet("VORAK_BENCH_SQL");
     for (qint64 id : ids) {
+        if (trace) std::fprintf(stderr, "---- moving to part %lld\n", static_cast<long long>(id));
         QElapsedTimer t;
         t.start();
         if (!parts->Locate(QStringLiteral("ID"), id)) {
@@ -156,7 +163,29 @@ void OpenPart(benchmark::State& state) {
     QRandomGenerator rnd(7);
     std::vector<qint64> ids;
     for (int i = 0; i < 15; ++i) ids.push_back(shown[size_t(rnd.bounded(quint32(shown.size())))]);
+    // the list may still read its rest in idle time: slices of it run in the event loop
+    // between the moves and count in their times
+    state.counters["rows_read"] = parts->ViewRowCount();
+    state.counters["list_reading"] = parts->HasMoreRows() ? 1 : 0;
+    g_shownParts = ids;
     for (auto _ : state) Record(state, "OpenPart", MoveToParts(state, ids));
+    state.counters["rows_read_after"] = parts->ViewRowCount();
+}
+
+// The same moves once the list has read every row, as after the program has sat idle
+// for a while: only the work of the move itself.
+void OpenPartListRead(benchmark::State& state) {
+    Window& w = *g_window;
+    w.show("pgMain", "tabBauteil");
+    if (g_shownParts.empty()) {
+        state.SkipWithError("runs after OpenPart, over its parts");
+        return;
+    }
+    TDataSet* parts = w.dataset("qBauteil");
+    parts->FetchAllRows();
+    Window::settle();
+    state.counters["rows_read"] = parts->ViewRowCount();
+    for (auto _ : state) Record(state, "OpenPartListRead", MoveToParts(state, g_shownParts));
 }
 
 void GotoPart(benchmark::State& state) {
@@ -270,7 +299,7 @@ void OrdersPage(benchmark::State& state) {
     }
 }
 
-const char* const kCases[] = {"FirstPaint", "Memory", "OpenPart", "GotoPart", "StockButton", "PickerFirstRows", "StorageNumbers", "QuickSearch", "OrdersPage"};
+const char* const kCases[] = {"FirstPaint", "Memory", "OpenPart", "GotoPart", "OpenPartListRead", "StockButton", "PickerFirstRows", "StorageNumbers", "QuickSearch", "OrdersPage"};
 
 // One size in this process: its benchmarks, the figures written to results.
 int RunSize(bool million, int argc, char** argv, const char* results) {
@@ -280,7 +309,7 @@ int RunSize(bool million, int argc, char** argv, const char* results) {
     bench::EnsurePartsDb(QCoreApplication::applicationDirPath(), g_sizes);  // made before any timing
     const std::string tag = million ? "/1M" : "/100k";
     using Fn = void (*)(benchmark::State&);
-    const Fn fns[] = {FirstPaint, Memory, OpenPart, GotoPart, StockButton, PickerFirstRows, StorageNumbers, QuickSearch, OrdersPage};
+    const Fn fns[] = {FirstPaint, Memory, OpenPart, GotoPart, OpenPartListRead, StockButton, PickerFirstRows, StorageNumbers, QuickSearch, OrdersPage};
     for (size_t i = 0; i < std::size(fns); ++i)
         benchmark::RegisterBenchmark((std::string("BM_Million_") + kCases[i] + tag).c_str(), fns[i])
             ->Iterations(1)
