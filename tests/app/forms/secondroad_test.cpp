@@ -966,7 +966,7 @@ protected:
         ASSERT_FALSE(help->History().history.isEmpty());
         EXPECT_EQ(help->History().history.last(), QStringLiteral("Adresse.htm"));
         EXPECT_EQ(help->html->documentTitle(), QStringLiteral("Adressen"));
-        EXPECT_TRUE(help->html->toPlainText().contains(QStringLiteral("Lieferanten, Hersteller und Kontakte")))
+        EXPECT_TRUE(help->html->toPlainText().contains(QStringLiteral("Lieferanten, Hersteller, Kunden und private Kontakte")))
             << help->html->toPlainText().toStdString();
         if (const QString shots = qEnvironmentVariable(shotsVariable()); !shots.isEmpty()) {
             help->resize(900, 600);
