@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 namespace vorak {
 
@@ -30,6 +32,10 @@ void roundedDigits(double value, int decimals, QByteArray& intPart, QByteArray& 
     QByteArray buf(512 + prec, '\0');
     int n = std::snprintf(buf.data(), std::size_t(buf.size()), "%.*f", prec, std::fabs(value));
     buf.truncate(n);
+    // the C library writes the decimal point of the process's locale (a comma under a German
+    // one once the application has set it): the digits are read with a point
+    if (const char* point = std::localeconv()->decimal_point; point && *point && std::strcmp(point, ".") != 0)
+        buf.replace(point, ".");
     const qsizetype dot = buf.indexOf('.');
     QByteArray ip = dot >= 0 ? buf.left(dot) : buf;
     QByteArray fp = dot >= 0 ? buf.mid(dot + 1) : QByteArray();
@@ -72,10 +78,10 @@ bool TryStrToFloat(const QString& s, double& value) {
     if (!re.match(t).hasMatch()) return false;
     QString c = t;
     c.replace(DecimalSeparator(), QLatin1Char('.'));
-    const QByteArray b = c.toLatin1();
-    char* end = nullptr;
-    const double v = std::strtod(b.constData(), &end);
-    if (!end || *end != '\0') return false;
+    // read with a point whatever the process's locale says (strtod would follow it)
+    bool ok = false;
+    const double v = c.toLatin1().toDouble(&ok);
+    if (!ok) return false;
     value = v;
     return true;
 }

@@ -1,7 +1,9 @@
 // SQL literals, numbers with either separator, durations, remainders and SI values.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include "foundation/numberformat.h"
 #include "foundation/sqlliterals.h"
@@ -98,16 +100,26 @@ TEST(Numbers, FormatFloatPictures) {
         {"#,##0.00", 1234567.891, "1,234,567.89"},
         {"0.00 EUR", 3, "3.00 EUR"},
     };
-    for (QChar sep : {QChar('.'), QChar(',')}) {
-        test::ScopedDecimalSeparator s(sep);
-        for (const auto& c : cases) {
-            QString exp = QString::fromLatin1(c.expected);
-            if (sep == ',') {
-                exp.replace(',', '#').replace('.', ',').replace('#', '.');
+    // the C library's own locale as the application sets it from the system: a German one
+    // writes and reads its numbers with a comma
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* cLocale : {"C", "de_DE.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, cLocale)) continue;  // not installed here
+        for (QChar sep : {QChar('.'), QChar(',')}) {
+            test::ScopedDecimalSeparator s(sep);
+            for (const auto& c : cases) {
+                QString exp = QString::fromLatin1(c.expected);
+                if (sep == ',') {
+                    exp.replace(',', '#').replace('.', ',').replace('#', '.');
+                }
+                EXPECT_EQ(FormatFloat(c.picture, c.value), exp) << c.picture << " " << c.value << " " << cLocale;
             }
-            EXPECT_EQ(FormatFloat(c.picture, c.value), exp) << c.picture << " " << c.value;
+            double v = 0;
+            EXPECT_TRUE(TryStrToFloat(withSep(QStringLiteral("1234.5"), sep), v)) << cLocale;
+            EXPECT_EQ(v, 1234.5) << cLocale;
         }
     }
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(SIValues, UnitTakesPrefix) {
