@@ -151,7 +151,7 @@ void TPageBauteil::CreateComponents() {
 
     // The parts list: New, Copy and Delete, the quick search and the grid.
     TTabSheet* list = Sheet(QStringLiteral("tabBBauteil"));
-    QBoxLayout* bar = Bar(list);
+    QBoxLayout* bar = TopPanel(list, TopPanelOf(list->objectName()));
     const std::pair<const char*, const char*> buttons[] = {
         {"spBNew", "Neu"}, {"spBCopy", "Kopieren"}, {"spBDelete", "Löschen"}, {"spBSave", "Speichern"}, {"spBAbort", "Abbrechen"},
         {"spBEtikett", "Etikett"}, {"spBExp", "Import/Export"}};
@@ -511,10 +511,28 @@ void TPageBauteil::AddPrintButton(const char* name, QWidget* parent, QBoxLayout*
                      [this, b] { Guarded([&] { CallHandler(Owner(), QStringLiteral("spPrintClick"), b); }); });
 }
 
+const char* TPageBauteil::TopPanelOf(const QString& sheet) {
+    static const std::pair<const char*, const char*> panels[] = {
+        {"tabBBauteil", "panTopBauteil"}, {"tabBGehause", "panTopBLager"},   {"tabBLief", "panTopBLief"},
+        {"tabBBestell", "panTopBBestell"}, {"tabBProjekt", "panTopBProjekt"}, {"tabBBeweg", "panTopBBuch"}};
+    for (const auto& [tab, panel] : panels)
+        if (sheet == QLatin1String(tab)) return panel;
+    return nullptr;
+}
+
+QHBoxLayout* TPageBauteil::TopPanel(TTabSheet* sheet, const char* name) {
+    auto* top = Make<TPanel>(QLatin1String(name), sheet);
+    top->setFrameShape(QFrame::NoFrame);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(0, 2, 0, 2);
+    Column(sheet)->insertWidget(0, top);
+    return bar;
+}
+
 void TPageBauteil::BuildVariants() {
     TPartsPage& L = *logic_;
     TTabSheet* sheet = Sheet(QStringLiteral("tabBGehause"));
-    QBoxLayout* bar = Bar(sheet);
+    QBoxLayout* bar = TopPanel(sheet, TopPanelOf(sheet->objectName()));
     const std::pair<const char*, const char*> buttons[] = {{"spBNew1", "Neu"},         {"spBCopy1", "Kopieren"},
                                                            {"spBSave1", "Speichern"}, {"spBAbort1", "Abbrechen"},
                                                            {"spBDelete1", "Löschen"}};
@@ -673,7 +691,7 @@ void TPageBauteil::BuildLists() {
 
     // supplier offers
     TTabSheet* lief = Sheet(QStringLiteral("tabBLief"));
-    QBoxLayout* lb = Bar(lief);
+    QBoxLayout* lb = TopPanel(lief, TopPanelOf(lief->objectName()));
     auto* lc = Make<QLineEdit>(QStringLiteral("edLagerCase"), lief);
     lc->setReadOnly(true);
     BuildOfferButtons(lief, lb);
@@ -706,27 +724,17 @@ void TPageBauteil::BuildLists() {
     // orders, projects and movements of the part with their variant choice
     struct ListPage {
         const char* tab;
-        const char* bar;
         const char* combo;
         const char* grid;
         TDataSource* ds;
     };
-    const ListPage pages[] = {{"tabBBestell", "panTopBBestell", "cboBBestellCase", "grdBBestell", &L.dsBBestell},
-                              {"tabBProjekt", "panTopBProjekt", "cboBProjektCase", "grdBProjekt", &L.dsBProjekt},
-                              {"tabBBeweg", "panTopBBuch", "cboBBewegCase", "grdBBew", &L.dsBBew}};
+    const ListPage pages[] = {{"tabBBestell", "cboBBestellCase", "grdBBestell", &L.dsBBestell},
+                              {"tabBProjekt", "cboBProjektCase", "grdBProjekt", &L.dsBProjekt},
+                              {"tabBBeweg", "cboBBewegCase", "grdBBew", &L.dsBBew}};
     for (const ListPage& p : pages) {
         TTabSheet* s = Sheet(QLatin1String(p.tab));
         // the sheet's top bar holds the variant choice and the sheet's buttons
-        auto* top = FindAs<TPanel>(QLatin1String(p.bar));
-        if (!top) {
-            top = Make<TPanel>(QLatin1String(p.bar), s);
-            Column(s)->insertWidget(0, top);
-        }
-        top->setFrameShape(QFrame::NoFrame);
-        top->setMinimumHeight(0);
-        top->setMaximumHeight(QWIDGETSIZE_MAX);
-        auto* b = new QHBoxLayout(top);
-        b->setContentsMargins(0, 2, 0, 2);
+        QBoxLayout* b = TopPanel(s, TopPanelOf(s->objectName()));
         b->addWidget(Combo(QLatin1String(p.combo), s));
         if (QLatin1String(p.tab) == QLatin1String("tabBProjekt")) {
             auto* akt = Make<QCheckBox>(QStringLiteral("chkBProjektAkt"), s);

@@ -132,6 +132,10 @@ private:
     // Runs a handler of a control: a silent abort ends it, other errors are reported.
     void BuildVariants();
     void AddPrintButton(const char* name, QWidget* parent, QBoxLayout* bar);
+    // A sub-page's top panel at the top of its sheet: its record buttons and tools in one row.
+    QHBoxLayout* TopPanel(TTabSheet* sheet, const char* name);
+    // The top panel of a sub-page (nullptr for a sheet whose first bar is a plain row).
+    static const char* TopPanelOf(const QString& sheet);
     // A web button of a sub-page bar (part search, homepages); the part search buttons call
     // their routine "<name>Click" by name, the homepage buttons are wired with the jumps.
     void AddWebButton(const char* name, QWidget* parent, QBoxLayout* bar, const char* text, const char* hint);

@@ -237,14 +237,11 @@ void TPartsTools::Build() {
     QObject::connect(pop, &QMenu::aboutToShow, this,
                      [this] { TPageBauteil::Guarded([&] { CallHandler(Owner(), QStringLiteral("popBExpPopup"), nullptr); }); });
 
-    // the first bar of a sheet (its top row of buttons); the use lists have theirs in their top panel
+    // the first bar of a sheet (its top row of buttons): the row of its top panel where it has one
     auto TopBar = [frm](QWidget* sheet) -> QBoxLayout* {
-        const std::pair<const char*, const char*> panels[] = {
-            {"tabBBestell", "panTopBBestell"}, {"tabBProjekt", "panTopBProjekt"}, {"tabBBeweg", "panTopBBuch"}};
-        for (const auto& [tab, panel] : panels)
-            if (sheet->objectName() == QLatin1String(tab))
-                if (auto* p = FindComponentAs<QWidget>(frm, QLatin1String(panel)))
-                    if (auto* bar = qobject_cast<QBoxLayout*>(p->layout())) return bar;
+        if (const char* panel = TPageBauteil::TopPanelOf(sheet->objectName()))
+            if (auto* p = FindComponentAs<QWidget>(frm, QLatin1String(panel)))
+                if (auto* bar = qobject_cast<QBoxLayout*>(p->layout())) return bar;
         QVBoxLayout* col = TPageBauteil::Column(sheet);
         for (int i = 0; i < col->count(); ++i)
             if (auto* bar = qobject_cast<QBoxLayout*>(col->itemAt(i)->layout())) return bar;

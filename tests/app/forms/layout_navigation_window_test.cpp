@@ -508,16 +508,31 @@ TEST_F(LayoutWindow, NothingClippedAtTheLargestScale) {
     EXPECT_GE(master->height(), master->minimumHeight());
 
     // the detail panels of the parts page's sub-pages: every label and edit whole and inside
-    // its panel
-    const std::pair<const char*, const char*> panels[] = {
-        {"tabBBauteil", "panBauteilDet"}, {"tabBGehause", "panBLDet"}, {"tabBKiste", "Panel68"}, {"tabBLief", "Panel8"}};
+    // its panel; the sheet's top panel at its top holds its New button, no empty band above it
+    struct SubPage {
+        const char* tab;
+        const char* detail;
+        const char* top;
+        const char* newButton;
+    };
+    const SubPage panels[] = {{"tabBBauteil", "panBauteilDet", "panTopBauteil", "spBNew"},
+                              {"tabBGehause", "panBLDet", "panTopBLager", "spBNew1"},
+                              {"tabBKiste", "Panel68", "panTopBKiste", "spBKNew"},
+                              {"tabBLief", "Panel8", "panTopBLief", "spBNew2"}};
     showTab("pgMain", "tabBauteil");
     ASSERT_TRUE(dataset("qBauteil")->Locate(QStringLiteral("ID"), 1));  // a part with variants and stock
     QCoreApplication::processEvents();
-    for (const auto& [tab, name] : panels) {
+    for (const auto& [tab, name, topName, newName] : panels) {
         showTab("pgBauteil", tab);
         QCoreApplication::processEvents();
         recalc();
+        auto* top = control<QWidget>(topName);
+        auto* newButton = control<QWidget>(newName);
+        ASSERT_TRUE(top && newButton && top->isVisible()) << topName;
+        EXPECT_EQ(top->parentWidget(), control<QWidget>(tab)) << topName;
+        EXPECT_EQ(newButton->parentWidget(), top) << newName;
+        EXPECT_LE(top->y(), 4) << topName;
+        EXPECT_LE(top->height(), newButton->height() + 8) << topName;
         auto* panel = control<QWidget>(name);
         ASSERT_TRUE(panel && panel->isVisible()) << name;
         int checked = 0;
