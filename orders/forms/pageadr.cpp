@@ -607,6 +607,8 @@ void TPageAdr::BindDatasetEvents() {
 
 void TPageAdr::ApplyFieldProperties() {
     TZQuery& q = *qAdr_;
+    // columns the list does not name (the deletion mark, columns of a newer schema) are not shown
+    for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
     int index = 0;
     for (const FieldRule& r : kFields) {
         TField* f = q.FindField(QLatin1String(r.name));

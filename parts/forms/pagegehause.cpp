@@ -393,6 +393,8 @@ void TPageGehause::SetupGridEditors() {
 
 void TPageGehause::ApplyFieldProperties() {
     TZQuery& q = *qGehause_;
+    // columns the list does not name (the deletion mark, columns of a newer schema) are not shown
+    for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
     int index = 0;
     for (const FieldLayout& l : kGridFields) {
         TField* f = q.FindField(QLatin1String(l.name));
@@ -408,6 +410,9 @@ void TPageGehause::ApplyFieldProperties() {
         }
     for (const char* n : {"ID", "Foto_ID", "Status", "LibraryRef", "IDGUID", "IDGUIDT"})
         if (TField* f = q.FindField(QLatin1String(n))) f->SetReadOnly(true);
+    // the footprint columns under the words of the detail panel
+    if (TField* f = q.FindField(QStringLiteral("Library"))) f->SetDisplayLabel(QStringLiteral("Footprints"));
+    if (TField* f = q.FindField(QStringLiteral("LibraryRef"))) f->SetDisplayLabel(QStringLiteral("FootprintRef"));
     if (TField* f = q.FindField(QStringLiteral("Raster"))) f->SetDisplayFormat(QStringLiteral("0.00"));
     if (TField* f = q.FindField(QStringLiteral("Gewicht"))) f->SetDisplayFormat(QStringLiteral("0.0####"));
     if (TField* f = q.FindField(QStringLiteral("LibraryRef")))

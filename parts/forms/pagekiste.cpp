@@ -323,6 +323,8 @@ void TPageKiste::CreateComponents() {
     q.BeforeCancel = [](TDataSet& ds) { qryBeforeCancel(ds); };
     q.AfterOpen = [this, grid](TDataSet&) {
         TZQuery& k = *qKiste_;
+        // columns the list does not name (the deletion mark, columns of a newer schema) are not shown
+        for (int i = 0; i < k.FieldCount(); ++i) k.Fields(i)->SetVisible(false);
         int index = 0;
         for (const FieldLayout& l : kGridFields)
             if (TField* f = k.FindField(QLatin1String(l.name))) {

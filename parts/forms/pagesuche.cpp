@@ -48,7 +48,7 @@ const SuchFieldPlan kSuchFields[] = {
     {"BBeschr", "Beschreibung", nullptr, true}, {"BInfo", "Bauteil Info", nullptr, true},
     {"VBez", "Variante", nullptr, true},      {"VBemerk", "Variante Bemerkung", nullptr, true},
     {"VInfo", "Variante Info", nullptr, true}, {"CBez", "Gehäuse", nullptr, true},
-    {"SMD", nullptr, nullptr, true},          {"SMD_Text", nullptr, nullptr, true},
+    {"SMD", nullptr, nullptr, true},          {"SMD_Text", "SMD Aufdruck", nullptr, true},
     {"Pinout", nullptr, nullptr, false},      {"KBez", "Kiste", nullptr, true},
     {"LagerNr", nullptr, nullptr, true},      {"Menge", nullptr, "0.####", true},
     {"Einheit", nullptr, nullptr, false},     {"Haltbar", nullptr, nullptr, true},

@@ -850,7 +850,7 @@ void TPageTyp::dsTypDataChange(TField* field) {
     struct Prop { const char* name; const char* label; bool visible; };
     static const Prop props[] = {{"Bauteil_ID", "ID", false},    {"BauteilVariante_ID", "VID", false},
                                  {"LBez", "Variante", true},     {"LEinheit", "Einheit", false},
-                                 {"Gehause", "Gehäuse", true},
+                                 {"Gehause", "Gehäuse", true},   {"SMD_Text", "SMD Aufdruck", true},
                                  {"ArtikelNr", nullptr, false},  {"ArtikelNr2", nullptr, false}};
     for (const Prop& p : props)
         if (TField* f = b.FindField(QLatin1String(p.name))) {

@@ -55,9 +55,27 @@ private:
 
 void runGuarded(QObject* sender, const std::function<void()>& action) { RunReported(sender, action); }
 
+// Column titles of a grid. A column wider than the part of it in view (a long text column at
+// the grid's edge, or one scrolled half out) keeps its title in the part that is shown: the
+// title is centred there, not in the whole column, where it would lie out of sight.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QRect shown = rect.intersected(viewport()->rect());
+        QHeaderView::paintSection(painter, shown.isEmpty() ? rect : shown, logicalIndex);
+    }
+};
+
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new TitleHeader(this));
     setModel(&model_);
     model_.AttachSelectionModel(selectionModel());
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -94,6 +112,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::onSectionResized);
     // a release over a title reaches the mouse-up handler like one over a cell
     horizontalHeader()->viewport()->installEventFilter(this);
+    // scrolling moves the painted titles; the ones cut at the edges are placed anew
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
 }
 
 void TDBGrid::SetDataSource(TDataSource* ds) {

@@ -325,6 +325,10 @@ TEST_F(AddressPage, FilterListsAddressesAndContactPersons) {
     // the filter released lists the main addresses again without the contact column
     EXPECT_EQ(gridRows({QStringLiteral("Bezeichnung")}), (QStringList{"Conrad Electronic", "Reichelt"}));
     EXPECT_NE(firstColumn(), QStringLiteral("Kontakt"));
+    // the deletion mark and the keys are no columns of the list
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        for (const char* hidden : {"Geloescht", "ID", "IDGUID", "Foto_ID"})
+            EXPECT_NE(grid->model()->headerData(c, Qt::Horizontal).toString(), QLatin1String(hidden));
 }
 
 TEST_F(AddressPage, KindFilterFromItsMenu) {

@@ -169,6 +169,12 @@ TEST_F(BoxesDisplay, ContentListColumns) {
     EXPECT_EQ(content->FieldByName(QStringLiteral("GPreis"))->DisplayFormat(), QStringLiteral("0.00###"));
     EXPECT_TRUE(content->FieldByName(QStringLiteral("GPreis"))->ReadOnly());
     EXPECT_EQ(content->FieldByName(QStringLiteral("Gewicht"))->DisplayFormat(), QStringLiteral("0.0##"));
+    // the box list above shows its own columns only: no deletion mark, no keys
+    auto* boxes = control<TDBGrid>("grdKiste");
+    QStringList boxTitles;
+    for (int c = 0; c < boxes->Model().columnCount(); ++c) boxTitles << boxes->Model().ColumnField(c)->DisplayLabel();
+    EXPECT_TRUE(boxTitles.contains(QStringLiteral("Lagerort"))) << boxTitles.join(u'|').toStdString();
+    for (const char* hidden : {"Geloescht", "ID", "IDGUID", "Barcode"}) EXPECT_FALSE(boxTitles.contains(QLatin1String(hidden))) << hidden;
 }
 
 }  // namespace

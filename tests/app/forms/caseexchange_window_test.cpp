@@ -248,6 +248,12 @@ TEST_F(CaseExchangeWindow, QuickFilterAndSmdBoxNarrowTheExchangeList) {
 
 TEST_F(CaseExchangeWindow, RowsDragOnlyAwayFromTheTitlesWhileTheExchangeIsOpen) {
     auto* grid = control<TDBGrid>("grdCase");
+    // the titles: the footprint columns as the detail panel names them, no deletion mark
+    QStringList titles;
+    for (int c = 0; c < grid->Model().columnCount(); ++c) titles << grid->Model().headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Footprints")) && titles.contains(QStringLiteral("FootprintRef")))
+        << titles.join(u'|').toStdString();
+    for (const char* hidden : {"Geloescht", "Library", "LibraryRef", "ID"}) EXPECT_FALSE(titles.contains(QLatin1String(hidden))) << hidden;
     auto move = [](QWidget* w) {
         QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);

@@ -360,6 +360,15 @@ TEST_F(OrderEditWindow, InGridEditorsOfTheOrderGrid) {
         ADD_FAILURE() << fieldName;
         return QModelIndex();
     };
+    // every column is titled in words: no key, no column name with its underscore
+    for (int c = 0; c < grid->Model().columnCount(); ++c) {
+        const QString title = grid->Model().headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(title.isEmpty() || title.contains(u'_') || title.startsWith(QLatin1String("ID"))) << title.toStdString();
+    }
+    const std::pair<const char*, const char*> titles[] = {
+        {"Fracht", "Fracht"}, {"Lief2_MengeVPE", "Lief2 Menge VPE"}, {"LStatus", "Variante Status"}};
+    for (const auto& [field, title] : titles)
+        EXPECT_EQ(grid->Model().headerData(cell(field).column(), Qt::Horizontal).toString(), QLatin1String(title)) << field;
     auto editorFor = [&](const char* fieldName) {
         QWidget* editor = nullptr;
         page().grdBestellSelectEditor(grid, list().FieldByName(QLatin1String(fieldName)), editor);

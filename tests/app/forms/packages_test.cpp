@@ -142,7 +142,7 @@ TEST_F(PackagesPage, FootprintReferencesAreChosenFromTheLibraryAndStored) {
     click("spCSave");
     EXPECT_EQ(value(QStringLiteral("SELECT LibraryRef FROM gehause WHERE Library='Pkg'")).toString(),
               QStringLiteral(R"({ "F1" : "Pkg:SOIC-8", "F2" : "Pkg:SOT-23" })"));
-    EXPECT_EQ(gridText("grdCase", "LibraryRef"), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
+    EXPECT_EQ(gridText("grdCase", "FootprintRef"), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
     EXPECT_EQ(control<QLineEdit>("DBEdit176")->text(), QStringLiteral("Pkg:SOIC-8|Pkg:SOT-23"));
 
     // the same lines again: nothing to store; all lines removed: NULL

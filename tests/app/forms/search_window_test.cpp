@@ -120,7 +120,8 @@ TEST_F(SearchPage, TypingSearchesOnceWhenTheTimerFires) {
     EXPECT_FALSE(such()->FieldByName(QStringLiteral("ID"))->Visible());
     EXPECT_EQ(such()->FieldByName(QStringLiteral("tree_typ_ID"))->DisplayLabel(), QStringLiteral("Typ"));
     // the joined names under titles a user reads, not the statement's aliases
-    for (const auto& [field, title] : {std::pair{"VBez", "Variante"}, {"CBez", "Gehäuse"}, {"KBez", "Kiste"}, {"AdrBez", "Lieferant"}})
+    for (const auto& [field, title] : {std::pair{"VBez", "Variante"}, {"CBez", "Gehäuse"}, {"KBez", "Kiste"}, {"AdrBez", "Lieferant"},
+                                       {"SMD_Text", "SMD Aufdruck"}})
         EXPECT_EQ(such()->FieldByName(QLatin1String(field))->DisplayLabel(), QString::fromUtf8(title)) << field;
 
     // with supplier: at once, the price per piece and the stock value summed

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/uErrMessages.h"
@@ -219,4 +221,42 @@ TEST(GridExtWidget, MouseReleaseGoesToTheSharedHandlerUnlessTheGridHasItsOwn) {
     EXPECT_EQ(calls.size(), 2);
     EXPECT_EQ(calls.last(), QStringLiteral("own"));
     SetGridMouseUpHandler({});
+}
+
+TEST(GridExtWidget, TitleOfAColumnCutAtTheRightEdgeStaysInView) {
+    PartsFixture f(3);
+    TDBGrid& g = *f.grid;
+    QHeaderView* h = g.horizontalHeader();
+    const int width = h->viewport()->width();
+    ASSERT_GT(width, 300);
+    // dark pixels of title text in a band of the header (the section borders are lighter)
+    auto inkIn = [h](int from, int to) {
+        const QImage img = h->viewport()->grab().toImage();
+        int ink = 0;
+        for (int x = std::max(from, 0); x < std::min(to, img.width()); ++x)
+            for (int y = 2; y < img.height() - 2; ++y)
+                if (qGray(img.pixel(x, y)) < 80) ++ink;
+        return ink;
+    };
+    struct Case {
+        const char* what;
+        int before, scroll;  // where "Menge" begins in the columns, columns scrolled out
+    };
+    const Case cases[] = {
+        {"wide column 80 px before the right edge", width - 80, 0},
+        {"the same after the first column is scrolled out", width - 80 + 40, 1},
+    };
+    for (const Case& c : cases) {
+        g.horizontalScrollBar()->setValue(0);
+        g.setColumnWidth(f.col("ID"), 40);
+        g.setColumnWidth(f.col("Bezeichnung"), c.before - 40);
+        g.setColumnWidth(f.col("Menge"), 3 * width);
+        QApplication::processEvents();
+        g.horizontalScrollBar()->setValue(c.scroll);
+        QApplication::processEvents();
+        const int left = h->sectionViewportPosition(f.col("Menge"));
+        const int shown = h->viewport()->width();
+        ASSERT_TRUE(left > shown - 120 && left < shown - 40) << c.what << " " << left << " of " << shown;
+        EXPECT_GT(inkIn(left + 2, shown - 2), 0) << c.what;
+    }
 }
