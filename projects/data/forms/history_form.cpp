@@ -60,7 +60,7 @@ HistMenuItems MenuItems(QObject* menu) {
 
 // The fields only code writes and those the grids leave out.
 const char* const kReadOnly[] = {"ID", "Foto_ID", "Status", "FStatus", "AendDatum", "IDGUID", "IDGUIDT"};
-const char* const kHidden[] = {"ID", "Foto_ID", "Adr_ID", "GPreis", "AendDatum", "IDGUID", "IDGUIDT"};
+const char* const kHidden[] = {"ID", "Foto_ID", "Adr_ID", "GPreis", "AendDatum", "IDGUID", "IDGUIDT", "Geloescht"};
 // The grids' column titles of the entries' fields.
 const std::pair<const char*, const char*> kTitles[] = {
     {"Projekt_ID", "Projekt"},        {"ProjektPos_ID", "ProjektPos"},     {"Projekteinzel_ID", "Einzelgerät"},

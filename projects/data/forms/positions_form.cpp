@@ -432,6 +432,8 @@ void TProjektPositions::BindFields() {
     TZQuery& q = *q_;
     FieldDisplay& fd = MainFieldDisplay();
     using T = PositionFieldText;
+    // only the list's own fields are columns: the table's other links (ID_ID, Projekt_Pos_ID) stay hidden
+    for (int i = 0; i < q.FieldCount(); ++i) q.Fields(i)->SetVisible(false);
     for (const PositionFieldInfo& info : PositionFields()) {
         TField* f = q.FindField(QLatin1String(info.column));
         if (!f) continue;

@@ -308,13 +308,12 @@ void TProjektPositions::WireRecordEvents() {
                 f->OnGetText = [this](TField& field, QString& text, bool) {
                     text = ProjektVersionText(shared_.Versions, *q_->Connection(), field.AsVariant());
                 };
-            // the columns that tell the versions of one position apart (the row's key first), under the
-            // position list's titles
+            // the columns that tell the versions of one position apart, under the position list's
+            // titles; keys and links stay hidden
             static const QStringList shown = {"ProjektVersion_ID", "Bezeichnung", "Symbol", "Wert", "Menge", "Status",
                                               "EPreis", "GPreis", "Variante"};
             for (int i = 0; i < ds.FieldCount(); ++i)
-                ds.Fields(i)->SetVisible(ds.Fields(i)->FieldName() == QLatin1String("ID") ||
-                                         shown.contains(ds.Fields(i)->FieldName(), Qt::CaseInsensitive));
+                ds.Fields(i)->SetVisible(shown.contains(ds.Fields(i)->FieldName(), Qt::CaseInsensitive));
             for (const PositionFieldInfo& info : PositionFields())
                 if (TField* f = ds.FindField(QLatin1String(info.column)))
                     f->SetDisplayLabel(PositionFieldLabel(info, kind_ == RecordKind::Device));

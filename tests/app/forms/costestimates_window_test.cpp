@@ -464,6 +464,10 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         showTab("pgPKost", "tabPKPos");
         settle();
     };
+    auto showPositions = [this] {
+        showTab("pgProjekt", "tabPPos");
+        settle();
+    };
     auto showOffers = [this] {
         wiring_->OpenDataset(QStringLiteral("qBauteil"));
         showTab("pgMain", "tabBauteil");
@@ -511,6 +515,10 @@ TEST_F(CostEstimatesWindow, GridsShowTheirColumnsUnderTheirTitles) {
         {"grdPKostDet", showLines, {"ID", "Nr", "Bezeichnung", "Bauteil", "BauteilVariante", "Menge", "VPreis", "VPSum"},
          {"IDGUID", "IDGUIDT", "Geloescht", "Projekt_ID", "Kosten_ID", "ProjektPos_ID", "ProjektPos", "Foto_ID",
           "Bauteil_ID", "BauteilVariante_ID", "Handbuch", "Info", "Art", "LZNummer", "LArtikelNr2"}},
+        {"grdPPos", showPositions,
+         {"Bezeichnung", "Status", "Bauteil", "Variante", "Symbol", "Wert", "Gehäuse", "Menge"},
+         {"ID", "ID_ID", "Projekt_Pos_ID", "ID_ID_Version", "Version", "Projekt", "IDGUID", "IDGUIDT", "Geloescht",
+          "Gelöscht", "Foto_ID", "Bauteil ID", "Variante ID", "Bauteil_ID", "BauteilVariante_ID", "Druck"}},
         {"grdBLief", showOffers, {"Adresse", "Variante", "Bestell-Nr", "Einzelpreis", "Ab Menge", "VPE", "Stückelung", "Bemerkung"},
          {"ID", "IDGUID", "IDGUIDT", "Bauteil", "Bauteil_ID", "Adr_ID", "Adresse ID", "BauteilVariante_ID", "Variante ID",
           "Foto_ID", "AendDatum", "WDatum", "Webabfrage Datum", "ArtikelNr", "Lager ArtikelNr", "Geloescht"}},

@@ -244,7 +244,8 @@ TEST_F(HistoryWindow, GridsShowTheirColumnsUnderTheirTitles) {
     for (const char* shown : {"ProjektPos", "Kostenv.", "Kontakt", "Projekt Bez.", "B/F", "Seriennummer", "Datum fertig", "RMA"})
         EXPECT_TRUE(project.contains(QString::fromUtf8(shown))) << shown << ": " << project.join('|').toStdString();
     for (const char* hidden : {"ID", "Foto_ID", "Adr_ID", "Adresse", "Projekt", "Projekt_ID", "Einzelgerät", "Projekteinzel_ID",
-                               "GPreis", "AendDatum", "IDGUID", "IDGUIDT", "ProjektPos_ID", "Kosten_ID", "AdrK_ID"})
+                               "GPreis", "AendDatum", "IDGUID", "IDGUIDT", "ProjektPos_ID", "Kosten_ID", "AdrK_ID",
+                               "Geloescht", "Gelöscht"})
         EXPECT_FALSE(project.contains(QString::fromUtf8(hidden))) << hidden;
     showTab("pgProjMain", "tabPEinzelgeraet");
     showTab("pgProjektEinzel", "tabPEHistorie");
@@ -252,7 +253,8 @@ TEST_F(HistoryWindow, GridsShowTheirColumnsUnderTheirTitles) {
     const QStringList single = headers("grdHist3");
     ASSERT_FALSE(single.isEmpty());
     EXPECT_TRUE(single.contains(QStringLiteral("Kontakt"))) << single.join('|').toStdString();
-    for (const char* hidden : {"Projekt", "ProjektPos", "Kostenv.", "Einzelgerät", "Projekteinzel_ID"})
+    for (const char* hidden :
+         {"Projekt", "ProjektPos", "Kostenv.", "Einzelgerät", "Projekteinzel_ID", "ID", "Geloescht", "Gelöscht"})
         EXPECT_FALSE(single.contains(QString::fromUtf8(hidden))) << hidden << ": " << single.join('|').toStdString();
 }
 

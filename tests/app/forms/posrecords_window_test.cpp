@@ -726,8 +726,10 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
     // the tab shows them: the copy with its version's caption, in the colour of that version's status
     auto* grid = control<TDBGrid>("grdPPosV");
     ASSERT_EQ(grid->DataSet(), vb);
-    // the version column under the position list's title
+    // the version column under the position list's title; keys and links are no columns
     EXPECT_EQ(vb->FieldByName(QStringLiteral("ProjektVersion_ID"))->DisplayLabel(), QStringLiteral("Version"));
+    for (const char* key : {"ID", "ID_ID", "ID_ID_Version", "Projekt_Pos_ID", "Projekt_ID", "IDGUID", "Geloescht"})
+        EXPECT_LT(grid->Model().ColumnOf(vb->FieldByName(QLatin1String(key))), 0) << key;
     ASSERT_TRUE(vb->Locate(QStringLiteral("ID"), qlonglong(copy)));
     TField* version = vb->FieldByName(QStringLiteral("ProjektVersion_ID"));
     EXPECT_TRUE(version->DisplayText().startsWith(QLatin1String("Rev A"))) << version->DisplayText().toStdString();
@@ -745,6 +747,10 @@ TEST_F(PPosRecordWindow, PPosDisplayUiRowsAcrossVersionsOfACopy) {
         TColor color;
     };
     const int baseStatus = int(number(QStringLiteral("SELECT COALESCE(Status, 0) FROM projektpos WHERE ID=%1").arg(base)));
+    // the focused cell on the name, so both coloured cells of the row are row-highlighted
+    const int name = grid->Model().ColumnOf(vb->FieldByName(QStringLiteral("Bezeichnung")));
+    ASSERT_GE(name, 0);
+    grid->setCurrentIndex(grid->Model().index(vb->CurrentRow(), name));
     for (const Cell& c : {Cell{"ProjektVersion_ID", clBtnFace},
                           Cell{"Status", TColor(PositionStatusVersionColor(baseStatus))}}) {
         const int column = grid->Model().ColumnOf(vb->FieldByName(QLatin1String(c.field)));
