@@ -39,15 +39,30 @@ QStringList KisteBSQL(qint64 boxId) {
             QStringLiteral("ORDER BY LagerNr, Bezeichnung, LBez")};
 }
 
+namespace {
+// A list field's title, format, option list and visibility.
+struct BoxFieldPlan {
+    const char* name;
+    const char* label;
+    const char* format;
+    bool visible;
+    int tag;  // the option list of the column's text
+};
+
+template <std::size_t N>
+void ApplyBoxFieldPlan(TDataSet& q, const BoxFieldPlan (&plan)[N]) {
+    for (const BoxFieldPlan& p : plan)
+        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
+            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
+            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
+            if (p.tag) f->SetTag(p.tag);
+            f->SetVisible(p.visible);
+        }
+}
+}  // namespace
+
 void ApplyKisteBFields(TDataSet& q) {
-    struct Plan {
-        const char* name;
-        const char* label;
-        const char* format;
-        bool visible;
-        int tag;  // the option list of the column's text
-    };
-    static const Plan plan[] = {
+    static const BoxFieldPlan plan[] = {
         {"Bauteil_ID", nullptr, nullptr, false, 0},   {"BauteilVariante_ID", nullptr, nullptr, false, 0},
         {"BauteilKiste_ID", nullptr, nullptr, false, 0}, {"Bezeichnung", "Bauteil", nullptr, true, 0},
         {"LBez", "Variante", nullptr, true, 0},       {"Menge", nullptr, "0.####", true, 0},
@@ -57,13 +72,7 @@ void ApplyKisteBFields(TDataSet& q) {
         {"Gewicht", nullptr, "0.0##", true, 0},       {"ArtikelNr2", nullptr, nullptr, false, 0},
     };
     q.BeginFieldChanges();
-    for (const Plan& p : plan)
-        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
-            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
-            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
-            if (p.tag) f->SetTag(p.tag);
-            f->SetVisible(p.visible);
-        }
+    ApplyBoxFieldPlan(q, plan);
     if (TField* f = q.FindField(QStringLiteral("GPreis"))) f->SetReadOnly(true);
     q.EndFieldChanges();
     FieldDisplay& fd = MainFieldDisplay();
@@ -75,15 +84,8 @@ void ApplyKisteBFields(TDataSet& q) {
 }
 
 void ApplyGehauseBFields(TDataSet& q) {
-    struct Plan {
-        const char* name;
-        const char* label;
-        const char* format;
-        bool visible;
-        int tag;  // the option list of the column's text
-    };
     // part and variant by name; the keys stay for the jumps but are not shown
-    static const Plan plan[] = {
+    static const BoxFieldPlan plan[] = {
         {"Bauteil_ID", nullptr, nullptr, false, 0}, {"BauteilVariante_ID", nullptr, nullptr, false, 0},
         {"Bezeichnung", "Bauteil", nullptr, true, 0}, {"LBez", "Variante", nullptr, true, 0},
         {"Menge", nullptr, "0.####", true, 0},       {"EPreis", nullptr, "0.00###", true, 0},
@@ -91,13 +93,7 @@ void ApplyGehauseBFields(TDataSet& q) {
         {"Gewicht", nullptr, "0.0##", true, 0},      {"ArtikelNr2", nullptr, nullptr, false, 0},
     };
     q.BeginFieldChanges();
-    for (const Plan& p : plan)
-        if (TField* f = q.FindField(QString::fromUtf8(p.name))) {
-            if (p.label) f->SetDisplayLabel(QString::fromUtf8(p.label));
-            if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
-            if (p.tag) f->SetTag(p.tag);
-            f->SetVisible(p.visible);
-        }
+    ApplyBoxFieldPlan(q, plan);
     q.EndFieldChanges();
     FieldDisplay& fd = MainFieldDisplay();
     fd.BindFieldText(q, QStringLiteral("Beschreibung"), FieldText::Beschreibung);

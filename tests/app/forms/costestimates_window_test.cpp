@@ -59,20 +59,6 @@ protected:
               "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, KostenPos_ID) VALUES (503, 105, 'U2', 811)",
               "INSERT INTO projekteinzel (ID, Projekt_ID, Bezeichnung, KostenPos_ID) VALUES (504, 106, 'U3', 841)"});
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void clickNode(const char* tree, const QString& text) {
-        auto* tv = control<QTreeView>(tree);
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-        tv->scrollTo(hits.first());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-    }
     void openProject(const char* name) {
         frm_->show();
         showTab("pgMain", "tabProjekt");

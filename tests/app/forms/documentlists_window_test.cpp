@@ -47,20 +47,6 @@ protected:
         else showTab("pgProjekt", "tabPPDoku");
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void clickNode(const char* tree, const QString& text) {
-        auto* tv = control<QTreeView>(tree);
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-        tv->scrollTo(hits.first());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-    }
     TDataSet* list(const char* name = "qPDoku") { return dataset(name); }
     QStringList ids(const char* name = "qPDoku") {
         TDataSet* d = list(name);

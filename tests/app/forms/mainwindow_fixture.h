@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <QTreeView>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -318,6 +319,22 @@ protected:
         return wiring_->Bauteil() && wiring_->Bauteil()->Active();
     }
     // Starts the window as the program's factory does and lets the background connect.
+    // Lets the window handle what the last step posted.
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // A click on the tree's node of that text, as the user makes it.
+    void clickNode(const char* tree, const QString& text) {
+        auto* tv = control<QTreeView>(tree);
+        ASSERT_NE(tv, nullptr);
+        tv->expandAll();
+        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+        tv->scrollTo(hits.first());
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
+        settle();
+    }
     void start() {
         ASSERT_NO_FATAL_FAILURE(create());
         ASSERT_TRUE(connect());

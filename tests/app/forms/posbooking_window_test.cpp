@@ -40,19 +40,6 @@ protected:
         settle();
         picker = std::make_unique<ScriptedStockPicker>();
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void clickNode(const char* tree, const QString& text) {
-        auto* tv = control<QTreeView>(tree);
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-    }
     TDataSet& stockList() { return frm_->PageBauteil->Logic().qLagerPPos.Query; }
     void selectRow(qint64 id) { ASSERT_TRUE(stockList().Locate(QStringLiteral("ID"), qlonglong(id))) << id; }
     void panel(bool shown) { control<QWidget>("panPPosKiste")->setVisible(shown); }

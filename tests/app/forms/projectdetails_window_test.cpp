@@ -46,17 +46,6 @@ protected:
         for (const char* list : {"qBauteil", "qAdr"})
             if (TDataSet* d = dataset(list); d && d->Active()) d->Refresh();
     }
-    void clickNode(const char* tree, const QString& text) {
-        auto* tv = control<QTreeView>(tree);
-        ASSERT_NE(tv, nullptr);
-        tv->expandAll();
-        const QModelIndexList hits = tv->model()->match(tv->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-        tv->scrollTo(hits.first());
-        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(hits.first()).center());
-        settle();
-    }
     // The project "Netzteil" or the device "Messgerät" shown, then the sheets of the path.
     void show(bool device, std::initializer_list<std::pair<const char*, const char*>> path) {
         showTab("pgMain", "tabProjekt");

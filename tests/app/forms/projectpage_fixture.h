@@ -24,9 +24,6 @@ protected:
         showTab("pgMain", "tabProjekt");
         settle();
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     void locate(qint64 id, const char* list = "qProjekt") {
         ASSERT_TRUE(dataset(list)->Locate(QStringLiteral("ID"), qlonglong(id))) << id;
         settle();
