@@ -7,6 +7,7 @@
 #include "database/queryfactory.h"
 #include "foundation/numberformat.h"
 #include "parts/bvari.h"
+#include "ui/fielddisplay_handlers.h"
 
 namespace vorak {
 
@@ -483,6 +484,28 @@ void ApplyBestellFieldProperties(TDataSet& q) {
         if (p.format) f->SetDisplayFormat(QLatin1String(p.format));
         if (p.centre) f->SetAlignment(TFieldAlignment::Center);
     }
+}
+
+void SetOrderCalcText(TDataSet& q, const char* target, const char* source,
+                      const std::function<void(TField&, QString&)>& text) {
+    TField* t = q.FindField(QLatin1String(target));
+    TField* s = q.FindField(QLatin1String(source));
+    if (!t || !s) return;
+    QString v;
+    if (!s->IsNull()) text(*s, v);
+    if (v.isEmpty())
+        t->Clear();
+    else
+        t->SetAsString(v);
+}
+
+void CalcOrderLineNames(TDataSet& q) {
+    FieldDisplay& d = MainFieldDisplay();
+    SetOrderCalcText(q, "Bauteil", "Bauteil_ID", [&d](TField& f, QString& v) { d.qBauteil_IDGetText(f, v, true); });
+    SetOrderCalcText(q, "BauteilVariante", "BauteilVariante_ID",
+                     [&d](TField& f, QString& v) { d.qBauteilVariante_IDGetText(f, v, true); });
+    SetOrderCalcText(q, "Lief1_Adr", "Lief1_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
+    SetOrderCalcText(q, "Lief2_Adr", "Lief2_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
 }
 
 }  // namespace vorak

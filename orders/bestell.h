@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -119,5 +120,11 @@ std::optional<double> BestellNrMengeVPE(double mengeVPE, const QVariant& bauteil
 void ApplyBestellFieldProperties(TDataSet& q);
 // The calculated fields (before the first open).
 void AddBestellCalcFields(TDataSet& q);
+// An order line's calculated field target := the text of its key field source (cleared when the key
+// is empty or names nothing).
+void SetOrderCalcText(TDataSet& q, const char* target, const char* source,
+                      const std::function<void(TField&, QString&)>& text);
+// The names of an order line's part, variant and the two suppliers, from their keys.
+void CalcOrderLineNames(TDataSet& q);
 
 }  // namespace vorak

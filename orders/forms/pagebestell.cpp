@@ -1151,29 +1151,12 @@ void TPageBestell::qBestellCalcFields() {
     TZQuery& q = *qBestell_;
     TField* id = q.FindField(QStringLiteral("ID"));
     TraceScope t(QStringLiteral("qBestellCalcFields(") + (id ? id->AsString() : QString()) + QLatin1Char(')'));
+    CalcOrderLineNames(q);
     FieldDisplay& d = MainFieldDisplay();
-    auto calc = [&q](const char* target, const char* source, const std::function<void(TField&, QString&)>& text) {
-        TField* t = q.FindField(QLatin1String(target));
-        TField* s = q.FindField(QLatin1String(source));
-        if (!t || !s) return;
-        if (s->IsNull()) {
-            t->Clear();
-            return;
-        }
-        QString v;
-        text(*s, v);
-        if (v.isEmpty())
-            t->Clear();
-        else
-            t->SetAsString(v);
-    };
-    calc("Bauteil", "Bauteil_ID", [&d](TField& f, QString& v) { d.qBauteil_IDGetText(f, v, true); });
-    calc("BauteilVariante", "BauteilVariante_ID", [&d](TField& f, QString& v) { d.qBauteilVariante_IDGetText(f, v, true); });
-    calc("Lief1_Adr", "Lief1_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
-    calc("Lief2_Adr", "Lief2_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
-    calc("Lief1_BauteilAdr", "Lief1_BauteilAdr_ID", [this](TField& f, QString& v) { qBestellBauteilAdr_IDGetText(f, v); });
-    calc("Lief2_BauteilAdr", "Lief2_BauteilAdr_ID", [this](TField& f, QString& v) { qBestellBauteilAdr_IDGetText(f, v); });
-    calc("Projekt", "Projekt_ID", [&d](TField& f, QString& v) { d.qBestellProjekt_IDGetText(f, v, true); });
+    const auto offer = [this](TField& f, QString& v) { qBestellBauteilAdr_IDGetText(f, v); };
+    SetOrderCalcText(q, "Lief1_BauteilAdr", "Lief1_BauteilAdr_ID", offer);
+    SetOrderCalcText(q, "Lief2_BauteilAdr", "Lief2_BauteilAdr_ID", offer);
+    SetOrderCalcText(q, "Projekt", "Projekt_ID", [&d](TField& f, QString& v) { d.qBestellProjekt_IDGetText(f, v, true); });
 }
 
 void TPageBestell::qBestellBauteilAdr_IDGetText(TField& field, QString& text) {

@@ -55,25 +55,6 @@ void ShowOrderFields(TDataSet& ds) {
         f->OnGetText = [](TField& field, QString& text, bool) { text = BestellStatusText(field.AsVariant()); };
 }
 
-void CalcOrderNames(TDataSet& ds) {
-    FieldDisplay& d = MainFieldDisplay();
-    auto calc = [&ds](const char* target, const char* source, const std::function<void(TField&, QString&)>& text) {
-        TField* t = ds.FindField(QLatin1String(target));
-        TField* s = ds.FindField(QLatin1String(source));
-        if (!t || !s) return;
-        QString v;
-        if (!s->IsNull()) text(*s, v);
-        if (v.isEmpty())
-            t->Clear();
-        else
-            t->SetAsString(v);
-    };
-    calc("Bauteil", "Bauteil_ID", [&d](TField& f, QString& v) { d.qBauteil_IDGetText(f, v, true); });
-    calc("BauteilVariante", "BauteilVariante_ID", [&d](TField& f, QString& v) { d.qBauteilVariante_IDGetText(f, v, true); });
-    calc("Lief1_Adr", "Lief1_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
-    calc("Lief2_Adr", "Lief2_Adr_ID", [&d](TField& f, QString& v) { d.qAdr_IDGetText(f, v, true); });
-}
-
 }  // namespace
 
 TProjektBestell::TProjektBestell(QWidget* owner, RecordKind kind) : QObject(owner), owner_(owner), kind_(kind) {}
@@ -96,7 +77,7 @@ void TProjektBestell::CreateComponents() {
     q_->SQL().SetText(QStringLiteral("SELECT * FROM bestellen WHERE ID=0"));
     q_->BeforeOpen = [](TDataSet& ds) { qryBeforeOpen(ds); };
     AddBestellCalcFields(*q_);
-    q_->OnCalcFields = [](TDataSet& ds) { CalcOrderNames(ds); };
+    q_->OnCalcFields = [](TDataSet& ds) { CalcOrderLineNames(ds); };
     q_->AfterOpen = [](TDataSet& ds) { ShowOrderFields(ds); };
     SetTag(q_.get(), 0);
     ds_ = std::make_unique<TDataSource>();
