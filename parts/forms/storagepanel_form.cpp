@@ -206,9 +206,6 @@ public:
     void RefillAddressCombo(QComboBox* c);
 
 private:
-    // A sub-page's row of detail controls in its named detail panel, put at index of the
-    // sheet's column; nullptr when the sheet has no column layout.
-    QHBoxLayout* DetailRow(QWidget* sheet, const char* panel, int index);
     // A place the page left for a combo in its detail panel (a layout of that name), or nullptr.
     QBoxLayout* Slot(const char* name) const;
     // The combo of the page takes over the choice of a copy (an in-grid editor) and gives
@@ -226,26 +223,7 @@ QBoxLayout* TStoragePanel::Slot(const char* name) const {
     return frm_ ? frm_->findChild<QBoxLayout*>(QLatin1String(name)) : nullptr;
 }
 
-QHBoxLayout* TStoragePanel::DetailRow(QWidget* sheet, const char* panel, int index) {
-    auto* column = sheet ? qobject_cast<QBoxLayout*>(sheet->layout()) : nullptr;
-    if (!column) return nullptr;
-    auto* p = new TPanel(sheet);
-    p->setObjectName(QLatin1String(panel));
-    p->setFrameShape(QFrame::NoFrame);
-    RegisterComponent(frm_, p);
-    auto* row = new QHBoxLayout(p);
-    row->setContentsMargins(0, 0, 0, 0);
-    column->insertWidget(index, p);
-    return row;
-}
-
 void TStoragePanel::build() {
-    // the panel's combos, placed into the detail panels below: the variant's library, package
-    // and manufacturer, the part's library, the offer's supplier, the stock row's box,
-    // compartment and grade
-    for (const char* n : {"cboBLagerLib", "cboBauteilLib", "cboCase", "cboAdrLG", "cboAdr", "cboKiste", "cboLagerNr",
-                          "cboBKisteBWare"})
-        if (!find<QComboBox>(n)) MakeComponent<QComboBox>(frm_, QLatin1String(n), frm_);
     // the marker of a related variant's stock row, shown only on such a row
     if (!find<QWidget>("spBKVerwandt")) {
         auto* marker = MakeComponent<TSpeedButton>(frm_, QStringLiteral("spBKVerwandt"), frm_);
@@ -285,13 +263,7 @@ void TStoragePanel::build() {
         c->setMinimumWidth(160);
         connect(c, &QComboBox::textActivated, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this] { Guarded([this] { cboBauteilLibChange(); }); });
-        if (QBoxLayout* slot = Slot("slotBauteilLib")) {
-            slot->addWidget(c);
-        } else if (QWidget* sheet = find<QWidget>("tabBBauteil"); QHBoxLayout* row = DetailRow(sheet, "panBauteilDet", 1)) {
-            row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
-            row->addWidget(c);
-            row->addStretch(1);
-        }
+        if (QBoxLayout* slot = Slot("slotBauteilLib")) slot->addWidget(c);
         auto prev = L.dsBauteil.OnDataChange;
         L.dsBauteil.OnDataChange = [this, c, prev](TDataSource& src, TField* f) {
             if (prev) prev(src, f);
@@ -312,13 +284,8 @@ void TStoragePanel::build() {
             if (QLatin1String(name) != QLatin1String("cboCase"))
                 c->installEventFilter(new TDropDownHook(this, [this, c] { Guarded([&] { RefillAddressCombo(c); }); }));
         }
-    if (QBoxLayout* slot = Slot("slotBLiefAdr")) {
+    if (QBoxLayout* slot = Slot("slotBLiefAdr"))
         if (auto* c = find<QComboBox>("cboAdr")) slot->insertWidget(0, c);
-    } else if (QWidget* sheet = find<QWidget>("tabBLief"); QHBoxLayout* row = DetailRow(sheet, "Panel8", 1)) {
-        row->addWidget(new QLabel(QStringLiteral("Lieferant:"), sheet));
-        if (auto* c = find<QComboBox>("cboAdr")) row->addWidget(c);
-        row->addStretch(1);
-    }
     if (QBoxLayout* cs = Slot("slotBVariCase"); cs && Slot("slotBVariHersteller") && Slot("slotBVariLib")) {
         if (auto* c = find<QComboBox>("cboCase")) cs->insertWidget(0, c);
         if (auto* c = find<QComboBox>("cboAdrLG")) Slot("slotBVariHersteller")->insertWidget(0, c);
@@ -329,18 +296,6 @@ void TStoragePanel::build() {
         ls->addWidget(new QLabel(QStringLiteral("Pinout:")));
         ls->addWidget(pinout);
         ls->addStretch(1);
-    } else if (QWidget* sheet = find<QWidget>("tabBGehause"); QHBoxLayout* row = DetailRow(sheet, "panBLDet", 1)) {
-        row->addWidget(new QLabel(QString::fromUtf8("Gehäuse:"), sheet));
-        if (auto* c = find<QComboBox>("cboCase")) row->addWidget(c);
-        row->addWidget(new QLabel(QStringLiteral("Hersteller:"), sheet));
-        if (auto* c = find<QComboBox>("cboAdrLG")) row->addWidget(c);
-        row->addWidget(new QLabel(QStringLiteral("Library:"), sheet));
-        if (lib) row->addWidget(lib);
-        row->addWidget(new QLabel(QStringLiteral("Symbol:"), sheet));
-        row->addWidget(ref);
-        row->addWidget(new QLabel(QStringLiteral("Pinout:"), sheet));
-        row->addWidget(pinout);
-        row->addStretch(1);
     } else {
         ref->setParent(lib ? lib->parentWidget() : frm_);
         pinout->setParent(lib ? lib->parentWidget() : frm_);
@@ -397,23 +352,6 @@ void TStoragePanel::build() {
         if (bware) z->addWidget(bware);
         if (QWidget* v = find<QWidget>("spBKVerwandt")) z->addWidget(v);
         z->addStretch(1);
-    } else if (QWidget* sheet = find<QWidget>("tabBKiste"); QHBoxLayout* row = DetailRow(sheet, "Panel68", 2)) {
-        auto add = [&](const QString& caption, QWidget* w) {
-            if (!w) return;
-            if (!caption.isEmpty()) row->addWidget(new QLabel(caption, sheet));
-            row->addWidget(w);
-        };
-        add(QStringLiteral("Kiste:"), kiste);
-        add(QStringLiteral("Lagernr.:"), lagerNr);
-        add(QStringLiteral("Haltbar bis:"), haltbar);
-        auto* restBox = new QHBoxLayout;
-        restBox->setSpacing(5);  // lbMHDRest 5 px right of the caption's end
-        restBox->addWidget(restCaption);
-        restBox->addWidget(rest);
-        row->addLayout(restBox);
-        add(QStringLiteral("Zustand:"), bware);
-        add(QString(), find<QWidget>("spBKVerwandt"));
-        row->addStretch(1);
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{haltbar, restCaption, rest}) w->setParent(kiste ? kiste->parentWidget() : frm_);
     }
