@@ -185,18 +185,6 @@ bool NamedAny(const QString& name, std::initializer_list<const char*> names) {
     return false;
 }
 
-class DateDoubleClickFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            auto* e = qobject_cast<TDBEdit*>(watched);
-            RunReported(watched, [&] { dbedDatumDblClick(e ? e->Field() : nullptr, e != nullptr); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 }  // namespace
 
 bool IsDateEditField(const TField& field) {
@@ -213,10 +201,6 @@ bool IsPositionField(const TField& field) {
         default: return false;
     }
     return NamedAny(field.FieldName(), {"PosX", "PosY", "LagerPosX", "LagerPosY", "LagerPosZ"});
-}
-
-void InstallDateDoubleClick(QLineEdit* edit) {
-    if (edit) edit->installEventFilter(new DateDoubleClickFilter(edit));
 }
 
 namespace {

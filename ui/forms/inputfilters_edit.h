@@ -54,9 +54,7 @@ void InstallNumberKeys(QLineEdit* edit, NumberEdit kind);
 // stamps AendDatum/IDGUIDT), and an integer storage position (PosX, PosY, LagerPosX/Y/Z).
 bool IsDateEditField(const TField& field);
 bool IsPositionField(const TField& field);
-// dbedDatumDblClick on a data-aware edit: a double click on its empty date stores today (the
-// edit's field at the time of the click).
-void InstallDateDoubleClick(QLineEdit* edit);
+
 // The shared inputs on every data-aware edit of form made by now: the date double click, the
 // decimal number input on a float field, the integer input on a storage position, each chosen
 // by the edit's field at the time of the key or click (its dataset may open later). An edit
